@@ -1,0 +1,182 @@
+// quillet-cli: the program without a window, for scripts, batch checks and tests.
+// Runs the start-up as the program would from the current folder, then each
+// --do ACTION as the user would, and with --json prints the final state.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/form1.hpp"
+#include "text/cp932.hpp"
+
+using namespace quillet;
+using nlohmann::json;
+
+namespace {
+
+json GridJson(const StringGrid& grid, const std::vector<std::int32_t>* marks) {
+  json cells = json::array();
+  json markList = json::array();
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    json row = json::array();
+    for (int c = 0; c < grid.ColCount(); ++c) row.push_back(ToUtf8(grid.Cell(c, r)));
+    cells.push_back(std::move(row));
+    std::int32_t m = 0;
+    if (marks && static_cast<std::size_t>(r) < marks->size()) m = (*marks)[static_cast<std::size_t>(r)];
+    markList.push_back(m);
+  }
+  return {{"cells", cells}, {"marks", markList}, {"widths", grid.ColWidths()}, {"row", grid.Row}, {"col", grid.Col}};
+}
+
+json StateJson(const Form1Model& m, const RecordingUi& ui) {
+  json edits = json::object();
+  for (int e = 1; e <= Form1Model::kEditCount; ++e) edits["Edit" + std::to_string(e)] = ToUtf8(m.Edit(e));
+  json messages = json::array();
+  for (const auto& text : ui.Messages) messages.push_back(ToUtf8(text));
+  json launches = json::array();
+  for (const auto& l : ui.Launches) {
+    json args = json::array();
+    for (const auto& a : l.Arguments) args.push_back(ToUtf8(a));
+    launches.push_back({{"program", ToUtf8(l.Program)}, {"arguments", args}, {"wait", l.Wait}});
+  }
+  json prescriptions = json::array();
+  for (const auto& name : m.FPrescriptionFileNames) prescriptions.push_back(ToUtf8(name));
+  json state = {
+      {"FCurrentReceipt", m.FCurrentReceipt},
+      {"FReceiptCount", m.FReceiptCount},
+      {"FDayViewShown", m.FDayViewShown},
+      {"FDetailRowCount", m.FDetailRowCount},
+      {"FTreatmentYear", m.FTreatmentYear},
+      {"FTreatmentMonth", m.FTreatmentMonth},
+      {"FPreviousYear", m.FPreviousYear},
+      {"FPreviousMonth", m.FPreviousMonth},
+      {"FChartNumber", ToUtf8(m.FChartNumber)},
+      {"FPatientName", ToUtf8(m.FPatientName)},
+      {"FPrescriptionFileNames", prescriptions},
+      {"FDiseaseCodes", m.FDiseaseCodes},
+      {"FWorkPath", ToUtf8(m.FWorkPath)},
+      {"FEditorPath", ToUtf8(m.FEditorPath)},
+      {"FReceiptFileName", ToUtf8(m.FReceiptFileName)},
+  };
+  return {
+      {"edits", edits},
+      {"grids",
+       {{"StringGrid1", GridJson(m.StringGrid1, &m.FDetailRowMarks)},
+        {"StringGrid2", GridJson(m.StringGrid2, nullptr)},
+        {"StringGrid3", GridJson(m.StringGrid3, &m.FDiseaseRowMarks)}}},
+      {"messages", messages},
+      {"launches", launches},
+      {"state", state},
+      // The prescription window is not built yet: it never opens.
+      {"form2", nullptr},
+  };
+}
+
+std::optional<int> ParseNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  for (char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  return std::stoi(text);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Runs one action; false when the driver does not understand it.
+bool RunAction(Form1Model& m, RecordingUi& ui, const std::string& action) {
+  if (StartsWith(action, "key:")) {
+    std::string key = action.substr(4);
+    if (key == "space") key = " ";
+    else if (key == "ctrl-a") key = "\x01";
+    else if (key == "backspace") key = "\x08";
+    if (key.size() == 1) {
+      m.FormKeyPress(key[0]);
+      return true;
+    }
+    // One non-ASCII character: no shortcut acts on it.
+    std::string sjis = ToSjis(key);
+    return sjis.size() == 2 && IsSjisLeadByte(static_cast<unsigned char>(sjis[0]));
+  }
+  if (StartsWith(action, "click:Button")) {
+    auto n = ParseNumber(action.substr(12));
+    return n && m.ClickButton(*n);
+  }
+  if (StartsWith(action, "text:Edit")) {
+    std::string rest = action.substr(9);
+    std::size_t eq = rest.find('=');
+    if (eq == std::string::npos) return false;
+    auto n = ParseNumber(rest.substr(0, eq));
+    if (!n || *n < 1 || *n > Form1Model::kEditCount) return false;
+    m.Edit(*n) = ToSjis(rest.substr(eq + 1));
+    return true;
+  }
+  auto setRow = [&](const std::string& text) {
+    auto r = ParseNumber(text);
+    if (!r || *r >= m.StringGrid1.RowCount()) return false;
+    m.StringGrid1.Row = *r;
+    return true;
+  };
+  if (StartsWith(action, "row:")) return setRow(action.substr(4));
+  if (StartsWith(action, "click:StringGrid1:")) {
+    if (!setRow(action.substr(18))) return false;
+    m.StringGrid1Click();
+    return true;
+  }
+  if (action == "wheel:up") {
+    m.MouseWheel(120);
+    return true;
+  }
+  if (action == "wheel:down") {
+    m.MouseWheel(-120);
+    return true;
+  }
+  if (StartsWith(action, "folder:")) {
+    std::string path = action.substr(7);
+    ui.FolderAnswers.push_back(path.empty() ? std::nullopt : std::optional<std::string>(ToSjis(path)));
+    return true;
+  }
+  for (const char* prefix : {"click:ListBox", "dblclick:ListBox"}) {
+    if (!StartsWith(action, prefix)) continue;
+    std::string rest = action.substr(std::string(prefix).size());
+    std::size_t colon = rest.find(':');
+    if (colon == std::string::npos) return false;
+    auto n = ParseNumber(rest.substr(0, colon));
+    auto i = ParseNumber(rest.substr(colon + 1));
+    // The prescription window is not built yet: its lists hold nothing to click.
+    return n && i && *n >= 1 && *n <= 4;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Quillet without a window: start-up, actions, and the final state as JSON"};
+  std::vector<std::string> actions;
+  bool printJson = false;
+  std::string claimFile;
+  app.add_option("--do", actions, "an action, as the user would do it (repeatable)")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_flag("--json", printJson, "print the final state as one JSON object (UTF-8)");
+  app.add_option("CLAIMFILE", claimFile, "the claim file to open at start-up");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+
+  RecordingUi ui;
+  Form1Model form(ui, ui);
+  form.FormCreate(ToSjis(claimFile));
+  for (const std::string& action : actions) {
+    if (!RunAction(form, ui, action)) {
+      std::cerr << "quillet-cli: unknown action: " << action << "\n";
+      return 2;
+    }
+  }
+  if (printJson) std::cout << StateJson(form, ui).dump(2) << "\n";
+  form.FormClose();
+  return 0;
+}

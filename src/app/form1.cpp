@@ -1,0 +1,207 @@
+#include "app/form1.hpp"
+
+#include <exception>
+
+#include "platform/paths.hpp"
+#include "text/cp932.hpp"
+
+namespace quillet {
+namespace {
+
+struct ColumnHeader {
+  const char* Text;
+  int Width;
+};
+
+// Detail layout of StringGrid1, columns 0-13.
+constexpr ColumnHeader kDetailHeaders[] = {
+    {"ﾚｺ", 20},    {"識別", 34}, {"負担", 34}, {"診療/薬剤/器材/コメント", 280}, {"数量", 68},
+    {"点数", 38},  {"回数", 36}, {"単位", 36}, {"単価", 36},  {"器材名称", 240},
+    {"規格/サイズ", 140}, {"コメント1", 64}, {"コメント2", 64}, {"コメント3", 64},
+};
+
+}  // namespace
+
+Form1Model::Form1Model(UserDialogs& dialogs, ProcessLauncher& launcher) : dialogs_(dialogs), launcher_(launcher) {}
+
+Form1Model::~Form1Model() { CloseClaimFile(); }
+
+void Form1Model::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    dialogs_.ShowMessage(e.what());
+  }
+}
+
+void Form1Model::Message(std::string_view utf8Text) { dialogs_.ShowMessage(ToSjis(utf8Text)); }
+
+std::filesystem::path Form1Model::Resolve(std::string_view sjisPath) const {
+  std::filesystem::path p = NativePath(sjisPath);
+  if (p.is_relative() && !CurrentFolder.empty()) return CurrentFolder / p;
+  return p;
+}
+
+void Form1Model::RestoreDetailLayout() {
+  for (int c = 0; c <= 32; ++c) {
+    StringGrid1.Cell(c, 0) = c < 14 ? ToSjis(kDetailHeaders[c].Text) : std::string();
+    StringGrid1.SetColWidth(c, c < 11 ? kDetailHeaders[c].Width : 64);
+  }
+}
+
+void Form1Model::SetUpGrids() {
+  RestoreDetailLayout();
+  static const char* totalsColumns[] = {"実日数", "請求点", "一部負担"};
+  static const char* totalsRows[] = {"保険", "１", "２"};
+  static const int totalsWidths[] = {46, 60, 60, 60};
+  for (int i = 0; i < 3; ++i) {
+    StringGrid2.Cell(i + 1, 0) = ToSjis(totalsColumns[i]);
+    StringGrid2.Cell(0, i + 1) = ToSjis(totalsRows[i]);
+  }
+  for (int c = 0; c < 4; ++c) StringGrid2.SetColWidth(c, totalsWidths[c]);
+  static const char* diseaseColumns[] = {"病名", "開始日", "転帰", "主"};
+  static const int diseaseWidths[] = {18, 180, 132, 34, 16};
+  for (int i = 0; i < 4; ++i) StringGrid3.Cell(i + 1, 0) = ToSjis(diseaseColumns[i]);
+  for (int c = 0; c < 5; ++c) StringGrid3.SetColWidth(c, diseaseWidths[c]);
+}
+
+void Form1Model::FormCreate(const std::string& firstArgument) {
+  Guarded([&] { Startup(firstArgument); });
+}
+
+void Form1Model::Startup(const std::string& firstArgument) {
+  SetUpGrids();
+  if (!ReadSettings()) {
+    Message("kvz.iniが見つかりません");
+    return;
+  }
+  if (!LoadDrugMaster()) {
+    Message("yak.csvが見つかりません");
+    return;
+  }
+  LoadDrugDiseaseMasters();
+  if (!LoadDiseaseMaster()) {
+    Message("diag.refが見つかりません");
+    return;
+  }
+  if (!LoadCommentMaster()) {
+    Message("comment.yakが見つかりません");
+    return;
+  }
+  FReceiptFileName.clear();
+  if (!firstArgument.empty()) {
+    FReceiptFileName = firstArgument;
+    if (IndexReceiptFile() && FReceiptCount >= 1) ShowReceipt(0);
+  }
+}
+
+bool Form1Model::LoadDrugMaster() {
+  // The table exists from the moment its file opened, even if a row then fails.
+  auto load = [&](const std::filesystem::path& path) {
+    FDrugMaster = std::make_unique<DrugMaster>();
+    return FDrugMaster->Load(path);
+  };
+  if (load(Resolve("yak.csv")) || load(Resolve(FWorkPath + "yak.csv"))) return true;
+  FDrugMaster.reset();
+  return false;
+}
+
+void Form1Model::LoadDrugDiseaseMasters() {
+  auto load = [&](std::unique_ptr<DrugDiseaseTable>& table, const char* name, DrugDiseaseTable::Key key) {
+    table = std::make_unique<DrugDiseaseTable>();
+    if (table->Load(Resolve(name), key) || table->Load(Resolve(FWorkPath + name), key)) return true;
+    table.reset();
+    return false;
+  };
+  if (!load(FDrugDiseaseTable, "drdi.csv", DrugDiseaseTable::Key::DrugCode)) Message("drdi.csvが見つかりません");
+  load(FDrugDiseaseNameTable, "drdisy.csv", DrugDiseaseTable::Key::DrugName);
+}
+
+bool Form1Model::LoadDiseaseMaster() {
+  FDiseaseMaster = std::make_unique<DiseaseMaster>();
+  if (FDiseaseMaster->Load(Resolve(FWorkPath + "diag.ref"))) return true;
+  FDiseaseMaster.reset();
+  return false;
+}
+
+bool Form1Model::LoadCommentMaster() {
+  FCommentMaster = std::make_unique<CommentMaster>();
+  if (FCommentMaster->Load(Resolve(FWorkPath + "comment.yak"))) return true;
+  FCommentMaster.reset();
+  return false;
+}
+
+void Form1Model::FormClose() {
+  CloseClaimFile();
+  FDrugMaster.reset();
+  FDiseaseMaster.reset();
+  FCommentMaster.reset();
+  FDrugDiseaseTable.reset();
+  FDrugDiseaseNameTable.reset();
+}
+
+void Form1Model::FormKeyPress(char key) {
+  Guarded([&] {
+    switch (key) {
+      case 'x': case '\x01': Button3Click(); break;
+      case 'z': case ' ': Button2Click(); break;
+      case 'c': case '\x08': Button7Click(); break;
+      case 'a': Button6Click(); break;
+      case 'b': Button17Click(); break;
+      case 'd': Button13Click(); break;
+      case 'f': Button5Click(); break;
+      case 'r': Button1Click(); break;
+      case 's': Button12Click(); break;
+      case 'v': Button14Click(); break;
+      default: break;
+    }
+  });
+}
+
+void Form1Model::MouseWheel(int delta) {
+  Guarded([&] {
+    if (delta > 0) {
+      if (StringGrid1.Row > 1) --StringGrid1.Row;
+    } else if (StringGrid1.Row < StringGrid1.RowCount() - 1) {
+      ++StringGrid1.Row;
+    }
+  });
+}
+
+void Form1Model::Button7Click() {
+  Guarded([&] {
+    if (Form2.Visible) Form2.Close();
+    if (StringGrid1.Row < 2 && FDetailRowCount > 28)
+      StringGrid1.Row = FDetailRowCount - 28;
+    else
+      StringGrid1.Row = 1;
+  });
+}
+
+// Actions whose features come later: closing the prescription window is all
+// they do so far (the folder import never closes it).
+void Form1Model::Button1Click() {}
+void Form1Model::Button5Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
+void Form1Model::Button6Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
+void Form1Model::Button12Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
+void Form1Model::Button13Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
+void Form1Model::Button14Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
+void Form1Model::Button15Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
+void Form1Model::Button16Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
+void Form1Model::Button17Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
+
+bool Form1Model::ClickButton(int number) {
+  using Handler = void (Form1Model::*)();
+  static constexpr Handler handlers[] = {
+      &Form1Model::Button1Click,  &Form1Model::Button2Click,  &Form1Model::Button3Click,  &Form1Model::Button4Click,
+      &Form1Model::Button5Click,  &Form1Model::Button6Click,  &Form1Model::Button7Click,  &Form1Model::Button8Click,
+      &Form1Model::Button9Click,  &Form1Model::Button10Click, &Form1Model::Button11Click, &Form1Model::Button12Click,
+      &Form1Model::Button13Click, &Form1Model::Button14Click, &Form1Model::Button15Click, &Form1Model::Button16Click,
+      &Form1Model::Button17Click,
+  };
+  if (number < 1 || number > 17) return false;
+  (this->*handlers[number - 1])();
+  return true;
+}
+
+}  // namespace quillet

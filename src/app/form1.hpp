@@ -1,0 +1,189 @@
+#pragma once
+// The main window's model: every field the original window owned (F...), its
+// edit boxes and grids as texts, and its handlers. The Qt window TForm1 and the
+// headless driver forward events here and render what it holds.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/string_grid.hpp"
+#include "app/ui.hpp"
+#include "masters/disease_master.hpp"
+#include "masters/drug_disease.hpp"
+#include "masters/drug_master.hpp"
+#include "prescription/form2_model.hpp"
+#include "receipt/claim_line.hpp"
+#include "text/line_reader.hpp"
+
+namespace quillet {
+
+enum DetailRowMark : std::int32_t {
+  MarkNone = 0,
+  MarkUncoded = 1,
+  MarkNotIndicated = 2,
+  MarkContraindicated = 3,
+};
+
+struct ReceiptIndexEntry {
+  std::string PatientName;
+  std::string ChartNumber;
+  std::int32_t ReceiptNumber = 0;
+  std::int32_t LineNumber = 0;     // true 1-based line number of the RE line
+  std::int64_t FilePosition = 0;   // byte offset of the RE line
+};
+
+// A drug line of the receipt on show that lacks an indicated disease or meets a
+// contraindicated one.
+struct FlaggedDrug {
+  std::int32_t DrugCode = 0;
+  std::array<std::int32_t, 13> DiseaseCodes{};
+  std::int32_t Row = 0;  // the detail row it belongs to
+};
+
+class Form1Model {
+ public:
+  static constexpr int kEditCount = 23;  // Edit1 .. Edit23
+  static constexpr int kDetailRows = 80;
+  static constexpr int kDiseaseRows = 24;
+
+  Form1Model(UserDialogs& dialogs, ProcessLauncher& launcher);
+  ~Form1Model();
+  Form1Model(const Form1Model&) = delete;
+  Form1Model& operator=(const Form1Model&) = delete;
+
+  // The folder the original took as its current folder (kvz.ini, masters by
+  // bare name, no_code.txt). Empty: the process's current folder.
+  std::filesystem::path CurrentFolder;
+
+  // ---- Handlers. Each is guarded: an error raised inside ends the handler and
+  // its text is shown in a message box.
+  void FormCreate(const std::string& firstArgument);  // CP932 path, may be empty
+  void FormClose();
+  void FormKeyPress(char key);
+  void MouseWheel(int delta);
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void Button8Click();
+  void Button9Click();
+  void Button10Click();
+  void Button11Click();
+  void Button12Click();
+  void Button13Click();
+  void Button14Click();
+  void Button15Click();
+  void Button16Click();
+  void Button17Click();
+  void StringGrid1Click();
+  // Button1 .. Button17 by number; false for another number.
+  bool ClickButton(int number);
+
+  // ---- Operations shared by the handlers.
+  void RestoreDetailLayout();
+  bool ReadSettings();
+  bool IndexReceiptFile();
+  void WriteNoCodeLine(std::string_view kind, std::string_view code, const ReceiptIndexEntry& entry);
+  void ShowReceipt(int n);
+  // Heading and disease names of one drug-disease row for mark 2 or 3.
+  std::string DiseaseNamesMessage(int mark, const std::array<std::int32_t, 13>& codes) const;
+
+  // ---- Controls.
+  std::string& Edit(int n) { return edits_.at(static_cast<std::size_t>(n)); }
+  const std::string& Edit(int n) const { return edits_.at(static_cast<std::size_t>(n)); }
+  StringGrid StringGrid1{48, kDetailRows, 1, 0};
+  StringGrid StringGrid2{4, 4, 1, 1};
+  StringGrid StringGrid3{6, kDiseaseRows, 1, 0};
+  Form2Model Form2;
+
+  // ---- State (the original's fields, in its order).
+  std::string FReceiptFileName;
+  std::string FWorkPath;
+  std::string FEditorPath;
+  std::string FChartNumber;
+  std::string FPatientName;
+  std::array<std::string, 4> FPrescriptionFileNames;
+  bool FDayViewShown = false;
+  std::int32_t FCurrentReceipt = 0;
+  std::int32_t FReceiptCount = 0;
+  std::vector<std::int32_t> FDiseaseCodes;
+  std::vector<std::int32_t> FDetailRowMarks = std::vector<std::int32_t>(kDetailRows, 0);
+  std::vector<std::int32_t> FDiseaseRowMarks = std::vector<std::int32_t>(kDiseaseRows, 0);
+  std::array<std::int32_t, 13> FLastDrugDiseaseCodes{};
+  std::int32_t FDetailRowCount = 1;
+  std::int32_t FTreatmentYear = 0;
+  std::int32_t FTreatmentMonth = 0;
+  std::int32_t FPreviousYear = 0;
+  std::int32_t FPreviousMonth = 0;
+  std::vector<ReceiptIndexEntry> FReceiptIndex;
+  std::unique_ptr<DrugMaster> FDrugMaster;
+  std::unique_ptr<DiseaseMaster> FDiseaseMaster;
+  std::unique_ptr<DrugDiseaseTable> FDrugDiseaseTable;
+  std::unique_ptr<DrugDiseaseTable> FDrugDiseaseNameTable;
+  std::unique_ptr<CommentMaster> FCommentMaster;
+  std::vector<FlaggedDrug> FFlaggedDrugs;
+  LineReader FReceiptFile;
+  std::FILE* FNoCodeFile = nullptr;
+  std::int64_t FReceiptFileStart = 0;
+
+  // Counts beside the tables, as the original kept them.
+  std::int32_t FDrugCount() const { return FDrugMaster ? FDrugMaster->Count() : 0; }
+  std::int32_t FDiseaseCodeCount() const { return static_cast<std::int32_t>(FDiseaseCodes.size()); }
+  std::int32_t FDrugDiseaseCount() const { return FDrugDiseaseTable ? FDrugDiseaseTable->Count() : 0; }
+  std::int32_t FDrugDiseaseNameCount() const { return FDrugDiseaseNameTable ? FDrugDiseaseNameTable->Count() : 0; }
+  std::int32_t FDiseaseMasterCount() const { return FDiseaseMaster ? FDiseaseMaster->Count() : 0; }
+  std::int32_t FDiseaseNameCount() const { return FDiseaseMaster ? FDiseaseMaster->NameCount() : 0; }
+  std::int32_t FCommentCount() const { return FCommentMaster ? FCommentMaster->Count() : 0; }
+
+  UserDialogs& Dialogs() { return dialogs_; }
+  ProcessLauncher& Launcher() { return launcher_; }
+
+ private:
+  // Runs a handler; an exception ends it and its text goes to a message box.
+  void Guarded(const std::function<void()>& handler);
+  void Message(std::string_view utf8Text);
+  // A CP932 path as the original would open it: relative to the current folder.
+  std::filesystem::path Resolve(std::string_view sjisPath) const;
+  void SetUpGrids();
+  void Startup(const std::string& firstArgument);
+  bool LoadDrugMaster();
+  void LoadDrugDiseaseMasters();
+  bool LoadDiseaseMaster();
+  bool LoadCommentMaster();
+  void CloseClaimFile();
+  // Common first steps of navigation and file buttons.
+  void LeaveForNavigation();
+  // After a navigation or file action that showed no receipt: the rows must not
+  // keep a day view under the detail headers.
+  void AfterNoReceiptShown();
+  void OpenClaimFile(std::string_view fileName);
+
+  // Receipt display, one handler per record kind.
+  void ShowReceiptLine(const ClaimLine& line, int& koCount, int& diseaseRow);
+  void ShowHeaderRE(const ClaimFields& f);
+  void ShowHeaderHO(const ClaimFields& f);
+  void ShowHeaderKO(const ClaimFields& f, int& koCount);
+  void ShowDisease(const ClaimFields& f, int& diseaseRow);
+  // Returns the fields of the comment line a detail line turned into, if any.
+  bool ShowDetailLine(const std::string& kind, const ClaimFields& f, std::vector<std::string>& commentFields);
+  void ShowCommentLine(const ClaimFields& f);
+  void CheckDrugIndication(const DrugEntry& drug, int row);
+  void EnsureDetailRow(int row);
+  void EnsureDiseaseRow(int row);
+  const ReceiptIndexEntry& CurrentEntry() const;
+
+  UserDialogs& dialogs_;
+  ProcessLauncher& launcher_;
+  std::array<std::string, kEditCount + 1> edits_{};
+};
+
+}  // namespace quillet

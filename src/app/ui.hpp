@@ -1,0 +1,53 @@
+#pragma once
+// What the window models need from the outside world. The Qt program implements
+// these with dialogs and processes; the headless driver and the tests record.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+  // A modal message box with an OK button; the text is CP932.
+  virtual void ShowMessage(const std::string& sjisText) = 0;
+  // The folder dialog: the chosen folder (CP932), or nothing when cancelled.
+  virtual std::optional<std::string> SelectFolder() = 0;
+};
+
+class ProcessLauncher {
+ public:
+  virtual ~ProcessLauncher() = default;
+  // Starts `program` (CP932 path as configured) with `arguments` (CP932). With
+  // `wait` the call returns when the program has ended.
+  virtual void Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) = 0;
+};
+
+// Records instead of showing and starting: the headless driver and tests use it.
+class RecordingUi : public UserDialogs, public ProcessLauncher {
+ public:
+  struct Launch {
+    std::string Program;
+    std::vector<std::string> Arguments;
+    bool Wait = false;
+  };
+
+  void ShowMessage(const std::string& sjisText) override { Messages.push_back(sjisText); }
+  std::optional<std::string> SelectFolder() override {
+    if (FolderAnswers.empty()) return std::nullopt;
+    auto answer = FolderAnswers.front();
+    FolderAnswers.erase(FolderAnswers.begin());
+    return answer;
+  }
+  void Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) override {
+    Launches.push_back({program, arguments, wait});
+  }
+
+  std::vector<std::string> Messages;
+  std::vector<Launch> Launches;
+  // Answers of the next folder dialogs, in order; nullopt is a cancel.
+  std::vector<std::optional<std::string>> FolderAnswers;
+};
+
+}  // namespace quillet

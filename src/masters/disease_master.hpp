@@ -1,0 +1,64 @@
+#pragma once
+// The disease-name master diag.ref (disease names, then modifiers) and the
+// comment master comment.yak.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quillet {
+
+struct DiseaseEntry {
+  std::string Name;
+  std::string Code;  // 7 characters for a disease name, 4 for a modifier
+};
+
+class DiseaseMaster {
+ public:
+  // False when the file cannot be opened.
+  bool Load(const std::filesystem::path& path);
+
+  // First row among the disease-name rows (0 .. NameCount()-1) whose Code equals `code`.
+  const std::string* FindDiseaseByCode(std::string_view code) const;
+  // First row among the modifier rows (NameCount() .. Count()-1) whose Code equals `code`.
+  const std::string* FindModifierByCode(std::string_view code) const;
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(rows_.size()); }
+  // Leading rows that are disease names: the number of the first row after row 0
+  // whose code is not 7 characters long, or every row when there is none.
+  std::int32_t NameCount() const { return nameCount_; }
+  const std::vector<DiseaseEntry>& Rows() const { return rows_; }
+
+  // Parses one line of diag.ref (line ends removed); false when passed over.
+  static bool ParseLine(std::string_view text, DiseaseEntry& entry);
+
+ private:
+  std::vector<DiseaseEntry> rows_;
+  std::int32_t nameCount_ = 0;
+  std::unordered_map<std::string, std::size_t> diseases_;
+  std::unordered_map<std::string, std::size_t> modifiers_;
+};
+
+struct CommentEntry {
+  std::string Text;
+  std::string Code;
+};
+
+class CommentMaster {
+ public:
+  // False when the file cannot be opened. Every line is a row; "%" lines and
+  // lines without a comma give empty rows.
+  bool Load(const std::filesystem::path& path);
+  // Text of the first row whose Code equals `code`.
+  const std::string* FindCommentByCode(std::string_view code) const;
+  std::int32_t Count() const { return static_cast<std::int32_t>(rows_.size()); }
+  const std::vector<CommentEntry>& Rows() const { return rows_; }
+
+ private:
+  std::vector<CommentEntry> rows_;
+  std::unordered_map<std::string, std::size_t> byCode_;
+};
+
+}  // namespace quillet

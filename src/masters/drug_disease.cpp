@@ -1,0 +1,148 @@
+#include "masters/drug_disease.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "text/cp932.hpp"
+#include "text/number.hpp"
+
+namespace quillet {
+namespace {
+
+// Blanks and control characters count alike between columns.
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+// Splits a whole file into lines ended by CR, LF or CR LF; a final line end
+// does not start another (empty) line.
+std::vector<std::string_view> SplitLines(std::string_view data) {
+  std::vector<std::string_view> lines;
+  std::size_t i = 0;
+  while (i < data.size()) {
+    const std::size_t start = i;
+    while (i < data.size() && data[i] != '\r' && data[i] != '\n') ++i;
+    lines.push_back(data.substr(start, i - start));
+    if (i < data.size() && data[i] == '\r') ++i;
+    if (i < data.size() && data[i] == '\n') ++i;
+  }
+  return lines;
+}
+
+// The first character of a name or of the text at a position: 2 bytes for a
+// two-byte character, else 1.
+std::size_t CharLength(std::string_view text, std::size_t pos) {
+  return (IsSjisLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? 2 : 1;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommaText(std::string_view line) {
+  std::vector<std::string> columns;
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (i < n && IsBlank(line[i])) ++i;
+  while (i < n) {
+    std::string column;
+    if (line[i] == '"') {
+      ++i;
+      while (i < n) {
+        if (line[i] == '"') {
+          if (i + 1 < n && line[i + 1] == '"') {
+            column.push_back('"');
+            i += 2;
+            continue;
+          }
+          ++i;  // the closing quote
+          break;
+        }
+        column.push_back(line[i++]);
+      }
+    } else {
+      const std::size_t start = i;
+      while (i < n && !IsBlank(line[i]) && line[i] != ',') ++i;
+      column.assign(line.substr(start, i - start));
+    }
+    columns.push_back(std::move(column));
+    while (i < n && IsBlank(line[i])) ++i;
+    if (i < n && line[i] == ',') {
+      ++i;
+      // A comma at the very end still closes an (empty) last column.
+      if (i == n) columns.emplace_back();
+      while (i < n && IsBlank(line[i])) ++i;
+    }
+  }
+  return columns;
+}
+
+bool DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
+  rows_.clear();
+  byCode_.clear();
+  byFirstChar_.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  // drdi.csv: code, name, 13 disease codes; drdisy.csv: name, 13 disease codes.
+  const std::size_t firstDiseaseColumn = key == Key::DrugCode ? 2 : 1;
+  for (std::string_view line : SplitLines(data)) {
+    const std::vector<std::string> columns = SplitCommaText(line);
+    DrugDiseaseEntry entry;
+    if (key == Key::DrugCode) {
+      // Converted even when empty: a missing code is a broken file, not a zero.
+      if (!columns.empty()) entry.DrugCode = StrToInt(columns[0]);
+      if (columns.size() > 1) entry.DrugName = columns[1];
+    } else if (!columns.empty()) {
+      entry.DrugName = columns[0];
+    }
+    for (std::size_t slot = 0; slot < entry.DiseaseCodes.size(); ++slot) {
+      const std::size_t column = firstDiseaseColumn + slot;
+      if (column >= columns.size()) break;
+      if (!columns[column].empty()) entry.DiseaseCodes[slot] = StrToInt(columns[column]);
+    }
+
+    // Indexed as each row is added, so the rows kept after a conversion error
+    // are searchable too.
+    const std::size_t row = rows_.size();
+    rows_.push_back(std::move(entry));
+    const DrugDiseaseEntry& added = rows_.back();
+    byCode_.try_emplace(added.DrugCode, row);
+    if (!added.DrugName.empty())
+      byFirstChar_[added.DrugName.substr(0, CharLength(added.DrugName, 0))].push_back(row);
+  }
+  return true;
+}
+
+const DrugDiseaseEntry* DrugDiseaseTable::FindDrugDiseaseByCode(std::string_view code) const {
+  if (!IsInteger(code)) return nullptr;
+  auto it = byCode_.find(StrToInt(code));
+  return it == byCode_.end() ? nullptr : &rows_[it->second];
+}
+
+const DrugDiseaseEntry* DrugDiseaseTable::FindDrugDiseaseByNameIn(std::string_view text) const {
+  // The first row in file order wins, wherever in the text its name stands:
+  // at each character boundary only the rows whose name starts with that
+  // character are tried, and only rows before the best one found so far.
+  std::size_t best = std::numeric_limits<std::size_t>::max();
+  auto tryCandidates = [&](std::string_view firstChar, std::string_view rest) {
+    auto it = byFirstChar_.find(std::string(firstChar));
+    if (it == byFirstChar_.end()) return;
+    for (std::size_t row : it->second) {
+      if (row >= best) break;
+      if (rest.starts_with(rows_[row].DrugName)) {
+        best = row;
+        break;
+      }
+    }
+  };
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t length = CharLength(text, pos);
+    const std::string_view rest = text.substr(pos);
+    tryCandidates(rest.substr(0, length), rest);
+    // A name cut after a lead byte still matches the first byte of a character here.
+    if (length == 2) tryCandidates(rest.substr(0, 1), rest);
+    pos += length;
+  }
+  return best == std::numeric_limits<std::size_t>::max() ? nullptr : &rows_[best];
+}
+
+}  // namespace quillet

@@ -1,0 +1,47 @@
+#pragma once
+// The drug master yak.csv: procedures, drugs and materials by 9-digit code.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quillet {
+
+struct DrugEntry {
+  std::string Name;
+  std::string Code;
+  double NumericValue = 0;
+  std::int32_t UnitCode = 0;         // 1-60; 0 when the column was not taken
+  std::int32_t GenericCategory = 0;  // 1 generic, 2 brand with generics; 0 when not taken
+};
+
+class DrugMaster {
+ public:
+  // Reads yak.csv. False when the file cannot be opened. A number column that is
+  // not a number raises ConversionError; the rows read before it stay loaded.
+  bool Load(const std::filesystem::path& path);
+
+  // First row (file order, every row) whose Code equals `code` byte for byte.
+  // An empty code finds nothing.
+  const DrugEntry* FindDrugByCode(std::string_view code) const;
+  // First row whose Name equals `name` byte for byte.
+  const DrugEntry* FindDrugByName(std::string_view name) const;
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(rows_.size()); }
+  const std::vector<DrugEntry>& Rows() const { return rows_; }
+
+  // Parses one line of yak.csv (line ends already removed). False when the
+  // line is passed over (shorter than 15 bytes, no comma).
+  static bool ParseLine(std::string_view text, DrugEntry& entry);
+
+ private:
+  void Add(DrugEntry entry);
+
+  std::vector<DrugEntry> rows_;
+  std::unordered_map<std::string, std::size_t> byCode_;  // first row of each code
+  std::unordered_map<std::string, std::size_t> byName_;  // first row of each name
+};
+
+}  // namespace quillet

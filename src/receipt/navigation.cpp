@@ -1,0 +1,85 @@
+// Moving between receipts and between the month's four claim files.
+#include "app/form1.hpp"
+#include "text/cp932.hpp"
+
+namespace quillet {
+
+void Form1Model::LeaveForNavigation() {
+  if (Form2.Visible) Form2.Close();
+  if (FDayViewShown) RestoreDetailLayout();
+}
+
+void Form1Model::AfterNoReceiptShown() {
+  if (!FDayViewShown) return;
+  // The headers are the detail layout again; the rows must follow them.
+  if (FReceiptCount > 0 && FCurrentReceipt < FReceiptCount) {
+    ShowReceipt(FCurrentReceipt);
+  } else {
+    for (int r = 1; r < StringGrid1.RowCount(); ++r) StringGrid1.ClearRow(r);
+    FDayViewShown = false;
+  }
+}
+
+void Form1Model::Button2Click() {
+  Guarded([&] {
+    LeaveForNavigation();
+    if (FCurrentReceipt > 0) {
+      ShowReceipt(FCurrentReceipt - 1);
+      return;
+    }
+    Message("ファイルの先頭です");
+    AfterNoReceiptShown();
+  });
+}
+
+void Form1Model::Button3Click() {
+  Guarded([&] {
+    LeaveForNavigation();
+    if (FCurrentReceipt < FReceiptCount - 1) {
+      ShowReceipt(FCurrentReceipt + 1);
+      return;
+    }
+    Message("ファイルの末尾です");
+    AfterNoReceiptShown();
+  });
+}
+
+void Form1Model::Button4Click() {
+  Guarded([&] {
+    LeaveForNavigation();
+    const std::string& wanted = Edit(21);  // compared exactly as typed
+    for (std::int32_t i = 0; i < FReceiptCount; ++i) {
+      if (FReceiptIndex[static_cast<std::size_t>(i)].ChartNumber == wanted) {
+        ShowReceipt(i);
+        return;
+      }
+    }
+    Message("見つかりません");
+    AfterNoReceiptShown();
+  });
+}
+
+void Form1Model::OpenClaimFile(std::string_view fileName) {
+  Guarded([&] {
+    LeaveForNavigation();
+    FReceiptFileName = FWorkPath + std::string(fileName);
+    bool shown = false;
+    try {
+      if (IndexReceiptFile() && FReceiptCount >= 1) {
+        ShowReceipt(0);
+        shown = true;
+      }
+    } catch (...) {
+      AfterNoReceiptShown();
+      throw;
+    }
+    if (!shown) AfterNoReceiptShown();
+  });
+}
+
+void Form1Model::Button8Click() { OpenClaimFile("jcsvs.uke"); }
+void Form1Model::Button9Click() { OpenClaimFile("jcsvk.uke"); }
+void Form1Model::Button10Click() { OpenClaimFile("jcsvkou.uke"); }
+void Form1Model::Button11Click() { OpenClaimFile("jcsvkk.uke"); }
+
+}  // namespace quillet

@@ -1,0 +1,37 @@
+#pragma once
+// CP932 (Shift-JIS, Windows code page 932) byte strings and their conversion to
+// and from Unicode. Every text inside the core stays CP932; conversion happens
+// only at the screen, in command-line output and for file-system paths.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+// A CP932 byte string. Positions inside it are byte offsets.
+using SjisString = std::string;
+
+// True for a byte that starts a two-byte CP932 character.
+constexpr bool IsSjisLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// CP932 -> UTF-8. A byte sequence that CP932 does not define becomes U+FFFD.
+std::string ToUtf8(std::string_view sjis);
+
+// UTF-8 -> CP932. A character that CP932 cannot hold becomes "?".
+SjisString ToSjis(std::string_view utf8);
+
+// Character-aware search: the byte offset of the first occurrence of `needle`
+// in `text` at or after `from` that starts on a character boundary, or npos.
+// A match never starts on the second byte of a two-byte character.
+std::size_t FindChars(std::string_view text, std::string_view needle, std::size_t from = 0);
+
+inline bool ContainsChars(std::string_view text, std::string_view needle) {
+  return FindChars(text, needle) != std::string_view::npos;
+}
+
+// Removes every CR and LF byte, wherever it stands.
+std::string RemoveLineEnds(std::string_view text);
+
+}  // namespace quillet

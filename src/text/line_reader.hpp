@@ -1,0 +1,50 @@
+#pragma once
+// Reading text files line by line, whole lines of any length. Each line comes
+// with the byte position before it and its true 1-based line number, every CR
+// and LF removed; a last line without a line end is returned like any other.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace quillet {
+
+struct TextLine {
+  std::string Text;          // the line without any CR or LF
+  std::int64_t Position = 0; // byte offset of the line's first byte
+  std::int32_t Number = 0;   // 1-based line number (true lines)
+};
+
+class LineReader {
+ public:
+  LineReader() = default;
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  LineReader(LineReader&& other) noexcept;
+  LineReader& operator=(LineReader&& other) noexcept;
+
+  // Opens a file for reading (binary: positions are byte offsets).
+  bool Open(const std::filesystem::path& path);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // Reads the next line; false at the end of the file.
+  bool ReadLine(TextLine& line);
+  // Position before the next line.
+  std::int64_t Tell() const { return position_; }
+  // Moves to a position taken from Tell() or TextLine::Position; the line
+  // number of the line there is given by the caller (0 when it does not matter).
+  void Seek(std::int64_t position, std::int32_t lineNumber = 0);
+
+ private:
+  bool Fill();
+
+  std::FILE* file_ = nullptr;
+  std::string buffer_;      // bytes read from the file and not yet returned
+  std::size_t next_ = 0;    // first unreturned byte of buffer_
+  std::int64_t position_ = 0;
+  std::int32_t lineNumber_ = 0;
+};
+
+}  // namespace quillet

@@ -1,0 +1,103 @@
+// SI, IY and TO lines: one row of the detail grid each, names and units from
+// the drug master, and every drug judged against the receipt's diseases.
+#include "app/form1.hpp"
+#include "text/number.hpp"
+#include "view/unit_names.hpp"
+
+namespace quillet {
+namespace {
+
+bool IsCommentCode(const std::string& field) { return field.size() == 9 && field[0] == '8'; }
+
+}  // namespace
+
+bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimFields& f, std::vector<std::string>& commentFields) {
+  const int r = FDetailRowCount;
+  EnsureDetailRow(r);
+  auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
+  auto mark = [&]() -> std::int32_t& { return FDetailRowMarks[static_cast<std::size_t>(r)]; };
+  cell(0) = kind;
+  std::string unit;
+  int commentAt = 0;  // field number of a comment code met in field 5, 8 or 9
+  for (int k = 2; k <= f.Last() && k - 1 < StringGrid1.ColCount(); ++k) {
+    const std::string& v = f[k];
+    switch (k) {
+      case 4: {
+        const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(v) : nullptr;
+        if (!drug) {
+          cell(3) = v;
+          mark() = MarkUncoded;
+          WriteNoCodeLine(kind, v, CurrentEntry());
+        } else {
+          cell(3) = drug->Name;
+          unit = UnitName(drug->UnitCode);
+          if (kind == "IY") CheckDrugIndication(*drug, r);
+        }
+        break;
+      }
+      case 5:
+        if (IsCommentCode(v) && commentAt == 0) {
+          cell(4) = v;
+          commentAt = 5;
+        } else {
+          cell(4) = v + unit;
+        }
+        break;
+      case 8:
+        if (IsCommentCode(v) && commentAt == 0) {
+          cell(7) = v;
+          commentAt = 8;
+        } else if (v.size() == 3) {
+          cell(7) = UnitName(StrToInt(v));
+        } else {
+          cell(7) = v;
+        }
+        break;
+      case 9:
+        cell(8) = v;
+        if (IsCommentCode(v) && commentAt == 0) commentAt = 9;
+        break;
+      case 10:
+        if (commentAt != 0 || f[11].empty()) cell(9) = v;
+        break;
+      case 11:
+        // A product name in field 11 takes column 9 from field 10.
+        if (commentAt != 0)
+          cell(10) = v;
+        else if (!v.empty())
+          cell(9) = v;
+        break;
+      default:
+        cell(k - 1) = v;
+        break;
+    }
+  }
+  ++FDetailRowCount;
+  if (commentAt == 0) return false;
+  // The comment continues on the next row as a comment line of its own:
+  // category, payer, the comment code and the text that follows it. The detail
+  // row keeps all of its fields (day counts included) in their usual columns.
+  commentFields = {f[2], f[3], f[commentAt], f[commentAt + 1]};
+  return true;
+}
+
+void Form1Model::CheckDrugIndication(const DrugEntry& drug, int row) {
+  const DrugDiseaseEntry* entry = FDrugDiseaseTable ? FDrugDiseaseTable->FindDrugDiseaseByCode(drug.Code) : nullptr;
+  if (!entry) return;
+  FLastDrugDiseaseCodes = entry->DiseaseCodes;
+  auto flag = [&](DetailRowMark m) {
+    FDetailRowMarks[static_cast<std::size_t>(row)] = m;
+    FFlaggedDrugs.push_back({entry->DrugCode, entry->DiseaseCodes, row});
+  };
+  for (std::int32_t d : FDiseaseCodes) {
+    for (std::size_t s = 0; s < entry->DiseaseCodes.size(); ++s) {
+      if (entry->DiseaseCodes[s] != d) continue;
+      // The first slot that holds the disease decides, indicated before contraindicated.
+      if (s >= 10) flag(MarkContraindicated);
+      return;
+    }
+  }
+  flag(MarkNotIndicated);
+}
+
+}  // namespace quillet

@@ -1,0 +1,151 @@
+// The drug master yak.csv: column parsing, loading and lookups.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "masters/drug_master.hpp"
+#include "test_support.hpp"
+#include "text/number.hpp"
+
+namespace quillet {
+namespace {
+
+using test::S;
+using test::U;
+
+struct DrugLineCase {
+  const char* line;  // UTF-8, converted to CP932
+  bool taken;
+  const char* name;
+  const char* code;
+  double numeric;
+  int unit;
+  int generic;
+};
+
+TEST(DrugMasterParseLine, Columns) {
+  const DrugLineCase cases[] = {
+      {"ロキソニン錠,x12.5,620000001,21,1", true, "ロキソニン錠", "620000001", 12.5, 21, 1},
+      {"integer value,x7,620000002,33", true, "integer value", "620000002", 7, 33, 0},
+      {"empty number,,620000003,21,2", true, "empty number", "620000003", 0, 21, 2},
+      {"marker only,x,620000004,5", true, "marker only", "620000004", 0, 5, 0},
+      // A two-byte leading character is passed over whole.
+      {"wide marker,＊3,620000005,1", true, "wide marker", "620000005", 3, 1, 0},
+      // Column 4 not taken: nothing after it is read, and nothing fails.
+      {"empty unit,x1,620000006,,1", true, "empty unit", "620000006", 1, 0, 0},
+      {"letter unit,x1,620000007,a5,1", true, "letter unit", "620000007", 1, 0, 0},
+      {"no unit,x1,620000008", true, "no unit", "620000008", 1, 0, 0},
+      {"letter generic,x1,620000009,21,x", true, "letter generic", "620000009", 1, 21, 0},
+      // An empty code keeps the later columns in their places.
+      {"empty code row,x1,,21,1", true, "empty code row", "", 1, 21, 1},
+      {"no code column,x2.5", true, "no code column", "", 2.5, 0, 0},
+      // 15 bytes is long enough; 14 is passed over even with commas.
+      {"ab,x1,12345,216", true, "ab", "12345", 1, 216, 0},
+      {"ab,x1,12345,21", false, "", "", 0, 0, 0},
+      {"no comma in this line at all", false, "", "", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    DrugEntry entry;
+    ASSERT_EQ(DrugMaster::ParseLine(S(c.line), entry), c.taken);
+    if (!c.taken) continue;
+    EXPECT_EQ(U(entry.Name), c.name);
+    EXPECT_EQ(U(entry.Code), c.code);
+    EXPECT_DOUBLE_EQ(entry.NumericValue, c.numeric);
+    EXPECT_EQ(entry.UnitCode, c.unit);
+    EXPECT_EQ(entry.GenericCategory, c.generic);
+  }
+}
+
+TEST(DrugMasterParseLine, BadNumbersRaiseConversionError) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"bad number,xabc,620000001,21", "'abc' は有効な整数値ではありません"},
+      {"bad decimal,x1.2.3,620000001,21", "'1.2.3' は有効な浮動小数点値ではありません"},
+      {"bad unit,x1,620000001,21a,1", "'21a' は有効な整数値ではありません"},
+      // Column 5 is the rest of the line, so a further column is part of it.
+      {"extra column,x1,620000001,21,1,x", "'1,x' は有効な整数値ではありません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    DrugEntry entry;
+    try {
+      DrugMaster::ParseLine(S(c.line), entry);
+      ADD_FAILURE() << "no conversion error";
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(U(e.what()), c.message);
+    }
+  }
+}
+
+class DrugMasterLoad : public ::testing::Test {
+ protected:
+  // Loads yak.csv written from UTF-8 text.
+  bool Load(std::string_view utf8) {
+    test::WriteSjis(dir_ / "yak.csv", utf8);
+    return master_.Load(dir_ / "yak.csv");
+  }
+
+  test::TempDir dir_;
+  DrugMaster master_;
+};
+
+TEST_F(DrugMasterLoad, LooksUpEveryRowFirstMatchWinning) {
+  const std::string longName(140, 'N');  // longer than any fixed read buffer
+  ASSERT_TRUE(Load("アスピリン錠,x1,620000001,21,1\r\n"
+                   "short,x1\r\n"  // passed over
+                   "アスピリン錠,x2,620000002,21,2\r\n"
+                   "duplicate code,x3,620000001,33\n"
+                   "empty code row,x4,,21,1\n" +
+                   longName + ",x5,620000005,21,2\n"
+                   "last row no end,x6,620000006,21,1"));
+  ASSERT_EQ(master_.Count(), 6);
+
+  const struct {
+    const char* code;
+    int row;  // -1: not found
+  } byCode[] = {
+      {"620000001", 0}, {"620000002", 1}, {"620000005", 4},
+      {"620000006", 5},  // the last row, without a line end
+      {"", -1},         {"62000000", -1}, {"620000007", -1},
+  };
+  for (const auto& c : byCode) {
+    SCOPED_TRACE(c.code);
+    const DrugEntry* found = master_.FindDrugByCode(c.code);
+    if (c.row < 0) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      EXPECT_EQ(found, &master_.Rows()[c.row]);
+    }
+  }
+
+  EXPECT_EQ(master_.FindDrugByName(S("アスピリン錠")), &master_.Rows()[0]);
+  EXPECT_EQ(master_.FindDrugByName("last row no end"), &master_.Rows()[5]);
+  EXPECT_EQ(master_.FindDrugByName(S("アスピリン")), nullptr);
+  const DrugEntry* longRow = master_.FindDrugByName(longName);
+  ASSERT_NE(longRow, nullptr);
+  EXPECT_EQ(longRow->Code, "620000005");
+  EXPECT_EQ(longRow->GenericCategory, 2);
+}
+
+TEST_F(DrugMasterLoad, ConversionErrorKeepsEarlierRowsSearchable) {
+  EXPECT_THROW(Load("first drug,x1,620000001,21,1\n"
+                    "broken number,xabc,620000002,21\n"
+                    "never read,x1,620000003,21\n"),
+               ConversionError);
+  ASSERT_EQ(master_.Count(), 1);
+  EXPECT_NE(master_.FindDrugByCode("620000001"), nullptr);
+  EXPECT_EQ(master_.FindDrugByCode("620000003"), nullptr);
+}
+
+TEST_F(DrugMasterLoad, MissingFileAndReloadStartsAfresh) {
+  ASSERT_TRUE(Load("old drug name,x1,620000001,21\n"));
+  EXPECT_FALSE(master_.Load(dir_ / "absent.csv"));
+  EXPECT_EQ(master_.Count(), 0);
+  EXPECT_EQ(master_.FindDrugByCode("620000001"), nullptr);
+}
+
+}  // namespace
+}  // namespace quillet
