@@ -1,0 +1,175 @@
+// The main window model: settings, start-up, keys, wheel and the top/end button.
+#include <gtest/gtest.h>
+
+#include "clinic_fixture.hpp"
+
+namespace quillet::test {
+namespace {
+
+using AppTest = ClinicTest;
+
+TEST_F(AppTest, SettingsKeyOrderAndCommaRule) {
+  struct Case {
+    const char* ini;
+    const char* workPath;
+    const char* editor;
+  };
+  const Case cases[] = {
+      {"wpath=C:\\w\\\r\neditor=notepad.exe\r\n", "C:\\w\\", "notepad.exe"},
+      // The first editor line ends the reading.
+      {"editor=notepad.exe\r\nwpath=C:\\w\\\r\n", "", "notepad.exe"},
+      {"wpath=C:\\w\\,x\r\n", "C:\\w\\", ""},
+      {"x,wpath=C:\\w\\\r\n", "", ""},
+      {"wpath=a\\\r\nwpath=b\\\r\n", "b\\", ""},
+      {"wpath=C:\\w\\,editor=ed.exe\r\n", "C:\\w\\", "ed.exe"},
+      {"editor=C:\\Program Files\\ed.exe\r\n", "", "C:\\Program Files\\ed.exe"},
+      {"wpath=C:\\w\\\r\neditor=ed", "C:\\w\\", "ed"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir_ / "kvz.ini", c.ini);
+    Form1Model& m = Start("");
+    EXPECT_EQ(m.FWorkPath, c.workPath) << c.ini;
+    EXPECT_EQ(m.FEditorPath, c.editor) << c.ini;
+  }
+}
+
+TEST_F(AppTest, StartWithoutArgumentSetsUpGridsAndShowsNothing) {
+  WriteMasters();
+  Form1Model& m = Start("");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Cell1(0, 0), "ﾚｺ");
+  EXPECT_EQ(Cell1(13, 0), "コメント3");
+  EXPECT_EQ(m.StringGrid1.ColWidth(9), 240);
+  EXPECT_EQ(m.StringGrid1.ColWidth(40), 64);
+  EXPECT_EQ(U(m.StringGrid2.Cell(0, 2)), "１");
+  EXPECT_EQ(U(m.StringGrid2.Cell(3, 0)), "一部負担");
+  EXPECT_EQ(m.StringGrid2.ColWidths(), (std::vector<int>{46, 60, 60, 60}));
+  EXPECT_EQ(Cell3(4, 0), "主");
+  EXPECT_EQ(m.StringGrid3.ColWidth(1), 180);
+  EXPECT_EQ(m.FReceiptCount, 0);
+  EXPECT_EQ(m.FReceiptFileName, "");
+  for (int e = 1; e <= Form1Model::kEditCount; ++e) EXPECT_EQ(m.Edit(e), "") << e;
+  EXPECT_EQ(m.FDrugCount(), 8);
+  EXPECT_EQ(m.FDrugDiseaseCount(), 5);
+  EXPECT_EQ(m.FDiseaseNameCount(), 3);
+  EXPECT_EQ(m.FCommentCount(), 4);
+}
+
+TEST_F(AppTest, MissingFilesStopTheStartUpAtTheirStep) {
+  WriteMasters();
+  WriteClaim("IR,1,13,1,1234567,,医院,202611,\r\nRE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n");
+  struct Case {
+    const char* missing;
+    std::vector<std::string> messages;
+    bool receiptShown;
+  };
+  const Case cases[] = {
+      {"kvz.ini", {"kvz.iniが見つかりません"}, false},
+      {"work/yak.csv", {"yak.csvが見つかりません"}, false},
+      {"work/drdi.csv", {"drdi.csvが見つかりません"}, true},
+      {"work/drdisy.csv", {}, true},
+      {"work/diag.ref", {"diag.refが見つかりません"}, false},
+      {"work/comment.yak", {"comment.yakが見つかりません"}, false},
+  };
+  for (const Case& c : cases) {
+    WriteMasters();
+    std::filesystem::remove(dir_ / c.missing);
+    Form1Model& m = Start();
+    EXPECT_EQ(Messages(), c.messages) << c.missing;
+    EXPECT_EQ(m.FReceiptCount, c.receiptShown ? 1 : 0) << c.missing;
+    EXPECT_EQ(Edit(5), c.receiptShown ? " 山田　太郎" : "") << c.missing;
+  }
+  // Without kvz.ini no master is loaded.
+  WriteMasters();
+  std::filesystem::remove(dir_ / "kvz.ini");
+  Form1Model& m = Start();
+  EXPECT_EQ(m.FDrugCount(), 0);
+  EXPECT_EQ(m.FReceiptFileName, "");
+}
+
+TEST_F(AppTest, MastersInTheCurrentFolderComeFirst) {
+  WriteMasters();
+  WriteSjis(dir_ / "yak.csv", "ここの初診料,x288,111000110,0,0\r\n");
+  Form1Model& m = Start("");
+  EXPECT_EQ(m.FDrugCount(), 1);
+}
+
+TEST_F(AppTest, ShortcutKeysReachTheirButtons) {
+  WriteMasters();
+  WriteClaim(
+      "RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n"
+      "RE,2,1112,202610,二,1,19600101,70,,,,,,1002,\r\n"
+      "RE,3,1112,202610,三,1,19600101,70,,,,,,1003,\r\n");
+  Form1Model& m = Start();
+  m.FormKeyPress('x');
+  EXPECT_EQ(m.FCurrentReceipt, 1);
+  m.FormKeyPress('\x01');
+  EXPECT_EQ(m.FCurrentReceipt, 2);
+  m.FormKeyPress('z');
+  EXPECT_EQ(m.FCurrentReceipt, 1);
+  m.FormKeyPress(' ');
+  EXPECT_EQ(m.FCurrentReceipt, 0);
+  // Upper case and other characters do nothing.
+  m.FormKeyPress('X');
+  m.FormKeyPress('q');
+  EXPECT_EQ(m.FCurrentReceipt, 0);
+  EXPECT_TRUE(Messages().empty());
+  m.FormKeyPress(' ');
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ファイルの先頭です"});
+}
+
+TEST_F(AppTest, TopEndButtonAndWheel) {
+  WriteMasters();
+  std::string claim = "RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n";
+  for (int i = 0; i < 39; ++i) claim += "SI,11,1,111000110,,288,1,\r\n";
+  claim += "RE,2,1112,202610,二,1,19600101,70,,,,,,1002,\r\n";
+  for (int i = 0; i < 28; ++i) claim += "SI,11,1,111000110,,288,1,\r\n";
+  WriteClaim(claim);
+  Form1Model& m = Start();
+  ASSERT_EQ(m.FDetailRowCount, 40);
+  m.Button7Click();
+  EXPECT_EQ(m.StringGrid1.Row, 12);
+  m.Button7Click();
+  EXPECT_EQ(m.StringGrid1.Row, 1);
+  m.FormKeyPress('c');
+  EXPECT_EQ(m.StringGrid1.Row, 12);
+  m.FormKeyPress('\x08');
+  EXPECT_EQ(m.StringGrid1.Row, 1);
+
+  m.MouseWheel(120);
+  EXPECT_EQ(m.StringGrid1.Row, 1);
+  m.MouseWheel(-120);
+  m.MouseWheel(-120);
+  EXPECT_EQ(m.StringGrid1.Row, 3);
+  m.MouseWheel(120);
+  EXPECT_EQ(m.StringGrid1.Row, 2);
+  m.StringGrid1.Row = m.StringGrid1.RowCount() - 1;
+  m.MouseWheel(-120);
+  EXPECT_EQ(m.StringGrid1.Row, m.StringGrid1.RowCount() - 1);
+
+  // 28 rows fill rows 1-28: FDetailRowCount 29 always goes to row 1.
+  m.Button3Click();
+  ASSERT_EQ(m.FDetailRowCount, 29);
+  m.Button7Click();
+  EXPECT_EQ(m.StringGrid1.Row, 1);
+  m.Button7Click();
+  EXPECT_EQ(m.StringGrid1.Row, 1);
+}
+
+TEST_F(AppTest, ButtonsCloseThePrescriptionWindow) {
+  WriteMasters();
+  Form1Model& m = Start("");
+  for (int b : {2, 3, 4, 7, 8, 17}) {
+    m.Form2.Visible = true;
+    m.ClickButton(b);
+    EXPECT_FALSE(m.Form2.Visible) << "Button" << b;
+  }
+  // The folder import leaves it open.
+  m.Form2.Visible = true;
+  m.Button1Click();
+  EXPECT_TRUE(m.Form2.Visible);
+}
+
+}  // namespace
+}  // namespace quillet::test
