@@ -1,0 +1,227 @@
+// Showing a receipt: header boxes, totals, diseases, navigation and file choice.
+#include <gtest/gtest.h>
+
+#include "clinic_fixture.hpp"
+#include "view/dates.hpp"
+
+namespace quillet::test {
+namespace {
+
+using ShowReceiptTest = ClinicTest;
+
+TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
+  WriteMasters();
+  WriteClaim(
+      "RE,3,1112,202401,山田　太郎,1,19991231,70,,,,特記,,0042,\r\n"
+      "HO,06123456,記号,番号,2,1200,,,,,,300,\r\n"
+      "KO,10123456,1111111,,2,1200,100,\r\n"
+      "KO,21123456,2222222,,1,600,50,\r\n"
+      "KO,51123456,3333333,,1,300,0,\r\n"
+      "RE,4,1112,202412,鈴木　花子,3,20010203,80,,,,,,0043,\r\n");
+  Form1Model& m = Start();
+  EXPECT_EQ(Edit(16), "3/2");
+  EXPECT_EQ(Edit(17), "2024年01月");
+  EXPECT_EQ(Edit(7), "1999年12月31日");
+  EXPECT_EQ(Edit(6), " 男");
+  EXPECT_EQ(Edit(18), "70");
+  EXPECT_EQ(Edit(14), "特記");
+  EXPECT_EQ(Edit(4), " 0042");
+  EXPECT_EQ(m.FChartNumber, "0042");
+  EXPECT_EQ(m.FTreatmentYear, 24);
+  EXPECT_EQ(m.FTreatmentMonth, 1);
+  EXPECT_EQ(m.FPreviousYear, 23);
+  EXPECT_EQ(m.FPreviousMonth, 12);
+  EXPECT_EQ(Edit(8), "06123456");
+  EXPECT_EQ(Edit(9), "記号");
+  EXPECT_EQ(Edit(19), "番号");
+  EXPECT_EQ(Edit(10), "10123456");
+  EXPECT_EQ(Edit(11), "1111111");
+  EXPECT_EQ(Edit(12), "21123456");
+  EXPECT_EQ(Edit(13), "2222222");
+  auto row = [&](int r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < 4; ++c) cells.push_back(U(m.StringGrid2.Cell(c, r)));
+    return cells;
+  };
+  EXPECT_EQ(row(1), (std::vector<std::string>{"保険", "2", "1200", "300"}));
+  EXPECT_EQ(row(2), (std::vector<std::string>{"１", "2", "1200", "100"}));
+  EXPECT_EQ(row(3), (std::vector<std::string>{"２", "1", "600", "50"}));
+  // A third public expense gets a row of its own instead of being lost.
+  ASSERT_EQ(m.StringGrid2.RowCount(), 5);
+  EXPECT_EQ(row(4), (std::vector<std::string>{"３", "1", "300", "0"}));
+
+  // The next patient: nothing of the previous one stays; an unknown sex code
+  // leaves the box empty; December's previous month is November.
+  m.Button3Click();
+  EXPECT_EQ(Edit(6), "");
+  EXPECT_EQ(Edit(14), "");
+  EXPECT_EQ(Edit(8), "");
+  EXPECT_EQ(Edit(10), "");
+  EXPECT_EQ(Edit(12), "");
+  EXPECT_EQ(Edit(7), "2001年02月03日");
+  EXPECT_EQ(m.StringGrid2.RowCount(), 4);
+  EXPECT_EQ(row(2), (std::vector<std::string>{"１", "", "", ""}));
+  EXPECT_EQ(m.FPreviousYear, 24);
+  EXPECT_EQ(m.FPreviousMonth, 11);
+}
+
+TEST_F(ShowReceiptTest, EraDatesBecomeWestern) {
+  WriteMasters();
+  // 平成31年1月 and 昭和50年3月15日; a disease started 令和元年5月1日.
+  WriteClaim("RE,1,1112,43101,昔　太郎,2,3500315,70,,,,,,1,\r\nSY,8833421,5010501,1,,,,\r\n");
+  Form1Model& m = Start();
+  EXPECT_EQ(Edit(17), "2019年01月");
+  EXPECT_EQ(Edit(7), "1975年03月15日");
+  EXPECT_EQ(m.FTreatmentYear, 19);
+  EXPECT_EQ(m.FTreatmentMonth, 1);
+  EXPECT_EQ(m.FPreviousYear, 18);
+  EXPECT_EQ(Cell3(2, 1), "2019年05月01日");
+  EXPECT_EQ(U(FormatYearMonth("2024")), "2024年月");
+  EXPECT_EQ(U(FormatDate("19991231")), "1999年12月31日");
+}
+
+TEST_F(ShowReceiptTest, DiseaseRowsNamesModifiersOutcomesAndMarks) {
+  WriteMasters();
+  WriteClaim(
+      "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+      "SY,8833421,20240101,1,,,01,\r\n"
+      "SY,5319009,20240301,2,20562001,,,補足\r\n"
+      "SY,7243003,20240301,3,205620,,,\r\n"
+      "SY,7243003,20240301,4,20562,,,\r\n"
+      "SY,7243003,20240301,9,205,,,\r\n"
+      "SY,0000999,20240301,,,風邪,,\r\n"
+      "SY,1234567,20240301,1,9999,,,\r\n");
+  Form1Model& m = Start();
+  EXPECT_EQ(Cell3(0, 1), "1");
+  EXPECT_EQ(Cell3(1, 1), "本態性高血圧症");
+  EXPECT_EQ(Cell3(2, 1), "2024年01月01日");
+  EXPECT_EQ(Cell3(3, 1), "繰越");
+  EXPECT_EQ(Cell3(4, 1), "01");
+  EXPECT_EQ(Cell3(1, 2), "胃潰瘍,急性,左");
+  EXPECT_EQ(Cell3(3, 2), "治癒");
+  EXPECT_EQ(Cell3(5, 2), "補足");
+  // 6 bytes: the second group "20" is looked up as it is and not found.
+  EXPECT_EQ(Cell3(1, 3), "腰痛症,急性");
+  EXPECT_EQ(m.FDiseaseRowMarks[3], 1);
+  // 5 bytes: only the first group.
+  EXPECT_EQ(Cell3(1, 4), "腰痛症,急性");
+  EXPECT_EQ(m.FDiseaseRowMarks[4], 0);
+  EXPECT_EQ(Cell3(3, 4), "中止");
+  // 3 bytes: ignored; outcome 9: empty.
+  EXPECT_EQ(Cell3(1, 5), "腰痛症");
+  EXPECT_EQ(Cell3(3, 5), "");
+  EXPECT_EQ(Cell3(3, 3), "死亡");
+  EXPECT_EQ(Cell3(1, 6), "(非コード)風邪");
+  EXPECT_EQ(m.FDiseaseRowMarks[6], 1);
+  EXPECT_EQ(Cell3(1, 7), "1234567");
+  EXPECT_EQ(m.FDiseaseRowMarks[7], 1);
+  EXPECT_EQ(m.FDiseaseCodes, (std::vector<std::int32_t>{8833421, 5319009, 7243003, 7243003, 7243003}));
+  EXPECT_EQ(m.FDiseaseRowMarks[1], 0);
+}
+
+TEST_F(ShowReceiptTest, NoCapacityDropsDiseasesOrDetailRows) {
+  WriteMasters();
+  std::string claim = "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n";
+  for (int i = 0; i < 30; ++i) claim += "SY,7243003,20240301,1,,,,\r\n";
+  for (int i = 0; i < 100; ++i) claim += "SI,11,1,111000110,,288,1,,,,,,," + std::to_string(i) + ",\r\n";
+  claim += "RE,2,1112,202610,次,1,19600101,70,,,,,,1002,\r\nSY,8833421,20240101,1,,,,\r\n";
+  WriteClaim(claim);
+  Form1Model& m = Start();
+  EXPECT_EQ(m.FDiseaseCodeCount(), 30);
+  EXPECT_EQ(m.StringGrid3.RowCount(), 31);
+  EXPECT_EQ(Cell3(0, 30), "30");
+  EXPECT_EQ(m.FDetailRowCount, 101);
+  EXPECT_EQ(m.StringGrid1.RowCount(), 101);
+  EXPECT_EQ(Cell1(13, 100), "99");
+  // The next receipt goes back to the usual grid sizes and keeps nothing.
+  m.Button3Click();
+  EXPECT_EQ(m.StringGrid1.RowCount(), 80);
+  EXPECT_EQ(m.StringGrid3.RowCount(), 24);
+  EXPECT_EQ(Cell3(1, 2), "");
+  EXPECT_EQ(Cell1(3, 1), "");
+}
+
+TEST_F(ShowReceiptTest, NavigationMessagesAndChartNumberSearch) {
+  WriteMasters();
+  WriteClaim(
+      "RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n"
+      "RE,2,1112,202610,二,1,19600101,70,,,,,,1002 ,\r\n"
+      "RE,3,1112,202610,三,1,19600101,70,,,,,,1001,\r\n");
+  Form1Model& m = Start();
+  struct Case {
+    const char* typed;
+    int expected;  // -1: not found
+  };
+  const Case cases[] = {{"1001", 0}, {"1002", -1}, {"1002 ", 1}, {"１００１", -1}, {"001001", -1}, {"", -1}};
+  for (const Case& c : cases) {
+    m.Edit(21) = ToSjis(c.typed);
+    ui_.Messages.clear();
+    m.FCurrentReceipt = 2;
+    m.Button4Click();
+    if (c.expected < 0) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{"見つかりません"}) << c.typed;
+      EXPECT_EQ(m.FCurrentReceipt, 2);
+    } else {
+      EXPECT_TRUE(Messages().empty()) << c.typed;
+      EXPECT_EQ(m.FCurrentReceipt, c.expected) << c.typed;
+    }
+  }
+}
+
+TEST_F(ShowReceiptTest, NavigationWithoutAFileAndWithOneReceipt) {
+  WriteMasters();
+  Form1Model& m = Start("");
+  m.Button3Click();
+  m.Button2Click();
+  m.Button4Click();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"ファイルの末尾です", "ファイルの先頭です", "見つかりません"}));
+
+  WriteClaim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n", "jcsvk.uke");
+  ui_.Messages.clear();
+  m.Button9Click();
+  EXPECT_EQ(m.FReceiptFileName, "work/jcsvk.uke");
+  EXPECT_EQ(Edit(5), " 一");
+  m.Button3Click();
+  m.Button2Click();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"ファイルの末尾です", "ファイルの先頭です"}));
+  // A file button whose file is missing.
+  m.Button10Click();
+  EXPECT_EQ(Messages().back(), "ファイル不明です");
+  EXPECT_EQ(m.FReceiptCount, 0);
+  EXPECT_EQ(m.FReceiptFileName, "work/jcsvkou.uke");
+}
+
+TEST_F(ShowReceiptTest, LeavingTheDayViewRestoresLayoutAndRows) {
+  WriteMasters();
+  WriteClaim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\nSI,11,1,111000110,,288,1,\r\n"
+             "RE,2,1112,202610,二,1,19600101,70,,,,,,1002,\r\nSI,11,1,111000110,,288,1,\r\n");
+  Form1Model& m = Start();
+  auto fakeDayView = [&] {
+    m.FDayViewShown = true;
+    m.StringGrid1.Cell(3, 0) = "1";
+    m.StringGrid1.SetColWidth(3, 20);
+    m.StringGrid1.Cell(3, 1) = "day";
+  };
+  // Next with a next receipt: shown in the detail layout.
+  fakeDayView();
+  m.Button3Click();
+  EXPECT_EQ(m.FCurrentReceipt, 1);
+  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_EQ(Cell1(3, 0), "診療/薬剤/器材/コメント");
+  EXPECT_EQ(m.StringGrid1.ColWidth(3), 280);
+  // Next at the end: the receipt on show comes back in the detail layout.
+  fakeDayView();
+  m.Button3Click();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ファイルの末尾です"});
+  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_EQ(Cell1(3, 1), "初診料");
+  EXPECT_EQ(m.StringGrid1.ColWidth(3), 280);
+  // A file that cannot be opened: no receipt, no day view left in the rows.
+  fakeDayView();
+  m.Button11Click();
+  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_EQ(Cell1(3, 1), "");
+}
+
+}  // namespace
+}  // namespace quillet::test
