@@ -1,0 +1,1793 @@
+#!/usr/bin/env python3
+"""Generate the synthetic demo clinic of Quillet.
+
+Everything written here is invented for demonstration and testing: the clinic,
+the patients, their insurance numbers, visits and prescriptions.  Drug,
+procedure, material, disease, modifier and comment codes and names are real,
+public national codes (a hand-picked few dozen of them).
+
+All files are written as CP932 bytes with CR LF line ends.
+
+    python3 demo/make_demo.py          # (re)writes the demo tree next to this script
+
+Layout written (relative to this script's folder):
+
+    kvz.ini                             settings: wpath= and editor=
+    c/kvz/work/                         working folder (C:\\kvz\\work\\)
+        yak.csv drdi.csv drdisy.csv diag.ref comment.yak      masters
+        jcsvs.uke jcsvk.uke jcsvkou.uke jcsvkk.uke            claim files
+        SyohoMMDD.txt                                         prescription files
+    c/YYMM/<first char of chart>/<chart>                      patient month files
+
+The script checks what it generates (field counts and positions, day sums,
+line lengths, cross references between claims, masters and prescription
+files) and stops with an assertion error when something is off.
+"""
+
+import os
+import sys
+import shutil
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+C_ROOT = os.path.join(HERE, "c")
+WORK = os.path.join(C_ROOT, "kvz", "work")
+
+ENC = "cp932"
+NL = "\r\n"
+
+# A text line read by the program holds at most 127 bytes including its line
+# end.  Lines that must be read whole are kept at 125 bytes or fewer (room for
+# CR LF); lines that are meant to be cut into parts are kept well above 127.
+FIT = 125
+LONG_MIN = 140
+
+
+def blen(s):
+    return len(s.encode(ENC))
+
+
+def fw(s):
+    """ASCII digits (and '.') to full-width digits."""
+    out = []
+    for ch in s:
+        if "0" <= ch <= "9":
+            out.append(chr(ord("０") + ord(ch) - ord("0")))
+        elif ch == ".":
+            out.append("．")
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
+def write_lines(path, lines, final_newline=True):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = NL.join(lines) + (NL if final_newline else "")
+    with open(path, "wb") as f:
+        f.write(text.encode(ENC))
+
+
+# ---------------------------------------------------------------------------
+# Drug master yak.csv: name, number (one leading character + number), code,
+# unit code, generic category (1 generic, 2 brand with generics, else none).
+# ---------------------------------------------------------------------------
+
+# (name, column 2, code, unit, generic category or None for a 4-column row)
+YAK = [
+    # procedures (unit 0)
+    ("初診料", "P291", "111000110", 0, 0),
+    ("再診料", "P75", "112007410", 0, 0),
+    ("外来管理加算", "P52", "112011010", 0, 0),
+    ("休日加算（再診）（入院外）", "P190", "112001210", 0, 0),
+    ("明細書発行体制等加算", "P1", "112015770", 0, None),
+    ("外来・在宅ベースアップ評価料（１）２（再診時等）", "P2", "180725810", 0, None),
+    ("特定疾患療養管理料（診療所）", "P225", "113001810", 0, 0),
+    ("処方箋料（リフィル以外・その他）", "P60", "120002910", 0, 0),
+    ("一般名処方加算２（処方箋料）", "P8", "120003570", 0, 0),
+    ("特定疾患処方管理加算（処方箋料）", "P56", "120005710", 0, 0),
+    ("処方料（その他）", "P42", "120001210", 0, 0),
+    ("特定疾患処方管理加算（処方料）", "P56", "120005610", 0, 0),
+    ("調剤料（内服薬・浸煎薬・屯服薬）", "P11", "120000710", 0, 0),
+    ("調基（その他）", "P14", "120001810", 0, 0),
+    ("薬剤情報提供料", "P4", "120002370", 0, 0),
+    ("皮内、皮下及び筋肉内注射", "P25", "130000510", 0, 0),
+    ("静脈内注射", "P37", "130003510", 0, 0),
+    ("消炎鎮痛等処置（湿布処置）", "P35", "140002210", 0, 0),
+    ("創傷処置（１００ｃｍ２未満）", "P52", "140000610", 0, 0),
+    ("酸素吸入", "P65", "140005610", 0, 0),
+    ("尿一般", "P26", "160000310", 0, 0),
+    ("末梢血液一般検査", "P21", "160008010", 0, 0),
+    ("ＨｂＡ１ｃ", "P49", "160010010", 0, 0),
+    ("ＡＳＴ", "P17", "160022510", 0, 0),
+    ("ＡＬＴ", "P17", "160022610", 0, 0),
+    ("γ－ＧＴ", "P11", "160020410", 0, 0),
+    ("ＬＤＬ－コレステロール", "P18", "160167250", 0, 0),
+    ("ＨＤＬ－コレステロール", "P17", "160023410", 0, 0),
+    ("ＴＧ", "P11", "160020910", 0, 0),
+    ("クレアチニン", "P11", "160019210", 0, 0),
+    ("ＵＡ", "P11", "160019310", 0, 0),
+    ("グルコース", "P11", "160019410", 0, 0),
+    ("ＣＲＰ", "P16", "160054710", 0, 0),
+    ("Ｂ－Ｖ", "P40", "160095710", 0, 0),
+    ("血液学的検査判断料", "P125", "160061810", 0, 0),
+    ("生化学的検査（１）判断料", "P144", "160061910", 0, 0),
+    ("尿・糞便等検査判断料", "P34", "160061710", 0, 0),
+    ("免疫学的検査判断料", "P144", "160062110", 0, 0),
+    ("検体検査管理加算（１）", "P40", "160170170", 0, 0),
+    ("外来迅速検体検査加算", "P10", "160177770", 0, 0),
+    ("鼻腔・咽頭拭い液採取", "P25", "160208510", 0, 0),
+    ("インフルエンザウイルス抗原定性", "P132", "160169450", 0, 0),
+    ("単純撮影（デジタル撮影）", "P68", "170027910", 0, 0),
+    ("単純撮影（イ）の写真診断", "P85", "170000410", 0, 0),
+    ("電子画像管理加算（単純撮影）", "P57", "170000210", 0, 0),
+    # drugs: tablets 16 錠, capsules 15, powders/ointments 33 ｇ, tapes 6 枚,
+    # injections 22 管 / 14 アンプル, mL 36
+    ("アムロジピン錠５ｍｇ「サワイ」", "Y10.10", "620007870", 16, 1),
+    ("ノルバスク錠５ｍｇ", "Y14.30", "612170710", 16, 2),
+    ("ロキソニン錠６０ｍｇ", "Y10.10", "620098801", 16, 2),
+    ("ロキソプロフェンＮａ錠６０ｍｇ「サワイ」", "Y9.80", "620099301", 16, 1),
+    ("セレコックス錠１００ｍｇ", "Y25.60", "620004857", 16, 2),
+    ("ムコスタ錠１００ｍｇ", "Y10.10", "620452801", 16, 2),
+    ("レバミピド錠１００ｍｇ「サワイ」", "Y10.10", "620009465", 16, 1),
+    ("ガスター錠２０ｍｇ", "Y15.20", "612320350", 16, 2),
+    ("メトグルコ錠２５０ｍｇ", "Y10.40", "621974701", 16, 2),
+    ("ジャヌビア錠５０ｍｇ", "Y109.60", "621951001", 16, None),
+    ("アトルバスタチン錠１０ｍｇ「サワイ」", "Y10.40", "622098501", 16, 1),
+    ("リピトール錠１０ｍｇ", "Y25.50", "610443014", 16, 2),
+    ("タケプロンカプセル１５　１５ｍｇ", "Y23.80", "612320549", 15, 2),
+    ("リリカカプセル７５ｍｇ", "Y38.20", "621983801", 15, 2),
+    ("酸化マグネシウム", "Y0.88", "612340024", 33, None),
+    ("ツムラ葛根湯エキス顆粒（医療用）", "Y7.50", "615101406", 33, 0),
+    ("ヒルドイドソフト軟膏０．３％", "Y18.50", "620009048", 33, 2),
+    ("ボルタレンゲル１％", "Y4.90", "620007787", 33, 2),
+    ("ロキソニンテープ５０ｍｇ　７ｃｍ×１０ｃｍ", "Y17.10", "620007812", 6, 2),
+    ("ノイロトロピン注射液３．６単位　３ｍＬ", "Y175", "620004717", 22, 0),
+    ("ブスコパン注２０ｍｇ　２％１ｍＬ", "Y59", "620008918", 14, 2),
+    ("生理食塩液「ＮＰ」　２０ｍＬ", "Y62", "620766006", 22, 1),
+    ("フェキソフェナジン塩酸塩錠６０ｍｇ「ＺＥ」", "Y16.10", "622184401", 16, 1),
+    ("アレグラ錠６０ｍｇ", "Y30.70", "610443040", 16, 2),
+    ("デパス錠０．５ｍｇ", "Y6.70", "611170513", 16, 2),
+    ("エチゾラム錠０．５ｍｇ「ＥＭＥＣ」", "Y5.70", "610412026", 16, 1),
+    ("プレドニゾロン錠５ｍｇ「トーワ」", "Y9.80", "620004387", 16, 1),
+    ("メチコバール錠５００μｇ　０．５ｍｇ", "Y10.10", "613130595", 16, 2),
+    ("ワーファリン錠１ｍｇ", "Y9.80", "613330003", 16, None),
+    ("バイアスピリン錠１００ｍｇ", "Y5.70", "610443053", 16, 0),
+    # materials (TO)
+    ("半切", "Y120", "700010000", 6, 0),
+    ("皮膚欠損用創傷被覆材（真皮に至る創傷用）", "Y6", "710010136", 41, 0),
+    ("インスリン製剤等注射用ディスポーザブル注射器（標準型）", "Y17", "737810000", 10, 0),
+    ("液体酸素・可搬式液化酸素容器（ＬＧＣ）", "Y0.32", "739210000", 37, 0),
+    # Extra last row: the program never examines the last row of yak.csv.
+    # Nothing uses this code.
+    ("ダミー（最終行・未使用）", "Y0", "999999999", 0, 0),
+]
+
+YAK_BY_CODE = {}
+for _row in YAK[:-1]:
+    YAK_BY_CODE.setdefault(_row[2], _row)
+
+
+def yak_lines():
+    out = []
+    for name, num, code, unit, gen in YAK:
+        if gen is None:
+            line = f"{name},{num},{code},{unit}"
+        else:
+            line = f"{name},{num},{code},{unit},{gen}"
+        out.append(line)
+    return out
+
+
+# ---------------------------------------------------------------------------
+# Disease-name master diag.ref: diseases (7-digit codes) first, modifiers after.
+# Name from byte 1 ended by a blank, code at bytes 34-40.
+# ---------------------------------------------------------------------------
+
+DISEASES = [
+    ("0000999", "未コード化傷病名"),
+    ("8833421", "高血圧症"),
+    ("8840107", "本態性高血圧症"),
+    ("4139007", "狭心症"),
+    ("4289015", "心不全"),
+    ("4289018", "慢性心不全"),
+    ("4273006", "心房細動"),
+    ("8838708", "脳梗塞"),
+    ("2500013", "糖尿病"),
+    ("2500014", "１型糖尿病"),
+    ("2500015", "２型糖尿病"),
+    ("8844446", "脂質異常症"),
+    ("2720004", "高コレステロール血症"),
+    ("2720001", "家族性高コレステロール血症"),
+    ("2724007", "高脂血症"),
+    ("2721002", "高トリグリセライド血症"),
+    ("7906015", "高尿酸血症"),
+    ("2749004", "痛風"),
+    ("5319009", "胃潰瘍"),
+    ("5329002", "十二指腸潰瘍"),
+    ("8834632", "出血性胃潰瘍"),
+    ("5301002", "逆流性食道炎"),
+    ("5350004", "急性胃炎"),
+    ("5351003", "慢性胃炎"),
+    ("8830417", "胃炎"),
+    ("8839972", "ヘリコバクター・ピロリ感染症"),
+    ("8847604", "機能性ディスペプシア"),
+    ("5641015", "過敏性腸症候群"),
+    ("8840042", "便秘症"),
+    ("5738002", "肝機能障害"),
+    ("5839017", "腎障害"),
+    ("8844106", "慢性腎臓病"),
+    ("8840829", "腰痛症"),
+    ("7262008", "肩関節周囲炎"),
+    ("7153018", "変形性膝関節症"),
+    ("7233009", "頚肩腕症候群"),
+    ("7243008", "坐骨神経痛"),
+    ("8842106", "関節リウマチ"),
+    ("7330006", "骨粗鬆症"),
+    ("9249021", "打撲傷"),
+    ("8489018", "捻挫"),
+    ("8834958", "神経痛"),
+    ("8840255", "末梢神経障害"),
+    ("0531012", "帯状疱疹後神経痛"),
+    ("8839494", "ビタミンＢ１２欠乏症"),
+    ("4659007", "急性上気道炎"),
+    ("4660009", "急性気管支炎"),
+    ("8832280", "急性咽頭炎"),
+    ("4619004", "急性副鼻腔炎"),
+    ("4871001", "インフルエンザ"),
+    ("4609008", "感冒"),
+    ("4939008", "気管支喘息"),
+    ("8830247", "アスピリン喘息"),
+    ("4779004", "アレルギー性鼻炎"),
+    ("4770002", "花粉症"),
+    ("6923002", "湿疹"),
+    ("8839248", "皮脂欠乏症"),
+    ("3000010", "不安神経症"),
+    ("2961003", "うつ病"),
+    ("8839792", "不眠症"),
+    ("3469004", "片頭痛"),
+    ("3078015", "緊張型頭痛"),
+    ("7840024", "頭痛"),
+    ("3659003", "緑内障"),
+    ("3580006", "重症筋無力症"),
+    ("8836591", "前立腺肥大症"),
+]
+# deliberately absent: 2503005 糖尿病性腎症 (used by a claim, shown as its code)
+
+MODIFIERS = [
+    ("4012", "急性"),
+    ("4043", "慢性"),
+    ("4025", "再発性"),
+    ("4038", "難治性"),
+    ("5113", "多発性"),
+    ("7008", "軽症"),
+    ("3088", "術後"),
+    ("8002", "の疑い"),
+    ("2049", "左"),
+    ("2056", "右"),
+    ("2058", "両側"),
+    ("2060", "左右"),
+    ("1103", "腰部"),
+    ("1042", "膝"),
+    ("1640", "膝関節"),
+    ("1024", "肩"),
+    ("1615", "肩関節"),
+    ("1021", "頚部"),
+    ("1015", "胸部"),
+    ("1098", "腹部"),
+    ("1088", "背部"),
+    ("1053", "上肢"),
+    ("1005", "下肢"),
+    ("1013", "顔面"),
+    ("1083", "頭部"),
+    ("1045", "手"),
+    ("7182", "手指"),
+    ("1655", "足関節"),
+    ("1076", "大腿"),
+    ("1006", "下腿"),
+]
+# deliberately absent: 5124 陳旧性 and 1081 殿部 (used by claims, marked yellow)
+
+DISEASE_NAME = dict(DISEASES)
+MODIFIER_NAME = dict(MODIFIERS)
+
+
+def diag_line(name, code):
+    nb = name.encode(ENC)
+    assert len(nb) <= 32, name
+    pad = 33 - len(nb)
+    line = name + " " * pad + code.ljust(7)
+    assert blen(line) == 40
+    return line
+
+
+def diag_lines():
+    out = ["% 病名・修飾語マスタ（青葉内科クリニック　デモ用）",
+           "% 病名（７桁）を先に、修飾語（４桁）を後に並べる"]
+    for code, name in DISEASES:
+        out.append(diag_line(name, code))
+    for code, name in MODIFIERS:
+        out.append(diag_line(name, code))
+    return out
+
+
+# ---------------------------------------------------------------------------
+# Comment master comment.yak: text,code.  Blanks in the text are the places
+# where the values of the claim's comment data go.
+# ---------------------------------------------------------------------------
+
+COMMENTS = [
+    ("", "810000001"),                                    # free text
+    ("別途コメントあり", "820000001"),
+    ("自費から", "820000002"),
+    ("１０　頻回の血糖検査", "820000256"),
+    ("電話等再診（　　回）", "840000001"),
+    ("退院時　　　日分投薬", "840000006"),
+    ("外泊　　　日", "840000015"),
+    ("外泊　　　日～　　日", "840000016"),
+    ("時間外　　　月　　日　　時　　分", "840000028"),
+    ("休日　　　月　　日", "840000030"),
+    ("深夜　　　月　　日　　時　　分", "840000031"),
+    ("血糖自己測定の回数（　　　回）", "840000032"),
+    ("往診　　　日", "840000039"),
+    ("薬剤支給　　　日分", "840000040"),
+    ("手術　　　日", "840000042"),
+    ("植皮の範囲（　　％）", "840000043"),
+    ("治験期間外実施日　　　日", "840000081"),
+    ("前回実施　　　月　　日", "840000087"),
+    ("実施日数　　　日", "840000096"),
+    ("腫瘍マーカー検査名；", "830000015"),
+    ("初診料算定科；", "830000020"),
+    ("再診料算定科；", "830000021"),
+    ("初回算定時のＢＭＩ値（摂食障害入院医療管理加算）", "842100013"),
+    ("未確　検査値（前立腺特異抗原（ＰＳＡ））", "842100049"),
+    ("初回算定年月日（ニコチン依存症管理料） 年 月 日", "850100064"),
+]
+# deliberately absent: 830000024 (used by a claim, marked yellow)
+
+COMMENT_TEXT = {code: text for text, code in COMMENTS}
+
+
+def comment_lines():
+    out = ["%コメントマスタ（青葉内科クリニック　デモ用）　書式：文字、コード"]
+    for text, code in COMMENTS:
+        out.append(f"{text},{code}")
+    return out
+
+
+# ---------------------------------------------------------------------------
+# Drug-disease masters.
+# drdi.csv:   code,name,ind1..ind10,contra1..contra3
+# drdisy.csv: name,ind1..ind10,contra1..contra3   (names as in prescriptions)
+# ---------------------------------------------------------------------------
+
+HT = ["8833421", "8840107", "4139007"]
+LIPID = ["2720004", "2720001", "8844446", "2724007"]
+PAIN = ["8840829", "7262008", "7153018", "7233009", "8842106", "4659007", "9249021", "8489018"]
+NSAID_CONTRA = ["5319009", "5329002", "8830247"]
+GASTRO = ["5319009", "5350004", "5351003", "8830417"]
+H2 = ["5319009", "5329002", "5301002", "5350004", "5351003", "8834632"]
+ALLERGY = ["4779004", "4770002", "6923002"]
+ANXIO = ["3000010", "2961003", "8839792", "7233009", "8840829", "3078015"]
+ANXIO_CONTRA = ["3659003", "3580006"]
+
+# (code, name, indications (<=10), contraindications (<=3))
+DRDI = [
+    ("620007870", "アムロジピン錠５ｍｇ「サワイ」", HT, []),
+    ("612170710", "ノルバスク錠５ｍｇ", HT, []),
+    ("620098801", "ロキソニン錠６０ｍｇ", PAIN, NSAID_CONTRA),
+    ("620099301", "ロキソプロフェンＮａ錠６０ｍｇ「サワイ」", PAIN, NSAID_CONTRA),
+    ("620004857", "セレコックス錠１００ｍｇ", PAIN[:5], NSAID_CONTRA),
+    ("620452801", "ムコスタ錠１００ｍｇ", GASTRO, []),
+    ("620009465", "レバミピド錠１００ｍｇ「サワイ」", GASTRO, []),
+    ("612320350", "ガスター錠２０ｍｇ", H2, []),
+    ("621974701", "メトグルコ錠２５０ｍｇ", ["2500015"], ["5738002", "5839017", "4289015"]),
+    ("621951001", "ジャヌビア錠５０ｍｇ", ["2500015"], ["2500014"]),
+    ("622098501", "アトルバスタチン錠１０ｍｇ「サワイ」", LIPID, ["5738002"]),
+    ("612320549", "タケプロンカプセル１５　１５ｍｇ", ["5319009", "5329002", "5301002", "8839972"], []),
+    # 0531012 starts with 0: its value 531012 is below the 7-digit range
+    ("621983801", "リリカカプセル７５ｍｇ", ["8840255", "0531012", "8834958", "7243008"], []),
+    ("611170513", "デパス錠０．５ｍｇ", ANXIO, ANXIO_CONTRA),
+    ("610412026", "エチゾラム錠０．５ｍｇ「ＥＭＥＣ」", ANXIO, ANXIO_CONTRA),
+    ("610443040", "アレグラ錠６０ｍｇ", ALLERGY, []),
+    ("622184401", "フェキソフェナジン塩酸塩錠６０ｍｇ「ＺＥ」", ALLERGY, []),
+    ("620008918", "ブスコパン注２０ｍｇ　２％１ｍＬ", ["5350004", "5351003", "5319009", "5329002", "5641015"],
+     ["3659003", "8836591", "4289015"]),
+    ("620009048", "ヒルドイドソフト軟膏０．３％", ["8839248", "9249021", "8489018"], []),
+    ("620007812", "ロキソニンテープ５０ｍｇ　７ｃｍ×１０ｃｍ", ["8840829", "7262008", "7153018", "7233009",
+                                                      "9249021", "8489018"], ["8830247"]),
+    ("620007787", "ボルタレンゲル１％", ["7153018", "8840829", "7262008", "9249021"], ["8830247"]),
+    ("620004717", "ノイロトロピン注射液３．６単位　３ｍＬ", ["8840829", "7233009", "7153018", "0531012"], []),
+    ("613130595", "メチコバール錠 ０．５ｍｇ", ["8840255", "8839494"], []),
+    ("613330003", "ワーファリン錠１ｍｇ", ["4273006", "8838708"], []),
+    ("610443053", "バイアスピリン錠１００ｍｇ", ["4139007", "8838708"], ["5319009", "8830247"]),
+]
+
+DRDISY = [
+    ("アムロジピン錠５ｍｇ", HT, []),
+    ("ノルバスク錠５ｍｇ", HT, []),
+    ("アトルバスタチン錠１０ｍｇ", LIPID, ["5738002"]),
+    ("リピトール錠１０ｍｇ", LIPID, ["5738002"]),
+    ("レバミピド錠１００ｍｇ", GASTRO, []),
+    ("ムコスタ錠１００ｍｇ", GASTRO, []),
+    ("ロキソプロフェンＮａ錠６０ｍｇ", PAIN, NSAID_CONTRA),
+    ("ロキソニンテープ", ["8840829", "7262008", "7153018", "7233009", "9249021", "8489018"], ["8830247"]),
+    ("カロナール", ["4659007", "7840024", "8840829", "7153018"], ["5738002"]),
+    ("ムコダイン", ["4660009", "8832280", "4619004", "4659007"], []),
+    ("クラリスロマイシン錠２００ｍｇ", ["4660009", "8832280", "4619004", "8839972"], []),
+    ("フェキソフェナジン塩酸塩", ALLERGY, []),
+    ("ファモチジン錠２０ｍｇ", H2, []),
+    ("エチゾラム錠０．５ｍｇ", ANXIO, ANXIO_CONTRA),
+    ("メトホルミン塩酸塩錠２５０ｍｇ", ["2500015"], ["5738002", "5839017", "4289015"]),
+    ("ジャヌビア錠５０ｍｇ", ["2500015"], ["2500014"]),
+    ("酸化マグネシウム", ["8840042", "5319009", "5329002", "5350004"], []),
+    ("ヒルドイドソフト軟膏", ["8839248", "9249021", "8489018"], []),
+    # a name holding an ASCII blank: quoted, or the comma-text split breaks it
+    ("メチコバール錠 ０．５ｍｇ", ["8840255", "8839494"], []),
+]
+
+
+def csv_name(name):
+    if " " in name or "　" in name or '"' in name or "," in name:
+        return '"' + name.replace('"', '""') + '"'
+    return name
+
+
+def disease_columns(ind, contra):
+    assert len(ind) <= 10 and len(contra) <= 3
+    cols = list(ind) + [""] * (10 - len(ind)) + list(contra) + [""] * (3 - len(contra))
+    # trailing empty columns are simply left off
+    while cols and cols[-1] == "":
+        cols.pop()
+    return cols
+
+
+def drdi_lines():
+    out = []
+    for code, name, ind, contra in DRDI:
+        assert code in YAK_BY_CODE, code
+        out.append(",".join([code, csv_name(name)] + disease_columns(ind, contra)))
+    return out
+
+
+def drdisy_lines():
+    out = []
+    for name, ind, contra in DRDISY:
+        out.append(",".join([csv_name(name)] + disease_columns(ind, contra)))
+    return out
+
+
+def split_comma_text(line):
+    """Column split in the manner of a string list's comma text (checks only)."""
+    cols = []
+    i, n = 0, len(line)
+    while i < n and line[i] <= " ":
+        i += 1
+    while i < n:
+        if line[i] == '"':
+            i += 1
+            buf = []
+            while i < n:
+                if line[i] == '"':
+                    if i + 1 < n and line[i + 1] == '"':
+                        buf.append('"')
+                        i += 2
+                        continue
+                    i += 1
+                    break
+                buf.append(line[i])
+                i += 1
+            cols.append("".join(buf))
+        else:
+            j = i
+            while j < n and line[j] > " " and line[j] != ",":
+                j += 1
+            cols.append(line[i:j])
+            i = j
+        while i < n and line[i] <= " ":
+            i += 1
+        if i < n and line[i] == ",":
+            i += 1
+            if i == n:
+                cols.append("")
+            while i < n and line[i] <= " ":
+                i += 1
+    return cols
+
+
+# ---------------------------------------------------------------------------
+# Claim records.
+# ---------------------------------------------------------------------------
+
+CLINIC = "青葉内科クリニック"
+CLINIC_CODE = "1312345"
+PREF = "13"
+CLAIM_YM = "202611"
+
+
+def ir_line(payer):
+    f = ["IR", payer, PREF, "1", CLINIC_CODE, "", CLINIC, CLAIM_YM, "00", "0312345678"]
+    assert len(f) == 10
+    return ",".join(f)
+
+
+class Detail:
+    """One SI, IY or TO line (or a CO line) of a receipt."""
+
+    def __init__(self, kind, fields, days=None, count=None, points=None, mismatch=False, note=""):
+        self.kind = kind
+        self.fields = fields          # fields 1.. as strings
+        self.days = days or {}
+        self.count = count
+        self.points = points
+        self.mismatch = mismatch
+        self.note = note
+
+    def text(self):
+        return ",".join(self.fields)
+
+
+def day_fields(days):
+    out = [""] * 31
+    for d, n in days.items():
+        assert 1 <= d <= 31
+        out[d - 1] = str(n)
+    return out
+
+
+def _comment_pairs(comments):
+    comments = list(comments)
+    assert len(comments) <= 3
+    out = []
+    for code, text in comments:
+        out += [code, text]
+    out += [""] * (6 - len(out))
+    return out
+
+
+def SI(cat, code, points, days, qty="", comments=(), count=None, payer="1", mismatch=False):
+    n = sum(days.values()) if count is None else count
+    f = ["SI", cat, payer, code, qty, str(points), str(n)] + _comment_pairs(comments) + day_fields(days)
+    assert len(f) == 44
+    return Detail("SI", f, days, n, points, mismatch)
+
+
+def IY(cat, code, qty, points, days, comments=(), count=None, payer="1"):
+    n = sum(days.values()) if count is None else count
+    f = ["IY", cat, payer, code, qty, str(points), str(n)] + _comment_pairs(comments) + day_fields(days)
+    assert len(f) == 44
+    return Detail("IY", f, days, n, points)
+
+
+def TO(cat, code, qty, points, days, unit, price, pname, f10="", comments=(), payer="1"):
+    n = sum(days.values())
+    f = (["TO", cat, payer, code, qty, str(points), str(n), unit, price, f10, pname]
+         + _comment_pairs(comments) + day_fields(days))
+    assert len(f) == 48
+    return Detail("TO", f, days, n, points)
+
+
+def CO(cat, code, text=None, payer="1"):
+    if text is None:
+        f = ["CO", cat, payer, code, ""]       # line ends with the comma after the code
+    else:
+        f = ["CO", cat, payer, code, text]
+    assert len(f) == 5
+    return Detail("CO", f)
+
+
+def SYL(code, start, outcome="1", mods="", text="", main="", comment=""):
+    f = ["SY", code, start, outcome, mods, text, main, comment]
+    assert len(f) == 8
+    return ",".join(f)
+
+
+class Receipt:
+    def __init__(self, no, rtype, ym, name, kana, sex, birth, chart, ratio="", notes="", feature=""):
+        self.no = no
+        self.rtype = rtype
+        self.ym = ym
+        self.name = name
+        self.kana = kana
+        self.sex = sex
+        self.birth = birth
+        self.chart = chart
+        self.ratio = ratio
+        self.notes = notes
+        self.feature = feature
+        self.ho = None
+        self.kos = []
+        self.sy = []
+        self.details = []
+        self.prescription_days = []   # days of the prescription fee (cells holding 1)
+
+    def set_ho(self, insurer, symbol, number, share=0.3):
+        self.ho = (insurer, symbol, number, share)
+
+    def add_ko(self, payer, recipient, copay):
+        self.kos.append((payer, recipient, copay))
+
+    def totals(self):
+        days = set()
+        pts = 0
+        for d in self.details:
+            if d.kind in ("SI", "IY", "TO"):
+                pts += d.points * d.count
+                if d.kind == "SI":
+                    days.update(k for k, v in d.days.items() if v)
+        return len(days), pts
+
+    def lines(self):
+        f = ["RE", str(self.no), self.rtype, self.ym, self.name, self.sex, self.birth, self.ratio,
+             "", "", "", self.notes, "", self.chart] + [""] * 22 + [self.kana, ""]
+        assert len(f) == 38
+        out = [",".join(f)]
+        ndays, pts = self.totals()
+        if self.ho:
+            ins, sym, num, share = self.ho
+            copay = int(pts * 10 * share + 5) // 10 * 10
+            h = ["HO", ins, sym, num, str(ndays), str(pts), "", "", "", "", "", str(copay), "", "", ""]
+            assert len(h) == 15
+            out.append(",".join(h))
+        for payer, recipient, copay in self.kos:
+            k = ["KO", payer, recipient, "", str(ndays), str(pts), str(copay), "", "", "", "", ""]
+            assert len(k) == 12
+            out.append(",".join(k))
+        out += self.sy
+        out += [d.text() for d in self.details]
+        return out
+
+
+def claim_file(payer, receipts):
+    lines = [ir_line(payer)]
+    total = 0
+    for r in receipts:
+        lines += r.lines()
+        total += r.totals()[1]
+    lines.append(f"GO,{len(receipts)},{total},99")
+    return lines
+
+
+# Common procedure shorthands
+def revisit(days, extra_mgmt=True):
+    out = [SI("12", "112007410", 75, {d: 1 for d in days})]
+    if extra_mgmt:
+        out.append(SI("12", "112011010", 52, {d: 1 for d in days}))
+    out.append(SI("12", "112015770", 1, {d: 1 for d in days}))
+    out.append(SI("12", "180725810", 2, {d: 1 for d in days}))
+    return out
+
+
+def in_house_rx(days, first_day):
+    """Prescription and dispensing fees of drugs handed out at the clinic."""
+    return [
+        SI("21", "120000710", 11, {d: 1 for d in days}),
+        SI("25", "120001210", 42, {d: 1 for d in days}),
+        SI("27", "120001810", 14, {first_day: 1}),
+    ]
+
+
+def outside_rx(days, fee_add=None):
+    """Prescription fee (院外処方) with its additions; the fee goes first."""
+    out = [SI("80", "120002910", 60, {d: 1 for d in days}),
+           SI("80", "120003570", 8, {d: 1 for d in days})]
+    if fee_add:
+        out.append(SI("80", "120005710", 56, {fee_add: 1}))
+    return out
+
+
+def labs(day, codes_points):
+    return [SI("60", code, pts, {day: 1}) for code, pts in codes_points]
+
+
+# ---------------------------------------------------------------------------
+# The receipts
+# ---------------------------------------------------------------------------
+
+TM = "202610"   # treatment month of most receipts
+
+
+def build_shaho():
+    rs = []
+
+    # 1: regular out-of-clinic prescription, one prescription fee day
+    r = Receipt(1, "1112", TM, "青木　健一", "アオキ　ケンイチ", "1", "19620512", "1001",
+                feature="basic receipt; prescription fee once (day 6, Syoho1006.txt); patient month files")
+    r.set_ho("06131234", "１２３", "４５６", 0.3)
+    r.sy = [SYL("8833421", "20150401", "1", main="01"),
+            SYL("8844446", "20180910", "1")]
+    r.details = (revisit([6, 27])
+                 + [SI("13", "113001810", 225, {6: 1, 27: 1})]
+                 + labs(27, [("160008010", 21), ("160022510", 17), ("160022610", 17), ("160020410", 11),
+                             ("160167250", 18), ("160023410", 17), ("160020910", 11), ("160019210", 11),
+                             ("160095710", 40), ("160061810", 125), ("160061910", 144)])
+                 + outside_rx([6], fee_add=6))
+    r.prescription_days = [6]
+    rs.append(r)
+
+    # 2: drugs handed out at the clinic: indicated / not indicated / contraindicated / uncoded
+    r = Receipt(2, "1116", TM, "石川　由美子", "イシカワ　ユミコ", "2", "19750830", "1002",
+                feature="IY marks: contraindicated (ロキソニン: 胃潰瘍 is the first disease it names), "
+                        "not indicated (アレグラ), indicated (ムコスタ, テープ), no drdi row (酸化Mg), "
+                        "uncoded IY 622080801 (yellow); decimal quantity; outcome 2")
+    r.set_ho("06131234", "１２３", "４５６", 0.3)
+    r.sy = [SYL("5319009", "20260901", "1"),
+            SYL("8840829", "20261001", "1", main="01"),
+            SYL("8839248", "20250115", "2")]
+    r.details = (revisit([1, 15, 29])
+                 + [IY("21", "620098801", "3", 3, {1: 14, 15: 14}),
+                    IY("21", "620452801", "3", 3, {1: 14, 15: 14}),
+                    IY("21", "610443040", "2", 6, {1: 14, 15: 14}),
+                    IY("21", "612340024", "1.5", 1, {1: 14}),
+                    IY("21", "622080801", "1", 10, {15: 14}),
+                    IY("23", "620009048", "25", 46, {15: 1}),
+                    IY("23", "620007812", "14", 24, {1: 1})]
+                 + in_house_rx([1, 15], 1)
+                 + [SI("13", "120002370", 4, {1: 1, 15: 1})])
+    rs.append(r)
+
+    # 3: first visit and a revisit, prescription fee on two days -> two tabs
+    r = Receipt(3, "1112", TM, "上野　翔太", "ウエノ　ショウタ", "1", "19880217", "1003",
+                feature="初診; modifier の疑い; outcomes 2 and 4; prescription fee on days 2 and 9 "
+                        "(two tabs: Syoho1002.txt, Syoho1009.txt)")
+    r.set_ho("01130012", "４４０７", "１８", 0.3)
+    r.sy = [SYL("4659007", "20261002", "2", main="01"),
+            SYL("4871001", "20261002", "4", mods="8002"),
+            SYL("4660009", "20261009", "1")]
+    r.details = ([SI("11", "111000110", 291, {2: 1})]
+                 + [SI("12", "112007410", 75, {9: 1}), SI("12", "112011010", 52, {9: 1}),
+                    SI("12", "112015770", 1, {2: 1, 9: 1})]
+                 + labs(2, [("160208510", 25), ("160169450", 132), ("160177770", 10), ("160062110", 144)])
+                 + [CO("60", "810000001", "迅速検査陰性、臨床的にインフルエンザ否定")]
+                 + outside_rx([2, 9]))
+    r.prescription_days = [2, 9]
+    rs.append(r)
+
+    # 4: public expense only (生活保護), no HO; uncoded disease; codes missing from diag.ref
+    r = Receipt(4, "1212", TM, "近藤　勝", "コンドウ　マサル", "1", "19580909", "1004",
+                feature="no HO (public expense only); (非コード) disease 0000999; disease code 2503005 "
+                        "not in diag.ref (yellow); modifier 5124 not in diag.ref (yellow)")
+    r.add_ko("12131015", "1234567", 0)
+    r.sy = [SYL("2500015", "20200604", "1", main="01"),
+            SYL("2503005", "20230111", "1"),
+            SYL("0000999", "20261007", "1", text="左足趾白癬の疑い"),
+            SYL("8840255", "20240301", "1", mods="5124")]
+    r.details = (revisit([7, 21])
+                 + [SI("13", "113001810", 225, {7: 1, 21: 1})]
+                 + [IY("21", "621974701", "2", 2, {7: 14, 21: 14}),
+                    IY("21", "621951001", "1", 11, {7: 14, 21: 14}),
+                    IY("21", "613130595", "3", 3, {7: 14, 21: 14})]
+                 + in_house_rx([7, 21], 7)
+                 + [SI("25", "120005610", 56, {7: 1})]
+                 + labs(7, [("160010010", 49), ("160019410", 11), ("160095710", 40), ("160061910", 144)])
+                 + labs(21, [("160000310", 26), ("160061710", 34)]))
+    rs.append(r)
+
+    # 5: health insurance plus two public expenses; SI with a comment pair
+    r = Receipt(5, "1132", TM, "坂本　奈々", "サカモト　ナナ", "2", "19900621", "1005",
+                feature="two KO lines (54 and 80); SI with comment code in field 8 "
+                        "(840000087 前回実施) becoming a comment row")
+    r.set_ho("06131234", "１２３", "７８９", 0.3)
+    r.add_ko("54136015", "0123456", 2500)
+    r.add_ko("80136019", "9876543", 0)
+    r.sy = [SYL("8842106", "20190405", "1", main="01"),
+            SYL("7330006", "20220720", "1"),
+            SYL("5350004", "20261022", "1")]
+    r.details = (revisit([8, 22])
+                 + [IY("21", "620004857", "2", 5, {8: 14, 22: 14}),
+                    IY("21", "620004387", "1", 1, {8: 14, 22: 14}),
+                    IY("21", "620452801", "3", 3, {22: 7})]
+                 + in_house_rx([8, 22], 8)
+                 + [SI("60", "160054710", 16, {8: 1}, comments=[("840000087", fw("0924"))]),
+                    SI("60", "160008010", 21, {8: 1}),
+                    SI("60", "160095710", 40, {8: 1}),
+                    SI("60", "160061810", 125, {8: 1}),
+                    SI("60", "160062110", 144, {8: 1})])
+    rs.append(r)
+
+    # 6: the big one: >28 detail rows, TO lines, many comment compositions
+    r = Receipt(6, "1112", TM, "中村　雅人", "ナカムラ　マサト", "1", "19600118", "1006", notes="29",
+                feature="more than 28 detail rows; modifiers of 4, 8 bytes; TO with units 006/041/037/075; "
+                        "comment compositions l=0..3, 6-byte value, body-site comments (found, missing, 注記); "
+                        "uncoded SI 160072210; long lines; note code 29 (区エ)")
+    r.set_ho("06131234", "１２３", "１０１", 0.3)
+    r.sy = [SYL("8833421", "20120301", "1", main="01"),
+            SYL("2500015", "20160512", "1"),
+            SYL("8844446", "20160512", "1"),
+            SYL("7153018", "20220310", "1", mods="2058"),
+            SYL("8834958", "20260901", "1", mods="20491005"),
+            SYL("9249021", "20261001", "2", mods="20561042"),
+            SYL("4939008", "20261012", "1"),
+            SYL("5350004", "20261021", "1"),
+            SYL("8839792", "20250601", "4")]
+    visits = [1, 2, 5, 7, 8, 9, 12, 13, 14, 15, 16, 19, 21, 22, 23, 26, 27, 28, 29, 30]
+    shippu = [d for d in visits if d not in (7, 12, 21)]
+    inject = [2, 5, 8, 13, 16, 19, 23, 26]
+    r.details = (
+        [SI("12", "112007410", 75, {d: 1 for d in visits}),
+         SI("12", "112001210", 190, {12: 1}),
+         CO("12", "840000030", fw("1012")),
+         SI("12", "112011010", 52, {7: 1, 21: 1}),
+         SI("12", "112015770", 1, {d: 1 for d in visits}),
+         SI("13", "113001810", 225, {7: 1, 21: 1}),
+         IY("21", "620007870", "1", 1, {1: 30}),
+         IY("21", "622098501", "1", 1, {1: 30}),
+         IY("21", "621974701", "2", 2, {1: 30}),
+         IY("21", "621983801", "2", 8, {1: 14, 15: 14}),
+         IY("21", "611170513", "1", 1, {1: 14, 15: 14}),
+         IY("21", "622184401", "2", 3, {15: 14}),
+         IY("22", "620099301", "1", 1, {9: 10}),
+         IY("23", "620007787", "25", 12, {2: 1}),
+         IY("23", "620007812", "28", 48, {5: 1})]
+        + in_house_rx([1, 9, 15], 1)
+        + [SI("31", "130000510", 25, {d: 1 for d in inject}),
+           IY("31", "620004717", "1", 18, {d: 1 for d in inject}),
+           SI("32", "130003510", 37, {21: 1}),
+           IY("32", "620008918", "1", 6, {21: 1}),
+           IY("32", "620766006", "1", 6, {21: 1}),
+           SI("40", "140002210", 35, {d: 1 for d in shippu},
+              comments=[("840000096", fw(str(len(shippu)))), ("810000001", "両膝関節部及び腰部（疼痛部位）に湿布処置を実施")]),
+           SI("40", "140000610", 52, {1: 1, 2: 1, 5: 1, 7: 1}),
+           TO("40", "710010136", "25", 15, {1: 1, 5: 1}, "041", "6",
+              "デュオアクティブＥＴ　１０ｃｍ×１０ｃｍ（真皮に至る創傷用）右膝打撲部",
+              comments=[("810000001", "創傷被覆材は打撲部の擦過創に使用")]),
+           SI("40", "140005610", 65, {12: 1}),
+           TO("40", "739210000", "300", 12, {12: 1}, "037", "0.32", "液体酸素（ＬＧＣ）"),
+           CO("40", "840000028", fw("10121930"))]
+        + labs(7, [("160008010", 21), ("160010010", 49), ("160022510", 17), ("160022610", 17),
+                   ("160020410", 11), ("160167250", 18), ("160023410", 17), ("160020910", 11),
+                   ("160019210", 11), ("160019310", 11)])
+        + [SI("60", "160019410", 11, {7: 1, 21: 1}),
+           SI("60", "160054710", 16, {21: 1}),
+           SI("60", "160095710", 40, {7: 1, 21: 1}),
+           SI("60", "160061810", 125, {7: 1}),
+           SI("60", "160061910", 144, {7: 1}),
+           SI("60", "160170170", 40, {7: 1}),
+           SI("60", "160072210", 530, {21: 1}),
+           CO("60", "840000032", fw("120")),
+           SI("70", "170027910", 68, {2: 1}),
+           SI("70", "170000410", 85, {2: 1}),
+           SI("70", "170000210", 57, {2: 1}),
+           TO("70", "700010000", "2", 24, {2: 1}, "006", "120", "", f10=""),
+           CO("70", "890000001", fw("20561042")),
+           CO("70", "890000001", fw("20581640")),
+           CO("70", "890000001", fw("20491081")),
+           CO("70", "890000001", "注記：健側比較のため両側撮影"),
+           CO("80", "840000039", fw("020509")),
+           CO("80", "850100064", fw("080701")),
+           CO("80", "842100049", fw("4.5")),
+           TO("80", "737810000", "1", 2, {9: 1}, "075", "17", "", f10=""),
+           CO("80", "820000001"),
+           CO("80", "810000001",
+              "１０月１２日（祝）喘鳴・呼吸苦で休日受診、酸素吸入後に症状改善。"
+              "夜間の再燃時は救急受診するよう説明し、吸入手技を再確認した。")]
+    )
+    rs.append(r)
+
+    # 7: prescription fee on three days, the third day's file lacks the patient
+    r = Receipt(7, "1116", TM, "野口　香織", "ノグチ　カオリ", "2", "19830412", "1007",
+                feature="prescription fee on days 5, 14, 26 (three paths); day 26 file lacks the patient; "
+                        "prescription lines marked 3 (ロキソプロフェン vs アスピリン喘息), 2, 1; patient month files")
+    r.set_ho("06131234", "１２３", "４５６", 0.3)
+    r.sy = [SYL("4939008", "20150610", "1", main="01"),
+            SYL("8830247", "20150610", "1"),
+            SYL("4779004", "20200301", "1"),
+            SYL("3469004", "20261005", "1")]
+    r.details = (revisit([5, 14, 26])
+                 + [SI("13", "113001810", 225, {5: 1, 26: 1})]
+                 + outside_rx([5, 14, 26], fee_add=5))
+    r.prescription_days = [5, 14, 26]
+    rs.append(r)
+
+    # 8: long lines, a count that does not add up, an unknown comment code
+    r = Receipt(8, "1112", TM, "原田　修", "ハラダ　オサム", "1", "19550725", "1008",
+                feature="lines over 127 bytes (SY, SI with comments, CO); day counts not adding up "
+                        "(外来管理加算 count 3, days 2); comment code 830000024 not in comment.yak; "
+                        "prescription fee days 6 and 19 (Syoho1019.txt missing on purpose)")
+    r.set_ho("01130012", "４４０７", "２２", 0.3)
+    r.sy = [SYL("8840107", "20100401", "1", main="01"),
+            SYL("2720004", "20100401", "1"),
+            SYL("0000999", "20261019", "1",
+                text="右手関節背側の有痛性腫瘤（ガングリオンの疑い、整形外科へ紹介し超音波検査で精査予定、次回受診時に検査結果を確認する予定）")]
+    r.details = ([SI("12", "112007410", 75, {6: 1, 19: 1}),
+                  SI("12", "112011010", 52, {6: 1, 19: 1}, count=3, mismatch=True),
+                  SI("12", "112015770", 1, {6: 1, 19: 1}),
+                  SI("13", "113001810", 225, {6: 1, 19: 1},
+                     comments=[("810000001", "高血圧症及び脂質異常症について療養計画に基づき生活指導を実施"),
+                               ("830000021", "内科")]),
+                  CO("13", "830000024", "整形外科")]
+                 + outside_rx([6, 19], fee_add=6)
+                 + [CO("80", "810000001",
+                       "処方内容：前回と同一処方。家庭血圧手帳を持参、朝の家庭血圧は概ね１３０台で推移、"
+                       "服薬アドヒアランス良好。次回は空腹時採血予定。")])
+    r.prescription_days = [6, 19]
+    rs.append(r)
+    return rs
+
+
+def build_kokuho():
+    rs = []
+    # 1: three public expenses
+    r = Receipt(1, "1142", TM, "森田　勇気", "モリタ　ユウキ", "1", "19790903", "2001", ratio="70",
+                feature="three KO lines (21, 54, 80); an indicated disease before a contraindicated one "
+                        "decides (エチゾラム: 不安神経症 before 重症筋無力症 -> no mark)")
+    r.set_ho("138016", "０１２", "３４５６７", 0.3)
+    r.add_ko("21136011", "1112223", 500)
+    r.add_ko("54136015", "2223334", 1000)
+    r.add_ko("80136019", "3334445", 0)
+    r.sy = [SYL("3000010", "20210415", "1", main="01"),
+            SYL("3580006", "20190222", "1"),
+            SYL("8839792", "20210415", "1")]
+    r.details = (revisit([2, 16])
+                 + [IY("21", "610412026", "2", 1, {2: 14, 16: 14}),
+                    IY("21", "620004387", "2", 2, {2: 14, 16: 14})]
+                 + in_house_rx([2, 16], 2))
+    rs.append(r)
+
+    # 2: child, public expense for children, one prescription fee day
+    r = Receipt(2, "1144", TM, "藤井　さくら", "フジイ　サクラ", "2", "20210520", "2002", ratio="80",
+                feature="child (six-year-old benefit 80); KO 88; prescription fee day 13 (Syoho1013.txt); "
+                        "patient month files under folder 2")
+    r.set_ho("138016", "０１２", "４５６７８", 0.2)
+    r.add_ko("88132014", "4445556", 0)
+    r.sy = [SYL("8832280", "20261013", "1", main="01"),
+            SYL("4779004", "20250401", "1")]
+    r.details = (revisit([13]) + outside_rx([13]))
+    r.prescription_days = [13]
+    rs.append(r)
+
+    # 3: late claim of February 2026 (earlier months cross the year boundary)
+    r = Receipt(3, "1112", "202602", "高橋　洋子", "タカハシ　ヨウコ", "2", "19680310", "2003", ratio="70",
+                feature="treatment month 202602 (late claim): 先月 = c:\\2601\\2\\2003, "
+                        "先々 from the reference (2512\\9\\9003)")
+    r.set_ho("138016", "０１２", "５６７８９", 0.3)
+    r.sy = [SYL("8833421", "20190801", "1", main="01"),
+            SYL("8840042", "20220105", "1")]
+    r.details = (revisit([2, 16])
+                 + [IY("21", "620007870", "1", 1, {2: 14, 16: 14}),
+                    IY("21", "612340024", "2", 1, {2: 14, 16: 14})]
+                 + in_house_rx([2, 16], 2))
+    rs.append(r)
+
+    # 4: late claim of January 2026
+    r = Receipt(4, "1112", "202601", "松田　浩二", "マツダ　コウジ", "1", "19720728", "2004", ratio="70",
+                feature="treatment month 202601 (late claim): 先月 and 先々 both from the reference "
+                        "(2512\\9\\9004)")
+    r.set_ho("138016", "０１２", "６７８９０", 0.3)
+    r.sy = [SYL("2724007", "20180301", "1", main="01"),
+            SYL("7906015", "20200910", "1")]
+    r.details = (revisit([9, 23])
+                 + [IY("21", "610443014", "1", 3, {9: 28})]
+                 + in_house_rx([9], 9))
+    rs.append(r)
+    return rs
+
+
+def build_kouki():
+    rs = []
+    r = Receipt(1, "1318", TM, "大西　千代子", "オオニシ　チヨコ", "2", "19410305", "3001",
+                feature="the first disease named by a drug's row decides: デパス/エチゾラム contraindicated "
+                        "by 緑内障 (3rd disease) although 不眠症 (4th) is indicated; prescription fee day 8; "
+                        "patient month files under folder 3")
+    r.set_ho("39131014", "", "00123456", 0.1)
+    r.sy = [SYL("8833421", "20100415", "1", main="01"),
+            SYL("4289018", "20180720", "1"),
+            SYL("3659003", "20150301", "1"),
+            SYL("8839792", "20200110", "1"),
+            SYL("8840042", "20210601", "1")]
+    r.details = (revisit([8, 22])
+                 + [SI("13", "113001810", 225, {8: 1, 22: 1})]
+                 + outside_rx([8], fee_add=8)
+                 + [IY("21", "611170513", "1", 1, {22: 7})]
+                 + in_house_rx([22], 22))
+    r.prescription_days = [8]
+    rs.append(r)
+
+    r = Receipt(2, "1310", TM, "松本　茂", "マツモト　シゲル", "1", "19380112", "3002",
+                feature="outcome 3 (死亡); ワーファリン indicated by the 2nd disease; comment 820000001 "
+                        "without text data")
+    r.set_ho("39131014", "", "00234567", 0.3)
+    r.sy = [SYL("4289015", "20190301", "3", main="01", comment="１０月２０日永眠"),
+            SYL("4273006", "20190301", "1"),
+            SYL("8838708", "20170910", "1")]
+    r.details = (revisit([1, 15])
+                 + [IY("21", "613330003", "2", 2, {1: 14, 15: 5}),
+                    IY("21", "610443053", "1", 1, {1: 14, 15: 5})]
+                 + in_house_rx([1, 15], 1)
+                 + [CO("80", "820000001")])
+    rs.append(r)
+
+    r = Receipt(3, "1328", TM, "今井　フミ", "イマイ　フミ", "2", "19450916", "3003",
+                feature="後期 with one KO (54); セレコックス indicated")
+    r.set_ho("39131014", "", "00345678", 0.1)
+    r.add_ko("54136015", "5556667", 1000)
+    r.sy = [SYL("8842106", "20150210", "1", main="01"),
+            SYL("7330006", "20160301", "1")]
+    r.details = (revisit([6, 20])
+                 + [IY("21", "620004857", "2", 5, {6: 14, 20: 14}),
+                    IY("21", "620004387", "1", 1, {6: 14, 20: 14})]
+                 + in_house_rx([6, 20], 6))
+    rs.append(r)
+    return rs
+
+
+def build_kokugo():
+    rs = []
+    # 1: Japanese-era dates (old format): RE field 4 GYYMM, birth GYYMMDD, SY dates GYYMMDD
+    r = Receipt(1, "1318", "50810", "岡田　トメ", "オカダ　トメ", "2", "3220415", "4001",
+                feature="Japanese-era dates: treatment month 50810 (令和8年10月), birth 3220415 "
+                        "(昭和22年4月15日), SY start dates 5010401 / 5050910")
+    r.set_ho("39131014", "", "00456789", 0.1)
+    r.sy = [SYL("8840107", "5010401", "1", main="01"),
+            SYL("7153018", "5050910", "1", mods="2049")]
+    r.details = (revisit([9, 23], extra_mgmt=False)
+                 + [IY("23", "620007812", "14", 24, {9: 1, 23: 1})]
+                 + in_house_rx([9, 23], 9)
+                 + [SI("40", "140002210", 35, {9: 1, 16: 1, 23: 1})])
+    rs.append(r)
+
+    r = Receipt(2, "1318", TM, "西村　清", "ニシムラ　キヨシ", "1", "19470620", "4002",
+                feature="prescription fee day 20 (Syoho1020.txt)")
+    r.set_ho("39131014", "", "00567890", 0.1)
+    r.sy = [SYL("2500015", "20170515", "1", main="01"),
+            SYL("8833421", "20170515", "1"),
+            SYL("8844106", "20230905", "1")]
+    r.details = (revisit([6, 20])
+                 + [SI("13", "113001810", 225, {6: 1, 20: 1})]
+                 + labs(6, [("160010010", 49), ("160019410", 11), ("160019210", 11),
+                            ("160095710", 40), ("160061910", 144)])
+                 + outside_rx([20], fee_add=20))
+    r.prescription_days = [20]
+    rs.append(r)
+    return rs
+
+
+# ---------------------------------------------------------------------------
+# Prescription files SyohoMMDD.txt
+# ---------------------------------------------------------------------------
+
+def rx_block(name_key, chart, birth_text, insurer, doctor, day, body):
+    """One prescription: the patient line, exactly 7 header lines, body, '&'."""
+    family, given = name_key.split(" ")
+    lines = ["－－－－－－－－－－－－－－－－－－－－－－－－－",
+             f"患者氏名：{family} {given}　様　（カルテ番号 {chart}）",
+             f"生年月日：{birth_text}",
+             f"保険者番号：{insurer}",
+             "公費負担者番号：",
+             "公費受給者番号：",
+             f"保険医療機関：{CLINIC}　東京都千代田区青葉町１－２－３",
+             f"保険医氏名：{doctor}",
+             f"交付年月日：令和８年１０月{day}日　（有効期間４日以内）"]
+    lines += body
+    lines.append("&")
+    return lines
+
+
+def usage(text, days=None):
+    if days is None:
+        return "　　" + text
+    return "　　" + text + "　Ｘ" + fw(str(days)) + "日分"
+
+
+DOCTOR = "青葉　一郎"
+
+
+def rx_files():
+    files = {}
+
+    def head(day):
+        return [f"＊＊＊ 院外処方箋控え　{CLINIC}　１０月{fw(str(day))}日分 ＊＊＊"]
+
+    other_shibata = rx_block("柴田 恵", "1901", "昭和５８年１月２０日　女", "06131234", DOCTOR, "２", [
+        "令和８年１０月２日処方",
+        "【内服薬】",
+        "１）【般】ファモチジン錠２０ｍｇ　２錠",
+        usage("１日２回　朝夕食後", 7),
+    ])
+    files["1002"] = head(2) + other_shibata + rx_block(
+        "上野 翔太", "1003", "昭和６３年２月１７日　男", "01130012", DOCTOR, "２", [
+            "令和８年１０月２日処方",
+            "【内服薬】",
+            "１）カロナール錠２００　２００ｍｇ　３錠",
+            usage("１日３回　毎食後", 5),
+            "２）ムコダイン錠５００ｍｇ　３錠",
+            usage("１日３回　毎食後", 5),
+            "!インフルエンザ迅速検査陰性のため抗ウイルス薬なし",
+        ])
+
+    files["1005"] = head(5) + rx_block(
+        "野口 香織", "1007", "昭和５８年４月１２日　女", "06131234", DOCTOR, "５", [
+            "令和８年１０月５日処方",
+            "【内服薬】",
+            "１）【般】ロキソプロフェンＮａ錠６０ｍｇ　１錠",
+            usage("頭痛時　１回１錠　（１日３回まで）", 10),
+            "２）【般】フェキソフェナジン塩酸塩錠６０ｍｇ　２錠",
+            usage("１日２回　朝夕食後", 28),
+            "３）【般】モンテルカスト錠１０ｍｇ　１錠",
+            usage("１日１回　就寝前", 28),
+        ]) + rx_block("坂口 亮", "1902", "平成２年９月９日　男", "01130012", DOCTOR, "５", [
+            "令和８年１０月５日処方",
+            "【内服薬】",
+            "１）【般】レバミピド錠１００ｍｇ　３錠",
+            usage("１日３回　毎食後", 7),
+        ])
+
+    files["1006"] = head(6) + rx_block(
+        "青木 健一", "1001", "昭和３７年５月１２日　男", "06131234", DOCTOR, "６", [
+            "令和８年１０月６日処方",
+            "【内服薬】",
+            "１）【般】アムロジピン錠５ｍｇ　１錠",
+            usage("１日１回　朝食後", 28),
+            "２）【般】アトルバスタチン錠１０ｍｇ　１錠",
+            usage("１日１回　夕食後", 28),
+            "３）レバミピド錠１００ｍｇ「サワイ」　３錠",
+            usage("１日３回　毎食後", 14),
+            "４）ツムラ芍薬甘草湯エキス顆粒（医療用）　２．５ｇ",
+            usage("こむら返り時　１回分", 10),
+            "!残薬調整済み（院内メモ）",
+            "【外用薬】",
+            "５）ロキソニンテープ５０ｍｇ　７ｃｍ×１０ｃｍ　２８枚",
+            usage("１日１回　腰部に貼付"),
+        ]) + rx_block("原田 修", "1008", "昭和３０年７月２５日　男", "01130012", DOCTOR, "６", [
+            "令和８年１０月６日処方",
+            "【内服薬】",
+            "１）ノルバスク錠５ｍｇ　１錠",
+            usage("１日１回　朝食後", 28),
+            "２）リピトール錠１０ｍｇ　１錠",
+            usage("１日１回　夕食後", 28),
+            "３）メチコバール錠 ０．５ｍｇ　３錠",
+            usage("１日３回　毎食後", 28),
+        ])
+
+    files["1008"] = head(8) + rx_block(
+        "大西 千代子", "3001", "昭和１６年３月５日　女", "39131014", DOCTOR, "８", [
+            "令和８年１０月８日処方",
+            "【内服薬】",
+            "１）【般】アムロジピン錠５ｍｇ　１錠",
+            usage("１日１回　朝食後", 14),
+            "２）【般】エチゾラム錠０．５ｍｇ　１錠",
+            usage("１日１回　就寝前", 14),
+            "３）酸化マグネシウム錠３３０ｍｇ「モチダ」　３錠",
+            usage("１日３回　毎食後", 14),
+            "【外用薬】",
+            "４）ヒルドイドソフト軟膏０．３％　５０ｇ",
+            usage("１日２回　両下腿に塗布"),
+        ])
+
+    files["1009"] = head(9) + rx_block(
+        "上野 翔太", "1003", "昭和６３年２月１７日　男", "01130012", DOCTOR, "９", [
+            "令和８年１０月９日処方",
+            "【内服薬】",
+            "１）クラリスロマイシン錠２００ｍｇ「サワイ」　２錠",
+            usage("１日２回　朝夕食後", 5),
+            "２）ムコダイン錠５００ｍｇ　３錠",
+            usage("１日３回　毎食後", 5),
+            "【外用薬】",
+            "３）アズノールうがい液４％　５ｍＬ",
+            usage("１回５～７滴を水約１００ｍＬに溶かし　１日数回うがい"),
+        ])
+
+    files["1013"] = head(13) + rx_block(
+        "藤井 さくら", "2002", "令和３年５月２０日　女", "138016", DOCTOR, "１３", [
+            "令和８年１０月１３日処方",
+            "【内服薬】",
+            "１）カロナール細粒２０％　０．７５ｇ",
+            usage("発熱時　１回分", 5),
+            "２）ムコダインＤＳ５０％　０．６ｇ",
+            usage("１日３回　毎食後", 5),
+            "３）【般】フェキソフェナジン塩酸塩ＤＳ５％　０．６ｇ",
+            usage("１日２回　朝夕食後", 7),
+        ])
+
+    files["1014"] = head(14) + rx_block(
+        "野口 香織", "1007", "昭和５８年４月１２日　女", "06131234", DOCTOR, "１４", [
+            "令和８年１０月１４日処方",
+            "【内服薬】",
+            "１）カロナール錠２００　２００ｍｇ　２錠",
+            usage("頭痛時　１回２錠", 10),
+            "２）【般】フェキソフェナジン塩酸塩錠６０ｍｇ　２錠",
+            usage("１日２回　朝夕食後", 14),
+            "【外用薬】",
+            "３）アズノールうがい液４％　５ｍＬ",
+            usage("１回５～７滴を水約１００ｍＬに溶かし　１日数回うがい"),
+        ])
+
+    files["1020"] = head(20) + rx_block(
+        "西村 清", "4002", "昭和２２年６月２０日　男", "39131014", DOCTOR, "２０", [
+            "令和８年１０月２０日処方",
+            "【内服薬】",
+            "１）【般】メトホルミン塩酸塩錠２５０ｍｇ　２錠",
+            usage("１日２回　朝夕食後", 28),
+            "２）ジャヌビア錠５０ｍｇ　１錠",
+            usage("１日１回　朝食後", 28),
+            "３）【般】アムロジピン錠５ｍｇ　１錠",
+            usage("１日１回　朝食後", 28),
+        ])
+
+    # day 26: the receipt of 野口 香織 bills a fee on day 26, but she is not in this file
+    files["1026"] = head(26) + rx_block(
+        "柴田 恵", "1901", "昭和５８年１月２０日　女", "06131234", DOCTOR, "２６", [
+            "令和８年１０月２６日処方",
+            "【内服薬】",
+            "１）【般】ファモチジン錠２０ｍｇ　２錠",
+            usage("１日２回　朝夕食後", 14),
+        ])
+    # Syoho1019.txt is deliberately not written (fee day 19 of 原田 修).
+    return files
+
+
+# ---------------------------------------------------------------------------
+# Patient month files c:\YYMM\<first char>\<chart>
+# ---------------------------------------------------------------------------
+
+def patient_files():
+    files = {}
+
+    def put(month, chart, lines, folder_char=None):
+        fc = folder_char or chart[0]
+        files[os.path.join(month, fc, chart)] = lines
+
+    put("2610", "1001", ["青木　健一　2026年10月",
+                         "10/06 再診　BP 138/84　P 72　自覚症状なし",
+                         "      Do処方28日分（院外）　腰痛あり湿布追加",
+                         "10/27 再診　採血（脂質・肝腎機能）　結果は次回説明"])
+    put("2609", "1001", ["青木　健一　2026年09月",
+                         "09/08 再診　BP 142/86　P 70",
+                         "      アムロジピン継続　減塩指導"])
+    put("2608", "1001", ["青木　健一　2026年08月",
+                         "08/11 再診　BP 136/82",
+                         "      夏季の脱水に注意するよう説明"])
+    put("2610", "1006", ["中村　雅人　2026年10月",
+                         "10/01 再診　右膝打撲（自転車転倒）　擦過創処置",
+                         "10/02 Ｘ線　両膝２方向　骨折なし",
+                         "10/12 休日受診　喘鳴　SpO2 92%　酸素吸入後 97%",
+                         "10/21 腹部エコー　胆石なし　心窩部痛にブスコパン静注"])
+    put("2609", "1006", ["中村　雅人　2026年09月",
+                         "09/01 左下肢のしびれ　神経痛としてリリカ開始",
+                         "09/15 HbA1c 7.2%　食事療法再指導"])
+    put("2608", "1006", ["中村　雅人　2026年08月",
+                         "08/04 再診　両膝痛　ノイロトロピン注週２回"])
+    put("2610", "1007", ["野口　香織　2026年10月",
+                         "10/05 片頭痛　NSAIDs禁（アスピリン喘息）に注意",
+                         "10/14 頭痛時はカロナールへ変更",
+                         "10/26 喘息コントロール良好"])
+    put("2609", "1007", ["野口　香織　2026年09月",
+                         "09/07 アレルギー性鼻炎　フェキソフェナジン継続"])
+    put("2608", "1007", ["野口　香織　2026年08月",
+                         "08/03 喘息定期受診　ピークフロー良好"])
+    put("2610", "2002", ["藤井　さくら　2026年10月",
+                         "10/13 咽頭発赤　発熱38.2℃　迅速検査なし"])
+    put("2609", "2002", ["藤井　さくら　2026年09月",
+                         "09/10 鼻汁　アレルギー性鼻炎"])
+    put("2608", "2002", ["藤井　さくら　2026年08月",
+                         "08/20 受診なし（電話相談のみ）"])
+    put("2610", "3001", ["大西　千代子　2026年10月",
+                         "10/08 再診　眼科で緑内障治療中　エチゾラムは避ける",
+                         "10/22 不眠の訴え　デパス７日分（院内）"])
+    put("2609", "3001", ["大西　千代子　2026年09月",
+                         "09/10 再診　下腿浮腫軽度　心不全増悪なし"])
+    put("2608", "3001", ["大西　千代子　2026年08月",
+                         "08/06 再診　便秘　酸化マグネシウム継続"])
+    # Late claims: the first line of the treatment month's file holds a
+    # reference "(YYMM\<path below that month folder>)" to last year's file.
+    put("2602", "2003", ["旧カルテ(2512\\9\\9003)",
+                         "高橋　洋子　2026年02月",
+                         "02/02 再診　BP 132/80",
+                         "02/16 再診　便秘改善"])
+    put("2601", "2003", ["高橋　洋子　2026年01月",
+                         "01/19 再診　年末年始の血圧上昇なし"])
+    put("2512", "9003", ["高橋　洋子　2025年12月（旧カルテ番号 9003）",
+                         "12/08 再診　BP 140/88"], folder_char="9")
+    put("2601", "2004", ["旧カルテ(2512\\9\\9004)",
+                         "松田　浩二　2026年01月",
+                         "01/09 再診　LDL 142",
+                         "01/23 再診　尿酸 7.8"])
+    put("2512", "9004", ["松田　浩二　2025年12月（旧カルテ番号 9004）",
+                         "12/12 再診　リピトール継続"], folder_char="9")
+    put("2511", "9004", ["松田　浩二　2025年11月（旧カルテ番号 9004）",
+                         "11/14 再診　健診結果持参"], folder_char="9")
+    return files
+
+
+# ---------------------------------------------------------------------------
+# Comment composition (used by the checks and for the README listing).
+# ---------------------------------------------------------------------------
+
+IDEO = "　".encode(ENC)
+
+
+def _char_find(b, needle):
+    """Byte position (0-based) of needle in b, searched character by character."""
+    i = 0
+    while i < len(b):
+        if b.startswith(needle, i):
+            return i
+        c = b[i]
+        i += 2 if (0x81 <= c <= 0x9F or 0xE0 <= c <= 0xFC) else 1
+    return -1
+
+
+def _first_blank(b):
+    a = b.find(b" ")
+    if a >= 0:
+        return a, 1
+    i = _char_find(b, IDEO)
+    if i >= 0:
+        return i, 2
+    return -1, 0
+
+
+def _drop_blanks(w):
+    a = w.find(b" ")
+    if a >= 0:
+        w = w[a + 1:]
+    i = _char_find(w, IDEO)
+    if i >= 0:
+        w = w[i + 2:]
+    return w
+
+
+def _rstrip_ascii(b):
+    while b and b[-1] <= 0x20:
+        b = b[:-1]
+    return b
+
+
+def split_template(t):
+    pos, width = _first_blank(t)
+    p = pos + 1 if pos >= 0 else 0
+    if p == 0:
+        head = t
+    elif p == 1:
+        head = b""
+    else:
+        head = t[:pos + width]
+    parts = []
+    if head == b"" or (t != b"" and p not in (0, len(t))):
+        w = t
+        first = True
+        while len(parts) < 3:
+            if w.startswith(b" "):
+                w = w[1:]
+                continue
+            if w.startswith(IDEO):
+                w = w[2:]
+                continue
+            qpos, _ = _first_blank(w)
+            if qpos >= 0:
+                if head != b"" and first:
+                    first = False
+                    w = _drop_blanks(w)
+                    continue
+                first = False
+                parts.append(_rstrip_ascii(w[:qpos]))
+                w = _drop_blanks(w)
+                continue
+            if w:
+                parts.append(_rstrip_ascii(w))
+            break
+    return head, parts
+
+
+def to_half(b):
+    return b.decode(ENC).translate({ord("０") + i: ord("0") + i for i in range(10)}).encode(ENC)
+
+
+def compose(code, data):
+    """(column 3 text, marked yellow) for one CO line as the program shows it."""
+    d = data.encode(ENC)
+    marked = False
+    if code == "890000001":
+        head, parts = "部位".encode(ENC), []
+    else:
+        t = COMMENT_TEXT.get(code)
+        if t is None:
+            t = code
+            marked = True
+        head, parts = split_template(t.encode(ENC))
+    ln = len(parts)
+    if head == "部位".encode(ENC) and _char_find(d, "注記".encode(ENC)) < 0:
+        if not d:
+            return "", True
+        vals = []
+        b = 1
+        while b < len(d):
+            g = to_half(d[b - 1:b + 7])
+            name = MODIFIER_NAME.get(g.decode(ENC))
+            if name is None:
+                vals.append(g)
+                marked = True
+            else:
+                vals.append(name.encode(ENC))
+            b += 8
+        return b"".join(vals).decode(ENC), marked
+    vals = []
+    if _char_find(d, "注記".encode(ENC)) >= 0:
+        head, ln = b"", 0
+    elif len(d) == 6:
+        vals = [d]
+    elif d:
+        b = 1
+        while b < len(d):
+            vals.append(d[b - 1:b + 3])
+            b += 4
+    if ln == 0:
+        return d.decode(ENC), marked
+    v = vals + [b""] * (3 - len(vals)) if len(vals) < 3 else vals
+    if ln == 1:
+        out = head + v[0]
+        for x in vals[1:]:
+            if not x:
+                break
+            out += b"," + x
+        return (out + parts[0]).decode(ENC), marked
+    if ln == 2:
+        return (head + v[0] + parts[0] + v[1] + parts[1]).decode(ENC), marked
+    return (head + v[0] + parts[0] + v[1] + parts[1] + v[2] + parts[2]).decode(ENC), marked
+
+
+# ---------------------------------------------------------------------------
+# Checks
+# ---------------------------------------------------------------------------
+
+FIELD_COUNTS = {"IR": 10, "RE": 38, "HO": 15, "KO": 12, "SY": 8, "SI": 44, "IY": 44,
+                "TO": 48, "CO": 5, "GO": 4}
+
+
+def check_claim_file(fname, lines, receipts, payer):
+    assert lines[0].startswith("IR,") and lines[-1].startswith("GO,")
+    ir = lines[0].split(",")
+    assert ir[2] == PREF and ir[4] == CLINIC_CODE and ir[6] == CLINIC and ir[7] == CLAIM_YM
+    assert ir[1] == payer
+    long_lines = 0
+    re_seen = 0
+    for ln in lines:
+        kind = ln.split(",", 1)[0]
+        f = ln.split(",")
+        assert kind in FIELD_COUNTS, (fname, ln)
+        assert len(f) == FIELD_COUNTS[kind], (fname, kind, len(f), ln)
+        n = blen(ln)
+        if n > FIT:
+            assert n >= LONG_MIN, (fname, n, ln)
+            long_lines += 1
+        if kind == "RE":
+            r = receipts[re_seen]
+            re_seen += 1
+            assert f[1] == str(r.no) and f[3] == r.ym and f[4] == r.name and f[13] == r.chart
+            assert "　" in f[4] and f[5] in ("1", "2")
+        if kind == "SY":
+            assert len(f[1]) == 7 and f[1].isdigit()
+            assert f[3] in ("1", "2", "3", "4")
+            assert len(f[4]) % 4 == 0
+        if kind in ("SI", "IY", "TO"):
+            assert len(f[3]) == 9 and f[3].isdigit()
+            first_day = 13 if kind != "TO" else 17
+            days = f[first_day:first_day + 31]
+            assert len(days) == 31
+            if kind == "TO":
+                assert len(f[7]) == 3 and f[7].isdigit()
+        if kind == "CO":
+            assert len(f[3]) == 9 and f[3][0] == "8"
+    assert re_seen == len(receipts)
+    go = lines[-1].split(",")
+    assert go[1] == str(len(receipts))
+    return long_lines
+
+
+def check_receipt(r):
+    chart_ok = r.chart.isdigit()
+    assert chart_ok
+    for d in r.details:
+        if d.kind in ("SI", "IY", "TO"):
+            s = sum(d.days.values())
+            if d.mismatch:
+                assert s != d.count
+            else:
+                assert s == d.count, (r.chart, d.text())
+            code = d.fields[3]
+            known = code in YAK_BY_CODE
+            if not known:
+                assert code in ("622080801", "160072210"), code   # the deliberate uncoded items
+        if d.kind in ("SI", "IY"):
+            assert len(d.fields) == 44
+        if d.kind == "TO":
+            assert len(d.fields) == 48
+    rows = len(r.details) + sum(1 for d in r.details if d.kind != "CO" and
+                                d.fields[7].startswith("8") and len(d.fields[7]) == 9)
+    assert rows <= 79, (r.chart, rows)
+    # prescription fee: cells holding 1 are the fee days, and the fee row is
+    # never the first detail row nor preceded by a row with an empty name
+    fee = [d for d in r.details if d.kind == "SI" and d.fields[3] == "120002910"]
+    if fee:
+        f = fee[0]
+        assert sorted(k for k, v in f.days.items() if v == 1) == sorted(r.prescription_days)
+        idx = r.details.index(f)
+        assert idx >= 1
+        for d in r.details[:idx]:
+            if d.kind == "CO":
+                assert d.fields[4] != "", "comment row without text before the fee row"
+            if d.kind in ("SI", "IY") and d.fields[7].startswith("8") and len(d.fields[7]) == 9:
+                assert d.fields[8] != ""
+        assert blen(f.text()) <= FIT
+    else:
+        assert not r.prescription_days
+    codes = [ln.split(",")[1] for ln in r.sy]
+    assert len([c for c in codes if c in DISEASE_NAME]) <= 12
+    assert len(r.sy) <= 23
+
+
+def check_masters(yak, drdi, drdisy, diag, comment):
+    for ln in yak:
+        n = blen(ln)
+        assert 15 <= n <= FIT, (n, ln)
+        cols = ln.split(",")
+        assert len(cols) in (4, 5)
+        assert cols[1][1:].replace(".", "", 1).isdigit()
+        assert len(cols[2]) == 9 and cols[2].isdigit()
+        assert cols[3].isdigit() and 0 <= int(cols[3]) <= 60
+    codes = [ln.split(",")[2] for ln in yak]
+    assert len(set(codes)) == len(codes)
+    names = [ln.split(",")[0] for ln in yak]
+    assert len(set(names)) == len(names)
+    for ln in drdi:
+        cols = split_comma_text(ln)
+        assert cols[0] in YAK_BY_CODE
+        for c in cols[2:15]:
+            assert c == "" or (len(c) == 7 and c.isdigit() and c in DISEASE_NAME), (ln, c)
+        assert len(cols) <= 15
+    for ln in drdisy:
+        cols = split_comma_text(ln)
+        assert cols[0] and len(cols) <= 14
+        for c in cols[1:]:
+            assert c == "" or (len(c) == 7 and c in DISEASE_NAME), (ln, c)
+    seen_mod = False
+    for ln in diag:
+        if ln.startswith("%"):
+            continue
+        nb = ln.encode(ENC)
+        name = nb.split(b" ")[0]
+        code = nb[33:40].strip()
+        assert len(name) <= 32 and len(code) in (4, 7)
+        if len(code) == 4:
+            seen_mod = True
+        else:
+            assert not seen_mod, "disease after modifier"
+    for ln in comment:
+        assert blen(ln) <= FIT
+    assert comment[0].startswith("%")
+
+
+def check_rx(files, all_receipts):
+    found = {}
+    for md, lines in files.items():
+        for ln in lines:
+            assert blen(ln) <= FIT, ln
+        for r in all_receipts:
+            key = r.name.replace("　", " ")
+            hits = [i for i, ln in enumerate(lines) if key in ln]
+            if not hits:
+                continue
+            found.setdefault(r.chart, []).append(md)
+            i = hits[0]
+            assert lines[i].startswith("患者氏名")
+            # 7 header lines, then the body starting with its date line, ended by "&"
+            assert "令和" in lines[i + 8], lines[i + 8]
+            end = lines.index("&", i)
+            assert end > i + 8
+            for ln in lines[i + 8:end]:
+                assert ln != "&"
+    for r in all_receipts:
+        for d in r.prescription_days:
+            md = r.ym[-2:] + f"{d:02d}"
+            if (r.chart, d) == ("1007", 26):
+                assert md in files and md not in found.get(r.chart, [])
+                continue
+            if (r.chart, d) == ("1008", 19):
+                assert md not in files
+                continue
+            assert md in found.get(r.chart, []), (r.chart, md)
+
+
+# ---------------------------------------------------------------------------
+# Expected marks (what the demo is meant to show), checked here so that an
+# edit of the data cannot silently lose a feature.
+# ---------------------------------------------------------------------------
+
+def receipt_disease_codes(r):
+    return [int(ln.split(",")[1]) for ln in r.sy if ln.split(",")[1] in DISEASE_NAME][:12]
+
+
+def iy_mark(code, dcodes):
+    if code not in YAK_BY_CODE:
+        return 1
+    row = next((x for x in DRDI if int(x[0]) == int(code)), None)
+    if row is None:
+        return 0
+    slots = [int(c) if c else 0 for c in (row[2] + [""] * (10 - len(row[2])) + row[3])]
+    for d in dcodes:
+        for s_, c in enumerate(slots):
+            if c == d:
+                return 3 if s_ >= 10 else 0
+    return 2
+
+
+def rx_mark(line, tab1, dcodes):
+    if any(w in line for w in ("令和", "服薬", "外用薬", " Ｘ", "　Ｘ")):
+        return 0
+    if tab1 and (line.startswith(" ") or line.startswith("　")):
+        return 0
+    row = next((x for x in DRDISY if x[0] and x[0] in line), None)
+    if row is None:
+        return 1
+    elems = [str(int(c)) if c else "0" for c in (row[1] + [""] * (10 - len(row[1])) + row[2])]
+    for d in dcodes:
+        for i, e in enumerate(elems):
+            if e == str(d):
+                return 3 if i >= 10 else 0
+    return 2
+
+
+def rx_body(lines, name_key):
+    i = next(k for k, ln in enumerate(lines) if name_key in ln)
+    end = lines.index("&", i)
+    return [ln for ln in lines[i + 8:end] if not ln.startswith("!")]
+
+
+EXPECTED_IY = {
+    ("1002", "620098801"): 3, ("1002", "620452801"): 0, ("1002", "610443040"): 2,
+    ("1002", "612340024"): 0, ("1002", "622080801"): 1, ("1002", "620009048"): 0,
+    ("1002", "620007812"): 0,
+    ("1006", "622184401"): 2, ("1006", "621983801"): 0, ("1006", "611170513"): 0,
+    ("2001", "610412026"): 0,
+    ("3001", "611170513"): 3,
+    ("3002", "613330003"): 0,
+}
+
+# (chart, day) -> marks of the drug lines in order (tab index 1 for the first tab)
+EXPECTED_RX = {
+    ("1001", 6): [0, 0, 2, 1, 2],
+    ("1003", 2): [0, 0],
+    ("1003", 9): [0, 0, 1],
+    ("1007", 5): [3, 0, 1],
+    ("1007", 14): [2, 0, 1],
+    ("1008", 6): [0, 0, 2],
+    ("3001", 8): [0, 3, 0, 2],
+    ("2002", 13): [2, 0, 0],
+    ("4002", 20): [0, 0, 0],
+}
+
+
+def check_expectations(all_receipts, rx, report):
+    by_chart = {r.chart: r for r in all_receipts}
+    for (chart, code), want in EXPECTED_IY.items():
+        r = by_chart[chart]
+        got = iy_mark(code, receipt_disease_codes(r))
+        assert got == want, (chart, code, got, want)
+    for r in all_receipts:
+        dcodes = receipt_disease_codes(r)
+        for d in r.details:
+            if d.kind == "IY":
+                report.append(f"IY {r.chart} {d.fields[3]} {YAK_BY_CODE.get(d.fields[3], ('?',))[0]}"
+                              f" -> mark {iy_mark(d.fields[3], dcodes)}")
+    for (chart, day), want in EXPECTED_RX.items():
+        r = by_chart[chart]
+        key = r.name.replace("　", " ")
+        body = rx_body(rx[f"10{day:02d}"], key)
+        tab1 = r.prescription_days.index(day) == 0
+        dcodes = receipt_disease_codes(r)
+        drug_marks = []
+        for ln in body:
+            m = rx_mark(ln, tab1, dcodes)
+            if ln[:1].isdigit() or ln[:1] in "１２３４５６７８９":
+                drug_marks.append(m)
+            report.append(f"RX {chart} day {day} tab1={tab1} {ln} -> mark {m}")
+        assert drug_marks == want, (chart, day, drug_marks, want)
+
+
+# ---------------------------------------------------------------------------
+# Main
+# ---------------------------------------------------------------------------
+
+def main():
+    for sub in ("c",):
+        p = os.path.join(HERE, sub)
+        if os.path.isdir(p):
+            shutil.rmtree(p)
+    os.makedirs(WORK, exist_ok=True)
+
+    write_lines(os.path.join(HERE, "kvz.ini"),
+                ["wpath=C:\\kvz\\work\\", "editor=C:\\Program Files\\Hidemaru\\Hidemaru.exe"])
+
+    yak, drdi, drdisy = yak_lines(), drdi_lines(), drdisy_lines()
+    diag, comment = diag_lines(), comment_lines()
+    check_masters(yak, drdi, drdisy, diag, comment)
+    write_lines(os.path.join(WORK, "yak.csv"), yak)
+    write_lines(os.path.join(WORK, "drdi.csv"), drdi)
+    write_lines(os.path.join(WORK, "drdisy.csv"), drdisy)
+    write_lines(os.path.join(WORK, "diag.ref"), diag)
+    write_lines(os.path.join(WORK, "comment.yak"), comment)
+
+    groups = [("jcsvs.uke", "1", build_shaho()),
+              ("jcsvk.uke", "2", build_kokuho()),
+              ("jcsvkou.uke", "2", build_kouki()),
+              ("jcsvkk.uke", "2", build_kokugo())]
+    all_receipts = []
+    summary = []
+    total_long = 0
+    for fname, payer, rs in groups:
+        for r in rs:
+            check_receipt(r)
+        lines = claim_file(payer, rs)
+        total_long += check_claim_file(fname, lines, rs, payer)
+        write_lines(os.path.join(WORK, fname), lines)
+        all_receipts += rs
+        for r in rs:
+            summary.append((fname, r.no, r.chart, r.name, r.feature))
+    assert total_long >= 4, total_long
+    charts = [r.chart for r in all_receipts]
+    assert len(set(charts)) == len(charts)
+
+    rx = rx_files()
+    check_rx(rx, all_receipts)
+    for md, lines in rx.items():
+        write_lines(os.path.join(WORK, f"Syoho{md}.txt"), lines)
+
+    report = []
+    check_expectations(all_receipts, rx, report)
+
+    for rel, lines in patient_files().items():
+        write_lines(os.path.join(C_ROOT, rel), lines)
+    # the references must stand within the first 23 bytes and name existing files
+    for rel, lines in patient_files().items():
+        if "(" in lines[0]:
+            first = lines[0].encode(ENC)
+            assert first.index(b"(") < 23 and first.index(b")") < 23
+            ref = lines[0][lines[0].index("(") + 1:lines[0].index(")")]
+            assert os.path.isfile(os.path.join(C_ROOT, ref[:4], *ref[5:].split("\\")))
+
+    if "-v" in sys.argv:
+        for row in summary:
+            print(" | ".join(str(x) for x in row))
+        print()
+        for fname, payer, rs in groups:
+            for r in rs:
+                for d in r.details:
+                    if d.kind == "CO":
+                        text, marked = compose(d.fields[3], d.fields[4])
+                        print(f"{fname} #{r.no} {d.fields[3]} {d.fields[4]!r} -> {text!r}"
+                              + (" [yellow]" if marked else ""))
+                    elif d.fields[7].startswith("8") and len(d.fields[7]) == 9:
+                        text, marked = compose(d.fields[7], d.fields[8])
+                        print(f"{fname} #{r.no} (from {d.kind} field 8) {d.fields[7]} -> {text!r}")
+        print("long lines:", total_long)
+        for fname, payer, rs in groups:
+            raw = open(os.path.join(WORK, fname), "rb").read().split(b"\r\n")[:-1]
+            chunk_no = 0
+            cat, qty, cnt = 0, 0.0, 0
+            gen = brand = alld = nlines = 0
+            for i, ln in enumerate(raw, 1):
+                chunk_no += (len(ln) + 2 + 126) // 127
+                if ln.startswith(b"RE,"):
+                    print(f"{fname} RE {ln.split(b',')[1].decode()} line {i} counted as {chunk_no}")
+                if ln.startswith(b"IY,"):
+                    f = ln.decode(ENC).split(",")
+                    row = YAK_BY_CODE.get(f[3])
+                    if row:
+                        cat = row[4] or 0
+                    if f[4]:
+                        qty = float(f[4])
+                    if f[6]:
+                        cnt = int(f[6])
+                    amount = cnt * qty
+                    if cat == 1:
+                        gen = int(gen + amount)
+                    elif cat == 2:
+                        brand = int(brand + amount)
+                    alld = int(alld + amount)
+                    nlines += 1
+            ratio = gen * 100 // (gen + brand) if gen + brand else None
+            print(f"{fname} generic={gen} brand={brand} all={alld} lines={nlines} ratio={ratio}")
+        print()
+        print("\n".join(report))
+
+
+if __name__ == "__main__":
+    main()
