@@ -1,0 +1,54 @@
+// The bundled demo clinic walked through the driver: every receipt of the four
+// claim files shows without an error, and the colours the README promises are there.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+json RunDemo(const fs::path& folder, const std::string& claim, int nextPresses) {
+  std::string demo = QUILLET_DEMO_DIR;
+  std::string cmd = "cd '" + folder.string() + "' && QUILLET_DRIVE_C='" + demo + "/c' '" + QUILLET_CLI_EXE + "' --json";
+  for (int i = 0; i < nextPresses; ++i) cmd += " --do key:x";
+  cmd += " 'C:\\kvz\\work\\" + claim + "'";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buffer{};
+  std::size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  EXPECT_EQ(pclose(pipe), 0);
+  return json::parse(out);
+}
+
+TEST(DemoClinic, EveryReceiptShowsWithoutAnError) {
+  // no_code.txt goes to the current folder: a scratch copy of the settings, not the repository.
+  fs::path folder = fs::temp_directory_path() / "quillet-demo-walk";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", folder / "kvz.ini");
+  std::set<int> marksSeen;
+  for (const char* claim : {"jcsvs.uke", "jcsvk.uke", "jcsvkou.uke", "jcsvkk.uke"}) {
+    json first = RunDemo(folder, claim, 0);
+    int count = first["state"]["FReceiptCount"];
+    ASSERT_GT(count, 0) << claim;
+    for (int i = 0; i < count; ++i) {
+      json s = RunDemo(folder, claim, i);
+      EXPECT_EQ(s["messages"], json::array()) << claim << " receipt " << i;
+      EXPECT_EQ(s["state"]["FCurrentReceipt"], i);
+      EXPECT_NE(s["edits"]["Edit5"], "") << claim << " receipt " << i;
+      for (int m : s["grids"]["StringGrid1"]["marks"]) marksSeen.insert(m);
+    }
+  }
+  EXPECT_EQ(marksSeen, (std::set<int>{0, 1, 2, 3}));
+  fs::remove_all(folder);
+}
+
+}  // namespace
