@@ -693,7 +693,8 @@ def build_shaho():
                 feature="basic receipt; prescription fee once (day 6, Syoho1006.txt); patient month files")
     r.set_ho("06131234", "１２３", "４５６", 0.3)
     r.sy = [SYL("8833421", "20150401", "1", main="01"),
-            SYL("8844446", "20180910", "1")]
+            SYL("8844446", "20180910", "1"),
+            SYL("2503005", "20260927", "1")]   # not in diag.ref: a yellow disease row on the first screen
     r.details = (revisit([6, 27])
                  + [SI("13", "113001810", 225, {6: 1, 27: 1})]
                  + labs(27, [("160008010", 21), ("160022510", 17), ("160022610", 17), ("160020410", 11),
