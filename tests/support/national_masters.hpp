@@ -1,0 +1,32 @@
+#pragma once
+// Turns the national claim masters (reduced CSV form, CP932) into the clinic's
+// own master files, so that tests and benchmarks run on real codes and names
+// at real size. Everything is written into folders the caller owns (temporary
+// ones): nothing made from the national data belongs in the repository.
+#include <filesystem>
+#include <string>
+
+namespace quillet::test {
+
+// The folder of the national masters inside the shared data folder.
+std::filesystem::path NationalMastersDir(const std::filesystem::path& sharedData);
+// The real-format outpatient claim file inside the shared data folder.
+std::filesystem::path RealClaimFile(const std::filesystem::path& sharedData);
+// True when every file the builder and the real-data tests read is there.
+bool HasNationalData(const std::filesystem::path& sharedData);
+
+// Writes into workDir (created when missing):
+// - yak.csv from the drug, procedure and material masters, one row each:
+//   name,x0,code,unit code,0 (the unit code found by the unit name);
+// - diag.ref from the disease names, then the modifiers, in fixed columns;
+// - comment.yak from the comment master, after a "%" heading line;
+// - empty drdi.csv and drdisy.csv: the national data hold no indications,
+//   and empty tables keep the start-up from reporting them missing.
+// Throws std::runtime_error when a national file cannot be read.
+void BuildNationalMasters(const std::filesystem::path& sharedData, const std::filesystem::path& workDir);
+
+// Writes folder/kvz.ini naming the working folder (CP932, as the program reads
+// it) and an editor.
+void WriteClinicSettings(const std::filesystem::path& folder, const std::string& workPathSjis);
+
+}  // namespace quillet::test
