@@ -1,32 +1,19 @@
 // quillet-cli run as a process on small fixtures: start-up, actions, JSON.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "cli_runner.hpp"
 #include "text/cp932.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-struct CliRun {
-  int Status = 0;
-  std::string Out;
-  json State;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 class CliTest : public ::testing::Test {
  protected:
@@ -78,27 +65,14 @@ class CliTest : public ::testing::Test {
           "GO,2,1700,99\r\n");
   }
 
-  CliRun Cli(const std::vector<std::string>& args) {
-    std::string cmd = "cd " + Quote(dir_.string()) + " && " + Quote(QUILLET_CLI_EXE);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Out.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.Status = WEXITSTATUS(status);
-    if (!run.Out.empty() && run.Out[0] == '{') run.State = json::parse(run.Out);
-    return run;
-  }
+  quillet::test::CliResult Cli(const std::vector<std::string>& args) { return quillet::test::RunCli(dir_, args); }
 
   fs::path dir_;
 };
 
 TEST_F(CliTest, StartUpShowsFirstReceiptWithNamesMarksAndTotals) {
   WriteClinic();
-  CliRun r = Cli({"--json", "work/jcsvs.uke"});
+  quillet::test::CliResult r = Cli({"--json", "work/jcsvs.uke"});
   ASSERT_EQ(r.Status, 0);
   const json& s = r.State;
   EXPECT_EQ(s["messages"], json::array());
@@ -153,7 +127,7 @@ TEST_F(CliTest, StartUpShowsFirstReceiptWithNamesMarksAndTotals) {
 
 TEST_F(CliTest, ActionsNavigateClickAndReportMessages) {
   WriteClinic();
-  CliRun r = Cli({"--json", "--do", "click:StringGrid1:3", "--do", "key:x", "--do", "key:x", "--do", "key:z",
+  quillet::test::CliResult r = Cli({"--json", "--do", "click:StringGrid1:3", "--do", "key:x", "--do", "key:x", "--do", "key:z",
                "--do", "text:Edit21=1002", "--do", "click:Button4", "work/jcsvs.uke"});
   ASSERT_EQ(r.Status, 0);
   const json& s = r.State;
@@ -177,7 +151,7 @@ TEST_F(CliTest, ActionsNavigateClickAndReportMessages) {
 }
 
 TEST_F(CliTest, MissingSettingsStopsStartUp) {
-  CliRun r = Cli({"--json", "work/jcsvs.uke"});
+  quillet::test::CliResult r = Cli({"--json", "work/jcsvs.uke"});
   ASSERT_EQ(r.Status, 0);
   EXPECT_EQ(r.State["messages"], json({"kvz.iniが見つかりません"}));
   EXPECT_EQ(r.State["state"]["FReceiptCount"], 0);

@@ -2,12 +2,13 @@
 // claim files shows without an error, and the colours the README promises are there.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "cli_runner.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -15,17 +16,12 @@ using nlohmann::json;
 namespace {
 
 json RunDemo(const fs::path& folder, const std::string& claim, int nextPresses) {
-  std::string demo = QUILLET_DEMO_DIR;
-  std::string cmd = "cd '" + folder.string() + "' && QUILLET_DRIVE_C='" + demo + "/c' '" + QUILLET_CLI_EXE + "' --json";
-  for (int i = 0; i < nextPresses; ++i) cmd += " --do key:x";
-  cmd += " 'C:\\kvz\\work\\" + claim + "'";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer{};
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  EXPECT_EQ(pclose(pipe), 0);
-  return json::parse(out);
+  std::vector<std::string> args{"--json"};
+  for (int i = 0; i < nextPresses; ++i) args.insert(args.end(), {"--do", "key:x"});
+  args.push_back("C:\\kvz\\work\\" + claim);
+  auto result = quillet::test::RunCli(folder, args, {std::string("QUILLET_DRIVE_C=") + QUILLET_DEMO_DIR + "/c"});
+  EXPECT_EQ(result.Status, 0);
+  return result.State;
 }
 
 TEST(DemoClinic, EveryReceiptShowsWithoutAnError) {

@@ -2,8 +2,6 @@
 // national ones: the clerk's walk through every receipt with the key x.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.hpp"
 #include "support/national_masters.hpp"
 #include "support/national_reference.hpp"
 #include "text/cp932.hpp"
@@ -22,12 +21,6 @@ namespace quillet::test {
 namespace {
 
 fs::path SharedDataDir() { return QUILLET_SHARED_DATA; }
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -59,18 +52,9 @@ class RealDataCliTest : public ::testing::Test {
 
   // Runs the driver in the clinic folder; the exit status and its JSON.
   int Run(const std::vector<std::string>& args, json& state) {
-    std::string cmd = "cd " + Quote(dir_.string()) + " && " + Quote(QUILLET_CLI_EXE);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    std::array<char, 65536> buffer{};
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    state = json::parse(out, nullptr, false);
-    return WEXITSTATUS(status);
+    CliResult result = RunCli(dir_, args);
+    state = result.State;
+    return result.Status;
   }
 
   fs::path dir_;
