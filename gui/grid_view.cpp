@@ -1,0 +1,114 @@
+#include "grid_view.hpp"
+
+#include <QPainter>
+
+#include "text/cp932.hpp"
+
+namespace quillet::gui {
+namespace {
+
+QString Text(const StringGrid& grid, int col, int row) {
+  return QString::fromStdString(ToUtf8(grid.Cell(col, row)));
+}
+
+}  // namespace
+
+GridModel::GridModel(const StringGrid& grid, QObject* parent)
+    : QAbstractTableModel(parent),
+      grid_(grid),
+      rows_(grid.RowCount() - grid.FixedRows()),
+      cols_(grid.ColCount() - grid.FixedCols()) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_ || index.column() >= cols_) return {};
+  return Text(grid_, index.column() + grid_.FixedCols(), index.row() + grid_.FixedRows());
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || section < 0) return {};
+  if (orientation == Qt::Horizontal) {
+    if (section >= cols_ || grid_.FixedRows() == 0) return {};
+    return Text(grid_, section + grid_.FixedCols(), 0);
+  }
+  if (section >= rows_ || grid_.FixedCols() == 0) return {};
+  return Text(grid_, 0, section + grid_.FixedRows());
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void GridModel::Refresh() {
+  const int rows = grid_.RowCount() - grid_.FixedRows();
+  const int cols = grid_.ColCount() - grid_.FixedCols();
+  if (rows != rows_ || cols != cols_) {
+    beginResetModel();
+    rows_ = rows;
+    cols_ = cols;
+    endResetModel();
+    return;
+  }
+  if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {Qt::DisplayRole});
+  if (cols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+  if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+}
+
+QColor DetailMarkColour(std::int32_t mark, const QColor& window) {
+  switch (mark) {
+    case 1: return QColor(255, 255, 0);
+    case 2: return QColor(9, 255, 237);
+    case 3: return QColor(255, 81, 251);
+    default: return window;
+  }
+}
+
+GridDelegate::GridDelegate(GridKind kind, const std::vector<std::int32_t>* marks, QAbstractItemView* view)
+    : QStyledItemDelegate(view), kind_(kind), marks_(marks), view_(view) {}
+
+QColor GridDelegate::RowColour(int gridRow, const QPalette& palette) const {
+  const QColor window = palette.color(QPalette::Base);
+  if (!marks_ || gridRow < 0 || static_cast<std::size_t>(gridRow) >= marks_->size()) return window;
+  const std::int32_t mark = (*marks_)[static_cast<std::size_t>(gridRow)];
+  switch (kind_) {
+    case GridKind::Detail: return DetailMarkColour(mark, window);
+    case GridKind::Disease: return mark == 1 ? QColor(255, 255, 0) : window;
+    case GridKind::Totals: break;
+  }
+  return window;
+}
+
+int GridDelegate::TextFlags(GridKind kind, int gridCol) {
+  switch (kind) {
+    case GridKind::Detail:
+      // The number columns (数量 .. 単価) line up on the right.
+      if (gridCol >= 4 && gridCol <= 8) return Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
+      return Qt::AlignLeft | Qt::AlignTop;
+    case GridKind::Disease: return Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    case GridKind::Totals: break;
+  }
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  // With the focus the grid may show its current cell the platform's way.
+  if (view_->hasFocus() && (option.state & QStyle::State_Selected)) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const auto* model = static_cast<const GridModel*>(index.model());
+  const int gridRow = index.row() + model->Grid().FixedRows();
+  const int gridCol = index.column() + model->Grid().FixedCols();
+  painter->save();
+  painter->setClipRect(option.rect);
+  painter->fillRect(option.rect, RowColour(gridRow, option.palette));
+  painter->setFont(option.font);
+  painter->setPen(option.palette.color(QPalette::Text));
+  painter->drawText(option.rect.adjusted(2, 2, 0, 0), TextFlags(kind_, gridCol), index.data().toString());
+  painter->restore();
+}
+
+}  // namespace quillet::gui

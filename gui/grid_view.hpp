@@ -1,0 +1,73 @@
+#pragma once
+// Qt side of the three grids: a table model that reads a quillet::StringGrid as
+// it stands, a view without Qt's own key search, and the cell painter.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <cstdint>
+#include <vector>
+
+#include "app/string_grid.hpp"
+
+namespace quillet::gui {
+
+// Row 0 of every grid is its header row and becomes the view's horizontal
+// header; a fixed column becomes the vertical header. Data cell (row r, column
+// c) of the view is grid cell (c + FixedCols, r + FixedRows).
+class GridModel : public QAbstractTableModel {
+ public:
+  explicit GridModel(const StringGrid& grid, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Tells the view that the grid changed: a reset when its shape changed, else
+  // a repaint of every cell and header.
+  void Refresh();
+
+  const StringGrid& Grid() const { return grid_; }
+
+ private:
+  const StringGrid& grid_;
+  int rows_ = 0;
+  int cols_ = 0;
+};
+
+// QTableView jumps to a row whose text starts with a typed letter; the letters
+// belong to the window's shortcuts, so that search is switched off.
+class GridView : public QTableView {
+ public:
+  using QTableView::QTableView;
+  void keyboardSearch(const QString&) override {}
+};
+
+enum class GridKind { Detail, Disease, Totals };
+
+// Colour of a detail-row mark; unknown marks get the window colour.
+QColor DetailMarkColour(std::int32_t mark, const QColor& window);
+
+// Paints the data cells: the row's mark colour, the text 2 px in from the
+// left and top, and no selection highlight while the grid lacks the focus.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  // `marks` is indexed by grid row; null for a grid without marks.
+  GridDelegate(GridKind kind, const std::vector<std::int32_t>* marks, QAbstractItemView* view);
+
+  // Background of grid row `gridRow` (header row excluded).
+  QColor RowColour(int gridRow, const QPalette& palette) const;
+  // QPainter::drawText flags (alignment, single line) of grid column `gridCol`.
+  static int TextFlags(GridKind kind, int gridCol);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  GridKind kind_;
+  const std::vector<std::int32_t>* marks_;
+  QAbstractItemView* view_;
+};
+
+}  // namespace quillet::gui

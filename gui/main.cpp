@@ -1,0 +1,66 @@
+// quillet: the claims clerk's main window.
+//   quillet [--screenshot FILE [--keys KEYS]] [CLAIMFILE]
+// With --screenshot the window is drawn to a PNG file and the program ends;
+// message boxes are then written to stderr instead of waiting for a click.
+// --keys runs shortcut keys first ("xx": the third receipt), so that any
+// receipt can be pictured.
+#include <QApplication>
+#include <QPixmap>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+
+#include "app/form1.hpp"
+#include "app/ui.hpp"
+#include "qt_services.hpp"
+#include "tform1.hpp"
+#include "text/cp932.hpp"
+
+using namespace quillet;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(gui::kAppTitle));
+
+  QString screenshot;
+  QString claimFile;
+  QString keys;
+  QStringList args = QApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size()) {
+      screenshot = args[++i];
+    } else if (args[i] == QLatin1String("--keys") && i + 1 < args.size()) {
+      keys = args[++i];
+    } else if (claimFile.isEmpty()) {
+      claimFile = args[i];
+    }
+  }
+
+  RecordingUi recording;
+  gui::QtDialogs dialogs;
+  gui::QtLauncher launcher;
+  const bool headless = !screenshot.isEmpty();
+  UserDialogs& shownDialogs = headless ? static_cast<UserDialogs&>(recording) : dialogs;
+  ProcessLauncher& usedLauncher = headless ? static_cast<ProcessLauncher&>(recording) : launcher;
+
+  Form1Model model(shownDialogs, usedLauncher);
+  model.CurrentFolder.clear();
+  gui::TForm1 window(model);
+  dialogs.SetParent(&window);
+
+  model.FormCreate(ToSjis(claimFile.toStdString()));
+  window.Render();
+  window.show();
+
+  if (!headless) return QApplication::exec();
+
+  for (QChar key : keys)
+    if (key.unicode() < 0x80) model.FormKeyPress(static_cast<char>(key.unicode()));
+  window.Render();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  for (const auto& text : recording.Messages) std::fprintf(stderr, "message: %s\n", ToUtf8(text).c_str());
+  const bool saved = window.grab().save(screenshot, "PNG");
+  if (!saved) std::fprintf(stderr, "cannot write %s\n", screenshot.toLocal8Bit().constData());
+  model.FormClose();
+  return saved ? 0 : 1;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The main window: a view over quillet::Form1Model. It forwards the user's
+// events to the model's handlers and shows what the model holds afterwards.
+#include <QWidget>
+#include <array>
+#include <optional>
+
+#include "app/form1.hpp"
+#include "grid_view.hpp"
+
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+
+namespace quillet::gui {
+
+class TForm1 : public QWidget {
+ public:
+  explicit TForm1(Form1Model& model, QWidget* parent = nullptr);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // Shows the model's edit texts, grids and current cells.
+  void Render();
+
+  // The character the window's key handler receives for a key press, if any:
+  // ASCII text as typed, Backspace 0x08, Ctrl+A 0x01.
+  static std::optional<char> KeyChar(const QKeyEvent& event);
+
+  GridDelegate& Painter1() { return *delegate1_; }
+  GridDelegate& Painter3() { return *delegate3_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  struct Grid {
+    GridView* View = nullptr;
+    GridModel* Model = nullptr;
+    StringGrid* Source = nullptr;
+  };
+
+  void BuildControls();
+  Grid MakeGrid(const char* name, StringGrid& source, GridKind kind, const std::vector<std::int32_t>* marks,
+                int rowHeight, GridDelegate** delegate);
+  void RenderGrid(Grid& grid);
+  // StringGrid2 grows with its rows (a third or fourth public expense).
+  void FitTotalsGrid();
+  void ClickButton(int number);
+
+  Form1Model& model_;
+  std::array<QLineEdit*, Form1Model::kEditCount + 1> edits_{};
+  std::array<QPushButton*, 18> buttons_{};
+  Grid grid1_, grid2_, grid3_;
+  GridDelegate* delegate1_ = nullptr;
+  GridDelegate* delegate2_ = nullptr;
+  GridDelegate* delegate3_ = nullptr;
+  // Set while the view writes the model's state into the widgets, so that the
+  // widgets' change signals do not write it back.
+  bool rendering_ = false;
+};
+
+}  // namespace quillet::gui
