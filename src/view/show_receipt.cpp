@@ -39,6 +39,9 @@ void Form1Model::ShowReceipt(int n) {
   FDiseaseRowMarks.assign(kDiseaseRows, 0);
   // Every box of the receipt area, so nothing of the previous patient stays.
   for (int e : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}) Edit(e).clear();
+  // Nor in the fields that later open the patient's files.
+  FChartNumber.clear();
+  FTreatmentYear = FTreatmentMonth = FPreviousYear = FPreviousMonth = 0;
 
   FCurrentReceipt = n;
   const ReceiptIndexEntry& entry = CurrentEntry();

@@ -17,9 +17,10 @@ TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
       "KO,10123456,1111111,,2,1200,100,\r\n"
       "KO,21123456,2222222,,1,600,50,\r\n"
       "KO,51123456,3333333,,1,300,0,\r\n"
-      "RE,4,1112,202412,鈴木　花子,3,20010203,80,,,,,,0043,\r\n");
+      "RE,4,1112,202412,鈴木　花子,3,20010203,80,,,,,,0043,\r\n"
+      "RE,5,1112,,短い,\r\n");
   Form1Model& m = Start();
-  EXPECT_EQ(Edit(16), "3/2");
+  EXPECT_EQ(Edit(16), "3/3");
   EXPECT_EQ(Edit(17), "2024年01月");
   EXPECT_EQ(Edit(7), "1999年12月31日");
   EXPECT_EQ(Edit(6), " 男");
@@ -63,6 +64,12 @@ TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
   EXPECT_EQ(row(2), (std::vector<std::string>{"１", "", "", ""}));
   EXPECT_EQ(m.FPreviousYear, 24);
   EXPECT_EQ(m.FPreviousMonth, 11);
+  // A receipt whose RE line stops early keeps nothing of the patient before.
+  m.Button3Click();
+  EXPECT_EQ(Edit(5), " 短い");
+  EXPECT_EQ(Edit(4), "");
+  EXPECT_EQ(m.FChartNumber, "");
+  EXPECT_EQ(m.FTreatmentMonth, 0);
 }
 
 TEST_F(ShowReceiptTest, EraDatesBecomeWestern) {
