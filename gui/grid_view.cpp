@@ -7,7 +7,11 @@
 namespace quillet::gui {
 namespace {
 
+// The model's grid may already be smaller than the view believes: a handler
+// that shrank it can open a message box, whose event loop repaints, before the
+// view is brought up to date.
 QString Text(const StringGrid& grid, int col, int row) {
+  if (row < 0 || row >= grid.RowCount() || col < 0 || col >= grid.ColCount()) return {};
   return QString::fromStdString(ToUtf8(grid.Cell(col, row)));
 }
 

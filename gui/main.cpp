@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   model.CurrentFolder.clear();
   gui::TForm1 window(model);
   dialogs.SetParent(&window);
+  dialogs.BeforeModal = [&window] { window.Render(); };
 
   model.FormCreate(ToSjis(claimFile.toStdString()));
   window.Render();

@@ -23,10 +23,12 @@ QString ProgramPath(const std::string& sjis) {
 }  // namespace
 
 void QtDialogs::ShowMessage(const std::string& sjisText) {
+  if (BeforeModal) BeforeModal();
   QMessageBox::information(parent_, QString::fromLatin1(kAppTitle), FromSjis(sjisText), QMessageBox::Ok);
 }
 
 std::optional<std::string> QtDialogs::SelectFolder() {
+  if (BeforeModal) BeforeModal();
   QString dir = QFileDialog::getExistingDirectory(parent_, QString::fromLatin1(kAppTitle));
   if (dir.isEmpty()) return std::nullopt;
   dir = QDir::toNativeSeparators(dir);

@@ -3,6 +3,7 @@
 // folder dialog and starting programs.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ class QtDialogs : public UserDialogs {
   // Boxes are modal over `parent` (may be set later, may be null).
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
+  // Runs before a box or dialog opens, so the window shows what the handler
+  // has done so far while the box waits.
+  std::function<void()> BeforeModal;
 
   void ShowMessage(const std::string& sjisText) override;
   // The chosen folder with a trailing separator, as the model joins names to it.

@@ -110,6 +110,7 @@ class TForm1Test : public QObject {
   void numberColumnsAreRightAligned();
   void launcherWaitsAndPassesJapaneseArguments();
   void messageBoxIsModalAndCaptioned();
+  void errorAfterGridsShrankLeavesWindowWorking();
 
  private:
   QTableView* Grid(const QString& name) const { return window_->findChild<QTableView*>(name); }
@@ -405,6 +406,41 @@ void TForm1Test::messageBoxIsModalAndCaptioned() {
   QCOMPARE(title, U("Quillet"));
   QCOMPARE(text, U("kvz.iniが見つかりません"));
   QVERIFY(modal);
+}
+
+// A message box's own event loop repaints the window while the handler that
+// shrank the grids has not returned yet.
+void TForm1Test::errorAfterGridsShrankLeavesWindowWorking() {
+  struct RepaintingUi : RecordingUi {
+    QWidget* Window = nullptr;
+    void ShowMessage(const std::string& sjisText) override {
+      RecordingUi::ShowMessage(sjisText);
+      if (Window) Window->grab();
+    }
+  };
+  std::string claims = "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                       "KO,1,1,,1,1,1,\r\nKO,2,2,,1,1,1,\r\nKO,3,3,,1,1,1,\r\n";
+  for (int i = 0; i < 90; ++i) claims += "SI,13,1,111000110,,288,1,\r\n";
+  claims += "RE,2,1112,202610,鈴木　花子,2,19751231,70,,,,,,1002,\r\nTO,40,1,700000001,2,,1,abc,\r\n";
+  WriteSjis(dir_->filePath("work/bad.uke"), claims);
+  RepaintingUi ui;
+  Form1Model model(ui, ui);
+  model.CurrentFolder = dir_->path().toStdString();
+  model.FormCreate("work/bad.uke");
+  gui::TForm1 window(model);
+  ui.Window = &window;
+  window.Render();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  auto* grid1 = window.findChild<QTableView*>(QStringLiteral("StringGrid1"));
+  QCOMPARE(grid1->model()->rowCount(), 90);
+  grid1->scrollToBottom();
+  window.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+  QCOMPARE(ui.Messages.size(), 1u);
+  QCOMPARE(QString::fromStdString(ToUtf8(ui.Messages[0])), U("'abc' は有効な整数値ではありません"));
+  QCOMPARE(model.FCurrentReceipt, 1);
+  QCOMPARE(grid1->model()->rowCount(), 79);
+  QCOMPARE(window.findChild<QTableView*>(QStringLiteral("StringGrid2"))->model()->rowCount(), 3);
 }
 
 QTEST_MAIN(TForm1Test)
