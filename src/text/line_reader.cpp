@@ -48,6 +48,9 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
 
 bool LineReader::Open(const std::filesystem::path& path) {
   Close();
+  // Some systems open a folder for reading; it is no file to read lines from.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   file_ = OpenForReading(path);
   position_ = 0;
   lineNumber_ = 0;

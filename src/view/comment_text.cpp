@@ -62,12 +62,12 @@ void ComposeBodySite(std::string_view data, const ModifierLookup& findModifier, 
     if (name != nullptr) {
       out.Text += *name;
     } else {
+      // One list line per missing code, each naming the whole text data.
       out.Text += code;
       out.Uncoded = true;
+      out.UncodedCodes.emplace_back(data);
     }
   }
-  // The whole text data is listed, once: every missing group would list the same text.
-  if (out.Uncoded) out.UncodedCodes.emplace_back(data);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ TEST(LineReader, EmptyAndMissingFiles) {
   ASSERT_TRUE(reader.Open(dir / "empty.txt"));
   EXPECT_FALSE(reader.ReadLine(line));
   EXPECT_FALSE(reader.Open(dir / "missing.txt"));
+  EXPECT_FALSE(reader.Open(dir.path()));
   EXPECT_FALSE(reader.ReadLine(line));
 }
 

@@ -144,15 +144,16 @@ TEST_F(ComposeCommentTest, BodySiteNamesJoinedWithoutSeparator) {
   EXPECT_EQ(tpl.Head, S("部位"));
 }
 
-TEST_F(ComposeCommentTest, BodySiteUnknownCodeShowsDigitsAndListsDataOnce) {
+TEST_F(ComposeCommentTest, BodySiteUnknownCodeShowsDigitsAndListsDataPerCode) {
   struct Case {
     const char* name;
     std::string data;
     std::string expected;
+    std::size_t lines;
   };
   const Case cases[] = {
-      {"one unknown", S("１２３４９９９９"), S("右") + "9999"},
-      {"two unknown", S("９９９９８８８８"), "99998888"},
+      {"one unknown", S("１２３４９９９９"), S("右") + "9999", 1},
+      {"two unknown", S("９９９９８８８８"), "99998888", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,7 +161,7 @@ TEST_F(ComposeCommentTest, BodySiteUnknownCodeShowsDigitsAndListsDataOnce) {
     const ComposedComment out = ComposeComment(tpl, c.data, lookup_);
     EXPECT_EQ(U(out.Text), U(c.expected));
     EXPECT_TRUE(out.Uncoded);
-    EXPECT_EQ(out.UncodedCodes, std::vector<std::string>{c.data});
+    EXPECT_EQ(out.UncodedCodes, std::vector<std::string>(c.lines, c.data));
   }
 }
 
