@@ -42,4 +42,13 @@ std::filesystem::path NativePath(std::string_view sjisPath) {
 #endif
 }
 
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
+#ifdef _WIN32
+  std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
+  return _wfopen(path.c_str(), wideMode.c_str());
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
 }  // namespace quillet

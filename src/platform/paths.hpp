@@ -1,6 +1,7 @@
 #pragma once
 // The one place where a path written the Windows way (CP932 bytes, backslashes,
 // drive letters) becomes a path of the running system.
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
@@ -13,5 +14,8 @@ namespace quillet {
 //   Windows drives on Linux);
 // - backslashes become slashes and the CP932 bytes become UTF-8.
 std::filesystem::path NativePath(std::string_view sjisPath);
+
+// std::fopen for a native path (wide on Windows, so CP932 names survive).
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
 }  // namespace quillet

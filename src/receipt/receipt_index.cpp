@@ -1,5 +1,6 @@
 // The receipt index of the open claim file and the uncoded-items list.
 #include "app/form1.hpp"
+#include "platform/paths.hpp"
 #include "text/number.hpp"
 #include "view/dates.hpp"
 
@@ -24,11 +25,7 @@ bool Form1Model::IndexReceiptFile() {
     return false;
   }
   std::filesystem::path noCode = Resolve("no_code.txt");
-#ifdef _WIN32
-  FNoCodeFile = _wfopen(noCode.c_str(), L"wb");
-#else
-  FNoCodeFile = std::fopen(noCode.c_str(), "wb");
-#endif
+  FNoCodeFile = OpenFile(noCode, "wb");
   if (!FNoCodeFile) {
     Message("no_code.txtが開けません");
     FReceiptFile.Close();

@@ -2,18 +2,11 @@
 
 #include <utility>
 
+#include "platform/paths.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
 namespace {
-
-std::FILE* OpenForReading(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return _wfopen(path.c_str(), L"rb");
-#else
-  return std::fopen(path.c_str(), "rb");
-#endif
-}
 
 int SeekTo(std::FILE* f, std::int64_t pos) {
 #ifdef _WIN32
@@ -51,7 +44,7 @@ bool LineReader::Open(const std::filesystem::path& path) {
   // Some systems open a folder for reading; it is no file to read lines from.
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return false;
-  file_ = OpenForReading(path);
+  file_ = OpenFile(path, "rb");
   position_ = 0;
   lineNumber_ = 0;
   return file_ != nullptr;
