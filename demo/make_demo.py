@@ -311,7 +311,8 @@ def diag_lines():
 
 # ---------------------------------------------------------------------------
 # Comment master comment.yak: text,code.  Blanks in the text are the places
-# where the values of the claim's comment data go.
+# where the values of the claim's comment data go.  A row may add the national
+# pattern and the embedding places (position,width pairs) after the code.
 # ---------------------------------------------------------------------------
 
 COMMENTS = [
@@ -340,7 +341,11 @@ COMMENTS = [
     ("初回算定時のＢＭＩ値（摂食障害入院医療管理加算）", "842100013"),
     ("未確　検査値（前立腺特異抗原（ＰＳＡ））", "842100049"),
     ("初回算定年月日（ニコチン依存症管理料） 年 月 日", "850100064"),
+    ("退　院　令和　　年　　月　　日", "840000513"),
+    ("前回算定年月日（ｕｃＯＣ）", "850100161"),
 ]
+# National pattern and embedding places carried by a row after its code.
+COMMENT_PLACES = {"840000513": (40, [(7, 2), (10, 2), (13, 2)])}
 # deliberately absent: 830000024 (used by a claim, marked yellow)
 
 COMMENT_TEXT = {code: text for text, code in COMMENTS}
@@ -349,7 +354,11 @@ COMMENT_TEXT = {code: text for text, code in COMMENTS}
 def comment_lines():
     out = ["%コメントマスタ（青葉内科クリニック　デモ用）　書式：文字、コード"]
     for text, code in COMMENTS:
-        out.append(f"{text},{code}")
+        extra = ""
+        if code in COMMENT_PLACES:
+            pattern, places = COMMENT_PLACES[code]
+            extra = f",{pattern}" + "".join(f",{p},{w}" for p, w in places)
+        out.append(f"{text},{code}{extra}")
     return out
 
 
@@ -765,7 +774,8 @@ def build_shaho():
     # 5: health insurance plus two public expenses; SI with a comment pair
     r = Receipt(5, "1132", TM, "坂本　奈々", "サカモト　ナナ", "2", "19900621", "1005",
                 feature="two KO lines (54 and 80); SI with comment code in field 8 "
-                        "(840000087 前回実施) becoming a comment row")
+                        "(840000087 前回実施) becoming a comment row; a discharge-date comment "
+                        "(840000513, national pattern 40) and a date comment (850100161, pattern 50)")
     r.set_ho("06131234", "１２３", "７８９", 0.3)
     r.add_ko("54136015", "0123456", 2500)
     r.add_ko("80136019", "9876543", 0)
@@ -781,7 +791,9 @@ def build_shaho():
                     SI("60", "160008010", 21, {8: 1}),
                     SI("60", "160095710", 40, {8: 1}),
                     SI("60", "160061810", 125, {8: 1}),
-                    SI("60", "160062110", 144, {8: 1})])
+                    SI("60", "160062110", 144, {8: 1}),
+                    CO("80", "840000513", fw("080926")),
+                    CO("80", "850100161", fw("5080410"))])
     rs.append(r)
 
     # 6: the big one: >28 detail rows, TO lines, many comment compositions
@@ -1372,8 +1384,73 @@ def to_half(b):
     return b.decode(ENC).translate({ord("０") + i: ord("0") + i for i in range(10)}).encode(ENC)
 
 
+ERAS = {"1": "明治", "2": "大正", "3": "昭和", "4": "平成", "5": "令和"}
+
+
+def _digits(s):
+    """ASCII digits of a text of full-width or ASCII digits, else None."""
+    t = s.translate({ord("０") + i: ord("0") + i for i in range(10)})
+    return t if t and t.isascii() and t.isdigit() else None
+
+
+def _era_date(t):
+    if len(t) != 7 or t[0] not in ERAS or not (1 <= int(t[3:5]) <= 12 and 1 <= int(t[5:7]) <= 31):
+        return None
+    return f"{ERAS[t[0]]}{t[1:3]}年{t[3:5]}月{t[5:7]}日"
+
+
+def compose_national(code, data):
+    """The program's composition by the national pattern (the demo uses 30, 40, 42 and 50), else None."""
+    text = COMMENT_TEXT.get(code)
+    if text is None or not data or " " in text or not (len(code) == 9 and code.isdigit() and code[0] == "8"):
+        return None
+    pattern = COMMENT_PLACES.get(code, (int(code[1:3]), []))[0]
+    if pattern == 30:
+        return text + data
+    if pattern == 42:
+        number = data.replace("．", ".")
+        ok = _digits(number.replace(".", "", 1)) is not None and not number.startswith(".") \
+            and not number.endswith(".")
+        return text + data if ok else None
+    if pattern == 50:
+        t = _digits(data)
+        return text + _era_date(t) if t and _era_date(t) else None
+    if pattern != 40 or _digits(data) is None:
+        return None
+    chars = list(text)
+    places = [(p - 1, w) for p, w in COMMENT_PLACES.get(code, (40, []))[1]]
+    if not places:
+        runs, i = [], 0
+        while i < len(chars):
+            if chars[i] == "　":
+                j = i
+                while j < len(chars) and chars[j] == "　":
+                    j += 1
+                runs.append([i, j - i])
+                i = j
+            else:
+                i += 1
+        places = [r for r in runs if r[1] >= 2] or runs
+        excess = sum(w for _, w in places) - len(data)
+        if not places or excess < 0 or len(data) < len(places):
+            return None
+        for _ in range(excess):    # the longest run (the later of equals) gives up a place
+            k = max(range(len(places)), key=lambda n: (places[n][1], n))
+            places[k] = [places[k][0] + 1, places[k][1] - 1]
+    if sum(w for _, w in places) != len(data):
+        return None
+    digits = iter(data)
+    for p, w in places:
+        for k in range(w):
+            chars[p + k] = next(digits)
+    return "".join(chars)
+
+
 def compose(code, data):
     """(column 3 text, marked yellow) for one CO line as the program shows it."""
+    national = compose_national(code, data)
+    if national is not None:
+        return national, False
     d = data.encode(ENC)
     marked = False
     if code == "890000001":

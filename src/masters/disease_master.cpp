@@ -72,6 +72,54 @@ const std::string* DiseaseMaster::FindModifierByCode(std::string_view code) cons
   return it == modifiers_.end() ? nullptr : &rows_[it->second].Name;
 }
 
+namespace {
+
+// A field of 1 to 4 ASCII digits as a number; -1 for anything else.
+std::int32_t SmallNumber(std::string_view field) {
+  if (field.empty() || field.size() > 4) return -1;
+  std::int32_t n = 0;
+  for (char c : field) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+std::string_view NextField(std::string_view& rest) {
+  const std::size_t comma = rest.find(',');
+  const std::string_view field = rest.substr(0, comma);
+  rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  return field;
+}
+
+}  // namespace
+
+bool CommentMaster::ParseLine(std::string_view text, CommentEntry& entry) {
+  entry = CommentEntry{};
+  const std::size_t comma = text.find(',');
+  if (text.starts_with('%') || comma == std::string_view::npos) return false;
+  entry.Text = std::string(text.substr(0, comma));
+  std::string_view rest = text.substr(comma + 1);
+  const bool more = rest.find(',') != std::string_view::npos;
+  entry.Code = std::string(NextField(rest));
+  if (!more) return true;
+  // What follows the code is read only when it is a pattern and pairs of
+  // numbers; anything else leaves the row as text and code.
+  const std::int32_t pattern = SmallNumber(NextField(rest));
+  if (pattern <= 0) return true;
+  std::vector<CommentEmbedding> places;
+  while (!rest.empty()) {
+    const std::int32_t position = SmallNumber(NextField(rest));
+    const std::int32_t width = SmallNumber(NextField(rest));
+    if (position < 0 || width < 0) return true;
+    // The national master fills its unused pairs with zeros.
+    if (position > 0 && width > 0) places.push_back({position, width});
+  }
+  entry.Pattern = pattern;
+  entry.Embeddings = std::move(places);
+  return true;
+}
+
 bool CommentMaster::Load(const std::filesystem::path& path) {
   rows_.clear();
   byCode_.clear();
@@ -81,12 +129,7 @@ bool CommentMaster::Load(const std::filesystem::path& path) {
   // Every line takes a row, so row numbers stay line numbers minus one.
   while (reader.ReadLine(line)) {
     CommentEntry entry;
-    const std::string_view text = line.Text;
-    const std::size_t comma = text.find(',');
-    if (!(text.starts_with('%')) && comma != std::string_view::npos) {
-      entry.Text = std::string(text.substr(0, comma));
-      entry.Code = std::string(text.substr(comma + 1));
-    }
+    ParseLine(line.Text, entry);
     const std::size_t row = rows_.size();
     rows_.push_back(std::move(entry));
     if (!rows_.back().Code.empty()) byCode_.try_emplace(rows_.back().Code, row);
@@ -98,6 +141,12 @@ const std::string* CommentMaster::FindCommentByCode(std::string_view code) const
   if (code.empty()) return nullptr;
   auto it = byCode_.find(std::string(code));
   return it == byCode_.end() ? nullptr : &rows_[it->second].Text;
+}
+
+const CommentEntry* CommentMaster::FindCommentEntryByCode(std::string_view code) const {
+  if (code.empty()) return nullptr;
+  auto it = byCode_.find(std::string(code));
+  return it == byCode_.end() ? nullptr : &rows_[it->second];
 }
 
 }  // namespace quillet

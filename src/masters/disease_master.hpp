@@ -41,9 +41,20 @@ class DiseaseMaster {
   std::unordered_map<std::string, std::size_t> modifiers_;
 };
 
+// Where pattern-40 digits go in a comment text: a 1-based character position
+// and a width in characters.
+struct CommentEmbedding {
+  std::int32_t Position = 0;
+  std::int32_t Width = 0;
+};
+
 struct CommentEntry {
   std::string Text;
   std::string Code;
+  // Optional, after the code: the national pattern and up to four embedding
+  // places. 0 and none when the row does not carry them.
+  std::int32_t Pattern = 0;
+  std::vector<CommentEmbedding> Embeddings;
 };
 
 class CommentMaster {
@@ -53,8 +64,14 @@ class CommentMaster {
   bool Load(const std::filesystem::path& path);
   // Text of the first row whose Code equals `code`.
   const std::string* FindCommentByCode(std::string_view code) const;
+  // The whole first row whose Code equals `code`.
+  const CommentEntry* FindCommentEntryByCode(std::string_view code) const;
   std::int32_t Count() const { return static_cast<std::int32_t>(rows_.size()); }
   const std::vector<CommentEntry>& Rows() const { return rows_; }
+
+  // Parses one line of comment.yak (line ends removed): text,code[,pattern
+  // [,position,width]...]. False for a "%" line or a line without a comma.
+  static bool ParseLine(std::string_view text, CommentEntry& entry);
 
  private:
   std::vector<CommentEntry> rows_;

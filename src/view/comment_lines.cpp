@@ -1,7 +1,6 @@
 // CO lines (and detail lines that continue as comments): the comment master's
-// template filled with the line's text data.
+// text for the code, with the line's text data put into it.
 #include "app/form1.hpp"
-#include "text/cp932.hpp"
 #include "view/comment_text.hpp"
 
 namespace quillet {
@@ -10,44 +9,26 @@ void Form1Model::ShowCommentLine(const ClaimFields& f) {
   const int r = FDetailRowCount;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
-  auto mark = [&]() -> std::int32_t& { return FDetailRowMarks[static_cast<std::size_t>(r)]; };
-  static const std::string bodySite = ToSjis("部位");
   cell(0) = "CO";
-  CommentTemplate tpl;
-  std::string masterText;  // what column 3 shows when the line has no text data
-  bool composed = false;
-  ModifierLookup findModifier = [this](std::string_view code) -> const std::string* {
-    return FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(code) : nullptr;
-  };
+  std::string code, data;
+  // An empty field followed by a comma writes nothing.
   for (int k = 2; k <= f.Last() && k <= 5; ++k) {
     const std::string& v = f[k];
     if (v.empty()) continue;
-    if (k == 2 || k == 3) {
+    if (k == 2 || k == 3)
       cell(k - 1) = v;
-    } else if (k == 4) {
-      tpl = CommentTemplate{};
-      if (v == "890000001") {
-        tpl.Head = bodySite;
-        masterText.clear();
-        continue;
-      }
-      const std::string* text = FCommentMaster ? FCommentMaster->FindCommentByCode(v) : nullptr;
-      if (!text) {
-        mark() = MarkUncoded;
-        WriteNoCodeLine("CO", v, CurrentEntry());
-      }
-      masterText = text ? *text : v;
-      tpl = SplitCommentTemplate(masterText);
-    } else {
-      ComposedComment c = ComposeComment(tpl, v, findModifier);
-      if (c.Uncoded) mark() = MarkUncoded;
-      for (const std::string& code : c.UncodedCodes) WriteNoCodeLine("CO", code, CurrentEntry());
-      cell(3) = c.Text;
-      composed = true;
-    }
+    else if (k == 4)
+      code = v;
+    else
+      data = v;
   }
-  // Without text data the clerk still sees what the comment says.
-  if (!composed) cell(3) = masterText;
+  ModifierLookup findModifier = [this](std::string_view modifier) -> const std::string* {
+    return FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(modifier) : nullptr;
+  };
+  ComposedComment c = ComposeCommentRow(FCommentMaster.get(), code, data, findModifier);
+  if (c.Uncoded) FDetailRowMarks[static_cast<std::size_t>(r)] = MarkUncoded;
+  for (const std::string& listed : c.UncodedCodes) WriteNoCodeLine("CO", listed, CurrentEntry());
+  cell(3) = c.Text;
   ++FDetailRowCount;
 }
 

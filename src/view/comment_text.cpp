@@ -1,9 +1,11 @@
 #include "view/comment_text.hpp"
 
 #include <cstddef>
+#include <optional>
 
 #include "text/cp932.hpp"
 #include "view/half_width.hpp"
+#include "view/national_comment.hpp"
 
 namespace quillet {
 namespace {
@@ -167,6 +169,41 @@ ComposedComment ComposeComment(CommentTemplate& tpl, std::string_view data, cons
       text = std::string(data);
       break;
   }
+  return out;
+}
+
+ComposedComment ComposeCommentRow(const CommentMaster* master, std::string_view code, std::string_view data,
+                                  const ModifierLookup& findModifier) {
+  ComposedComment out;
+  CommentTemplate tpl;
+  std::string masterText;
+  const CommentEntry* entry = nullptr;
+  if (code == "890000001") {
+    tpl.Head = BodySiteHead();
+  } else if (!code.empty()) {
+    entry = master ? master->FindCommentEntryByCode(code) : nullptr;
+    if (entry == nullptr) {
+      out.Uncoded = true;
+      out.UncodedCodes.emplace_back(code);
+    }
+    masterText = entry ? entry->Text : std::string(code);
+    tpl = SplitCommentTemplate(masterText);
+  }
+  // Without text data the clerk still sees what the comment says.
+  if (data.empty()) {
+    out.Text = masterText;
+    return out;
+  }
+  if (entry != nullptr) {
+    if (std::optional<std::string> text = ComposeNationalComment(code, *entry, data)) {
+      out.Text = std::move(*text);
+      return out;
+    }
+  }
+  ComposedComment filled = ComposeComment(tpl, data, findModifier);
+  out.Text = std::move(filled.Text);
+  out.Uncoded = out.Uncoded || filled.Uncoded;
+  for (std::string& c : filled.UncodedCodes) out.UncodedCodes.push_back(std::move(c));
   return out;
 }
 

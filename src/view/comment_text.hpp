@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "masters/disease_master.hpp"
+
 namespace quillet {
 
 // A comment master text cut at its blanks. All texts CP932.
@@ -33,5 +35,15 @@ struct ComposedComment {
 // Composes the text for column 3 from the line's text data. May change the
 // template: a "注記" text empties the head and sets L = 0, body-site data sets L = 0.
 ComposedComment ComposeComment(CommentTemplate& tpl, std::string_view data, const ModifierLookup& findModifier);
+
+// Everything a comment row shows for a comment code and its text data (empty:
+// the line has none), wherever a comment is shown: the body-site comment
+// (890000001), the national patterns of a national code whose data has their
+// form, and otherwise the master text cut into a template and filled. Without
+// text data the master text itself. A code the master lacks (master nullptr:
+// none loaded) is marked, listed first and stands for its own text; an empty
+// code is neither looked up nor listed.
+ComposedComment ComposeCommentRow(const CommentMaster* master, std::string_view code, std::string_view data,
+                                  const ModifierLookup& findModifier);
 
 }  // namespace quillet

@@ -220,18 +220,49 @@ TEST_F(CommentMasterLoad, EveryLineTakesARow) {
   EXPECT_EQ(U(rows[1].Text), "算定日：");
   EXPECT_EQ(rows[1].Code, "810000001");  // CR removed
   EXPECT_EQ(rows[2].Text, "");
-  EXPECT_EQ(rows[3].Code, "820000002,extra");
+  EXPECT_EQ(rows[3].Code, "820000002");  // what follows the code is no part of it
 
   const struct {
     const char* code;
     const char* text;
   } cases[] = {
-      {"810000001", "算定日："},       {"820000002,extra", "部位："}, {"820000002", "<none>"},
+      {"810000001", "算定日："},       {"820000002,extra", "<none>"}, {"820000002", "部位："},
       {"830000003", "最終行"},         {"", "<none>"},                 {"81000000", "<none>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(Text(c.code), c.text);
+  }
+}
+
+TEST(CommentMasterParse, PatternAndEmbeddingPlacesAfterTheCode) {
+  const struct {
+    const char* name;
+    std::string line;
+    std::string code;
+    std::int32_t pattern;
+    std::vector<std::pair<std::int32_t, std::int32_t>> places;
+  } cases[] = {
+      {"national row", S("退　院　令和　　年　　月　　日,840000513,40,7,2,10,2,13,2,0,0"), "840000513", 40,
+       {{7, 2}, {10, 2}, {13, 2}}},
+      {"pattern, unused pairs", S("腫瘍マーカー検査名；,830000015,30,0,0,0,0,0,0,0,0"), "830000015", 30, {}},
+      {"pattern only", "T,830000015,30", "830000015", 30, {}},
+      {"text and code", "T,840000001", "840000001", 0, {}},
+      {"code before a comma", "T,840000001,", "840000001", 0, {}},
+      {"word after the code", "T,840000001,extra", "840000001", 0, {}},
+      {"position without width", "T,840000001,40,7", "840000001", 0, {}},
+      {"letter among the places", "T,840000001,40,7,x", "840000001", 0, {}},
+      {"pattern 0", "T,840000001,0,7,2", "840000001", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommentEntry entry;
+    ASSERT_TRUE(CommentMaster::ParseLine(c.line, entry));
+    EXPECT_EQ(entry.Code, c.code);
+    EXPECT_EQ(entry.Pattern, c.pattern);
+    std::vector<std::pair<std::int32_t, std::int32_t>> places;
+    for (const CommentEmbedding& e : entry.Embeddings) places.emplace_back(e.Position, e.Width);
+    EXPECT_EQ(places, c.places);
   }
 }
 

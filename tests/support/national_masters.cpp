@@ -138,13 +138,19 @@ void WriteDiseaseMaster(const fs::path& masters, const fs::path& target) {
   if (!out) throw std::runtime_error("cannot write " + target.string());
 }
 
-void WriteCommentMaster(const fs::path& masters, const fs::path& target) {
+void WriteCommentMaster(const fs::path& masters, const fs::path& target, bool withPatterns) {
   std::ofstream out = CreateFile(target);
   out << "%comment master from the national comment master\r\n";
   const fs::path file = masters / "c.min.csv";
   for (const auto& row : ReadRows(file)) {
     // The code follows the first comma, so the text must hold none.
-    out << ReplaceAsciiByte(Column(row, 6, file), ',', kFullWidthComma) << ',' << Column(row, 22, file) << "\r\n";
+    out << ReplaceAsciiByte(Column(row, 6, file), ',', kFullWidthComma) << ',' << Column(row, 22, file);
+    if (withPatterns) {
+      // The pattern, then the four pairs of embedding position and width as the national file holds them.
+      out << ',' << Column(row, 3, file);
+      for (std::size_t column = 9; column <= 16; ++column) out << ',' << Column(row, column, file);
+    }
+    out << "\r\n";
   }
   if (!out) throw std::runtime_error("cannot write " + target.string());
 }
@@ -170,9 +176,13 @@ void BuildNationalMasters(const fs::path& sharedData, const fs::path& workDir) {
   const fs::path masters = NationalMastersDir(sharedData);
   WriteDrugMaster(masters, workDir / "yak.csv");
   WriteDiseaseMaster(masters, workDir / "diag.ref");
-  WriteCommentMaster(masters, workDir / "comment.yak");
+  WriteCommentMaster(masters, workDir / "comment.yak", false);
   CreateFile(workDir / "drdi.csv");
   CreateFile(workDir / "drdisy.csv");
+}
+
+void WriteNationalCommentMaster(const fs::path& sharedData, const fs::path& target, bool withPatterns) {
+  WriteCommentMaster(NationalMastersDir(sharedData), target, withPatterns);
 }
 
 void WriteClinicSettings(const fs::path& folder, const std::string& workPathSjis) {

@@ -25,6 +25,11 @@ bool HasNationalData(const std::filesystem::path& sharedData);
 // Throws std::runtime_error when a national file cannot be read.
 void BuildNationalMasters(const std::filesystem::path& sharedData, const std::filesystem::path& workDir);
 
+// Writes a comment.yak from the national comment master: text,code rows, or
+// with withPatterns text,code,pattern,position1,width1,...,position4,width4.
+void WriteNationalCommentMaster(const std::filesystem::path& sharedData, const std::filesystem::path& target,
+                                bool withPatterns);
+
 // Writes folder/kvz.ini naming the working folder (CP932, as the program reads
 // it) and an editor.
 void WriteClinicSettings(const std::filesystem::path& folder, const std::string& workPathSjis);
