@@ -342,7 +342,7 @@ COMMENTS = [
     ("未確　検査値（前立腺特異抗原（ＰＳＡ））", "842100049"),
     ("初回算定年月日（ニコチン依存症管理料） 年 月 日", "850100064"),
     ("退　院　令和　　年　　月　　日", "840000513"),
-    ("前回算定年月日（ｕｃＯＣ）", "850100161"),
+    ("除菌終了年月日", "850100465"),
 ]
 # National pattern and embedding places carried by a row after its code.
 COMMENT_PLACES = {"840000513": (40, [(7, 2), (10, 2), (13, 2)])}
@@ -775,7 +775,7 @@ def build_shaho():
     r = Receipt(5, "1132", TM, "坂本　奈々", "サカモト　ナナ", "2", "19900621", "1005",
                 feature="two KO lines (54 and 80); SI with comment code in field 8 "
                         "(840000087 前回実施) becoming a comment row; a discharge-date comment "
-                        "(840000513, national pattern 40) and a date comment (850100161, pattern 50)")
+                        "(840000513, national pattern 40) and a date comment (850100465, pattern 50)")
     r.set_ho("06131234", "１２３", "７８９", 0.3)
     r.add_ko("54136015", "0123456", 2500)
     r.add_ko("80136019", "9876543", 0)
@@ -793,7 +793,7 @@ def build_shaho():
                     SI("60", "160061810", 125, {8: 1}),
                     SI("60", "160062110", 144, {8: 1}),
                     CO("80", "840000513", fw("080926")),
-                    CO("80", "850100161", fw("5080410"))])
+                    CO("80", "850100465", fw("5080915"))])
     rs.append(r)
 
     # 6: the big one: >28 detail rows, TO lines, many comment compositions
