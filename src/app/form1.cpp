@@ -188,7 +188,6 @@ void Form1Model::Button13Click() { Guarded([&] { if (Form2.Visible) Form2.Close(
 void Form1Model::Button14Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
 void Form1Model::Button15Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
 void Form1Model::Button16Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
-void Form1Model::Button17Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
 
 bool Form1Model::ClickButton(int number) {
   using Handler = void (Form1Model::*)();

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/form2.hpp"
 #include "app/string_grid.hpp"
 #include "app/ui.hpp"
 #include "masters/disease_master.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
-#include "prescription/form2_model.hpp"
 #include "receipt/claim_line.hpp"
 #include "text/line_reader.hpp"
 
