@@ -1,0 +1,348 @@
+// The prescription window's model and the prescription check: loading, marks,
+// clicks, the check's key, fee row and days, and the window's lifetime.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/prescription_check.hpp"
+#include "clinic_fixture.hpp"
+
+namespace quillet::test {
+namespace {
+
+// Table rows in this order: the first one whose name occurs in a line decides.
+// ロキソプロフェン: indicated for 腰痛症, contraindicated with 胃潰瘍;
+// レバミピド: indicated for 胃潰瘍; アムロジピン: indicated for 本態性高血圧症;
+// エチゾラム: 本態性高血圧症 both indicated and contraindicated;
+// ムコスタ: codes outside the seven-digit range only.
+constexpr const char* kDrugNames =
+    "ロキソプロフェン,7243003,,,,,,,,,,5319009\r\n"
+    "レバミピド,5319009\r\n"
+    "アムロジピン,8833421\r\n"
+    "エチゾラム,8833421,,,,,,,,,,8833421\r\n"
+    "ムコスタ,123456,,,,,,,,,,99999999\r\n";
+
+std::string Header() {
+  std::string h;
+  for (int i = 1; i <= 7; ++i) h += "ヘッダ" + std::to_string(i) + "\r\n";
+  return h;
+}
+
+class PrescriptionWindow : public ClinicTest {
+ protected:
+  void SetUp() override {
+    setenv("QUILLET_DRIVE_C", (dir_ / "c").c_str(), 1);
+    std::filesystem::create_directories(dir_ / "c" / "kvz" / "work");
+    WriteMasters();
+    WriteSjis(dir_ / "work" / "drdisy.csv", kDrugNames);
+    Start("");
+    model_->FPatientName = S("青木 健一");
+  }
+  void TearDown() override { unsetenv("QUILLET_DRIVE_C"); }
+
+  // Writes C:\kvz\work\Syoho<mmdd>.txt with the patient's body (and returns its CP932 path).
+  std::string Prescription(const std::string& mmdd, const std::string& body, const std::string& patient = "青木 健一") {
+    WriteSjis(dir_ / "c" / "kvz" / "work" / ("Syoho" + mmdd + ".txt"),
+              "処方箋\r\n" + patient + "\r\n" + Header() + body + "&\r\n");
+    return S("C:\\kvz\\work\\Syoho" + mmdd + ".txt");
+  }
+  // Opens the window on the given files with the receipt's disease codes.
+  Form2Model& Open(const std::vector<std::string>& files, const std::vector<std::int32_t>& diseaseCodes) {
+    Form1Model& m = *model_;
+    for (std::size_t i = 0; i < 4; ++i) m.FPrescriptionFileNames[i] = i < files.size() ? files[i] : "";
+    m.FDiseaseCodes = diseaseCodes;
+    m.Form2 = Form2Model();
+    m.Form2.FormCreate(m);
+    return m.Form2;
+  }
+  std::vector<std::string> Items(int list) const {
+    std::vector<std::string> out;
+    for (const auto& l : model_->Form2.List(list).Items) out.push_back(U(l));
+    return out;
+  }
+  // The message a click on item `item` of list `list` shows, "" for none.
+  std::string Click(int list, int item) {
+    const std::size_t before = ui_.Messages.size();
+    model_->Form2.List(list).ItemIndex = item;
+    model_->Form2.ListBoxClick(list);
+    if (ui_.Messages.size() == before) return "";
+    EXPECT_EQ(ui_.Messages.size(), before + 1);
+    return U(ui_.Messages.back());
+  }
+};
+
+TEST_F(PrescriptionWindow, TabsInTheOrderThePatientWasFoundAfterTheMessagesOfTheOthers) {
+  const std::string missing = S("C:\\kvz\\work\\Syoho1001.txt");
+  const std::string other = Prescription("1002", "他人の薬\r\n", "柴田 恵");
+  const std::string second = Prescription("1003", "レバミピド錠\r\n");
+  const std::string third = Prescription("1004", "アムロジピン錠\r\n");
+  Form2Model& f = Open({missing, other, second, third}, {});
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"C:\\kvz\\work\\Syoho1001.txtの処方ファイル不明です",
+                                                  "C:\\kvz\\work\\Syoho1002.txtに青木 健一の処方ありません"}));
+  EXPECT_EQ(Items(1), std::vector<std::string>{"レバミピド錠"});
+  EXPECT_EQ(Items(2), std::vector<std::string>{"アムロジピン錠"});
+  EXPECT_TRUE(Items(3).empty());
+  EXPECT_EQ((std::vector<bool>{f.TabVisible(1), f.TabVisible(2), f.TabVisible(3), f.TabVisible(4)}),
+            (std::vector<bool>{true, true, false, false}));
+  EXPECT_EQ(U(Form2Model::Caption()), "表上ダブルクリックで閉じる");
+  EXPECT_EQ(U(Form2Model::TabCaption(4)), "処方4");
+}
+
+TEST_F(PrescriptionWindow, AnEmptyEntryEndsTheFilesAndNothingFoundLeavesTabOneEmpty) {
+  const std::string first = Prescription("1003", "レバミピド錠\r\n");
+  Form2Model& f = Open({S("C:\\kvz\\work\\Syoho1001.txt"), "", first}, {});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"C:\\kvz\\work\\Syoho1001.txtの処方ファイル不明です"});
+  EXPECT_TRUE(Items(1).empty());
+  EXPECT_TRUE(f.TabVisible(1));
+  EXPECT_FALSE(f.TabVisible(2));
+}
+
+TEST_F(PrescriptionWindow, MarksOfEveryKindOfLine) {
+  const std::string body =
+      "令和8年10月6日\r\n"              // date: 0
+      "【内服薬】\r\n"                   // heading: 0
+      "1) ロキソプロフェン錠60mg\r\n"    // contraindicated with 胃潰瘍: 3
+      "　1日3回毎食後　Ｘ 7日分\r\n"     // usage: 0
+      "2) レバミピド錠100mg\r\n"         // indicated: 0
+      "3) アムロジピン錠5mg\r\n"         // no receipt disease in its row: 2
+      "4) 未登録の薬\r\n"                // not in the table: 1
+      "　　ロキソプロフェン 頓用\r\n"    // indented
+      "\r\n";                            // empty: 0
+  Open({Prescription("1006", body), Prescription("1007", body)}, {5319009});
+  const std::vector<std::int32_t> first = {0, 0, 3, 0, 0, 2, 1, 0, 0};
+  std::vector<std::int32_t> second = first;
+  second[7] = 3;  // indented lines are looked up on tabs 2-4
+  EXPECT_EQ(model_->Form2.FLineMarks[0], first);
+  EXPECT_EQ(model_->Form2.FLineMarks[1], second);
+}
+
+TEST_F(PrescriptionWindow, WhichRowAndWhichDiseaseDecide) {
+  struct Case {
+    const char* Line;
+    std::vector<std::int32_t> Diseases;
+    std::int32_t Mark;
+  };
+  const Case cases[] = {
+      {"レバミピド錠", {}, 2},                              // no coded disease: every found drug is 2
+      {"ロキソプロフェン錠", {7243003, 5319009}, 0},        // the first receipt disease the row names decides
+      {"ロキソプロフェン錠", {5319009, 7243003}, 3},
+      {"ロキソプロフェン錠", {8833421}, 2},
+      {"エチゾラム錠", {8833421}, 0},                       // indicated and contraindicated: indicated
+      {"アムロジピン錠 レバミピド錠", {5319009}, 0},        // the first table row in the line decides
+      {"アムロジピン錠 レバミピド錠", {8833421}, 2},
+  };
+  for (const Case& c : cases) {
+    Open({Prescription("1006", std::string(c.Line) + "\r\n")}, c.Diseases);
+    ASSERT_EQ(model_->Form2.FLineMarks[0].size(), 1u);
+    EXPECT_EQ(model_->Form2.FLineMarks[0][0], c.Mark) << c.Line << " " << c.Diseases.size();
+  }
+}
+
+TEST_F(PrescriptionWindow, DrugNamesAreFoundCharacterByCharacter) {
+  // A table name "ア" (83 41) must not be found in "メA" (83 81 41): its bytes there straddle two characters.
+  WriteBytes(dir_ / "work" / "drdisy.csv", S("ア,8833421\r\n"));
+  Start("");
+  model_->FPatientName = S("青木 健一");
+  Open({Prescription("1006", "メA\r\nア\r\n")}, {});
+  EXPECT_EQ(model_->Form2.FLineMarks[0], (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST_F(PrescriptionWindow, ClicksNameTheDiseasesOfMarkedLinesOnly) {
+  Open({Prescription("1006",
+                     "令和8年10月6日\r\n"
+                     "未登録の薬\r\n"
+                     "アムロジピン錠\r\n"
+                     "ロキソプロフェン錠\r\n"
+                     "ムコスタ錠\r\n")},
+       {5319009});
+  ASSERT_EQ(model_->Form2.FLineMarks[0], (std::vector<std::int32_t>{0, 1, 2, 3, 2}));
+  EXPECT_EQ(Click(1, 0), "");
+  EXPECT_EQ(Click(1, 1), "");
+  EXPECT_EQ(Click(1, 2), "適応病名:本態性高血圧症,");
+  EXPECT_EQ(Click(1, 3), "禁忌病名:胃潰瘍,");
+  EXPECT_EQ(Click(1, 4), "適応病名:");  // no code in the seven-digit range
+  EXPECT_EQ(Click(1, -1), "");          // nothing selected
+}
+
+TEST_F(PrescriptionWindow, AClickShowsTheClickedLinesOwnRowAlthoughAnEarlierStoredNameOccursInIt) {
+  // Line 2 is marked by レバミピド (first in the table); アムロジピン, stored first, occurs in it too.
+  Open({Prescription("1006", "アムロジピン錠\r\nアムロジピン錠 レバミピド錠\r\n")}, {});
+  EXPECT_EQ(Click(1, 0), "適応病名:本態性高血圧症,");
+  EXPECT_EQ(Click(1, 1), "適応病名:胃潰瘍,");
+}
+
+TEST_F(PrescriptionWindow, LongPrescriptionsKeepEveryMarkAndEveryRow) {
+  std::string body;
+  for (int i = 0; i < 30; ++i) body += (i % 2 ? "アムロジピン錠\r\n" : "ロキソプロフェン錠\r\n");
+  Open({Prescription("1006", body), Prescription("1007", "レバミピド錠\r\n")}, {5319009});
+  ASSERT_EQ(model_->Form2.FLineMarks[0].size(), 30u);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(model_->Form2.LineMark(1, i), i % 2 ? 2 : 3) << i;
+  EXPECT_EQ(model_->Form2.FLineMarks[1], std::vector<std::int32_t>{0});  // other tabs untouched
+  EXPECT_EQ(model_->Form2.FMarkedDrugs.size(), 30u);
+  EXPECT_EQ(Click(1, 28), "禁忌病名:胃潰瘍,");
+  EXPECT_EQ(Click(1, 29), "適応病名:本態性高血圧症,");
+}
+
+TEST_F(PrescriptionWindow, ADoubleClickClosesTheWindow) {
+  Open({Prescription("1006", "レバミピド錠\r\n")}, {});
+  model_->Form2.Show();
+  model_->Form2.List(1).ItemIndex = 0;
+  model_->Form2.ListBoxDblClick(1);
+  EXPECT_FALSE(model_->Form2.Visible);
+}
+
+// ---- The check.
+
+TEST(MakePatientKey, FamilyBlankGiven) {
+  struct Case {
+    const char* Shown;
+    const char* Key;
+  };
+  const Case cases[] = {
+      {" 青木　健一", "青木 健一"},
+      {" \t青木 　健一", "青木 健一"},       // blanks and control characters around the family name go
+      {" 青木健一", " 青木健一"},            // no ideographic space: a blank, then the name without its first byte
+      {"", " "},
+      {" 山田　太郎　次", "山田 太郎　次"},   // the first ideographic space only
+  };
+  for (const Case& c : cases) EXPECT_EQ(U(MakePatientKey(S(c.Shown))), c.Key) << c.Shown;
+  // 81 40 after the lead byte of メ (83 81) is no ideographic space.
+  EXPECT_EQ(MakePatientKey(" \x83\x81\x40X"), " \x83\x81\x40X");
+}
+
+StringGrid DetailGrid(const std::vector<std::string>& names) {
+  StringGrid grid(48, 80, 1, 0);
+  for (std::size_t i = 0; i < names.size(); ++i) grid.Cell(3, static_cast<int>(i) + 1) = S(names[i]);
+  return grid;
+}
+
+TEST(FindPrescriptionFeeRow, FromRowOneUntilAnEmptyName) {
+  EXPECT_EQ(FindPrescriptionFeeRow(DetailGrid({"処方箋料"})), 1);
+  EXPECT_EQ(FindPrescriptionFeeRow(DetailGrid({"再診料", "外来管理加算", "処方せん料（その他）"})), 3);
+  EXPECT_EQ(FindPrescriptionFeeRow(DetailGrid({"再診料", "", "処方箋料"})), std::nullopt);
+  EXPECT_EQ(FindPrescriptionFeeRow(DetailGrid({})), std::nullopt);
+  // The day view puts day counts in column 3: no fee row.
+  EXPECT_EQ(FindPrescriptionFeeRow(DetailGrid({"1", "2", "1"})), std::nullopt);
+  // The fee name never matches from the second byte of a character.
+  StringGrid straddling = DetailGrid({});
+  straddling.Cell(3, 1) = std::string("\x83\x8f") + S("処方箋料").substr(1);
+  EXPECT_EQ(FindPrescriptionFeeRow(straddling), std::nullopt);
+}
+
+TEST(CollectPrescriptionDays, PositiveCountsInDayOrderAtMostThree) {
+  struct Case {
+    std::vector<std::pair<int, const char*>> Cells;  // day, count text
+    int FeeCount;
+    std::vector<std::string> Days;
+  };
+  const Case cases[] = {
+      {{{15, "1"}}, 1, {"15"}},
+      {{{24, "1"}, {3, "1"}, {10, "1"}}, 3, {"03", "10", "24"}},
+      {{{1, "1"}, {2, "1"}, {5, "1"}, {9, "1"}, {31, "1"}}, 5, {"01", "02", "05"}},
+      {{{9, "2"}}, 2, {"09"}},                      // billed twice on one day: that day's file once
+      {{{4, "1"}, {8, "1"}}, 1, {"04"}},            // no more days than the count
+      {{{4, "x"}, {6, "0"}, {7, ""}}, 2, {}},
+  };
+  for (const Case& c : cases) {
+    StringGrid grid = DetailGrid({"処方箋料"});
+    for (const auto& [day, text] : c.Cells) grid.Cell(day + 12, 1) = text;
+    EXPECT_EQ(CollectPrescriptionDays(grid, 1, c.FeeCount), c.Days) << c.FeeCount;
+  }
+}
+
+class PrescriptionCheck : public PrescriptionWindow {
+ protected:
+  // A receipt of month 10 for 青木　健一 whose row `feeRow` bills the fee.
+  void Receipt(int feeRow, const std::string& count, const std::vector<std::pair<int, const char*>>& days) {
+    Form1Model& m = *model_;
+    m.Edit(5) = S(" 青木　健一");
+    m.FTreatmentMonth = 10;
+    for (int r = 1; r < feeRow; ++r) m.StringGrid1.Cell(3, r) = S("再診料");
+    m.StringGrid1.Cell(3, feeRow) = S("処方箋料");
+    m.StringGrid1.Cell(6, feeRow) = count;
+    for (const auto& [day, text] : days) m.StringGrid1.Cell(day + 12, feeRow) = text;
+  }
+  std::vector<std::string> FileNames() const {
+    std::vector<std::string> out;
+    for (const auto& n : model_->FPrescriptionFileNames) out.push_back(U(n));
+    return out;
+  }
+};
+
+TEST_F(PrescriptionCheck, OpensANewWindowOnTheFilesOfTheBilledDays) {
+  Prescription("1003", "レバミピド錠\r\n");
+  Prescription("1024", "アムロジピン錠\r\n");
+  Receipt(2, "3", {{3, "1"}, {10, "1"}, {24, "1"}});
+  model_->FDiseaseCodes = {5319009};
+  model_->FormKeyPress('b');
+  EXPECT_EQ(model_->FPatientName, S("青木 健一"));
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"C:\\kvz\\work\\Syoho1003.txt", "C:\\kvz\\work\\Syoho1010.txt",
+                                                   "C:\\kvz\\work\\Syoho1024.txt", ""}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"C:\\kvz\\work\\Syoho1010.txtの処方ファイル不明です"});
+  const Form2Model& f = model_->Form2;
+  EXPECT_TRUE(f.Visible);
+  EXPECT_TRUE(f.Created);
+  EXPECT_EQ(Items(1), std::vector<std::string>{"レバミピド錠"});
+  EXPECT_EQ(Items(2), std::vector<std::string>{"アムロジピン錠"});
+  EXPECT_EQ(f.FLineMarks[1], std::vector<std::int32_t>{2});
+  EXPECT_FALSE(f.TabVisible(3));
+
+  // The next check closes this window and makes a new one.
+  const std::int32_t generation = f.Generation;
+  model_->Button17Click();
+  EXPECT_TRUE(model_->Form2.Visible);
+  EXPECT_EQ(model_->Form2.Generation, generation + 1);
+}
+
+TEST_F(PrescriptionCheck, FeeOnTheFirstRowBilledTwiceOnOneDayGivesThatDaysFileOnce) {
+  Prescription("1009", "レバミピド錠\r\n");
+  Receipt(1, "2", {{9, "2"}});
+  model_->Button17Click();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"C:\\kvz\\work\\Syoho1009.txt", "", "", ""}));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Items(1), std::vector<std::string>{"レバミピド錠"});
+}
+
+TEST_F(PrescriptionCheck, WithoutAFeeRowOnlyTheOpenWindowCloses) {
+  Prescription("1015", "レバミピド錠\r\n");
+  Receipt(1, "1", {{15, "1"}});
+  model_->Button17Click();
+  ASSERT_TRUE(model_->Form2.Visible);
+  model_->StringGrid1.Cell(3, 1).clear();  // the fee is gone: the search stops at once
+  model_->Button17Click();
+  EXPECT_FALSE(model_->Form2.Visible);
+  EXPECT_EQ(FileNames()[0], "C:\\kvz\\work\\Syoho1015.txt");  // kept from the check before
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(PrescriptionCheck, AFeeCountThatIsNoNumberEndsTheCommandWithItsError) {
+  Receipt(1, "x", {{15, "1"}});
+  model_->Button17Click();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("x"), std::string::npos);
+  EXPECT_FALSE(model_->Form2.Visible);
+  EXPECT_FALSE(model_->Form2.Created);
+}
+
+TEST_F(PrescriptionCheck, EveryCommandButTheImportAndAGridClickClosesTheWindow) {
+  Prescription("1015", "レバミピド錠\r\n");
+  Receipt(1, "1", {{15, "1"}});
+  for (int b = 2; b <= 16; ++b) {
+    Receipt(1, "1", {{15, "1"}});
+    model_->Button17Click();
+    ASSERT_TRUE(model_->Form2.Visible);
+    model_->ClickButton(b);
+    EXPECT_FALSE(model_->Form2.Visible) << "Button" << b;
+  }
+  Receipt(1, "1", {{15, "1"}});
+  model_->Button17Click();
+  ui_.FolderAnswers.push_back(std::nullopt);
+  model_->Button1Click();
+  model_->StringGrid1Click();
+  EXPECT_TRUE(model_->Form2.Visible);
+}
+
+}  // namespace
+}  // namespace quillet::test
