@@ -30,6 +30,24 @@ json GridJson(const StringGrid& grid, const std::vector<std::int32_t>* marks) {
   return {{"cells", cells}, {"marks", markList}, {"widths", grid.ColWidths()}, {"row", grid.Row}, {"col", grid.Col}};
 }
 
+// The prescription window once a check has made one; null before.
+json Form2Json(const Form2Model& f) {
+  if (!f.Created) return nullptr;
+  json tabs = json::array();
+  for (int t = 1; t <= Form2Model::kTabCount; ++t) {
+    json lines = json::array();
+    json marks = json::array();
+    const auto& items = f.List(t).Items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      lines.push_back(ToUtf8(items[i]));
+      marks.push_back(f.LineMark(t, static_cast<int>(i)));
+    }
+    tabs.push_back({{"caption", ToUtf8(Form2Model::TabCaption(t))}, {"visible", f.TabVisible(t)}, {"lines", lines},
+                    {"marks", marks}});
+  }
+  return {{"visible", f.Visible}, {"caption", ToUtf8(Form2Model::Caption())}, {"tabs", tabs}};
+}
+
 json StateJson(const Form1Model& m, const RecordingUi& ui) {
   json edits = json::object();
   for (int e = 1; e <= Form1Model::kEditCount; ++e) edits["Edit" + std::to_string(e)] = ToUtf8(m.Edit(e));
@@ -69,8 +87,7 @@ json StateJson(const Form1Model& m, const RecordingUi& ui) {
       {"messages", messages},
       {"launches", launches},
       {"state", state},
-      // The prescription window is not built yet: it never opens.
-      {"form2", nullptr},
+      {"form2", Form2Json(m.Form2)},
   };
 }
 
@@ -143,8 +160,15 @@ bool RunAction(Form1Model& m, RecordingUi& ui, const std::string& action) {
     if (colon == std::string::npos) return false;
     auto n = ParseNumber(rest.substr(0, colon));
     auto i = ParseNumber(rest.substr(colon + 1));
-    // The prescription window is not built yet: its lists hold nothing to click.
-    return n && i && *n >= 1 && *n <= 4;
+    // Only a line the user could click: the window is open and its tab shown.
+    if (!n || !i || *n < 1 || *n > Form2Model::kTabCount || !m.Form2.Visible || !m.Form2.TabVisible(*n)) return false;
+    if (static_cast<std::size_t>(*i) >= m.Form2.List(*n).Items.size()) return false;
+    m.Form2.List(*n).ItemIndex = *i;
+    if (prefix[0] == 'c')
+      m.Form2.ListBoxClick(*n);
+    else
+      m.Form2.ListBoxDblClick(*n);
+    return true;
   }
   return false;
 }

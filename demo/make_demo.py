@@ -878,7 +878,7 @@ def build_shaho():
     # 7: prescription fee on three days, the third day's file lacks the patient
     r = Receipt(7, "1116", TM, "野口　香織", "ノグチ　カオリ", "2", "19830412", "1007",
                 feature="prescription fee on days 5, 14, 26 (three paths); day 26 file lacks the patient; "
-                        "prescription lines marked 3 (ロキソプロフェン vs アスピリン喘息), 2, 1; patient month files")
+                        "prescription lines marked 3 (ロキソプロフェン vs アスピリン喘息), 0, 1, 2 on one tab; patient month files")
     r.set_ho("06131234", "１２３", "４５６", 0.3)
     r.sy = [SYL("4939008", "20150610", "1", main="01"),
             SYL("8830247", "20150610", "1"),
@@ -1116,6 +1116,8 @@ def rx_files():
             usage("１日２回　朝夕食後", 28),
             "３）【般】モンテルカスト錠１０ｍｇ　１錠",
             usage("１日１回　就寝前", 28),
+            "４）レバミピド錠１００ｍｇ「サワイ」　３錠",
+            usage("１日３回　毎食後", 10),
         ]) + rx_block("坂口 亮", "1902", "平成２年９月９日　男", "01130012", DOCTOR, "５", [
             "令和８年１０月５日処方",
             "【内服薬】",
@@ -1724,7 +1726,7 @@ EXPECTED_RX = {
     ("1001", 6): [0, 0, 2, 1, 2],
     ("1003", 2): [0, 0],
     ("1003", 9): [0, 0, 1],
-    ("1007", 5): [3, 0, 1],
+    ("1007", 5): [3, 0, 1, 2],
     ("1007", 14): [2, 0, 1],
     ("1008", 6): [0, 0, 2],
     ("3001", 8): [0, 3, 0, 2],

@@ -1,0 +1,113 @@
+// The prescription check on the demo clinic through the driver: which tabs open,
+// how every line is marked, the messages, clicks and the double click.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli_runner.hpp"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class DemoPrescriptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / "quillet-demo-prescriptions";
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    fs::copy_file(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", folder_ / "kvz.ini");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Receipt `receipt` of `claim`, then the given actions.
+  quillet::test::CliResult Run(const std::string& claim, int receipt, const std::vector<std::string>& actions) {
+    std::vector<std::string> args{"--json"};
+    for (int i = 0; i < receipt; ++i) args.insert(args.end(), {"--do", "key:x"});
+    for (const auto& a : actions) args.insert(args.end(), {"--do", a});
+    args.push_back("C:\\kvz\\work\\" + claim);
+    return quillet::test::RunCli(folder_, args, {std::string("QUILLET_DRIVE_C=") + QUILLET_DEMO_DIR + "/c"});
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(DemoPrescriptions, KeyBOpensThePrescriptionsOfTheBilledDays) {
+  struct Case {
+    const char* Claim;
+    int Receipt;
+    std::vector<std::vector<int>> Marks;  // marks of the visible tabs; none: no window
+    std::vector<std::string> Messages;
+  };
+  const Case cases[] = {
+      {"jcsvs.uke", 0, {{0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 0}}, {}},
+      {"jcsvs.uke", 1, {}, {}},
+      {"jcsvs.uke", 2, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 1, 1}}, {}},
+      {"jcsvs.uke", 6,
+       {{0, 0, 3, 0, 0, 0, 1, 0, 2, 0}, {0, 0, 2, 0, 0, 0, 0, 1, 1}},
+       {"C:\\kvz\\work\\Syoho1026.txtに野口 香織の処方ありません"}},
+      {"jcsvs.uke", 7, {{0, 0, 0, 0, 0, 0, 2, 0}}, {"C:\\kvz\\work\\Syoho1019.txtの処方ファイル不明です"}},
+      {"jcsvk.uke", 1, {{0, 0, 2, 0, 0, 0, 0, 0}}, {}},
+      {"jcsvkou.uke", 0, {{0, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0}}, {}},
+      {"jcsvkk.uke", 1, {{0, 0, 0, 0, 0, 0, 0, 0}}, {}},
+  };
+  std::set<int> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Claim) + " receipt " + std::to_string(c.Receipt));
+    auto r = Run(c.Claim, c.Receipt, {"key:b"});
+    ASSERT_EQ(r.Status, 0);
+    EXPECT_EQ(r.State["messages"], json(c.Messages));
+    const json& f = r.State["form2"];
+    if (c.Marks.empty()) {
+      EXPECT_EQ(f, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(f.is_object());
+    EXPECT_EQ(f["visible"], true);
+    EXPECT_EQ(f["caption"], "表上ダブルクリックで閉じる");
+    ASSERT_EQ(f["tabs"].size(), 4u);
+    for (std::size_t t = 0; t < 4; ++t) {
+      const json& tab = f["tabs"][t];
+      EXPECT_EQ(tab["caption"], "処方" + std::to_string(t + 1));
+      EXPECT_EQ(tab["visible"], t == 0 || t < c.Marks.size()) << t;
+      const std::vector<int> marks = tab["marks"];
+      EXPECT_EQ(marks, t < c.Marks.size() ? c.Marks[t] : std::vector<int>{}) << t;
+      EXPECT_EQ(tab["lines"].size(), marks.size());
+      seen.insert(marks.begin(), marks.end());
+    }
+  }
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
+}
+
+TEST_F(DemoPrescriptions, ClicksNameTheDiseasesAndADoubleClickCloses) {
+  auto r = Run("jcsvs.uke", 6,
+               {"key:b", "click:ListBox1:2", "click:ListBox1:0", "click:ListBox1:6", "click:ListBox1:8",
+                "click:ListBox2:2", "dblclick:ListBox2:0"});
+  ASSERT_EQ(r.Status, 0);
+  EXPECT_EQ(r.State["form2"]["tabs"][0]["lines"][2], "１）【般】ロキソプロフェンＮａ錠６０ｍｇ　１錠");
+  EXPECT_EQ(r.State["messages"], json({"C:\\kvz\\work\\Syoho1026.txtに野口 香織の処方ありません",
+                                       "禁忌病名:胃潰瘍,十二指腸潰瘍,アスピリン喘息,",
+                                       "適応病名:胃潰瘍,急性胃炎,慢性胃炎,胃炎,",
+                                       "適応病名:急性上気道炎,頭痛,腰痛症,変形性膝関節症,"}));
+  EXPECT_EQ(r.State["form2"]["visible"], false);
+  // The next receipt closes the window as well.
+  auto next = Run("jcsvs.uke", 6, {"key:b", "key:x"});
+  EXPECT_EQ(next.State["form2"]["visible"], false);
+}
+
+TEST_F(DemoPrescriptions, ListClicksTheUserCouldNotMakeAreRefused) {
+  for (const std::vector<std::string>& actions :
+       {std::vector<std::string>{"click:ListBox1:0"},                // no window yet
+        std::vector<std::string>{"key:b", "click:ListBox3:0"},       // hidden tab
+        std::vector<std::string>{"key:b", "click:ListBox1:10"},      // past the last line
+        std::vector<std::string>{"key:b", "key:x", "dblclick:ListBox1:0"}}) {  // window closed
+    EXPECT_EQ(Run("jcsvs.uke", 6, actions).Status, 2) << actions.back();
+  }
+}
+
+}  // namespace
