@@ -11,23 +11,15 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "fonts.hpp"
 #include "qt_services.hpp"
+#include "tform2.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet::gui {
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// The clinic's fonts, then Japanese fonts found elsewhere, so that no text
-// falls back to a font without kana and kanji.
-QFont JapaneseFont(const QString& family, int pixelSize) {
-  QFont font;
-  font.setFamilies({family, U("Meiryo UI"), U("Meiryo"), U("IPAGothic"), U("IPAPGothic"), U("Noto Sans CJK JP"),
-                    U("VL Gothic"), U("TakaoGothic")});
-  font.setPixelSize(pixelSize);
-  return font;
-}
 
 struct EditRow {
   int Edit;
@@ -81,6 +73,8 @@ TForm1::TForm1(Form1Model& model, QWidget* parent) : QWidget(parent), model_(mod
   setFont(JapaneseFont(U("Meiryo UI"), 13));
   resize(1379, 753);
   BuildControls();
+  form2_ = std::make_unique<TForm2>(model_, this);
+  form2_->AfterEvent = [this] { Render(); };
   // The window sees every key and wheel turn before its controls do.
   qApp->installEventFilter(this);
 }
@@ -213,6 +207,7 @@ void TForm1::Render() {
   RenderGrid(grid2_);
   FitTotalsGrid();
   rendering_ = false;
+  form2_->Render();
 }
 
 void TForm1::RenderGrid(Grid& grid) {
@@ -280,6 +275,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  form2_->close();  // the program ends with the main window
   model_.FormClose();
   event->accept();
 }

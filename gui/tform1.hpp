@@ -3,6 +3,7 @@
 // events to the model's handlers and shows what the model holds afterwards.
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "app/form1.hpp"
@@ -13,6 +14,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace quillet::gui {
+
+class TForm2;
 
 class TForm1 : public QWidget {
  public:
@@ -27,6 +30,9 @@ class TForm1 : public QWidget {
   // The character the window's key handler receives for a key press, if any:
   // ASCII text as typed, Backspace 0x08, Ctrl+A 0x01.
   static std::optional<char> KeyChar(const QKeyEvent& event);
+
+  // The prescription window beside this one.
+  TForm2& Form2View() { return *form2_; }
 
   GridDelegate& Painter1() { return *delegate1_; }
   GridDelegate& Painter3() { return *delegate3_; }
@@ -60,6 +66,7 @@ class TForm1 : public QWidget {
   // Set while the view writes the model's state into the widgets, so that the
   // widgets' change signals do not write it back.
   bool rendering_ = false;
+  std::unique_ptr<TForm2> form2_;
 };
 
 }  // namespace quillet::gui

@@ -1,0 +1,132 @@
+#include "tform2.hpp"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPainter>
+#include <QScreen>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "fonts.hpp"
+#include "grid_view.hpp"
+#include "text/cp932.hpp"
+
+namespace quillet::gui {
+namespace {
+
+QString Q(const std::string& sjis) { return QString::fromStdString(ToUtf8(sjis)); }
+
+constexpr int kItemHeight = 23;
+
+}  // namespace
+
+MarkedLineDelegate::MarkedLineDelegate(const Form2Model& form, int tab, QObject* parent)
+    : QStyledItemDelegate(parent), form_(form), tab_(tab) {}
+
+void MarkedLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  // The selected line keeps its mark's colour: the colour is what the clerk reads.
+  painter->save();
+  painter->setClipRect(option.rect);
+  painter->fillRect(option.rect, DetailMarkColour(form_.LineMark(tab_, index.row()), option.palette.color(QPalette::Base)));
+  painter->setFont(option.font);
+  painter->setPen(Qt::black);
+  painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    index.data().toString());
+  painter->restore();
+}
+
+QSize MarkedLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
+}
+
+TForm2::TForm2(Form1Model& model, QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Window), model_(model), mainWindow_(mainWindow) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(Q(Form2Model::Caption()));
+  setFont(JapaneseFont(QString::fromUtf8("ＭＳ Ｐゴシック"), 12));
+  resize(547, 726);
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("PageControl1"));
+  pages_->setFont(JapaneseFont(QString::fromUtf8("メイリオ"), 15));
+  pages_->setGeometry(0, 0, 530, 690);
+  for (int t = 1; t <= Form2Model::kTabCount; ++t) {
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("TabSheet%1").arg(t));
+    auto* list = new QListWidget(page);
+    list->setObjectName(QStringLiteral("ListBox%1").arg(t));
+    list->setGeometry(0, 0, 521, 665);
+    list->setFont(JapaneseFont(QString::fromUtf8("メイリオ"), 15));
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setItemDelegate(new MarkedLineDelegate(model_.Form2, t, list));
+    connect(list, &QListWidget::clicked, this, [this, t](const QModelIndex& i) { Clicked(t, i.row(), false); });
+    connect(list, &QListWidget::doubleClicked, this, [this, t](const QModelIndex& i) { Clicked(t, i.row(), true); });
+    connect(list, &QListWidget::currentRowChanged, this, [this, t](int row) {
+      if (!rendering_) model_.Form2.List(t).ItemIndex = row;
+    });
+    lists_[static_cast<std::size_t>(t - 1)] = list;
+    pages_->addTab(page, Q(Form2Model::TabCaption(t)));
+  }
+}
+
+QPoint TForm2::Placement() const {
+  const QRect main = mainWindow_ ? mainWindow_->frameGeometry() : QRect();
+  QScreen* screen = mainWindow_ && mainWindow_->screen() ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+  // Right of the main window; on a narrow screen as far right as it fits, over
+  // the main window's right edge rather than off the screen.
+  const int x = std::max(area.left(), std::min(main.right() + 1, area.right() + 1 - frameGeometry().width()));
+  return {x, std::max(area.top(), main.top())};
+}
+
+void TForm2::Render() {
+  const Form2Model& f = model_.Form2;
+  rendering_ = true;
+  bool changed = f.Generation != shownGeneration_;
+  for (int t = 1; t <= Form2Model::kTabCount; ++t)
+    changed = changed || f.List(t).Items.size() != shownCounts_[static_cast<std::size_t>(t - 1)];
+  if (changed) {
+    for (int t = 1; t <= Form2Model::kTabCount; ++t) {
+      QListWidget* list = List(t);
+      list->clear();
+      for (const std::string& line : f.List(t).Items) list->addItem(Q(line));
+      shownCounts_[static_cast<std::size_t>(t - 1)] = f.List(t).Items.size();
+    }
+    pages_->setCurrentIndex(0);
+    shownGeneration_ = f.Generation;
+  }
+  for (int t = 1; t <= Form2Model::kTabCount; ++t) {
+    // The tabs are decided when the loading ends, after its messages.
+    if (pages_->isTabVisible(t - 1) != f.TabVisible(t)) pages_->setTabVisible(t - 1, f.TabVisible(t));
+    QListWidget* list = List(t);
+    if (list->currentRow() != f.List(t).ItemIndex) list->setCurrentRow(f.List(t).ItemIndex);
+    list->viewport()->update();
+  }
+  rendering_ = false;
+  if (f.Visible && !isVisible()) {
+    // A new window each check, at its own place beside the main window, not modal.
+    move(Placement());
+    show();
+    move(Placement());
+  } else if (!f.Visible && isVisible()) {
+    hide();
+  }
+}
+
+void TForm2::Clicked(int list, int row, bool doubleClick) {
+  model_.Form2.List(list).ItemIndex = row;
+  if (doubleClick)
+    model_.Form2.ListBoxDblClick(list);
+  else
+    model_.Form2.ListBoxClick(list);
+  Render();
+  if (AfterEvent) AfterEvent();
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+  model_.Form2.Close();
+  event->accept();
+}
+
+}  // namespace quillet::gui

@@ -1,0 +1,62 @@
+#pragma once
+// The prescription window: a view over the main window model's Form2. Four tabs
+// of owner-drawn lists, each line on its mark's colour; a click names the
+// diseases of a marked line, a double click closes the window.
+#include <QStyledItemDelegate>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "app/form1.hpp"
+
+class QListWidget;
+class QTabWidget;
+
+namespace quillet::gui {
+
+// Paints a line on its mark's colour, selected or not, in black 2 px from the left.
+class MarkedLineDelegate : public QStyledItemDelegate {
+ public:
+  MarkedLineDelegate(const Form2Model& form, int tab, QObject* parent);
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  const Form2Model& form_;
+  int tab_;
+};
+
+class TForm2 : public QWidget {
+ public:
+  // A top-level window that stands beside `mainWindow`.
+  TForm2(Form1Model& model, QWidget* mainWindow);
+
+  // Shows what model.Form2 holds: its lines, tabs and whether it is open.
+  void Render();
+  // Runs after the window changed the model (a click or a double click), so
+  // that the main window can show it too.
+  std::function<void()> AfterEvent;
+
+  QListWidget* List(int list) const { return lists_.at(static_cast<std::size_t>(list - 1)); }
+  QTabWidget* Pages() const { return pages_; }
+  // Where the window stands: right of the main window, on the screen.
+  QPoint Placement() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Clicked(int list, int row, bool doubleClick);
+
+  Form1Model& model_;
+  QWidget* mainWindow_;
+  QTabWidget* pages_ = nullptr;
+  std::array<QListWidget*, Form2Model::kTabCount> lists_{};
+  // What the lists show: the model window's generation and line counts.
+  std::int32_t shownGeneration_ = -1;
+  std::array<std::size_t, Form2Model::kTabCount> shownCounts_{};
+  bool rendering_ = false;
+};
+
+}  // namespace quillet::gui

@@ -1,0 +1,188 @@
+// The prescription window over a model whose receipt bills a prescription fee:
+// placement, tabs, owner-drawn colours (also for the selected line), clicks,
+// the double click, and closing with the main window's commands.
+#include <QApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/form1.hpp"
+#include "app/ui.hpp"
+#include "tform1.hpp"
+#include "tform2.hpp"
+#include "text/cp932.hpp"
+
+using namespace quillet;
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void WriteSjis(const QString& path, const std::string& utf8) {
+  std::ofstream out(path.toStdString(), std::ios::binary);
+  const std::string bytes = ToSjis(utf8);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Day 5: lines marked 0, 3, 1, 2, 0; day 9: one line marked 0.
+void WritePrescriptions(const QString& work) {
+  const std::string header = "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\nh7\r\n";
+  WriteSjis(work + "/Syoho1005.txt", "青木 健一\r\n" + header +
+                                         "【内服薬】\r\n"
+                                         "1) ロキソプロフェン錠\r\n"
+                                         "2) 未登録の薬\r\n"
+                                         "3) アムロジピン錠\r\n"
+                                         "　1日1回　Ｘ7日分\r\n&\r\n");
+  WriteSjis(work + "/Syoho1009.txt", "青木 健一\r\n" + header + "1) レバミピド錠\r\n&\r\n");
+  WriteSjis(work + "/drdisy.csv",
+            "ロキソプロフェン,7243003,,,,,,,,,,5319009\r\n"
+            "レバミピド,5319009\r\n"
+            "アムロジピン,8833421\r\n");
+  WriteSjis(work + "/diag.ref",
+            "本態性高血圧症                   8833421\r\n"
+            "胃潰瘍                           5319009\r\n");
+}
+
+}  // namespace
+
+class TForm2Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void opensBesideTheMainWindowWithItsTabs();
+  void linesKeepTheirMarkColourAlsoWhenSelected();
+  void clickNamesDiseasesAndDoubleClickCloses();
+  void mainWindowCommandClosesIt();
+
+ private:
+  QListWidget* List(int n) const { return window_->Form2View().List(n); }
+  QColor Pixel(int list, int row) {
+    QListWidget* l = List(list);
+    const QRect r = l->visualItemRect(l->item(row));
+    // Right of any text: only the line's background.
+    return l->viewport()->grab().toImage().pixelColor(r.right() - 5, r.center().y());
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<RecordingUi> ui_;
+  std::unique_ptr<Form1Model> model_;
+  std::unique_ptr<gui::TForm1> window_;
+};
+
+void TForm2Test::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  QVERIFY(QDir(dir_->path()).mkpath("kvz/work"));
+  WritePrescriptions(dir_->path() + "/kvz/work");
+  setenv("QUILLET_DRIVE_C", dir_->path().toStdString().c_str(), 1);
+  ui_ = std::make_unique<RecordingUi>();
+  model_ = std::make_unique<Form1Model>(*ui_, *ui_);
+  Form1Model& m = *model_;
+  m.FDrugDiseaseNameTable = std::make_unique<DrugDiseaseTable>();
+  QVERIFY(m.FDrugDiseaseNameTable->Load((dir_->path() + "/kvz/work/drdisy.csv").toStdString(),
+                                        DrugDiseaseTable::Key::DrugName));
+  m.FDiseaseMaster = std::make_unique<DiseaseMaster>();
+  QVERIFY(m.FDiseaseMaster->Load((dir_->path() + "/kvz/work/diag.ref").toStdString()));
+  // A receipt of October with 胃潰瘍, the fee billed on days 5 and 9.
+  m.Edit(5) = ToSjis(" 青木　健一");
+  m.FTreatmentMonth = 10;
+  m.FDiseaseCodes = {5319009};
+  m.StringGrid1.Cell(3, 1) = ToSjis("処方箋料");
+  m.StringGrid1.Cell(6, 1) = "2";
+  m.StringGrid1.Cell(5 + 12, 1) = "1";
+  m.StringGrid1.Cell(9 + 12, 1) = "1";
+  window_ = std::make_unique<gui::TForm1>(m);
+  window_->Render();
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QVERIFY(!window_->Form2View().isVisible());
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_->windowHandle(), 'b');
+  QVERIFY(model_->Form2.Visible);
+  QVERIFY(QTest::qWaitForWindowExposed(&window_->Form2View()));
+}
+
+void TForm2Test::cleanup() {
+  window_.reset();
+  model_.reset();
+  ui_.reset();
+  dir_.reset();
+  unsetenv("QUILLET_DRIVE_C");
+}
+
+void TForm2Test::opensBesideTheMainWindowWithItsTabs() {
+  gui::TForm2& f = window_->Form2View();
+  QVERIFY(f.isVisible());
+  QVERIFY(f.isWindow());
+  QCOMPARE(f.windowModality(), Qt::NonModal);
+  QCOMPARE(f.windowTitle(), U("表上ダブルクリックで閉じる"));
+  QCOMPARE(f.pos(), f.Placement());
+  // Right of the main window unless the screen is too narrow; never off the screen.
+  const QRect screen = window_->screen()->availableGeometry();
+  QVERIFY(f.x() > window_->frameGeometry().right() || f.frameGeometry().right() <= screen.right());
+  QVERIFY(f.x() >= screen.left());
+  QTabWidget* pages = f.Pages();
+  QCOMPARE(pages->count(), 4);
+  for (int t = 0; t < 4; ++t) {
+    QCOMPARE(pages->tabText(t), U("処方") + QString::number(t + 1));
+    QCOMPARE(pages->isTabVisible(t), t < 2);
+  }
+  QCOMPARE(List(1)->count(), 5);
+  QCOMPARE(List(1)->item(1)->text(), U("1) ロキソプロフェン錠"));
+  QCOMPARE(List(2)->count(), 1);
+  QCOMPARE(List(1)->font().families().first(), U("メイリオ"));
+  QVERIFY(List(1)->font().families().contains(U("IPAGothic")));
+  QCOMPARE(List(1)->visualItemRect(List(1)->item(0)).height(), 23);
+}
+
+void TForm2Test::linesKeepTheirMarkColourAlsoWhenSelected() {
+  const QColor window = List(1)->palette().color(QPalette::Base);
+  const QColor expected[] = {window, QColor(255, 81, 251), QColor(255, 255, 0), QColor(9, 255, 237), window};
+  for (int row = 0; row < 5; ++row) QCOMPARE(Pixel(1, row), expected[row]);
+  List(1)->setFocus();
+  for (int row = 0; row < 5; ++row) {
+    List(1)->setCurrentRow(row);
+    QVERIFY(List(1)->item(row)->isSelected());
+    QCOMPARE(Pixel(1, row), expected[row]);
+  }
+  QCOMPARE(model_->Form2.List(1).ItemIndex, 4);
+}
+
+void TForm2Test::clickNamesDiseasesAndDoubleClickCloses() {
+  QListWidget* l = List(1);
+  auto centre = [&](int row) { return l->visualItemRect(l->item(row)).center(); };
+  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centre(0));
+  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centre(1));
+  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centre(3));
+  QCOMPARE(ui_->Messages.size(), 2u);
+  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), U("禁忌病名:胃潰瘍,"));
+  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[1])), U("適応病名:本態性高血圧症,"));
+  // A double click is a press and release, then the double-click press.
+  QTest::mousePress(l->viewport(), Qt::LeftButton, {}, centre(0));
+  QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, centre(0));
+  QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, centre(0));
+  QVERIFY(!model_->Form2.Visible);
+  QVERIFY(!window_->Form2View().isVisible());
+}
+
+void TForm2Test::mainWindowCommandClosesIt() {
+  model_->Button7Click();  // up/down
+  window_->Render();
+  QVERIFY(!window_->Form2View().isVisible());
+  // The next check opens it again with the same lines.
+  QTest::keyClick(window_->windowHandle(), 'b');
+  QVERIFY(window_->Form2View().isVisible());
+  QCOMPARE(List(1)->count(), 5);
+}
+
+QTEST_MAIN(TForm2Test)
+#include "tform2_test.moc"
