@@ -3,10 +3,12 @@
 // With --screenshot the window is drawn to a PNG file and the program ends;
 // message boxes are then written to stderr instead of waiting for a click.
 // --keys runs shortcut keys first ("xx": the third receipt), so that any
-// receipt can be pictured.
+// receipt can be pictured; with "b" the prescription window is pictured beside it.
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "app/ui.hpp"
 #include "qt_services.hpp"
 #include "tform1.hpp"
+#include "tform2.hpp"
 #include "text/cp932.hpp"
 
 using namespace quillet;
@@ -60,7 +63,19 @@ int main(int argc, char** argv) {
   window.Render();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   for (const auto& text : recording.Messages) std::fprintf(stderr, "message: %s\n", ToUtf8(text).c_str());
-  const bool saved = window.grab().save(screenshot, "PNG");
+  // The prescription window, when a check opened it, is pictured beside the main window.
+  QPixmap picture = window.grab();
+  if (window.Form2View().isVisible()) {
+    const QPixmap beside = window.Form2View().grab();
+    QPixmap both(picture.width() + beside.width(), std::max(picture.height(), beside.height()));
+    both.fill(Qt::black);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, picture);
+    painter.drawPixmap(picture.width(), 0, beside);
+    painter.end();
+    picture = both;
+  }
+  const bool saved = picture.save(screenshot, "PNG");
   if (!saved) std::fprintf(stderr, "cannot write %s\n", screenshot.toLocal8Bit().constData());
   model.FormClose();
   return saved ? 0 : 1;
