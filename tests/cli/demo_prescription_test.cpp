@@ -18,7 +18,9 @@ namespace {
 class DemoPrescriptions : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / "quillet-demo-prescriptions";
+    // One folder per test: the tests may run at the same time.
+    folder_ = fs::temp_directory_path() /
+              (std::string("quillet-demo-prescriptions-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::copy_file(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", folder_ / "kvz.ini");
