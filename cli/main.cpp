@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/form1.hpp"
+#include "platform/command_line.hpp"
 #include "text/cp932.hpp"
 
 using namespace quillet;
@@ -192,6 +193,9 @@ int main(int argc, char** argv) {
   }
 
   RecordingUi ui;
+  // Nothing is started, but a program that this system could not start is
+  // refused as a real start would refuse it.
+  ui.CanStart = [](const std::string& program) { return CanStartProgram(program); };
   Form1Model form(ui, ui);
   form.FormCreate(ToSjis(claimFile));
   for (const std::string& action : actions) {

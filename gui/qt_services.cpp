@@ -1,11 +1,13 @@
 #include "qt_services.hpp"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
 
+#include "platform/command_line.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 
@@ -31,24 +33,36 @@ std::optional<std::string> QtDialogs::SelectFolder() {
   if (BeforeModal) BeforeModal();
   QString dir = QFileDialog::getExistingDirectory(parent_, QString::fromLatin1(kAppTitle));
   if (dir.isEmpty()) return std::nullopt;
+  // As the shell's dialog returns it: no separator at the end, the program
+  // joins "\jcsvs.uke" itself.
   dir = QDir::toNativeSeparators(dir);
-  if (!dir.endsWith(QDir::separator())) dir += QDir::separator();
   return ToSjis(dir.toStdString());
 }
 
-void QtLauncher::Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) {
+namespace {
+int waitingStarts = 0;
+}  // namespace
+
+bool QtLauncher::Waiting() { return waitingStarts > 0; }
+
+bool QtLauncher::Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) {
+  if (program.empty()) return false;
   QStringList args;
-  for (const auto& a : arguments) args << FromSjis(a);
+  for (const auto& a : arguments) args << QString::fromStdString(NativeArgument(a));
   const QString exe = ProgramPath(program);
-  if (!wait) {
-    QProcess::startDetached(exe, args);
-    return;
-  }
+  if (!wait) return QProcess::startDetached(exe, args);
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedChannels);
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
   process.start(exe, args);
-  // The editor is waited for without a time limit; one that never starts ends the wait.
-  if (process.waitForStarted(-1)) process.waitForFinished(-1);
+  if (!process.waitForStarted(-1)) return false;
+  // No time limit: the clerk closes the editor when done. Paint and timer
+  // events go on meanwhile; keys and clicks wait until the editor has ended.
+  ++waitingStarts;
+  if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  --waitingStarts;
+  return true;
 }
 
 }  // namespace quillet::gui

@@ -31,9 +31,14 @@ class QtDialogs : public UserDialogs {
   QPointer<QWidget> parent_;
 };
 
+// Starts programs through QProcess with an argument list. Paths written the
+// Windows way are mapped to native paths first. A waiting start runs an event
+// loop that paints but takes no user input until the program ends.
 class QtLauncher : public ProcessLauncher {
  public:
-  void Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) override;
+  bool Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) override;
+  // True while a waiting start runs: the window must not close under it.
+  static bool Waiting();
 };
 
 }  // namespace quillet::gui

@@ -275,6 +275,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // The handler that waits for the editor still uses the model.
+  if (QtLauncher::Waiting()) {
+    event->ignore();
+    return;
+  }
   form2_->close();  // the program ends with the main window
   model_.FormClose();
   event->accept();

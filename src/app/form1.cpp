@@ -179,12 +179,7 @@ void Form1Model::Button7Click() {
 }
 
 // Actions whose features come later: closing the prescription window is all
-// they do so far (the folder import never closes it).
-void Form1Model::Button1Click() {}
-void Form1Model::Button5Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
-void Form1Model::Button6Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
-void Form1Model::Button12Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
-void Form1Model::Button13Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
+// they do so far.
 void Form1Model::Button14Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
 void Form1Model::Button15Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
 void Form1Model::Button16Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,9 @@ class Form1Model {
   void ShowReceipt(int n);
   // Heading and disease names of one drug-disease row for mark 2 or 3.
   std::string DiseaseNamesMessage(int mark, const std::array<std::int32_t, 13>& codes) const;
+  // Hands a patient month file to the editor without waiting; the window
+  // options go only to editors that understand them.
+  void OpenInEditor(std::string_view windowOptions, const std::string& file);
 
   // ---- Controls.
   std::string& Edit(int n) { return edits_.at(static_cast<std::size_t>(n)); }
@@ -166,6 +170,11 @@ class Form1Model {
   // keep a day view under the detail headers.
   void AfterNoReceiptShown();
   void OpenClaimFile(std::string_view fileName);
+  // Starts a program; one that cannot be started is told to the user.
+  bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait);
+  // The reference on the first line of the treatment month's patient month
+  // file; a missing file or line without "(" is told to the user.
+  std::optional<std::string> ReadPriorYearReference();
 
   // Receipt display, one handler per record kind.
   void ShowReceiptLine(const ClaimLine& line, int& koCount, int& diseaseRow);

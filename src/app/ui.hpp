@@ -1,6 +1,7 @@
 #pragma once
 // What the window models need from the outside world. The Qt program implements
 // these with dialogs and processes; the headless driver and the tests record.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,10 @@ class UserDialogs {
 class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
-  // Starts `program` (CP932 path as configured) with `arguments` (CP932). With
-  // `wait` the call returns when the program has ended.
-  virtual void Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) = 0;
+  // Starts `program` (CP932 path as configured) with `arguments` (CP932), as a
+  // list: no shell, no joined command line. With `wait` the call returns when
+  // the program has ended. False when the program could not be started at all.
+  virtual bool Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) = 0;
 };
 
 // Records instead of showing and starting: the headless driver and tests use it.
@@ -40,14 +42,18 @@ class RecordingUi : public UserDialogs, public ProcessLauncher {
     FolderAnswers.erase(FolderAnswers.begin());
     return answer;
   }
-  void Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) override {
+  // Every launch is recorded, also one refused by CanStart.
+  bool Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) override {
     Launches.push_back({program, arguments, wait});
+    return !CanStart || CanStart(program);
   }
 
   std::vector<std::string> Messages;
   std::vector<Launch> Launches;
   // Answers of the next folder dialogs, in order; nullopt is a cancel.
   std::vector<std::optional<std::string>> FolderAnswers;
+  // Whether a program could be started; unset: every program can.
+  std::function<bool(const std::string& program)> CanStart;
 };
 
 }  // namespace quillet

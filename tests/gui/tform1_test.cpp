@@ -12,7 +12,11 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtTest>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -109,6 +113,8 @@ class TForm1Test : public QObject {
   void numberColumnsAreRightAligned_data();
   void numberColumnsAreRightAligned();
   void launcherWaitsAndPassesJapaneseArguments();
+  void waitingEditorKeepsWindowPaintedAndOpen();
+  void launcherTellsAProgramThatCannotStart();
   void messageBoxIsModalAndCaptioned();
   void errorAfterGridsShrankLeavesWindowWorking();
 
@@ -387,6 +393,103 @@ void TForm1Test::launcherWaitsAndPassesJapaneseArguments() {
   QCOMPARE(QString::fromUtf8(file.readAll()), U("日本語"));
 }
 
+// The test program started under the name "mousepad" plays the editor: it
+// writes its arguments and stays until the test tells it to close.
+constexpr const char* kEditorClosedVariable = "QUILLET_TEST_EDITOR_CLOSED";
+
+int RunAsEditor(int argc, char** argv) {
+  const char* closed = std::getenv(kEditorClosedVariable);
+  if (!closed) return 1;
+  {
+    std::ofstream args(std::string(closed) + ".args", std::ios::binary);
+    for (int i = 1; i < argc; ++i) args << argv[i] << "\n";
+  }
+  // Bounded, so that a failed test leaves no process behind for long.
+  for (int i = 0; i < 6000 && !std::filesystem::exists(closed); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return 0;
+}
+
+void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
+#ifndef Q_OS_UNIX
+  QSKIP("starts the test program through a symbolic link");
+#endif
+  const QString editor = dir_->filePath("mousepad");
+  QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), editor));
+  const QString closed = dir_->filePath("editor-closed");
+  qputenv(kEditorClosedVariable, closed.toUtf8());
+
+  RecordingUi dialogs;
+  gui::QtLauncher launcher;
+  Form1Model model(dialogs, launcher);
+  model.CurrentFolder = dir_->path().toStdString();
+  model.FormCreate("work/jcsvs.uke");
+  model.FEditorPath = editor.toStdString();
+  gui::TForm1 window(model);
+  window.Render();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+  struct PaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++Paints;
+      return false;
+    }
+  } counter;
+  window.installEventFilter(&counter);
+
+  // While the editor runs: ask for a repaint, see it done, try to close the
+  // window, then close the editor.
+  int paintsAtStart = -1;
+  bool painted = false, stayedOpen = false;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, this, [&] {
+    if (!gui::QtLauncher::Waiting()) return;
+    if (paintsAtStart < 0) {
+      paintsAtStart = counter.Paints;
+      window.update();
+      return;
+    }
+    if (counter.Paints == paintsAtStart) return;
+    painted = true;
+    window.close();
+    stayedOpen = window.isVisible();
+    QFile flag(closed);
+    QVERIFY(flag.open(QIODevice::WriteOnly));
+    poll.stop();
+  });
+  poll.start(10);
+  window.findChild<QPushButton*>(QStringLiteral("Button5"))->click();
+  poll.stop();
+  qunsetenv(kEditorClosedVariable);
+
+  QVERIFY(painted);
+  QVERIFY(stayedOpen);
+  QVERIFY(!gui::QtLauncher::Waiting());
+  QCOMPARE(dialogs.Messages.size(), 0u);
+  // The editor ended before the handler returned, and got the receipt's line.
+  QVERIFY(QFile::exists(closed));
+  QFile args(closed + ".args");
+  QVERIFY(args.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(args.readAll()), QStringLiteral("--line=%1\nwork/jcsvs.uke\n").arg(model.FReceiptIndex[0].LineNumber));
+  // With the editor gone the window closes again.
+  window.close();
+  QVERIFY(!window.isVisible());
+}
+
+void TForm1Test::launcherTellsAProgramThatCannotStart() {
+  gui::QtLauncher launcher;
+  const std::string missing = dir_->filePath("no-such-editor").toStdString();
+  QVERIFY(!launcher.Start(missing, {"x"}, true));
+  QVERIFY(!launcher.Start(missing, {"x"}, false));
+  QVERIFY(!launcher.Start("", {}, false));
+  QVERIFY(!gui::QtLauncher::Waiting());
+#ifdef Q_OS_UNIX
+  QVERIFY(launcher.Start("/bin/sh", {"-c", "exit 0"}, true));
+#endif
+}
+
 void TForm1Test::messageBoxIsModalAndCaptioned() {
   gui::QtDialogs dialogs(window_.get());
   QString title, text;
@@ -443,5 +546,11 @@ void TForm1Test::errorAfterGridsShrankLeavesWindowWorking() {
   QCOMPARE(window.findChild<QTableView*>(QStringLiteral("StringGrid2"))->model()->rowCount(), 3);
 }
 
-QTEST_MAIN(TForm1Test)
+int main(int argc, char** argv) {
+  if (std::filesystem::path(argv[0]).filename() == "mousepad") return RunAsEditor(argc, argv);
+  QApplication app(argc, argv);
+  TForm1Test test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tform1_test.moc"

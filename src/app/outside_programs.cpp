@@ -1,0 +1,97 @@
+// The main window's buttons that hand files to the text editor (the claim
+// file, the patient month files) and the folder import.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/earlier_months.hpp"
+#include "app/form1.hpp"
+#include "external/editor.hpp"
+#include "receipt/folder_import.hpp"
+#include "text/cp932.hpp"
+
+namespace quillet {
+
+bool Form1Model::StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait) {
+  // A program that cannot be started at all is told, whichever button asked.
+  if (program.empty() || !launcher_.Start(program, arguments, wait)) {
+    Message("プログラムは実行できません");
+    return false;
+  }
+  return true;
+}
+
+void Form1Model::OpenInEditor(std::string_view windowOptions, const std::string& file) {
+  StartProgram(FEditorPath, MonthFileArguments(FEditorPath, windowOptions, file), false);
+}
+
+std::optional<std::string> Form1Model::ReadPriorYearReference() {
+  const std::string file = PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber);
+  auto reference = PriorYearReference(Resolve(file));
+  if (!reference) Message("昨年度ファイルが開けません");
+  return reference;
+}
+
+void Form1Model::Button1Click() {
+  Guarded([&] {
+    // A cancel is no folder: nothing is copied and nothing is said.
+    const std::optional<std::string> folder = dialogs_.SelectFolder();
+    if (!folder || folder->empty()) return;
+    ImportReceiptFolder(*folder, FWorkPath, [&](const std::string& text) { dialogs_.ShowMessage(text); },
+                        CurrentFolder);
+  });
+}
+
+void Form1Model::Button5Click() {
+  Guarded([&] {
+    if (Form2.Visible) Form2.Close();
+    // Before any file was indexed the line is 0, as the empty index holds it.
+    const std::int32_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
+    const auto arguments = ClaimFileArguments(FEditorPath, line, FReceiptFileName);
+    if (!arguments) {
+      Message("プログラムは実行できません");
+      return;
+    }
+    StartProgram(FEditorPath, *arguments, true);
+  });
+}
+
+void Form1Model::Button6Click() {
+  Guarded([&] {
+    if (Form2.Visible) Form2.Close();
+    OpenInEditor(kTreatmentMonthOptions,
+                 PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber));
+  });
+}
+
+void Form1Model::Button12Click() {
+  Guarded([&] {
+    if (Form2.Visible) Form2.Close();
+    if (FPreviousMonth != 12) {
+      OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth), FChartNumber));
+      return;
+    }
+    // December of the previous year: the treatment month's file names it.
+    const auto reference = ReadPriorYearReference();
+    if (!reference) return;
+    OpenInEditor(kEarlierMonthOptions, std::string(kPatientRoot) + PreviousMonthPathFromReference(*reference));
+  });
+}
+
+void Form1Model::Button13Click() {
+  Guarded([&] {
+    if (Form2.Visible) Form2.Close();
+    if (FPreviousMonth != 1 && FPreviousMonth != 12) {
+      OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth - 1), FChartNumber));
+      return;
+    }
+    const auto reference = ReadPriorYearReference();
+    if (!reference) return;
+    const std::string folder = FPreviousMonth == 1 ? MonthFolderName(FPreviousYear - 1, 12)
+                                                   : MonthFolderName(FPreviousYear, 11);
+    OpenInEditor(kEarlierMonthOptions,
+                 std::string(kPatientRoot) + MonthBeforeLastPathFromReference(*reference, folder));
+  });
+}
+
+}  // namespace quillet

@@ -1,0 +1,135 @@
+// The driver on the demo clinic: the editor launches it records for the keys
+// "f", "a", "s" and "d", and the folder import with the folder answer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli_runner.hpp"
+#include "text/cp932.hpp"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class OutsideProgramsCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("quillet-outside-" + std::string(::testing::UnitTest::GetInstance()
+                                                                             ->current_test_info()
+                                                                             ->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "tools");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void WriteIni(const std::string& editor) {
+    std::ofstream out(dir_ / "kvz.ini", std::ios::binary);
+    out << "wpath=C:\\kvz\\work\\\r\neditor=" << editor << "\r\n";
+  }
+  // An executable file standing for the editor on drive E.
+  void InstallEditor(const std::string& name) {
+    std::ofstream(dir_ / "tools" / name) << "#!/bin/sh\n";
+    fs::permissions(dir_ / "tools" / name, fs::perms::owner_all);
+  }
+  json Run(const std::vector<std::string>& actions, const std::string& claim) {
+    std::vector<std::string> args{"--json"};
+    for (const auto& a : actions) args.insert(args.end(), {"--do", a});
+    args.push_back("C:\\kvz\\work\\" + claim);
+    auto result = quillet::test::RunCli(
+        dir_, args,
+        {std::string("QUILLET_DRIVE_C=") + QUILLET_DEMO_DIR + "/c", "QUILLET_DRIVE_E=" + (dir_ / "tools").string()});
+    EXPECT_EQ(result.Status, 0);
+    return result.State;
+  }
+  static json Launch(const std::string& program, const std::vector<std::string>& arguments, bool wait) {
+    return {{"program", program}, {"arguments", arguments}, {"wait", wait}};
+  }
+  // The 1-based line of the n-th RE line (n from 1) of a demo claim file.
+  static int ReLine(const std::string& claim, int n) {
+    std::ifstream in(fs::path(QUILLET_DEMO_DIR) / "c/kvz/work" / claim, std::ios::binary);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+      if (line.rfind("RE,", 0) == 0 && --n == 0) return number;
+    return -1;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(OutsideProgramsCli, KeysOpenTheEditorAcrossTheTurnOfTheYear) {
+  const std::string editor = "E:\\Hidemaru.exe";
+  WriteIni(editor);
+  InstallEditor("Hidemaru.exe");
+  // jcsvk.uke receipt 4: chart 2004, treatment month January 2026, old chart 9004.
+  json s = Run({"key:x", "key:x", "key:x", "key:s", "key:d", "key:a", "key:f"}, "jcsvk.uke");
+  ASSERT_EQ(s["state"]["FChartNumber"], "2004");
+  EXPECT_EQ(s["messages"], json::array());
+  const std::string options = "/(400,10,500,800)";
+  EXPECT_EQ(s["launches"],
+            json::array({Launch(editor, {"/sw,*", options, "c:\\2512\\\\9\\9004"}, false),
+                         Launch(editor, {"/sw,*", options, "c:\\2511\\\\9\\9004"}, false),
+                         Launch(editor, {"/sw,*", "/(200,10,800,800)", "c:\\2601\\2\\2004"}, false),
+                         Launch(editor, {"/j" + std::to_string(ReLine("jcsvk.uke", 4)), "C:\\kvz\\work\\jcsvk.uke"},
+                                true)}));
+}
+
+TEST_F(OutsideProgramsCli, LinuxEditorGetsTheLineOptionAndTheFilesAlone) {
+  const std::string editor = "E:\\mousepad";
+  WriteIni(editor);
+  InstallEditor("mousepad");
+  // jcsvs.uke receipt 2: chart 1002, October 2026.
+  json s = Run({"key:x", "key:f", "key:s", "key:d"}, "jcsvs.uke");
+  EXPECT_EQ(s["messages"], json::array());
+  EXPECT_EQ(s["launches"],
+            json::array({Launch(editor, {"--line=" + std::to_string(ReLine("jcsvs.uke", 2)), "C:\\kvz\\work\\jcsvs.uke"},
+                                true),
+                         Launch(editor, {"c:\\2609\\1\\1002"}, false), Launch(editor, {"c:\\2608\\1\\1002"}, false)}));
+}
+
+TEST_F(OutsideProgramsCli, AnEditorMissingOnThisSystemIsTold) {
+  WriteIni("C:\\Program Files\\Hidemaru\\Hidemaru.exe");
+  json s = Run({"key:f", "key:a", "click:Button5"}, "jcsvs.uke");
+  // Recorded as asked for, each refused.
+  EXPECT_EQ(s["launches"].size(), 3u);
+  EXPECT_EQ(s["messages"], json::array({"プログラムは実行できません", "プログラムは実行できません",
+                                        "プログラムは実行できません"}));
+  // Not known to the table: nothing to start with the claim file.
+  WriteIni("notepad.exe");
+  s = Run({"key:f"}, "jcsvs.uke");
+  EXPECT_EQ(s["launches"], json::array());
+  EXPECT_EQ(s["messages"], json::array({"プログラムは実行できません"}));
+}
+
+TEST_F(OutsideProgramsCli, FolderImportCopiesIntoTheWorkingFolder) {
+  fs::create_directories(dir_ / "from" / "Syoho0420.txt");
+  std::ofstream(dir_ / "from" / "jcsvs.uke") << "IR\r\n";
+  std::ofstream(dir_ / "from" / "syoho0417.TXT") << "p\r\n";
+  fs::create_directories(dir_ / "work");
+  for (const char* master : {"yak.csv", "drdi.csv", "diag.ref", "comment.yak"})
+    fs::copy_file(fs::path(QUILLET_DEMO_DIR) / "c/kvz/work" / master, dir_ / "work" / master);
+  {
+    std::ofstream out(dir_ / "kvz.ini", std::ios::binary);
+    out << "wpath=work/\r\n";
+  }
+  auto run = [&](const std::vector<std::string>& actions) {
+    std::vector<std::string> args{"--json"};
+    for (const auto& a : actions) args.insert(args.end(), {"--do", a});
+    return quillet::test::RunCli(dir_, args).State;
+  };
+  // A cancel: nothing copied, nothing said.
+  json s = run({"folder:", "key:r"});
+  EXPECT_EQ(s["messages"], json::array());
+  EXPECT_FALSE(fs::exists(dir_ / "work" / "jcsvs.uke"));
+  s = run({"folder:" + (dir_ / "from").string(), "key:r"});
+  EXPECT_EQ(s["messages"], json::array({"コピーできません"}));
+  EXPECT_TRUE(fs::exists(dir_ / "work" / "jcsvs.uke"));
+  EXPECT_TRUE(fs::exists(dir_ / "work" / "syoho0417.TXT"));
+  EXPECT_FALSE(fs::exists(dir_ / "work" / "Syoho0420.txt"));
+}
+
+}  // namespace
