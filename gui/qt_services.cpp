@@ -1,6 +1,8 @@
 #include "qt_services.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -41,6 +43,40 @@ std::optional<std::string> QtDialogs::SelectFolder() {
 
 namespace {
 int waitingStarts = 0;
+
+// Eats the user's keys and clicks while a started program is waited for:
+// dropped, not queued, so nothing typed at the waiting window acts later.
+class InputBlocker : public QObject {
+ public:
+  InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
+  InputBlocker(const InputBlocker&) = delete;
+  InputBlocker& operator=(const InputBlocker&) = delete;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletRelease:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
 }  // namespace
 
 bool QtLauncher::Waiting() { return waitingStarts > 0; }
@@ -58,9 +94,12 @@ bool QtLauncher::Start(const std::string& program, const std::vector<std::string
   process.start(exe, args);
   if (!process.waitForStarted(-1)) return false;
   // No time limit: the clerk closes the editor when done. Paint and timer
-  // events go on meanwhile; keys and clicks wait until the editor has ended.
+  // events go on meanwhile; keys and clicks are dropped.
   ++waitingStarts;
-  if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  {
+    InputBlocker blocker;
+    if (process.state() != QProcess::NotRunning) loop.exec();
+  }
   --waitingStarts;
   return true;
 }

@@ -33,7 +33,7 @@ class QtDialogs : public UserDialogs {
 
 // Starts programs through QProcess with an argument list. Paths written the
 // Windows way are mapped to native paths first. A waiting start runs an event
-// loop that paints but takes no user input until the program ends.
+// loop that paints but drops the user's input until the program ends.
 class QtLauncher : public ProcessLauncher {
  public:
   bool Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) override;

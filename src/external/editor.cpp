@@ -23,6 +23,9 @@ struct EditorEntry {
   // Options that make the started program stay until the file is closed,
   // for editors that otherwise hand the file to a running instance and end.
   std::vector<const char*> WaitOptions;
+  // Options for every file handed over: the clinic's files are CP932, which
+  // some editors do not find out by themselves.
+  std::vector<const char*> FileOptions = {};
 };
 
 const std::vector<EditorEntry>& Table() {
@@ -38,7 +41,7 @@ const std::vector<EditorEntry>& Table() {
       {{"geany", false, false}, LineStyle::Plus, {}},
       {{"gvim", false, false}, LineStyle::Plus, {"--nofork"}},
       {{"emacs", false, false}, LineStyle::Plus, {}},
-      {{"mousepad", false, false}, LineStyle::LineEquals, {}},
+      {{"mousepad", false, false}, LineStyle::LineEquals, {}, {"--encoding=SHIFT_JIS"}},
       {{"code", false, false}, LineStyle::GotoFileLine, {"--wait"}},
       {{"codium", false, false}, LineStyle::GotoFileLine, {"--wait"}},
   };
@@ -89,6 +92,7 @@ std::optional<std::vector<std::string>> ClaimFileArguments(std::string_view edit
   const std::string line = std::to_string(lineNumber);
   const std::string file(claimFile);
   std::vector<std::string> args(e->WaitOptions.begin(), e->WaitOptions.end());
+  args.insert(args.end(), e->FileOptions.begin(), e->FileOptions.end());
   switch (e->Style) {
     case LineStyle::HidemaruJump: args.insert(args.end(), {"/j" + line, file}); break;
     case LineStyle::EmEditorLine: args.insert(args.end(), {"/l", line, file}); break;
@@ -105,6 +109,7 @@ std::vector<std::string> MonthFileArguments(std::string_view editorPath, std::st
   std::vector<std::string> args;
   const EditorEntry* e = FindEntry(editorPath);
   if (e && e->Traits.TakesWindowOptions) args = SplitWindowsCommandLine(windowOptions);
+  if (e) args.insert(args.end(), e->FileOptions.begin(), e->FileOptions.end());
   args.emplace_back(file);
   return args;
 }

@@ -86,9 +86,12 @@ TEST_F(OutsideProgramsCli, LinuxEditorGetsTheLineOptionAndTheFilesAlone) {
   json s = Run({"key:x", "key:f", "key:s", "key:d"}, "jcsvs.uke");
   EXPECT_EQ(s["messages"], json::array());
   EXPECT_EQ(s["launches"],
-            json::array({Launch(editor, {"--line=" + std::to_string(ReLine("jcsvs.uke", 2)), "C:\\kvz\\work\\jcsvs.uke"},
+            json::array({Launch(editor,
+                                {"--encoding=SHIFT_JIS", "--line=" + std::to_string(ReLine("jcsvs.uke", 2)),
+                                 "C:\\kvz\\work\\jcsvs.uke"},
                                 true),
-                         Launch(editor, {"c:\\2609\\1\\1002"}, false), Launch(editor, {"c:\\2608\\1\\1002"}, false)}));
+                         Launch(editor, {"--encoding=SHIFT_JIS", "c:\\2609\\1\\1002"}, false),
+                         Launch(editor, {"--encoding=SHIFT_JIS", "c:\\2608\\1\\1002"}, false)}));
 }
 
 TEST_F(OutsideProgramsCli, AnEditorMissingOnThisSystemIsTold) {

@@ -68,8 +68,8 @@ TEST(EditorArguments, ClaimFileAtTheReceiptLine) {
       {"notepad.exe", std::nullopt},
       {"", std::nullopt},
       // The Linux editors by their program's file name.
-      {"/usr/bin/mousepad", Args{"--line=57", file}},
-      {"mousepad", Args{"--line=57", file}},
+      {"/usr/bin/mousepad", Args{"--encoding=SHIFT_JIS", "--line=57", file}},
+      {"mousepad", Args{"--encoding=SHIFT_JIS", "--line=57", file}},
       {"kate", Args{"--block", "-l", "57", file}},
       {"kwrite", Args{"-l", "57", file}},
       {"/usr/bin/gedit", Args{"--wait", "+57", file}},
@@ -93,7 +93,7 @@ TEST(EditorArguments, BlanksStayInOneArgument) {
   const std::string file = "C:\\My Claims\\jcsvs.uke";
   EXPECT_EQ(ClaimFileArguments("C:\\Program Files\\Hidemaru\\Hidemaru.exe", 3, file), (Args{"/j3", file}));
   EXPECT_EQ(MonthFileArguments("mousepad", " /sw,\"*\" /(200,10,800,800) ", "c:\\2304\\A\\A 1"),
-            (Args{"c:\\2304\\A\\A 1"}));
+            (Args{"--encoding=SHIFT_JIS", "c:\\2304\\A\\A 1"}));
 }
 
 TEST(EditorArguments, WindowOptionsGoOnlyToHidemaruAndEmEditor) {
@@ -106,7 +106,7 @@ TEST(EditorArguments, WindowOptionsGoOnlyToHidemaruAndEmEditor) {
   const Case cases[] = {
       {"C:\\Hidemaru\\Hidemaru.exe", {"/sw,*", "/(200,10,800,800)", file}},
       {"C:\\EmEditor\\EmEditor.exe", {"/sw,*", "/(200,10,800,800)", file}},
-      {"mousepad", {file}},
+      {"mousepad", {"--encoding=SHIFT_JIS", file}},
       {"kate", {file}},
       {"/usr/bin/code", {file}},
       {"notepad.exe", {file}},

@@ -134,7 +134,7 @@ TEST_F(EarlierMonthsTest, Button6OpensTheTreatmentMonthWithItsWindowOptions) {
   Form1Model& n = Showing(23, 12, "/usr/bin/mousepad");
   n.FChartNumber = "A0012";
   n.FormKeyPress('a');
-  EXPECT_EQ(OnlyLaunch(), (Args{"c:\\2312\\A\\A0012"}));
+  EXPECT_EQ(OnlyLaunch(), (Args{"--encoding=SHIFT_JIS", "c:\\2312\\A\\A0012"}));
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -187,7 +187,7 @@ TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
   const Case cases[] = {
       {"D:\\Tools\\Hidemaru.exe", {"/j5", "work/jcsvs.uke"}},
       {"D:\\EmEditor\\EmEditor.exe", {"/l", "5", "work/jcsvs.uke"}},
-      {"mousepad", {"--line=5", "work/jcsvs.uke"}},
+      {"mousepad", {"--encoding=SHIFT_JIS", "--line=5", "work/jcsvs.uke"}},
   };
   for (const Case& c : cases) {
     Form1Model& m = Start();

@@ -440,7 +440,7 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   window.installEventFilter(&counter);
 
   // While the editor runs: ask for a repaint, see it done, try to close the
-  // window, then close the editor.
+  // window and to move on, then close the editor.
   int paintsAtStart = -1;
   bool painted = false, stayedOpen = false;
   QTimer poll;
@@ -455,6 +455,9 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
     painted = true;
     window.close();
     stayedOpen = window.isVisible();
+    // A key and a click at the waiting window do nothing, now or later.
+    QTest::keyClick(&window, Qt::Key_X);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
     QFile flag(closed);
     QVERIFY(flag.open(QIODevice::WriteOnly));
     poll.stop();
@@ -466,13 +469,16 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
 
   QVERIFY(painted);
   QVERIFY(stayedOpen);
+  QApplication::processEvents();
+  QCOMPARE(model.FCurrentReceipt, 0);
   QVERIFY(!gui::QtLauncher::Waiting());
   QCOMPARE(dialogs.Messages.size(), 0u);
   // The editor ended before the handler returned, and got the receipt's line.
   QVERIFY(QFile::exists(closed));
   QFile args(closed + ".args");
   QVERIFY(args.open(QIODevice::ReadOnly));
-  QCOMPARE(QString::fromUtf8(args.readAll()), QStringLiteral("--line=%1\nwork/jcsvs.uke\n").arg(model.FReceiptIndex[0].LineNumber));
+  QCOMPARE(QString::fromUtf8(args.readAll()), QStringLiteral("--encoding=SHIFT_JIS\n--line=%1\nwork/jcsvs.uke\n")
+                                                  .arg(model.FReceiptIndex[0].LineNumber));
   // With the editor gone the window closes again.
   window.close();
   QVERIFY(!window.isVisible());
