@@ -44,40 +44,47 @@ std::optional<std::string> QtDialogs::SelectFolder() {
 namespace {
 int waitingStarts = 0;
 
-// Eats the user's keys and clicks while a started program is waited for:
+// Drops the user's keys and clicks while a started program is waited for:
 // dropped, not queued, so nothing typed at the waiting window acts later.
+// Installed once, before any dispatch: a filter installed while an event is
+// being filtered would make Qt hand that event to the next filter twice.
 class InputBlocker : public QObject {
  public:
-  InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
-  ~InputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
-  InputBlocker(const InputBlocker&) = delete;
-  InputBlocker& operator=(const InputBlocker&) = delete;
+  using QObject::QObject;
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
-      case QEvent::Shortcut:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::Wheel:
-      case QEvent::ContextMenu:
-      case QEvent::TouchBegin:
-      case QEvent::TouchUpdate:
-      case QEvent::TouchEnd:
-      case QEvent::TabletPress:
-      case QEvent::TabletRelease:
-        return true;
-      default:
-        return false;
-    }
-  }
+  bool eventFilter(QObject*, QEvent* event) override { return QtLauncher::Waiting() && QtLauncher::IsUserInput(*event); }
 };
 
 }  // namespace
+
+QtLauncher::QtLauncher() {
+  static InputBlocker* blocker = nullptr;
+  if (!blocker && QCoreApplication::instance()) {
+    blocker = new InputBlocker(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(blocker);
+  }
+}
+
+bool QtLauncher::IsUserInput(const QEvent& event) {
+  switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool QtLauncher::Waiting() { return waitingStarts > 0; }
 
@@ -96,10 +103,7 @@ bool QtLauncher::Start(const std::string& program, const std::vector<std::string
   // No time limit: the clerk closes the editor when done. Paint and timer
   // events go on meanwhile; keys and clicks are dropped.
   ++waitingStarts;
-  {
-    InputBlocker blocker;
-    if (process.state() != QProcess::NotRunning) loop.exec();
-  }
+  if (process.state() != QProcess::NotRunning) loop.exec();
   --waitingStarts;
   return true;
 }

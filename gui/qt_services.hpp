@@ -1,6 +1,7 @@
 #pragma once
 // The outside world of the window models, done with Qt: message boxes, the
 // folder dialog and starting programs.
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -36,9 +37,12 @@ class QtDialogs : public UserDialogs {
 // loop that paints but drops the user's input until the program ends.
 class QtLauncher : public ProcessLauncher {
  public:
+  QtLauncher();
   bool Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) override;
   // True while a waiting start runs: the window must not close under it.
   static bool Waiting();
+  // Keys, clicks, wheel turns: what the waiting window does not take.
+  static bool IsUserInput(const QEvent& event);
 };
 
 }  // namespace quillet::gui

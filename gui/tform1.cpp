@@ -250,6 +250,8 @@ std::optional<char> TForm1::KeyChar(const QKeyEvent& event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // While the editor is waited for, the window paints but takes no input.
+  if (QtLauncher::Waiting() && QtLauncher::IsUserInput(*event)) return true;
   const bool ourWindow = watched == windowHandle() && windowHandle() != nullptr;
   if (event->type() == QEvent::KeyPress && ourWindow) {
     // Seen at the window before it goes to the focused control, which then

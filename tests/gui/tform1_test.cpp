@@ -401,7 +401,7 @@ int RunAsEditor(int argc, char** argv) {
   const char* closed = std::getenv(kEditorClosedVariable);
   if (!closed) return 1;
   {
-    std::ofstream args(std::string(closed) + ".args", std::ios::binary);
+    std::ofstream args(std::string(closed) + ".args", std::ios::binary | std::ios::app);
     for (int i = 1; i < argc; ++i) args << argv[i] << "\n";
   }
   // Bounded, so that a failed test leaves no process behind for long.
@@ -463,7 +463,8 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
     poll.stop();
   });
   poll.start(10);
-  window.findChild<QPushButton*>(QStringLiteral("Button5"))->click();
+  // The key as the window system delivers it, through the window's key filter.
+  QTest::keyClick(window.windowHandle(), Qt::Key_F);
   poll.stop();
   qunsetenv(kEditorClosedVariable);
 
@@ -473,7 +474,8 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   QCOMPARE(model.FCurrentReceipt, 0);
   QVERIFY(!gui::QtLauncher::Waiting());
   QCOMPARE(dialogs.Messages.size(), 0u);
-  // The editor ended before the handler returned, and got the receipt's line.
+  // The editor ended before the handler returned, was started once, and got
+  // the receipt's line.
   QVERIFY(QFile::exists(closed));
   QFile args(closed + ".args");
   QVERIFY(args.open(QIODevice::ReadOnly));
