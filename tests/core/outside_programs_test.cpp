@@ -17,6 +17,7 @@ using Args = std::vector<std::string>;
 const char* const kHidemaru = "C:\\Program Files\\Hidemaru\\Hidemaru.exe";
 const std::string kEarlier = "/(400,10,500,800)";
 
+#ifndef _WIN32
 // Patient month files live below drive C, mapped to a temporary folder.
 class EarlierMonthsTest : public ClinicTest {
  protected:
@@ -171,6 +172,8 @@ TEST_F(EarlierMonthsTest, AnEditorThatCannotStartIsToldByEveryButton) {
   }
 }
 
+#endif  // the drive mapping exists off Windows only
+
 TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
   WriteMasters();
   // The 200-byte line before the second receipt counts as one line.
@@ -286,6 +289,7 @@ TEST_F(FolderImportTest, EachFailureIsReportedAndTheRestIsCopied) {
   EXPECT_EQ(Import((dir_ / "empty").string()), (std::vector<std::string>{"コピーできません", "コピーできません"}));
 }
 
+#ifndef _WIN32
 TEST_F(FolderImportTest, WindowsPathsGoThroughTheDriveMapping) {
   setenv("QUILLET_DRIVE_E", Source().c_str(), 1);
   setenv("QUILLET_DRIVE_W", (dir_ / "work").c_str(), 1);
@@ -299,6 +303,7 @@ TEST_F(FolderImportTest, WindowsPathsGoThroughTheDriveMapping) {
   unsetenv("QUILLET_DRIVE_E");
   unsetenv("QUILLET_DRIVE_W");
 }
+#endif
 
 TEST_F(FolderImportTest, Button1ImportsFromTheChosenFolderAndACancelDoesNothing) {
   WriteBytes(dir_ / "src" / "jcsvs.uke", "s");
