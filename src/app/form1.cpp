@@ -178,12 +178,6 @@ void Form1Model::Button7Click() {
   });
 }
 
-// Actions whose features come later: closing the prescription window is all
-// they do so far.
-void Form1Model::Button14Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
-void Form1Model::Button15Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
-void Form1Model::Button16Click() { Guarded([&] { if (Form2.Visible) Form2.Close(); }); }
-
 bool Form1Model::ClickButton(int number) {
   using Handler = void (Form1Model::*)();
   static constexpr Handler handlers[] = {

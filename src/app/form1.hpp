@@ -16,6 +16,7 @@
 #include "app/form2.hpp"
 #include "app/string_grid.hpp"
 #include "app/ui.hpp"
+#include "analysis/drug_amounts.hpp"
 #include "masters/disease_master.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
@@ -91,9 +92,15 @@ class Form1Model {
 
   // ---- Operations shared by the handlers.
   void RestoreDetailLayout();
+  // Turns the detail rows on show into the calendar of the month.
+  void ShowDayView();
   bool ReadSettings();
   bool IndexReceiptFile();
   void WriteNoCodeLine(std::string_view kind, std::string_view code, const ReceiptIndexEntry& entry);
+  void WriteNoCodeLine(std::string_view kind, std::string_view code, std::string_view chartNumber,
+                       std::string_view patientName);
+  // The drug amounts of the whole open claim file; uncoded drugs go to no_code.txt.
+  DrugAmountTotals ScanDrugAmounts();
   void ShowReceipt(int n);
   // Heading and disease names of one drug-disease row for mark 2 or 3.
   std::string DiseaseNamesMessage(int mark, const std::array<std::int32_t, 13>& codes) const;

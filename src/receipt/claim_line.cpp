@@ -26,4 +26,20 @@ ClaimFields SplitClaimFields(std::string_view rest, bool takeLast) {
   return ClaimFields(std::move(fields));
 }
 
+int CutClaimFields(std::string_view rest, bool takeLast, std::string_view* out, int count) {
+  int found = 0;
+  std::size_t start = 0;
+  while (found < count) {
+    const std::size_t comma = rest.find(',', start);
+    if (comma == std::string_view::npos) {
+      if (takeLast && start < rest.size()) out[found++] = rest.substr(start);
+      break;
+    }
+    out[found++] = rest.substr(start, comma - start);
+    start = comma + 1;
+  }
+  for (int i = found; i < count; ++i) out[i] = {};
+  return found;
+}
+
 }  // namespace quillet

@@ -36,4 +36,9 @@ class ClaimFields {
 // always separates (no trail byte of a CP932 character equals the comma).
 ClaimFields SplitClaimFields(std::string_view rest, bool takeLast);
 
+// The same cut without copying, for whole-file passes: views of fields 2 ..
+// count + 1 of `rest` go to out[0 .. count - 1]; a field the line lacks is
+// empty. Returns the number of fields the line has (at most `count`).
+int CutClaimFields(std::string_view rest, bool takeLast, std::string_view* out, int count);
+
 }  // namespace quillet

@@ -69,10 +69,15 @@ bool Form1Model::IndexReceiptFile() {
 }
 
 void Form1Model::WriteNoCodeLine(std::string_view kind, std::string_view code, const ReceiptIndexEntry& entry) {
+  WriteNoCodeLine(kind, code, entry.ChartNumber, entry.PatientName);
+}
+
+void Form1Model::WriteNoCodeLine(std::string_view kind, std::string_view code, std::string_view chartNumber,
+                                 std::string_view patientName) {
   if (!FNoCodeFile) return;
   std::string line;
   line.append(kind).append(":").append(code).append(" ");
-  line.append(entry.ChartNumber).append(" ").append(entry.PatientName).append("\r\n");
+  line.append(chartNumber).append(" ").append(patientName).append("\r\n");
   std::fwrite(line.data(), 1, line.size(), FNoCodeFile);
   // Each line reaches the disk when written: the clerk may read the list while
   // the program runs, and a crash must not lose it.

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace quillet {
 
@@ -31,6 +33,11 @@ class LineReader {
 
   // Reads the next line; false at the end of the file.
   bool ReadLine(TextLine& line);
+  // Reads the next line without copying it: `text` points into the reader and
+  // stays valid until the next read, seek or close. Whole-file passes use it.
+  bool ReadLine(std::string_view& text);
+  // 1-based number of the line read last (0 before the first).
+  std::int32_t LineNumber() const { return lineNumber_; }
   // Position before the next line.
   std::int64_t Tell() const { return position_; }
   // Moves to a position taken from Tell() or TextLine::Position; the line
@@ -38,11 +45,15 @@ class LineReader {
   void Seek(std::int64_t position, std::int32_t lineNumber = 0);
 
  private:
+  // Keeps the unread bytes, reads more behind them; false when nothing came.
   bool Fill();
 
   std::FILE* file_ = nullptr;
-  std::string buffer_;      // bytes read from the file and not yet returned
-  std::size_t next_ = 0;    // first unreturned byte of buffer_
+  std::unique_ptr<char[]> buffer_;  // bytes read from the file
+  std::size_t capacity_ = 0;
+  std::size_t begin_ = 0;           // first byte not yet returned
+  std::size_t end_ = 0;             // end of the bytes read
+  std::string scratch_;             // a line whose inner CRs had to be removed
   std::int64_t position_ = 0;
   std::int32_t lineNumber_ = 0;
 };

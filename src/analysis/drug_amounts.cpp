@@ -1,0 +1,100 @@
+#include "analysis/drug_amounts.hpp"
+
+#include <cmath>
+
+#include "receipt/claim_line.hpp"
+#include "text/cp932.hpp"
+#include "text/number.hpp"
+
+namespace quillet {
+namespace {
+
+constexpr std::string_view kReceiptStart = "RE,";
+constexpr std::string_view kDrugLine = "IY,";
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// total + count x quantity with the fraction dropped, formed in extended
+// precision so that a 64-bit total stays exact.
+std::int64_t AddAmount(std::int64_t total, std::int32_t count, double quantity, std::string_view quantityText) {
+  const long double sum = static_cast<long double>(total) + static_cast<long double>(count) * quantity;
+  // 2^62: beyond it the amount is no number the program can hold, and two
+  // totals still add up without overflow.
+  constexpr long double kLimit = 4611686018427387904.0L;
+  if (!(sum > -kLimit && sum < kLimit)) {
+    static const std::string tail = ToSjis("' は有効な浮動小数点値ではありません");
+    throw ConversionError("'" + std::string(quantityText) + tail);
+  }
+  return static_cast<std::int64_t>(std::trunc(sum));
+}
+
+}  // namespace
+
+DrugAmountTotals ScanDrugAmounts(LineReader& file, std::int64_t start, const DrugMaster* master,
+                                 const UncodedDrugSink& onUncoded) {
+  DrugAmountTotals totals;
+  if (!file.IsOpen()) return totals;
+  file.Seek(start);
+  // The receipt an uncoded drug belongs to: fields 5 and 14 of the last RE
+  // line, kept as bytes because the line they came from is gone by then.
+  std::string patientName, chartNumber;
+  std::string_view fields[13];
+  std::string_view text;
+  while (file.ReadLine(text)) {
+    if (StartsWith(text, kReceiptStart)) {
+      // Fields closed by a comma only, as the index takes them.
+      CutClaimFields(text.substr(kReceiptStart.size()), false, fields, 13);
+      patientName.assign(fields[3]);
+      chartNumber.assign(fields[12]);
+      continue;
+    }
+    if (!StartsWith(text, kDrugLine)) continue;
+    CutClaimFields(text.substr(kDrugLine.size()), true, fields, 6);
+    const std::string_view code = fields[2], quantityText = fields[3], countText = fields[5];
+    const DrugEntry* drug = master ? master->FindDrugByCode(code) : nullptr;
+    if (!drug && onUncoded) onUncoded(code, chartNumber, patientName);
+    // Each line stands on its own fields: nothing carries over from the line before.
+    const double quantity = quantityText.empty() ? 0.0 : StrToFloat(quantityText);
+    const std::int32_t count = countText.empty() ? 0 : StrToInt(countText);
+    const std::int32_t category = drug ? drug->GenericCategory : 0;
+    if (category == 1) totals.generic = AddAmount(totals.generic, count, quantity, quantityText);
+    if (category == 2) totals.brandWithGeneric = AddAmount(totals.brandWithGeneric, count, quantity, quantityText);
+    totals.allDrugs = AddAmount(totals.allDrugs, count, quantity, quantityText);
+    ++totals.drugLines;
+  }
+  return totals;
+}
+
+std::string PercentText(std::int64_t numerator, std::int64_t denominator) {
+  if (denominator == 0) return "-";
+  // Totals stay below 2^62; x 100 needs more than 64 bits.
+#ifdef __SIZEOF_INT128__
+  __extension__ typedef __int128 Wide;
+  return std::to_string(static_cast<std::int64_t>(static_cast<Wide>(numerator) * 100 / denominator));
+#else
+  return std::to_string(static_cast<std::int64_t>(
+      std::trunc(static_cast<long double>(numerator) * 100.0L / static_cast<long double>(denominator))));
+#endif
+}
+
+std::string GenericRatioText(const DrugAmountTotals& t) {
+  static const std::string generic = ToSjis("後発"), brand = ToSjis("有後先発"), rate = ToSjis("率");
+  return generic + std::to_string(t.generic) + brand + std::to_string(t.brandWithGeneric) + rate +
+         PercentText(t.generic, t.generic + t.brandWithGeneric) + "%";
+}
+
+std::string DrugLinesText(const DrugAmountTotals& t) {
+  static const std::string all = ToSjis("薬剤総数");
+  return all + std::to_string(t.drugLines);
+}
+
+std::string CutOffText(const DrugAmountTotals& t) {
+  static const std::string both = ToSjis("後発+有後先発"), all = ToSjis("全薬"), rate = ToSjis("率");
+  const std::int64_t numerator = t.generic + t.brandWithGeneric;
+  return both + std::to_string(numerator) + all + std::to_string(t.allDrugs) + rate +
+         PercentText(numerator, t.allDrugs) + "%";
+}
+
+}  // namespace quillet
