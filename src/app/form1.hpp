@@ -21,6 +21,7 @@
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
 #include "receipt/claim_line.hpp"
+#include "receipt/receipt_index.hpp"
 #include "text/line_reader.hpp"
 
 namespace quillet {
@@ -30,14 +31,6 @@ enum DetailRowMark : std::int32_t {
   MarkUncoded = 1,
   MarkNotIndicated = 2,
   MarkContraindicated = 3,
-};
-
-struct ReceiptIndexEntry {
-  std::string PatientName;
-  std::string ChartNumber;
-  std::int32_t ReceiptNumber = 0;
-  std::int32_t LineNumber = 0;     // true 1-based line number of the RE line
-  std::int64_t FilePosition = 0;   // byte offset of the RE line
 };
 
 // A drug line of the receipt on show that lacks an indicated disease or meets a
@@ -135,7 +128,7 @@ class Form1Model {
   std::int32_t FTreatmentMonth = 0;
   std::int32_t FPreviousYear = 0;
   std::int32_t FPreviousMonth = 0;
-  std::vector<ReceiptIndexEntry> FReceiptIndex;
+  ReceiptIndex FReceiptIndex;
   std::unique_ptr<DrugMaster> FDrugMaster;
   std::unique_ptr<DiseaseMaster> FDiseaseMaster;
   std::unique_ptr<DrugDiseaseTable> FDrugDiseaseTable;
@@ -195,7 +188,7 @@ class Form1Model {
   void CheckDrugIndication(const DrugEntry& drug, int row);
   void EnsureDetailRow(int row);
   void EnsureDiseaseRow(int row);
-  const ReceiptIndexEntry& CurrentEntry() const;
+  ReceiptIndexEntry CurrentEntry() const;
 
   UserDialogs& dialogs_;
   ProcessLauncher& launcher_;

@@ -36,24 +36,30 @@ bool Form1Model::IndexReceiptFile() {
   FCurrentReceipt = 0;
   FReceiptFileStart = FReceiptFile.Tell();
   try {
-    TextLine text;
-    while (FReceiptFile.ReadLine(text)) {
-      ClaimLine line = ParseClaimLine(text.Text);
-      if (line.Kind == "IR") {
-        ClaimFields f = SplitClaimFields(line.Rest, false);
-        if (f.Has(3)) Edit(1) = f[3];
-        if (f.Has(5)) Edit(2) = f[5];
-        if (f.Has(7)) Edit(3) = f[7];
-        if (f.Has(8)) Edit(15) = FormatYearMonth(WesternYearMonth(f[8]));
-      } else if (line.Kind == "RE") {
-        ClaimFields f = SplitClaimFields(line.Rest, false);
+    // Fields are cut as views of the line: no text is copied except what the
+    // index and the header boxes keep.
+    std::string_view text;
+    std::string_view f[13];  // fields 2 .. 14
+    for (;;) {
+      const std::int64_t position = FReceiptFile.Tell();
+      if (!FReceiptFile.ReadLine(text)) break;
+      if (text.size() < 3 || text[2] != ',') continue;
+      const std::string_view rest = text.substr(3);
+      if (text[0] == 'I' && text[1] == 'R') {
+        const int n = CutClaimFields(rest, false, f, 7);
+        if (n >= 2) Edit(1) = f[1];
+        if (n >= 4) Edit(2) = f[3];
+        if (n >= 6) Edit(3) = f[5];
+        if (n >= 7) Edit(15) = FormatYearMonth(WesternYearMonth(f[6]));
+      } else if (text[0] == 'R' && text[1] == 'E') {
+        CutClaimFields(rest, false, f, 13);
         ReceiptIndexEntry entry;
-        entry.FilePosition = text.Position;
-        entry.LineNumber = text.Number;
-        entry.ReceiptNumber = StrToInt(f[2]);
-        entry.PatientName = f[5];
-        entry.ChartNumber = f[14];
-        FReceiptIndex.push_back(std::move(entry));
+        entry.FilePosition = position;
+        entry.LineNumber = FReceiptFile.LineNumber();
+        entry.ReceiptNumber = StrToInt(f[0]);
+        entry.PatientName = f[3];
+        entry.ChartNumber = f[12];
+        FReceiptIndex.push_back(entry);
       }
     }
   } catch (...) {
@@ -62,6 +68,7 @@ bool Form1Model::IndexReceiptFile() {
     fail();
     throw;
   }
+  FReceiptIndex.shrink_to_fit();
   if (!FReceiptIndex.empty()) FReceiptFile.Seek(FReceiptIndex[0].FilePosition, FReceiptIndex[0].LineNumber);
   FReceiptCount = static_cast<std::int32_t>(FReceiptIndex.size());
   FCurrentReceipt = 0;

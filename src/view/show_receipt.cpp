@@ -7,7 +7,7 @@
 
 namespace quillet {
 
-const ReceiptIndexEntry& Form1Model::CurrentEntry() const {
+ReceiptIndexEntry Form1Model::CurrentEntry() const {
   return FReceiptIndex.at(static_cast<std::size_t>(FCurrentReceipt));
 }
 
@@ -44,7 +44,7 @@ void Form1Model::ShowReceipt(int n) {
   FTreatmentYear = FTreatmentMonth = FPreviousYear = FPreviousMonth = 0;
 
   FCurrentReceipt = n;
-  const ReceiptIndexEntry& entry = CurrentEntry();
+  const ReceiptIndexEntry entry = CurrentEntry();
   FReceiptFile.Seek(entry.FilePosition, entry.LineNumber);
   int reSeen = 0;
   int koCount = 0;
