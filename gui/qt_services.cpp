@@ -1,6 +1,8 @@
 #include "qt_services.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -24,15 +26,40 @@ QString ProgramPath(const std::string& sjis) {
   return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()), static_cast<qsizetype>(utf8.size()));
 }
 
+// A box or dialog waits for the user: the busy cursor steps aside while it is
+// open and comes back for the rest of the handler.
+class CursorPause {
+ public:
+  CursorPause() {
+    while (QApplication::overrideCursor()) {
+      QApplication::restoreOverrideCursor();
+      ++depth_;
+    }
+  }
+  ~CursorPause() {
+    for (int i = 0; i < depth_; ++i) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+  CursorPause(const CursorPause&) = delete;
+  CursorPause& operator=(const CursorPause&) = delete;
+
+ private:
+  int depth_ = 0;
+};
+
 }  // namespace
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 void QtDialogs::ShowMessage(const std::string& sjisText) {
   if (BeforeModal) BeforeModal();
+  CursorPause pause;
   QMessageBox::information(parent_, QString::fromLatin1(kAppTitle), FromSjis(sjisText), QMessageBox::Ok);
 }
 
 std::optional<std::string> QtDialogs::SelectFolder() {
   if (BeforeModal) BeforeModal();
+  CursorPause pause;
   QString dir = QFileDialog::getExistingDirectory(parent_, QString::fromLatin1(kAppTitle));
   if (dir.isEmpty()) return std::nullopt;
   // As the shell's dialog returns it: no separator at the end, the program

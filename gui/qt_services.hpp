@@ -15,6 +15,16 @@ namespace quillet::gui {
 
 inline constexpr const char* kAppTitle = "Quillet";
 
+// The busy cursor while a handler runs: whole-file passes take a moment on a
+// hospital's month, and the window does not answer meanwhile.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 class QtDialogs : public UserDialogs {
  public:
   // Boxes are modal over `parent` (may be set later, may be null).

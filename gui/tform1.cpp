@@ -236,7 +236,10 @@ void TForm1::FitTotalsGrid() {
 }
 
 void TForm1::ClickButton(int number) {
-  model_.ClickButton(number);
+  {
+    BusyCursor busy;
+    model_.ClickButton(number);
+  }
   Render();
 }
 
@@ -257,7 +260,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // Seen at the window before it goes to the focused control, which then
     // still gets the key: a letter typed into Edit21 is also typed.
     if (auto key = KeyChar(*static_cast<QKeyEvent*>(event))) {
-      model_.FormKeyPress(*key);
+      {
+        BusyCursor busy;
+        model_.FormKeyPress(*key);
+      }
       Render();
     }
     return false;

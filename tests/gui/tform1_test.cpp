@@ -117,6 +117,8 @@ class TForm1Test : public QObject {
   void launcherTellsAProgramThatCannotStart();
   void messageBoxIsModalAndCaptioned();
   void errorAfterGridsShrankLeavesWindowWorking();
+  void cursorIsBusyWhileAPassRuns();
+  void messageBoxSetsTheBusyCursorAside();
 
  private:
   QTableView* Grid(const QString& name) const { return window_->findChild<QTableView*>(name); }
@@ -552,6 +554,58 @@ void TForm1Test::errorAfterGridsShrankLeavesWindowWorking() {
   QCOMPARE(model.FCurrentReceipt, 1);
   QCOMPARE(grid1->model()->rowCount(), 79);
   QCOMPARE(window.findChild<QTableView*>(QStringLiteral("StringGrid2"))->model()->rowCount(), 3);
+}
+
+// A pass that ends in a conversion error: the message is told while the pass
+// runs, so the cursor seen then is the pass's cursor.
+void TForm1Test::cursorIsBusyWhileAPassRuns() {
+  struct CursorUi : RecordingUi {
+    std::vector<int> Shapes;  // the override cursor's shape at each message, -1 for none
+    void ShowMessage(const std::string& sjisText) override {
+      RecordingUi::ShowMessage(sjisText);
+      const QCursor* c = QApplication::overrideCursor();
+      Shapes.push_back(c ? static_cast<int>(c->shape()) : -1);
+    }
+  };
+  WriteSjis(dir_->filePath("work/bad.uke"),
+            "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nIY,21,1,610463147,abc,10,1,\r\n");
+  CursorUi ui;
+  Form1Model model(ui, ui);
+  model.CurrentFolder = dir_->path().toStdString();
+  model.FormCreate("work/bad.uke");
+  gui::TForm1 window(model);
+  window.Render();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.findChild<QPushButton*>(QStringLiteral("Button15"))->click();
+  window.findChild<QPushButton*>(QStringLiteral("Button16"))->click();
+  QCOMPARE(ui.Shapes, (std::vector<int>{Qt::WaitCursor, Qt::WaitCursor}));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TForm1Test::messageBoxSetsTheBusyCursorAside() {
+  gui::QtDialogs dialogs(window_.get());
+  const QCursor* duringBox = reinterpret_cast<const QCursor*>(1);
+  bool seen = false;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen = true;
+    duringBox = QApplication::overrideCursor();
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start(10);
+  {
+    gui::BusyCursor busy;
+    dialogs.ShowMessage(ToSjis("見つかりません"));
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  poll.stop();
+  QVERIFY(seen);
+  QCOMPARE(duringBox, nullptr);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 int main(int argc, char** argv) {
