@@ -85,9 +85,14 @@ QColor GridDelegate::RowColour(int gridRow, const QPalette& palette) const {
   return window;
 }
 
-int GridDelegate::TextFlags(GridKind kind, int gridCol) {
+int GridDelegate::TextFlags(GridKind kind, int gridCol, bool dayView) {
   switch (kind) {
     case GridKind::Detail:
+      // The count and the 31 narrow day columns: centred, one alignment for all.
+      if (dayView) {
+        if (gridCol >= 1 && gridCol <= 32) return Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
+        if (gridCol == 0) return Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+      }
       // The number columns (数量 .. 単価) line up on the right.
       if (gridCol >= 4 && gridCol <= 8) return Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
       return Qt::AlignLeft | Qt::AlignTop;
@@ -111,7 +116,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   painter->fillRect(option.rect, RowColour(gridRow, option.palette));
   painter->setFont(option.font);
   painter->setPen(option.palette.color(QPalette::Text));
-  painter->drawText(option.rect.adjusted(2, 2, 0, 0), TextFlags(kind_, gridCol), index.data().toString());
+  painter->drawText(option.rect.adjusted(2, 2, 0, 0), TextFlags(kind_, gridCol, dayView_ && *dayView_),
+                    index.data().toString());
   painter->restore();
 }
 

@@ -59,8 +59,11 @@ class GridDelegate : public QStyledItemDelegate {
 
   // Background of grid row `gridRow` (header row excluded).
   QColor RowColour(int gridRow, const QPalette& palette) const;
-  // QPainter::drawText flags (alignment, single line) of grid column `gridCol`.
-  static int TextFlags(GridKind kind, int gridCol);
+  // QPainter::drawText flags (alignment, single line) of grid column `gridCol`;
+  // `dayView` for the detail grid while it shows the day view.
+  static int TextFlags(GridKind kind, int gridCol, bool dayView = false);
+  // The flag that tells when the detail grid shows the day view (may be null).
+  void SetDayView(const bool* shown) { dayView_ = shown; }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -68,6 +71,7 @@ class GridDelegate : public QStyledItemDelegate {
   GridKind kind_;
   const std::vector<std::int32_t>* marks_;
   QAbstractItemView* view_;
+  const bool* dayView_ = nullptr;
 };
 
 }  // namespace quillet::gui

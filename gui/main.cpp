@@ -1,10 +1,13 @@
 // quillet: the claims clerk's main window.
-//   quillet [--screenshot FILE [--keys KEYS]] [CLAIMFILE]
+//   quillet [--screenshot FILE [--keys KEYS] [--click ButtonN]...] [CLAIMFILE]
 // With --screenshot the window is drawn to a PNG file and the program ends;
 // message boxes are then written to stderr instead of waiting for a click.
 // --keys runs shortcut keys first ("xx": the third receipt), so that any
 // receipt can be pictured; with "b" the prescription window is pictured beside it.
+// --click ButtonN (repeatable) then clicks buttons without a shortcut, for
+// instance the analyses.
 #include <QApplication>
+#include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
@@ -28,12 +31,16 @@ int main(int argc, char** argv) {
   QString screenshot;
   QString claimFile;
   QString keys;
+  QList<int> clicks;
   QStringList args = QApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size()) {
       screenshot = args[++i];
     } else if (args[i] == QLatin1String("--keys") && i + 1 < args.size()) {
       keys = args[++i];
+    } else if (args[i] == QLatin1String("--click") && i + 1 < args.size()) {
+      const QString button = args[++i];
+      if (button.startsWith(QLatin1String("Button"))) clicks << button.mid(6).toInt();
     } else if (claimFile.isEmpty()) {
       claimFile = args[i];
     }
@@ -60,6 +67,7 @@ int main(int argc, char** argv) {
 
   for (QChar key : keys)
     if (key.unicode() < 0x80) model.FormKeyPress(static_cast<char>(key.unicode()));
+  for (int button : clicks) model.ClickButton(button);
   window.Render();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   for (const auto& text : recording.Messages) std::fprintf(stderr, "message: %s\n", ToUtf8(text).c_str());

@@ -130,6 +130,7 @@ void TForm1::BuildControls() {
   grid2_.View->setGeometry(kMidX, kTotalsY, kTotalsW, kTotalsMinH);
 
   grid1_ = MakeGrid("StringGrid1", model_.StringGrid1, GridKind::Detail, &model_.FDetailRowMarks, 22, &delegate1_);
+  delegate1_->SetDayView(&model_.FDayViewShown);
   grid1_.View->setGeometry(590, 6, 785, 680);
   // Receipts can run past the rows on screen: the current row must stay reachable.
   grid1_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -118,6 +118,7 @@ class TForm1Test : public QObject {
   void messageBoxIsModalAndCaptioned();
   void errorAfterGridsShrankLeavesWindowWorking();
   void cursorIsBusyWhileAPassRuns();
+  void dayViewCountsAreCentred();
   void messageBoxSetsTheBusyCursorAside();
 
  private:
@@ -581,6 +582,38 @@ void TForm1Test::cursorIsBusyWhileAPassRuns() {
   window.findChild<QPushButton*>(QStringLiteral("Button16"))->click();
   QCOMPARE(ui.Shapes, (std::vector<int>{Qt::WaitCursor, Qt::WaitCursor}));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// Days 1 and 5 land in columns that the detail layout aligns differently; in
+// the day view every count stands in the middle of its narrow column.
+void TForm1Test::dayViewCountsAreCentred() {
+  WriteSjis(dir_->filePath("work/days.uke"),
+            "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nSI,11,1,111000110,,288,2,,,,,,,1,,,,1,\r\n");
+  RecordingUi ui;
+  Form1Model model(ui, ui);
+  model.CurrentFolder = dir_->path().toStdString();
+  model.FormCreate("work/days.uke");
+  gui::TForm1 window(model);
+  window.Render();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(window.windowHandle(), 'v');
+  QVERIFY(model.FDayViewShown);
+  QCOMPARE(model.FDetailRowMarks[1], MarkNone);
+  window.findChild<QLineEdit*>(QStringLiteral("Edit21"))->setFocus();
+  auto* view = window.findChild<QTableView*>(QStringLiteral("StringGrid1"));
+  const QImage image = view->viewport()->grab().toImage();
+  for (int gridCol : {1, 2, 6}) {
+    const QRect cell = view->visualRect(view->model()->index(0, gridCol));
+    QCOMPARE(view->columnWidth(gridCol), 20);
+    const auto [left, right] = InkSpan(image, cell, view->palette().color(QPalette::Base));
+    QVERIFY2(left <= right, "no text drawn");
+    const int leftGap = left - cell.left(), rightGap = cell.right() - right;
+    QVERIFY2(std::abs(leftGap - rightGap) <= 3,
+             qPrintable(QStringLiteral("column %1: gaps %2 %3").arg(gridCol).arg(leftGap).arg(rightGap)));
+  }
 }
 
 void TForm1Test::messageBoxSetsTheBusyCursorAside() {
