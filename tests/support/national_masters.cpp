@@ -104,7 +104,7 @@ std::ofstream CreateFile(const fs::path& file) {
   return out;
 }
 
-void WriteDrugMaster(const fs::path& masters, const fs::path& target) {
+void WriteDrugMaster(const fs::path& masters, const fs::path& target, const GenericCategoryRule& category) {
   std::ofstream out = CreateFile(target);
   // Procedures and materials share the table with the drugs: the claim lines
   // look all three up by the same 9-digit code.
@@ -114,7 +114,7 @@ void WriteDrugMaster(const fs::path& masters, const fs::path& target) {
       const std::string& code = Column(row, 2, file);
       const std::string drugName = ReplaceAsciiByte(Column(row, 4, file), ',', kFullWidthComma);
       const int unit = UnitCodeOf(Column(row, 9, file));
-      out << drugName << ",x0," << code << ',' << unit << ",0\r\n";
+      out << drugName << ",x0," << code << ',' << unit << ',' << (category ? category(code) : 0) << "\r\n";
     }
   }
   if (!out) throw std::runtime_error("cannot write " + target.string());
@@ -171,10 +171,12 @@ bool HasNationalData(const fs::path& sharedData) {
   return fs::is_regular_file(RealClaimFile(sharedData), ec);
 }
 
-void BuildNationalMasters(const fs::path& sharedData, const fs::path& workDir) {
+int CategoryByLastDigit(const std::string& code) { return code.empty() ? 0 : (code.back() - '0') % 3; }
+
+void BuildNationalMasters(const fs::path& sharedData, const fs::path& workDir, const GenericCategoryRule& category) {
   fs::create_directories(workDir);
   const fs::path masters = NationalMastersDir(sharedData);
-  WriteDrugMaster(masters, workDir / "yak.csv");
+  WriteDrugMaster(masters, workDir / "yak.csv", category);
   WriteDiseaseMaster(masters, workDir / "diag.ref");
   WriteCommentMaster(masters, workDir / "comment.yak", false);
   CreateFile(workDir / "drdi.csv");

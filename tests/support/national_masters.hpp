@@ -4,6 +4,7 @@
 // at real size. Everything is written into folders the caller owns (temporary
 // ones): nothing made from the national data belongs in the repository.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace quillet::test {
@@ -23,7 +24,15 @@ bool HasNationalData(const std::filesystem::path& sharedData);
 // - empty drdi.csv and drdisy.csv: the national data hold no indications,
 //   and empty tables keep the start-up from reporting them missing.
 // Throws std::runtime_error when a national file cannot be read.
-void BuildNationalMasters(const std::filesystem::path& sharedData, const std::filesystem::path& workDir);
+// The national files hold no generic category: `category`, when given, gives
+// each code of yak.csv its column 5; without it every row has 0.
+using GenericCategoryRule = std::function<int(const std::string& code)>;
+void BuildNationalMasters(const std::filesystem::path& sharedData, const std::filesystem::path& workDir,
+                          const GenericCategoryRule& category = {});
+
+// A rule of our own for tests and benchmarks: the last digit of the code
+// modulo 3 (0 neither, 1 generic, 2 brand with generics).
+int CategoryByLastDigit(const std::string& code);
 
 // Writes a comment.yak from the national comment master: text,code rows, or
 // with withPatterns text,code,pattern,position1,width1,...,position4,width4.
