@@ -9,6 +9,22 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A code of 1-17 digits as value x 32 + length: "012" and "12" stay apart, and
+// no key is 0. 0 for any other code.
+std::uint64_t DigitKey(std::string_view code) {
+  if (code.empty() || code.size() > 17) return 0;
+  std::uint64_t value = 0;
+  for (char c : code) {
+    if (!IsDigit(c)) return 0;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value * 32 + code.size();
+}
+
+std::size_t Slot(std::uint64_t key, std::size_t mask) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+}
+
 // The text from `from` up to the next comma (or the end); `end` receives the
 // comma's position or npos.
 std::string_view ColumnAt(std::string_view text, std::size_t from, std::size_t& end) {
@@ -56,6 +72,9 @@ bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry) {
 
 bool DrugMaster::Load(const std::filesystem::path& path) {
   rows_.clear();
+  digitKeys_.clear();
+  digitRows_.clear();
+  digitCount_ = 0;
   byCode_.clear();
   byName_.clear();
   LineReader reader;
@@ -72,13 +91,49 @@ void DrugMaster::Add(DrugEntry entry) {
   const std::size_t row = rows_.size();
   rows_.push_back(std::move(entry));
   const DrugEntry& added = rows_.back();
-  // try_emplace keeps the earlier row when a code or name repeats.
-  if (!added.Code.empty()) byCode_.try_emplace(added.Code, row);
+  // The earlier row is kept when a code or name repeats.
+  if (const std::uint64_t key = DigitKey(added.Code)) {
+    AddDigitCode(key, row);
+  } else if (!added.Code.empty()) {
+    byCode_.try_emplace(added.Code, row);
+  }
   byName_.try_emplace(added.Name, row);
+}
+
+void DrugMaster::AddDigitCode(std::uint64_t key, std::size_t row) {
+  // At most half full, so that a probe ends soon.
+  if (2 * (digitCount_ + 1) > digitKeys_.size()) {
+    std::vector<std::uint64_t> keys = std::move(digitKeys_);
+    std::vector<std::uint32_t> rows = std::move(digitRows_);
+    const std::size_t size = keys.empty() ? 1024 : keys.size() * 2;
+    digitKeys_.assign(size, 0);
+    digitRows_.assign(size, 0);
+    digitCount_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != 0) AddDigitCode(keys[i], rows[i]);
+  }
+  const std::size_t mask = digitKeys_.size() - 1;
+  for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
+    if (digitKeys_[i] == key) return;
+    if (digitKeys_[i] == 0) {
+      digitKeys_[i] = key;
+      digitRows_[i] = static_cast<std::uint32_t>(row);
+      ++digitCount_;
+      return;
+    }
+  }
 }
 
 const DrugEntry* DrugMaster::FindDrugByCode(std::string_view code) const {
   if (code.empty()) return nullptr;
+  if (const std::uint64_t key = DigitKey(code)) {
+    if (digitKeys_.empty()) return nullptr;
+    const std::size_t mask = digitKeys_.size() - 1;
+    for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
+      if (digitKeys_[i] == key) return &rows_[digitRows_[i]];
+      if (digitKeys_[i] == 0) return nullptr;
+    }
+  }
   auto it = byCode_.find(std::string(code));
   return it == byCode_.end() ? nullptr : &rows_[it->second];
 }

@@ -40,7 +40,14 @@ class DrugMaster {
   void Add(DrugEntry entry);
 
   std::vector<DrugEntry> rows_;
-  std::unordered_map<std::string, std::size_t> byCode_;  // first row of each code
+  // First row of each code. Codes of digits only (all of the national codes)
+  // are found in a flat table keyed by their value and length, one probe at a
+  // time without a text copy: whole-file passes look up every drug line.
+  std::vector<std::uint64_t> digitKeys_;  // 0 marks a free slot
+  std::vector<std::uint32_t> digitRows_;
+  std::size_t digitCount_ = 0;
+  void AddDigitCode(std::uint64_t key, std::size_t row);
+  std::unordered_map<std::string, std::size_t> byCode_;  // other codes
   std::unordered_map<std::string, std::size_t> byName_;  // first row of each name
 };
 

@@ -140,6 +140,34 @@ TEST_F(DrugMasterLoad, ConversionErrorKeepsEarlierRowsSearchable) {
   EXPECT_EQ(master_.FindDrugByCode("620000003"), nullptr);
 }
 
+// Codes are texts: leading zeros, letters and long digit runs all count byte for byte.
+TEST_F(DrugMasterLoad, CodesAreComparedAsTexts) {
+  // Names long enough that no row is passed over as too short.
+  ASSERT_TRUE(Load("drug name a,x1,12,21\n"
+                   "drug name b,x1,012,21\n"
+                   "drug name c,x1,A12,21\n"
+                   "drug name d,x1,123456789012345678,21\n"
+                   "drug name e,x1,12345678901234567,21\n"
+                   "drug name f,x1,012,21\n"));
+  const struct {
+    const char* code;
+    int row;
+  } byCode[] = {{"12", 0},  {"012", 1}, {"0012", -1}, {"A12", 2}, {"a12", -1}, {"123456789012345678", 3},
+                {"12345678901234567", 4}, {"2345678901234567", -1}, {"1", -1}};
+  for (const auto& c : byCode) {
+    SCOPED_TRACE(c.code);
+    const DrugEntry* found = master_.FindDrugByCode(c.code);
+    EXPECT_EQ(found, c.row < 0 ? nullptr : &master_.Rows()[static_cast<std::size_t>(c.row)]);
+  }
+  // Many codes: every one found at its own row after the table has grown.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "drug name,x1," + std::to_string(610000000 + i * 7) + ",21\n";
+  ASSERT_TRUE(Load(many));
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_EQ(master_.FindDrugByCode(std::to_string(610000000 + i * 7)), &master_.Rows()[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(master_.FindDrugByCode("610000001"), nullptr);
+}
+
 TEST_F(DrugMasterLoad, MissingFileAndReloadStartsAfresh) {
   ASSERT_TRUE(Load("old drug name,x1,620000001,21\n"));
   EXPECT_FALSE(master_.Load(dir_ / "absent.csv"));

@@ -1,0 +1,213 @@
+// Whole-file passes at a hospital's size: a generated claim file of 50,000
+// synthetic receipts (about 26 MB) whose drugs come from a real-size drug
+// master, measured against a plain read of the same file in one run:
+//   raw fread  <  line reader  <  index pass, drug-amount pass, start-up.
+// The file and the masters are written to a temporary folder at start and
+// removed at exit; nothing of them is stored.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/form1.hpp"
+#include "app/ui.hpp"
+#include "support/national_masters.hpp"
+#include "support/national_reference.hpp"
+#include "text/cp932.hpp"
+#include "text/line_reader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillet::Form1Model;
+using quillet::RecordingUi;
+
+constexpr int kReceipts = 50000;
+
+fs::path SharedData() {
+  if (const char* env = std::getenv("QUILLET_SHARED_DATA")) return env;
+  return QUILLET_SHARED_DATA;
+}
+
+class Hospital {
+ public:
+  static Hospital* Get() {
+    static std::optional<Hospital> hospital = []() -> std::optional<Hospital> {
+      if (!quillet::test::HasNationalData(SharedData())) return std::nullopt;
+      return std::optional<Hospital>(std::in_place);
+    }();
+    return hospital ? &*hospital : nullptr;
+  }
+
+  Hospital() {
+    dir_ = fs::temp_directory_path() /
+           ("quillet-hospital-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+            std::to_string(std::random_device{}()));
+    quillet::test::WriteClinicSettings(dir_, "work/");
+    quillet::test::BuildNationalMasters(SharedData(), dir_ / "work", quillet::test::CategoryByLastDigit);
+    WriteClaimFile();
+  }
+  ~Hospital() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  Hospital(const Hospital&) = delete;
+  Hospital& operator=(const Hospital&) = delete;
+
+  const fs::path& Dir() const { return dir_; }
+  fs::path ClaimFile() const { return dir_ / "work" / "hospital.uke"; }
+  std::int64_t Bytes() const { return bytes_; }
+
+ private:
+  // Receipts shaped like the real sample's (about 520 bytes each): header,
+  // insurance, two diseases, two procedures and three drugs with day counts.
+  // One drug line in about 2,000 has a code the master lacks.
+  void WriteClaimFile() {
+    const quillet::test::NationalReference reference(SharedData());
+    std::vector<std::string> drugs, procedures;
+    for (const std::string& code : reference.ItemCodes()) (code[0] == '6' ? drugs : procedures).push_back(code);
+    const auto& diseases = reference.DiseaseCodes();
+    std::mt19937 random(7);
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    const std::string name = quillet::ToSjis("患者　");
+    std::string text = "IR,1,13,1,1234567,,hospital,202610,00,\r\n";
+    text.reserve(static_cast<std::size_t>(kReceipts) * 540);
+    int drugLine = 0;
+    for (int r = 1; r <= kReceipts; ++r) {
+      const std::string chart = std::to_string(100000 + r);
+      text += "RE," + std::to_string(r) + ",1112,202610," + name + std::to_string(r) + ",1,19600101,70,,,,,," + chart +
+              ",,,,,,,,,,,,,,,,,,,,,,,,\r\n";
+      text += "HO,06123456,1,2,3,1200,,,,,,300,\r\n";
+      for (int i = 0; i < 2; ++i) text += "SY," + pick(diseases) + ",20240601,1,,,,\r\n";
+      const std::string days = ",1,,,,,,,1,,,,,,,,,,,,,,,,,,,,,,,";
+      for (int i = 0; i < 2; ++i) text += "SI,12,1," + pick(procedures) + ",,75,2,,,,,," + days + "\r\n";
+      for (int i = 0; i < 3; ++i) {
+        const std::string code = ++drugLine % 2000 == 0 ? std::string("699999999") : pick(drugs);
+        text += "IY,21,1," + code + "," + std::to_string(1 + random() % 3) + ",10," + std::to_string(1 + random() % 14) +
+                ",,,,,," + days + "\r\n";
+      }
+    }
+    std::ofstream out(ClaimFile(), std::ios::binary);
+    out << text;
+    bytes_ = static_cast<std::int64_t>(text.size());
+  }
+
+  fs::path dir_;
+  std::int64_t bytes_ = 0;
+};
+
+bool Ready(benchmark::State& state, Hospital*& hospital) {
+  hospital = Hospital::Get();
+  if (hospital == nullptr) {
+    state.SkipWithError("real data not found: set QUILLET_SHARED_DATA to the shared data folder");
+    return false;
+  }
+  return true;
+}
+
+// A model started on the hospital without a claim file, then given the file
+// name as the file buttons give it.
+struct Opened {
+  RecordingUi ui;
+  Form1Model model{ui, ui};
+  explicit Opened(const Hospital& h) {
+    model.CurrentFolder = h.Dir();
+    model.FormCreate("");
+    model.FReceiptFileName = "work/hospital.uke";
+  }
+};
+
+void BM_HospitalRawRead(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  std::vector<char> buffer(128 * 1024);
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(h->ClaimFile().string().c_str(), "rb");
+    std::size_t total = 0, n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) total += n;
+    std::fclose(f);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() * h->Bytes());
+}
+BENCHMARK(BM_HospitalRawRead)->Unit(benchmark::kMillisecond);
+
+void BM_HospitalLineReader(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  for (auto _ : state) {
+    quillet::LineReader reader;
+    reader.Open(h->ClaimFile());
+    std::string_view line;
+    std::size_t lines = 0;
+    while (reader.ReadLine(line)) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(state.iterations() * h->Bytes());
+}
+BENCHMARK(BM_HospitalLineReader)->Unit(benchmark::kMillisecond);
+
+void BM_HospitalIndexPass(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  Opened opened(*h);
+  for (auto _ : state) {
+    opened.model.IndexReceiptFile();
+    if (opened.model.FReceiptCount != kReceipts) state.SkipWithError("the hospital file was not indexed");
+  }
+  state.SetBytesProcessed(state.iterations() * h->Bytes());
+  state.counters["index_bytes_per_receipt"] =
+      static_cast<double>(opened.model.FReceiptIndex.MemoryBytes()) / opened.model.FReceiptCount;
+}
+BENCHMARK(BM_HospitalIndexPass)->Unit(benchmark::kMillisecond);
+
+void BM_HospitalScanDrugAmounts(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  Opened opened(*h);
+  opened.model.IndexReceiptFile();
+  for (auto _ : state) {
+    const quillet::DrugAmountTotals totals = opened.model.ScanDrugAmounts();
+    if (totals.drugLines != 3 * kReceipts) state.SkipWithError("not every drug line was read");
+    benchmark::DoNotOptimize(totals);
+  }
+  state.SetBytesProcessed(state.iterations() * h->Bytes());
+}
+BENCHMARK(BM_HospitalScanDrugAmounts)->Unit(benchmark::kMillisecond);
+
+void BM_HospitalStartupToFirstReceipt(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  for (auto _ : state) {
+    RecordingUi ui;
+    Form1Model model(ui, ui);
+    model.CurrentFolder = h->Dir();
+    model.FormCreate("work/hospital.uke");
+    if (model.FReceiptCount != kReceipts || !ui.Messages.empty()) state.SkipWithError("start-up failed");
+  }
+}
+BENCHMARK(BM_HospitalStartupToFirstReceipt)->Unit(benchmark::kMillisecond);
+
+void BM_HospitalStartupWithoutClaimFile(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  for (auto _ : state) {
+    RecordingUi ui;
+    Form1Model model(ui, ui);
+    model.CurrentFolder = h->Dir();
+    model.FormCreate("");
+    benchmark::DoNotOptimize(model.FDrugCount());
+    if (!ui.Messages.empty()) state.SkipWithError("start-up showed a message");
+  }
+}
+BENCHMARK(BM_HospitalStartupWithoutClaimFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
