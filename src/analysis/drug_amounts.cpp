@@ -53,12 +53,12 @@ DrugAmountTotals ScanDrugAmounts(LineReader& file, std::int64_t start, const Dru
     if (!StartsWith(text, kDrugLine)) continue;
     CutClaimFields(text.substr(kDrugLine.size()), true, fields, 6);
     const std::string_view code = fields[2], quantityText = fields[3], countText = fields[5];
-    const DrugEntry* drug = master ? master->FindDrugByCode(code) : nullptr;
-    if (!drug && onUncoded) onUncoded(code, chartNumber, patientName);
+    std::int32_t category = 0;
+    const bool known = master && master->FindGenericCategory(code, category);
+    if (!known && onUncoded) onUncoded(code, chartNumber, patientName);
     // Each line stands on its own fields: nothing carries over from the line before.
     const double quantity = quantityText.empty() ? 0.0 : StrToFloat(quantityText);
     const std::int32_t count = countText.empty() ? 0 : StrToInt(countText);
-    const std::int32_t category = drug ? drug->GenericCategory : 0;
     if (category == 1) totals.generic = AddAmount(totals.generic, count, quantity, quantityText);
     if (category == 2) totals.brandWithGeneric = AddAmount(totals.brandWithGeneric, count, quantity, quantityText);
     totals.allDrugs = AddAmount(totals.allDrugs, count, quantity, quantityText);

@@ -72,8 +72,7 @@ bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry) {
 
 bool DrugMaster::Load(const std::filesystem::path& path) {
   rows_.clear();
-  digitKeys_.clear();
-  digitRows_.clear();
+  digitSlots_.clear();
   digitCount_ = 0;
   byCode_.clear();
   byName_.clear();
@@ -93,49 +92,61 @@ void DrugMaster::Add(DrugEntry entry) {
   const DrugEntry& added = rows_.back();
   // The earlier row is kept when a code or name repeats.
   if (const std::uint64_t key = DigitKey(added.Code)) {
-    AddDigitCode(key, row);
+    AddDigitCode({key, static_cast<std::uint32_t>(row), added.GenericCategory});
   } else if (!added.Code.empty()) {
     byCode_.try_emplace(added.Code, row);
   }
   byName_.try_emplace(added.Name, row);
 }
 
-void DrugMaster::AddDigitCode(std::uint64_t key, std::size_t row) {
+void DrugMaster::AddDigitCode(const DigitSlot& slot) {
   // At most half full, so that a probe ends soon.
-  if (2 * (digitCount_ + 1) > digitKeys_.size()) {
-    std::vector<std::uint64_t> keys = std::move(digitKeys_);
-    std::vector<std::uint32_t> rows = std::move(digitRows_);
-    const std::size_t size = keys.empty() ? 1024 : keys.size() * 2;
-    digitKeys_.assign(size, 0);
-    digitRows_.assign(size, 0);
+  if (2 * (digitCount_ + 1) > digitSlots_.size()) {
+    std::vector<DigitSlot> old = std::move(digitSlots_);
+    digitSlots_.assign(old.empty() ? 1024 : old.size() * 2, DigitSlot{});
     digitCount_ = 0;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      if (keys[i] != 0) AddDigitCode(keys[i], rows[i]);
+    for (const DigitSlot& s : old)
+      if (s.Key != 0) AddDigitCode(s);
   }
-  const std::size_t mask = digitKeys_.size() - 1;
-  for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
-    if (digitKeys_[i] == key) return;
-    if (digitKeys_[i] == 0) {
-      digitKeys_[i] = key;
-      digitRows_[i] = static_cast<std::uint32_t>(row);
+  const std::size_t mask = digitSlots_.size() - 1;
+  for (std::size_t i = Slot(slot.Key, mask);; i = (i + 1) & mask) {
+    if (digitSlots_[i].Key == slot.Key) return;
+    if (digitSlots_[i].Key == 0) {
+      digitSlots_[i] = slot;
       ++digitCount_;
       return;
     }
   }
 }
 
+const DrugMaster::DigitSlot* DrugMaster::FindDigitSlot(std::uint64_t key) const {
+  if (digitSlots_.empty()) return nullptr;
+  const std::size_t mask = digitSlots_.size() - 1;
+  for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
+    if (digitSlots_[i].Key == key) return &digitSlots_[i];
+    if (digitSlots_[i].Key == 0) return nullptr;
+  }
+}
+
 const DrugEntry* DrugMaster::FindDrugByCode(std::string_view code) const {
   if (code.empty()) return nullptr;
   if (const std::uint64_t key = DigitKey(code)) {
-    if (digitKeys_.empty()) return nullptr;
-    const std::size_t mask = digitKeys_.size() - 1;
-    for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
-      if (digitKeys_[i] == key) return &rows_[digitRows_[i]];
-      if (digitKeys_[i] == 0) return nullptr;
-    }
+    const DigitSlot* slot = FindDigitSlot(key);
+    return slot ? &rows_[slot->Row] : nullptr;
   }
   auto it = byCode_.find(std::string(code));
   return it == byCode_.end() ? nullptr : &rows_[it->second];
+}
+
+bool DrugMaster::FindGenericCategory(std::string_view code, std::int32_t& category) const {
+  if (const std::uint64_t key = DigitKey(code)) {
+    const DigitSlot* slot = FindDigitSlot(key);
+    if (slot) category = slot->GenericCategory;
+    return slot != nullptr;
+  }
+  const DrugEntry* drug = FindDrugByCode(code);
+  if (drug) category = drug->GenericCategory;
+  return drug != nullptr;
 }
 
 const DrugEntry* DrugMaster::FindDrugByName(std::string_view name) const {

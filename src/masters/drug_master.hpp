@@ -26,6 +26,9 @@ class DrugMaster {
   // First row (file order, every row) whose Code equals `code` byte for byte.
   // An empty code finds nothing.
   const DrugEntry* FindDrugByCode(std::string_view code) const;
+  // GenericCategory of FindDrugByCode(code), read from the code table alone:
+  // whole-file passes ask it for every drug line. False when no row has the code.
+  bool FindGenericCategory(std::string_view code, std::int32_t& category) const;
   // First row whose Name equals `name` byte for byte.
   const DrugEntry* FindDrugByName(std::string_view name) const;
 
@@ -43,10 +46,15 @@ class DrugMaster {
   // First row of each code. Codes of digits only (all of the national codes)
   // are found in a flat table keyed by their value and length, one probe at a
   // time without a text copy: whole-file passes look up every drug line.
-  std::vector<std::uint64_t> digitKeys_;  // 0 marks a free slot
-  std::vector<std::uint32_t> digitRows_;
+  struct DigitSlot {
+    std::uint64_t Key = 0;  // 0 marks a free slot
+    std::uint32_t Row = 0;
+    std::int32_t GenericCategory = 0;  // the row's, so a pass need not read the row
+  };
+  std::vector<DigitSlot> digitSlots_;
   std::size_t digitCount_ = 0;
-  void AddDigitCode(std::uint64_t key, std::size_t row);
+  void AddDigitCode(const DigitSlot& slot);
+  const DigitSlot* FindDigitSlot(std::uint64_t key) const;
   std::unordered_map<std::string, std::size_t> byCode_;  // other codes
   std::unordered_map<std::string, std::size_t> byName_;  // first row of each name
 };

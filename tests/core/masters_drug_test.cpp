@@ -143,12 +143,12 @@ TEST_F(DrugMasterLoad, ConversionErrorKeepsEarlierRowsSearchable) {
 // Codes are texts: leading zeros, letters and long digit runs all count byte for byte.
 TEST_F(DrugMasterLoad, CodesAreComparedAsTexts) {
   // Names long enough that no row is passed over as too short.
-  ASSERT_TRUE(Load("drug name a,x1,12,21\n"
-                   "drug name b,x1,012,21\n"
-                   "drug name c,x1,A12,21\n"
-                   "drug name d,x1,123456789012345678,21\n"
-                   "drug name e,x1,12345678901234567,21\n"
-                   "drug name f,x1,012,21\n"));
+  ASSERT_TRUE(Load("drug name a,x1,12,21,1\n"
+                   "drug name b,x1,012,21,2\n"
+                   "drug name c,x1,A12,21,3\n"
+                   "drug name d,x1,123456789012345678,21,1\n"
+                   "drug name e,x1,12345678901234567,21,2\n"
+                   "drug name f,x1,012,21,0\n"));
   const struct {
     const char* code;
     int row;
@@ -158,6 +158,12 @@ TEST_F(DrugMasterLoad, CodesAreComparedAsTexts) {
     SCOPED_TRACE(c.code);
     const DrugEntry* found = master_.FindDrugByCode(c.code);
     EXPECT_EQ(found, c.row < 0 ? nullptr : &master_.Rows()[static_cast<std::size_t>(c.row)]);
+    // The category lookup agrees with the row found.
+    std::int32_t category = -1;
+    EXPECT_EQ(master_.FindGenericCategory(c.code, category), found != nullptr);
+    if (found) {
+      EXPECT_EQ(category, found->GenericCategory);
+    }
   }
   // Many codes: every one found at its own row after the table has grown.
   std::string many;
