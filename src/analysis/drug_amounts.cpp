@@ -9,24 +9,49 @@
 namespace quillet {
 namespace {
 
-constexpr std::string_view kReceiptStart = "RE,";
-constexpr std::string_view kDrugLine = "IY,";
+// The kind is the text before the first comma: exactly two letters here.
+bool IsKind(std::string_view text, char first, char second) {
+  return text.size() >= 3 && text[0] == first && text[1] == second && text[2] == ',';
+}
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+// A quantity of plain digits (the usual case) is a whole number that needs no
+// floating-point parse; anything else goes through the full conversion.
+bool PlainDigits(std::string_view text, std::int64_t& value) {
+  if (text.empty() || text.size() > 15) return false;
+  std::int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  value = v;
+  return true;
+}
+
+// 2^62: beyond it the amount is no number the program can hold, and two
+// totals still add up without overflow.
+constexpr std::int64_t kTotalLimit = std::int64_t{1} << 62;
+
+[[noreturn]] void QuantityOutOfRange(std::string_view quantityText) {
+  static const std::string tail = ToSjis("' は有効な浮動小数点値ではありません");
+  throw ConversionError("'" + std::string(quantityText) + tail);
+}
+
+// total + count x quantity for a whole-number quantity, exact in 64 bits.
+std::int64_t AddWholeAmount(std::int64_t total, std::int32_t count, std::int64_t quantity,
+                            std::string_view quantityText) {
+  std::int64_t product = 0, sum = 0;
+  if (__builtin_mul_overflow(quantity, static_cast<std::int64_t>(count), &product) ||
+      __builtin_add_overflow(total, product, &sum) || sum >= kTotalLimit || sum <= -kTotalLimit)
+    QuantityOutOfRange(quantityText);
+  return sum;
 }
 
 // total + count x quantity with the fraction dropped, formed in extended
 // precision so that a 64-bit total stays exact.
 std::int64_t AddAmount(std::int64_t total, std::int32_t count, double quantity, std::string_view quantityText) {
   const long double sum = static_cast<long double>(total) + static_cast<long double>(count) * quantity;
-  // 2^62: beyond it the amount is no number the program can hold, and two
-  // totals still add up without overflow.
-  constexpr long double kLimit = 4611686018427387904.0L;
-  if (!(sum > -kLimit && sum < kLimit)) {
-    static const std::string tail = ToSjis("' は有効な浮動小数点値ではありません");
-    throw ConversionError("'" + std::string(quantityText) + tail);
-  }
+  constexpr auto kLimit = static_cast<long double>(kTotalLimit);
+  if (!(sum > -kLimit && sum < kLimit)) QuantityOutOfRange(quantityText);
   return static_cast<std::int64_t>(std::trunc(sum));
 }
 
@@ -43,25 +68,31 @@ DrugAmountTotals ScanDrugAmounts(LineReader& file, std::int64_t start, const Dru
   std::string_view fields[13];
   std::string_view text;
   while (file.ReadLine(text)) {
-    if (StartsWith(text, kReceiptStart)) {
+    if (IsKind(text, 'R', 'E')) {
       // Fields closed by a comma only, as the index takes them.
-      CutClaimFields(text.substr(kReceiptStart.size()), false, fields, 13);
+      CutClaimFields(text.substr(3), false, fields, 13);
       patientName.assign(fields[3]);
       chartNumber.assign(fields[12]);
       continue;
     }
-    if (!StartsWith(text, kDrugLine)) continue;
-    CutClaimFields(text.substr(kDrugLine.size()), true, fields, 6);
+    if (!IsKind(text, 'I', 'Y')) continue;
+    CutClaimFields(text.substr(3), true, fields, 6);
     const std::string_view code = fields[2], quantityText = fields[3], countText = fields[5];
     std::int32_t category = 0;
     const bool known = master && master->FindGenericCategory(code, category);
     if (!known && onUncoded) onUncoded(code, chartNumber, patientName);
     // Each line stands on its own fields: nothing carries over from the line before.
-    const double quantity = quantityText.empty() ? 0.0 : StrToFloat(quantityText);
+    std::int64_t wholeQuantity = 0;
+    const bool whole = quantityText.empty() || PlainDigits(quantityText, wholeQuantity);
+    const double quantity = whole ? 0.0 : StrToFloat(quantityText);
     const std::int32_t count = countText.empty() ? 0 : StrToInt(countText);
-    if (category == 1) totals.generic = AddAmount(totals.generic, count, quantity, quantityText);
-    if (category == 2) totals.brandWithGeneric = AddAmount(totals.brandWithGeneric, count, quantity, quantityText);
-    totals.allDrugs = AddAmount(totals.allDrugs, count, quantity, quantityText);
+    auto add = [&](std::int64_t& total) {
+      total = whole ? AddWholeAmount(total, count, wholeQuantity, quantityText)
+                    : AddAmount(total, count, quantity, quantityText);
+    };
+    if (category == 1) add(totals.generic);
+    if (category == 2) add(totals.brandWithGeneric);
+    add(totals.allDrugs);
     ++totals.drugLines;
   }
   return totals;

@@ -27,17 +27,17 @@ ClaimFields SplitClaimFields(std::string_view rest, bool takeLast) {
 }
 
 int CutClaimFields(std::string_view rest, bool takeLast, std::string_view* out, int count) {
+  // Fields are short: a plain scan beats a library search call per field.
   int found = 0;
+  const char* const data = rest.data();
+  const std::size_t size = rest.size();
   std::size_t start = 0;
-  while (found < count) {
-    const std::size_t comma = rest.find(',', start);
-    if (comma == std::string_view::npos) {
-      if (takeLast && start < rest.size()) out[found++] = rest.substr(start);
-      break;
-    }
-    out[found++] = rest.substr(start, comma - start);
-    start = comma + 1;
+  for (std::size_t i = 0; i < size && found < count; ++i) {
+    if (data[i] != ',') continue;
+    out[found++] = std::string_view(data + start, i - start);
+    start = i + 1;
   }
+  if (found < count && takeLast && start < size) out[found++] = std::string_view(data + start, size - start);
   for (int i = found; i < count; ++i) out[i] = {};
   return found;
 }

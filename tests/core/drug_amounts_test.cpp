@@ -121,7 +121,9 @@ TEST_F(DrugAmountsTest, NumberThatIsNotOneEndsThePassAndKeepsTheBoxes) {
   } bad[] = {
       {Iy(kGeneric, "abc", "1"), "'abc' は有効な浮動小数点値ではありません"},
       {Iy(kGeneric, "1", "7x"), "'7x' は有効な整数値ではありません"},
+      // Amounts no 64-bit total can hold, with and without a fraction.
       {Iy(kGeneric, "1e300", "1"), "'1e300' は有効な浮動小数点値ではありません"},
+      {Iy(kGeneric, "999999999999999", "99999"), "'999999999999999' は有効な浮動小数点値ではありません"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.Line);
