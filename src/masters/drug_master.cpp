@@ -78,25 +78,38 @@ bool DrugMaster::Load(const std::filesystem::path& path) {
   byName_.clear();
   LineReader reader;
   if (!reader.Open(path)) return false;
-  TextLine line;
-  DrugEntry entry;
-  while (reader.ReadLine(line)) {
-    if (ParseLine(line.Text, entry)) Add(std::move(entry));
+  // The lookups are built once over all rows, each table sized for them; rows
+  // read before a conversion error stay searchable.
+  try {
+    std::string_view line;
+    DrugEntry entry;
+    while (reader.ReadLine(line)) {
+      if (ParseLine(line, entry)) rows_.push_back(std::move(entry));
+    }
+  } catch (...) {
+    BuildLookups();
+    throw;
   }
+  BuildLookups();
   return true;
 }
 
-void DrugMaster::Add(DrugEntry entry) {
-  const std::size_t row = rows_.size();
-  rows_.push_back(std::move(entry));
-  const DrugEntry& added = rows_.back();
-  // The earlier row is kept when a code or name repeats.
-  if (const std::uint64_t key = DigitKey(added.Code)) {
-    AddDigitCode({key, static_cast<std::uint32_t>(row), added.GenericCategory});
-  } else if (!added.Code.empty()) {
-    byCode_.try_emplace(added.Code, row);
+void DrugMaster::BuildLookups() {
+  std::size_t slots = 1024;
+  while (slots < 2 * rows_.size()) slots *= 2;
+  digitSlots_.assign(slots, DigitSlot{});
+  digitCount_ = 0;
+  byName_.reserve(rows_.size());
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    const DrugEntry& r = rows_[row];
+    // The earlier row is kept when a code or name repeats.
+    if (const std::uint64_t key = DigitKey(r.Code)) {
+      AddDigitCode({key, static_cast<std::uint32_t>(row), r.GenericCategory});
+    } else if (!r.Code.empty()) {
+      byCode_.try_emplace(r.Code, row);
+    }
+    byName_.try_emplace(r.Name, row);
   }
-  byName_.try_emplace(added.Name, row);
 }
 
 void DrugMaster::AddDigitCode(const DigitSlot& slot) {

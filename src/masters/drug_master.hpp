@@ -40,7 +40,7 @@ class DrugMaster {
   static bool ParseLine(std::string_view text, DrugEntry& entry);
 
  private:
-  void Add(DrugEntry entry);
+  void BuildLookups();
 
   std::vector<DrugEntry> rows_;
   // First row of each code. Codes of digits only (all of the national codes)
