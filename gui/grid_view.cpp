@@ -1,6 +1,11 @@
 #include "grid_view.hpp"
 
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <algorithm>
 
 #include "text/cp932.hpp"
 
@@ -61,6 +66,75 @@ void GridModel::Refresh() {
   if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
 }
 
+GridView::GridView(QWidget* parent) : QTableView(parent) {
+  // A border the user drags is his width for that column.
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+    if (applying_ || column < 0 || static_cast<std::size_t>(column) >= userWidths_.size()) return;
+    userWidths_[static_cast<std::size_t>(column)] = width;
+  });
+}
+
+void GridView::SetStretch(int baseWidth) {
+  stretchBase_ = baseWidth;
+  LayOutColumns();
+}
+
+void GridView::ShowGrid(GridModel& model) {
+  const StringGrid& grid = model.Grid();
+  {
+    // A reset gives every column the header's default width: not the user's doing.
+    const bool was = applying_;
+    applying_ = true;
+    model.Refresh();
+    applying_ = was;
+  }
+  const std::size_t cols = static_cast<std::size_t>(std::max(0, grid.ColCount() - grid.FixedCols()));
+  gridWidths_.resize(cols, -1);
+  userWidths_.resize(cols, 0);
+  for (std::size_t c = 0; c < cols; ++c) {
+    const int width = grid.ColWidth(static_cast<int>(c) + grid.FixedCols());
+    if (gridWidths_[c] == width) continue;
+    gridWidths_[c] = width;
+    userWidths_[c] = 0;
+  }
+  LayOutColumns();
+}
+
+int GridView::StretchColumn() const {
+  if (stretchBase_ <= 0 || gridWidths_.empty()) return -1;
+  return static_cast<int>(std::max_element(gridWidths_.begin(), gridWidths_.end()) - gridWidths_.begin());
+}
+
+void GridView::LayOutColumns() {
+  if (!model()) return;
+  const int stretch = StretchColumn();
+  const int extra = stretchBase_ > 0 ? std::max(0, viewport()->width() - stretchBase_) : 0;
+  const bool was = applying_;
+  applying_ = true;
+  const int cols = std::min(model()->columnCount(), static_cast<int>(gridWidths_.size()));
+  for (int c = 0; c < cols; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    const int width = userWidths_[i] > 0 ? userWidths_[i] : gridWidths_[i] + (c == stretch ? extra : 0);
+    if (columnWidth(c) != width) setColumnWidth(c, width);
+  }
+  applying_ = was;
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && OnEnter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    OnEnter();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  LayOutColumns();
+}
+
 QColor DetailMarkColour(std::int32_t mark, const QColor& window) {
   switch (mark) {
     case 1: return QColor(255, 255, 0);
@@ -97,9 +171,39 @@ int GridDelegate::TextFlags(GridKind kind, int gridCol, bool dayView) {
       if (gridCol >= 4 && gridCol <= 8) return Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
       return Qt::AlignLeft | Qt::AlignTop;
     case GridKind::Disease: return Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    case GridKind::Totals: break;
+    // Days, points and the patient's share: numbers, lined up like the detail grid's.
+    case GridKind::Totals: return Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
   }
   return Qt::AlignLeft | Qt::AlignTop;
+}
+
+QString GridDelegate::ShownText(const QFontMetrics& metrics, const QString& text, int cellWidth) {
+  const int room = cellWidth - 2;  // the text starts 2 px in from the left
+  if (metrics.horizontalAdvance(text) <= room) return text;
+  // Cut at the end, visibly: a number must never lose its first digits.
+  return metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  // The focused grid's current cell is drawn the platform's way, aligned as the others.
+  const auto* model = static_cast<const GridModel*>(index.model());
+  option->displayAlignment =
+      Qt::Alignment::fromInt(TextFlags(kind_, index.column() + model->Grid().FixedCols()) &
+                             (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
+  option->textElideMode = Qt::ElideRight;
+}
+
+bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) {
+  if (!event || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+  const QString text = index.data().toString();
+  if (!text.isEmpty() && ShownText(QFontMetrics(option.font), text, option.rect.width()) != text) {
+    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -117,7 +221,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   painter->setFont(option.font);
   painter->setPen(option.palette.color(QPalette::Text));
   painter->drawText(option.rect.adjusted(2, 2, 0, 0), TextFlags(kind_, gridCol, dayView_ && *dayView_),
-                    index.data().toString());
+                    ShownText(QFontMetrics(option.font), index.data().toString(), option.rect.width()));
   painter->restore();
 }
 

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/string_grid.hpp"
@@ -41,8 +42,34 @@ class GridModel : public QAbstractTableModel {
 // belong to the window's shortcuts, so that search is switched off.
 class GridView : public QTableView {
  public:
-  using QTableView::QTableView;
+  explicit GridView(QWidget* parent = nullptr);
   void keyboardSearch(const QString&) override {}
+
+  // Enter or Return on the grid; unset, the keys do what the view does with them.
+  std::function<void()> OnEnter;
+
+  // The grid's widest column (its name column) takes the width the view has
+  // beyond `baseWidth`, the viewport width the column widths were made for.
+  // 0: no column stretches.
+  void SetStretch(int baseWidth);
+  // Brings the view up to date with the grid behind `model`: cells, headers and
+  // column widths as the grid holds them. A column the user widened keeps his
+  // width until the grid itself gives that column another width.
+  void ShowGrid(GridModel& model);
+  // The view column that stretches, or -1.
+  int StretchColumn() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void LayOutColumns();
+
+  std::vector<int> gridWidths_;  // per view column, as the grid last gave them
+  std::vector<int> userWidths_;  // per view column; 0: not set by the user
+  int stretchBase_ = 0;
+  bool applying_ = false;
 };
 
 enum class GridKind { Detail, Disease, Totals };
@@ -52,6 +79,7 @@ QColor DetailMarkColour(std::int32_t mark, const QColor& window);
 
 // Paints the data cells: the row's mark colour, the text 2 px in from the
 // left and top, and no selection highlight while the grid lacks the focus.
+// A text wider than its cell ends in "…" and shows whole as the cell's tooltip.
 class GridDelegate : public QStyledItemDelegate {
  public:
   // `marks` is indexed by grid row; null for a grid without marks.
@@ -65,7 +93,15 @@ class GridDelegate : public QStyledItemDelegate {
   // The flag that tells when the detail grid shows the day view (may be null).
   void SetDayView(const bool* shown) { dayView_ = shown; }
 
+  // The text as the cell of width `cellWidth` shows it: whole, or cut with "…".
+  static QString ShownText(const QFontMetrics& metrics, const QString& text, int cellWidth);
+
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
   GridKind kind_;

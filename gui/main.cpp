@@ -1,5 +1,6 @@
 // quillet: the claims clerk's main window.
 //   quillet [--screenshot FILE [--keys KEYS] [--click ButtonN]...] [CLAIMFILE]
+//   quillet --help | --version
 // With --screenshot the window is drawn to a PNG file and the program ends;
 // message boxes are then written to stderr instead of waiting for a click.
 // --keys runs shortcut keys first ("xx": the third receipt), so that any
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
+#include <QSettings>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +19,8 @@
 
 #include "app/form1.hpp"
 #include "app/ui.hpp"
+#include "app_icon.hpp"
+#include "command_line.hpp"
 #include "qt_services.hpp"
 #include "tform1.hpp"
 #include "tform2.hpp"
@@ -24,27 +28,41 @@
 
 using namespace quillet;
 
+namespace {
+
+// --help and --version answer without a display.
+int AnswerWithoutWindow(const gui::CommandLine& line) {
+  const QString text = line.Help ? gui::HelpText() : gui::VersionText() + u'\n';
+  std::fputs(text.toLocal8Bit().constData(), stdout);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  {
+    QStringList raw;
+    for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+    const gui::CommandLine early = gui::ParseCommandLine(raw);
+    if (early.Help || early.Version) return AnswerWithoutWindow(early);
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(gui::kAppTitle));
+  QApplication::setOrganizationName(QString::fromLatin1(gui::kAppTitle));
+  QApplication::setWindowIcon(gui::AppIcon());
 
-  QString screenshot;
-  QString claimFile;
-  QString keys;
-  QList<int> clicks;
-  QStringList args = QApplication::arguments();
-  for (qsizetype i = 1; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size()) {
-      screenshot = args[++i];
-    } else if (args[i] == QLatin1String("--keys") && i + 1 < args.size()) {
-      keys = args[++i];
-    } else if (args[i] == QLatin1String("--click") && i + 1 < args.size()) {
-      const QString button = args[++i];
-      if (button.startsWith(QLatin1String("Button"))) clicks << button.mid(6).toInt();
-    } else if (claimFile.isEmpty()) {
-      claimFile = args[i];
-    }
+  // Parsed again from Qt's arguments: Qt has taken its own options out, and on
+  // Windows these hold the file name in full Unicode.
+  const gui::CommandLine line = gui::ParseCommandLine(QApplication::arguments());
+  if (!line.Error.isEmpty()) {
+    std::fprintf(stderr, "quillet: %s\n%s", line.Error.toLocal8Bit().constData(),
+                 gui::HelpText().toLocal8Bit().constData());
+    return 2;
   }
+  const QString& screenshot = line.Screenshot;
+  const QString& claimFile = line.ClaimFile;
+  const QString& keys = line.Keys;
+  const QList<int>& clicks = line.Clicks;
 
   RecordingUi recording;
   gui::QtDialogs dialogs;
@@ -58,6 +76,10 @@ int main(int argc, char** argv) {
   gui::TForm1 window(model);
   dialogs.SetParent(&window);
   dialogs.BeforeModal = [&window] { window.Render(); };
+
+  // Where the clerk left the window, or fitted to the screen (never for a picture, which has the designed size).
+  QSettings settings;
+  if (!headless) window.RememberGeometryIn(settings);
 
   model.FormCreate(ToSjis(claimFile.toStdString()));
   window.Render();

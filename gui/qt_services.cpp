@@ -57,6 +57,15 @@ void QtDialogs::ShowMessage(const std::string& sjisText) {
   QMessageBox::information(parent_, QString::fromLatin1(kAppTitle), FromSjis(sjisText), QMessageBox::Ok);
 }
 
+void QtDialogs::ShowMessageWithDetail(const std::string& sjisText, const std::string& sjisDetail) {
+  if (BeforeModal) BeforeModal();
+  CursorPause pause;
+  QMessageBox box(QMessageBox::Information, QString::fromLatin1(kAppTitle), FromSjis(sjisText), QMessageBox::Ok,
+                  parent_);
+  box.setInformativeText(FromSjis(sjisDetail));
+  box.exec();
+}
+
 std::optional<std::string> QtDialogs::SelectFolder() {
   if (BeforeModal) BeforeModal();
   CursorPause pause;

@@ -35,6 +35,8 @@ class QtDialogs : public UserDialogs {
   std::function<void()> BeforeModal;
 
   void ShowMessage(const std::string& sjisText) override;
+  // The detail stands below the text, in the box itself.
+  void ShowMessageWithDetail(const std::string& sjisText, const std::string& sjisDetail) override;
   // The chosen folder with a trailing separator, as the model joins names to it.
   std::optional<std::string> SelectFolder() override;
 

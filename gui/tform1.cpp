@@ -1,16 +1,26 @@
 #include "tform1.hpp"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyleOptionFrame>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 
+#include "app_icon.hpp"
 #include "fonts.hpp"
 #include "qt_services.hpp"
 #include "tform2.hpp"
@@ -34,81 +44,157 @@ constexpr EditRow kEditRows[] = {
     {10, "公費１"},  {11, "受給１"},       {12, "公費２"},    {13, "受給２"},   {21, "表示レセ指定"},
 };
 
-struct ButtonPlace {
+struct ButtonSpec {
   int Button;
   const char* Caption;
-  int X, Y, W, H;
+  const char* Tip;  // what it does and its key
 };
 
-// Left column x 4..204, middle column x 208..585, StringGrid1 from x 590.
-constexpr int kLeftX = 4, kLabelW = 76, kEditX = 82, kEditW = 122, kRowStep = 28;
-constexpr int kMidX = 208, kMidW = 377;
-constexpr int kTotalsY = 516, kTotalsW = 233, kTotalsMinH = 81, kTotalsMaxH = 124;
-
-constexpr ButtonPlace kButtons[] = {
-    {4, "ｶﾙﾃ番号", kEditX, 566, kEditW, 26},
-    {15, "後発品比率", kLeftX, 686, 98, 28},
-    {16, "カットオフ値", 106, 686, 98, 28},
-    {1, "レセフォルダ指定（ｒ）", kLeftX, 718, 200, 28},
-    {2, "前に(ｚ)", 447, kTotalsY, 138, 27},
-    {3, "次に(ｘ)", 447, kTotalsY + 29, 138, 27},
-    {7, "上下(c)", 447, kTotalsY + 58, 138, 27},
-    {14, "日付(v)", 447, kTotalsY + 87, 138, 27},
-    {8, "社保", kMidX, 642, 123, 29},
-    {9, "国保", kMidX + 127, 642, 123, 29},
-    {10, "後期", kMidX + 254, 642, 123, 29},
-    {11, "国後", kMidX, 674, 123, 29},
-    {17, "処方箋確認(b)", kMidX + 127, 674, 123, 29},
-    {5, "エディタ起動（f）", kMidX + 254, 674, 123, 29},
-    {6, "当月ファイル（a）", kMidX, 706, 123, 29},
-    {12, "先月(s)", kMidX + 127, 706, 123, 29},
-    {13, "先々(d)", kMidX + 254, 706, 123, 29},
+constexpr ButtonSpec kButtons[] = {
+    {1, "レセフォルダ指定（ｒ）", "フォルダからレセファイルと処方ファイルを作業フォルダへ取り込む　キー: r"},
+    {2, "前に(ｚ)", "前のレセプト　キー: z、スペース"},
+    {3, "次に(ｘ)", "次のレセプト　キー: x、Ctrl+A"},
+    {4, "ｶﾙﾃ番号", "表示レセ指定のカルテ番号のレセプトを表示　キー: 表示レセ指定で Enter"},
+    {5, "エディタ起動（f）", "レセファイルをこのレセプトの行でエディタに開く　キー: f"},
+    {6, "当月ファイル（a）", "診療月の患者ファイルをエディタで開く　キー: a"},
+    {7, "上下(c)", "明細の先頭と末尾を行き来する　キー: c、Backspace"},
+    {8, "社保", "社保のレセファイル jcsvs.uke を開く　キー: なし"},
+    {9, "国保", "国保のレセファイル jcsvk.uke を開く　キー: なし"},
+    {10, "後期", "後期のレセファイル jcsvkou.uke を開く　キー: なし"},
+    {11, "国後", "国後のレセファイル jcsvkk.uke を開く　キー: なし"},
+    {12, "先月(s)", "先月の患者ファイルをエディタで開く　キー: s"},
+    {13, "先々(d)", "先々月の患者ファイルをエディタで開く　キー: d"},
+    {14, "日付(v)", "明細を日付ごとの表示に切り替える（もう一度で戻る）　キー: v"},
+    {15, "後発品比率", "レセファイル全体の後発品比率を計算　キー: なし"},
+    {16, "カットオフ値", "レセファイル全体のカットオフ値を計算　キー: なし"},
+    {17, "処方箋確認(b)", "この患者の処方を開き、薬剤を病名と照合する　キー: b"},
 };
+
+// The boxes at the lower left, top to bottom, and what each shows.
+struct ResultBox {
+  int Edit;
+  const char* Placeholder;
+};
+constexpr ResultBox kResultBoxes[] = {{20, "後発品比率"}, {22, "薬剤総数"}, {23, "カットオフ値"}};
+
+constexpr int kLabelW = 76, kEditW = 122;
+constexpr int kMidMinW = 340;
+constexpr int kTotalsW = 233, kTotalsMinH = 81, kTotalsMaxH = 124;
+// Viewport widths the grids' column widths were made for (grid less its frame).
+constexpr int kDetailBaseW = 783, kDiseaseBaseW = 375;
+// A window manager's frame, about: placing a window before it is shown.
+constexpr QMargins kFrameGuess(4, 32, 4, 4);
+constexpr const char* kGeometryKey = "window/geometry";
+
+QString FromSjis(const std::string& sjis) { return QString::fromStdString(ToUtf8(sjis)); }
 
 }  // namespace
 
 TForm1::TForm1(Form1Model& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(kAppTitle));
+  setWindowIcon(AppIcon());
   setFont(JapaneseFont(U("Meiryo UI"), 13));
-  resize(1379, 753);
+  resize(kDesignWidth, kDesignHeight);
   BuildControls();
   form2_ = std::make_unique<TForm2>(model_, this);
   form2_->AfterEvent = [this] { Render(); };
+  SetUpKeyboard();
   // The window sees every key and wheel turn before its controls do.
   qApp->installEventFilter(this);
 }
 
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
 
+// Three columns: the receipt's boxes, the diseases, totals and buttons, and
+// the detail grid. The grids take what the window has beyond its smallest
+// size. On a short screen (a laptop at double scale) the boxes' column
+// scrolls by itself; a window smaller still scrolls as a whole, so that
+// nothing is ever out of reach.
 void TForm1::BuildControls() {
-  for (std::size_t i = 0; i < std::size(kEditRows); ++i) {
-    const EditRow& row = kEditRows[i];
-    const int y = 6 + static_cast<int>(i) * kRowStep;
-    auto* label = new QLabel(U(row.Caption), this);
-    label->setGeometry(kLeftX, y, kLabelW, 24);
-    auto* edit = new QLineEdit(this);
-    edit->setGeometry(kEditX, y, kEditW, 24);
-    edits_[static_cast<std::size_t>(row.Edit)] = edit;
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("Form1Scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setWidgetResizable(true);
+  outer->addWidget(scroll);
+
+  auto* content = new QWidget(scroll);
+  auto* columns = new QHBoxLayout(content);
+  columns->setContentsMargins(4, 4, 4, 4);
+  columns->setSpacing(4);
+  auto* left = new QScrollArea(content);
+  left->setObjectName(QStringLiteral("LeftColumnScroll"));
+  left->setFrameShape(QFrame::NoFrame);
+  left->setFocusPolicy(Qt::NoFocus);
+  left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  left->setMinimumHeight(200);
+  left->setWidget(BuildLeftColumn());
+  leftScroll_ = left;
+  FitLeftColumn();
+  columns->addWidget(left, 0);
+  columns->addWidget(BuildMiddleColumn(), 1);
+
+  grid1_ = MakeGrid("StringGrid1", model_.StringGrid1, GridKind::Detail, &model_.FDetailRowMarks, 22, &delegate1_);
+  delegate1_->SetDayView(&model_.FDayViewShown);
+  grid1_.View->setParent(content);
+  grid1_.View->setMinimumSize(300, 200);
+  grid1_.View->SetStretch(kDetailBaseW);
+  // Receipts can run past the rows and columns on screen: all must stay reachable.
+  grid1_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  grid1_.View->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  connect(grid1_.View, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    model_.StringGrid1.Row = index.row() + model_.StringGrid1.FixedRows();
+    model_.StringGrid1.Col = index.column() + model_.StringGrid1.FixedCols();
+    model_.StringGrid1Click();
+    Render();
+  });
+  columns->addWidget(grid1_.View, 2);
+  scroll->setWidget(content);
+}
+
+QWidget* TForm1::BuildLeftColumn() {
+  auto* column = new QWidget;
+  auto* form = new QGridLayout(column);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setHorizontalSpacing(4);
+  form->setVerticalSpacing(2);
+  int row = 0;
+  for (const EditRow& r : kEditRows) {
+    auto* label = new QLabel(U(r.Caption), column);
+    label->setFixedWidth(kLabelW);
+    auto* edit = new QLineEdit(column);
+    edit->setFixedWidth(kEditW);
+    edits_[static_cast<std::size_t>(r.Edit)] = edit;
     label->setBuddy(edit);
-    if (row.Edit == 21) {
+    form->addWidget(label, row, 0);
+    form->addWidget(edit, row++, 1);
+    if (r.Edit == 21) {
       label->setObjectName(QStringLiteral("Label14"));
       label->setFont(JapaneseFont(U("メイリオ"), 11));
+      form->addWidget(MakeButton(4, column), row++, 1);
     }
   }
-  for (int n : {4, 5}) {
-    QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
-    edit->setFont(JapaneseFont(U("メイリオ"), 16));
-    edit->setGeometry(edit->x(), edit->y() - 1, kEditW, 26);
+  for (int n : {4, 5}) edits_[static_cast<std::size_t>(n)]->setFont(JapaneseFont(U("メイリオ"), 16));
+  // Results of the generic-drug analyses; their texts are long, so they take the whole width.
+  form->setRowMinimumHeight(row++, 4);
+  for (const ResultBox& box : kResultBoxes) {
+    auto* edit = new QLineEdit(column);
+    edit->setPlaceholderText(U(box.Placeholder));
+    edit->setAccessibleName(U(box.Placeholder));
+    edits_[static_cast<std::size_t>(box.Edit)] = edit;
+    form->addWidget(edit, row++, 0, 1, 2);
   }
-  // Results of the generic-drug analyses, above Button15 at the lower left.
-  const int resultY[] = {600, 628, 656};
-  const int resultEdit[] = {20, 22, 23};
-  for (int i = 0; i < 3; ++i) {
-    auto* edit = new QLineEdit(this);
-    edit->setGeometry(kLeftX, resultY[i], kLabelW + 2 + kEditW, 24);
-    edits_[static_cast<std::size_t>(resultEdit[i])] = edit;
-  }
+  auto* analyses = new QHBoxLayout;
+  analyses->setSpacing(4);
+  analyses->addWidget(MakeButton(15, column));
+  analyses->addWidget(MakeButton(16, column));
+  form->addLayout(analyses, row++, 0, 1, 2);
+  form->addWidget(MakeButton(1, column), row++, 0, 1, 2);
+  form->setRowStretch(row, 1);
+
   for (int n = 1; n <= Form1Model::kEditCount; ++n) {
     QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
     edit->setObjectName(QStringLiteral("Edit%1").arg(n));
@@ -116,38 +202,86 @@ void TForm1::BuildControls() {
       if (!rendering_) model_.Edit(n) = ToSjis(text.toStdString());
     });
   }
+  column->setFixedWidth(kLabelW + 4 + kEditW);
+  return column;
+}
+
+QWidget* TForm1::BuildMiddleColumn() {
+  auto* column = new QWidget;
+  column->setMinimumWidth(kMidMinW);
+  auto* stack = new QVBoxLayout(column);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(3);
 
   grid3_ = MakeGrid("StringGrid3", model_.StringGrid3, GridKind::Disease, &model_.FDiseaseRowMarks, 22, &delegate3_);
-  grid3_.View->setGeometry(kMidX, 6, kMidW, 488);
+  grid3_.View->setParent(column);
+  grid3_.View->setMinimumHeight(120);
+  grid3_.View->SetStretch(kDiseaseBaseW);
   grid3_.View->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  grid3_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  stack->addWidget(grid3_.View, 1);
 
-  auto* totalsLabel = new QLabel(U("実日数、請求点、一部負担"), this);
-  totalsLabel->setGeometry(kMidX, 497, kMidW, 17);
+  stack->addWidget(new QLabel(U("実日数、請求点、一部負担"), column));
 
+  auto* totalsRow = new QHBoxLayout;
+  totalsRow->setSpacing(4);
   grid2_ = MakeGrid("StringGrid2", model_.StringGrid2, GridKind::Totals, nullptr, 18, &delegate2_);
+  grid2_.View->setParent(column);
   grid2_.View->setFont(font());
   grid2_.View->verticalHeader()->show();
-  grid2_.View->setGeometry(kMidX, kTotalsY, kTotalsW, kTotalsMinH);
+  grid2_.View->setFixedSize(kTotalsW, kTotalsMinH);
+  totalsRow->addWidget(grid2_.View, 0, Qt::AlignTop);
+  auto* walk = new QVBoxLayout;
+  walk->setSpacing(2);
+  for (int n : {2, 3, 7, 14}) walk->addWidget(MakeButton(n, column));
+  walk->addStretch(1);
+  totalsRow->addLayout(walk, 1);
+  stack->addLayout(totalsRow);
 
-  grid1_ = MakeGrid("StringGrid1", model_.StringGrid1, GridKind::Detail, &model_.FDetailRowMarks, 22, &delegate1_);
-  delegate1_->SetDayView(&model_.FDayViewShown);
-  grid1_.View->setGeometry(590, 6, 785, 680);
-  // Receipts can run past the rows on screen: the current row must stay reachable.
-  grid1_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  connect(grid1_.View, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-    model_.StringGrid1.Row = index.row() + model_.StringGrid1.FixedRows();
-    model_.StringGrid1.Col = index.column() + model_.StringGrid1.FixedCols();
+  auto* files = new QGridLayout;
+  files->setSpacing(3);
+  const int order[3][3] = {{8, 9, 10}, {11, 17, 5}, {6, 12, 13}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) files->addWidget(MakeButton(order[r][c], column), r, c);
+  stack->addLayout(files);
+  return column;
+}
+
+QPushButton* TForm1::MakeButton(int number, QWidget* parent) {
+  const auto* spec = std::find_if(std::begin(kButtons), std::end(kButtons),
+                                  [number](const ButtonSpec& b) { return b.Button == number; });
+  auto* button = new QPushButton(U(spec->Caption), parent);
+  button->setObjectName(QStringLiteral("Button%1").arg(number));
+  button->setToolTip(U(spec->Tip));
+  // Never the keyboard's: a shortcut key must not also press the button under the focus.
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAutoDefault(false);
+  buttons_[static_cast<std::size_t>(number)] = button;
+  connect(button, &QPushButton::clicked, this, [this, number] { ClickButton(number); });
+  return button;
+}
+
+void TForm1::SetUpKeyboard() {
+  // Only the chart number is the user's to type; the other boxes show the receipt.
+  for (int n = 1; n <= Form1Model::kEditCount; ++n) {
+    if (n == 21) continue;
+    QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);  // still selectable for a copy
+  }
+  QLineEdit* chart = edits_[21];
+  connect(chart, &QLineEdit::returnPressed, this, [this] { ClickButton(4); });
+  // Enter on a detail row does what a click on it does.
+  grid1_.View->OnEnter = [this] {
     model_.StringGrid1Click();
     Render();
-  });
-
-  for (const ButtonPlace& b : kButtons) {
-    auto* button = new QPushButton(U(b.Caption), this);
-    button->setObjectName(QStringLiteral("Button%1").arg(b.Button));
-    button->setGeometry(b.X, b.Y, b.W, b.H);
-    buttons_[static_cast<std::size_t>(b.Button)] = button;
-    connect(button, &QPushButton::clicked, this, [this, n = b.Button] { ClickButton(n); });
-  }
+  };
+  for (GridView* view : {grid1_.View, grid2_.View, grid3_.View}) view->setTabKeyNavigation(false);
+  setTabOrder(grid1_.View, chart);
+  setTabOrder(chart, grid3_.View);
+  setTabOrder(grid3_.View, grid2_.View);
+  // Typing there does no harm: the letters are shortcuts and nothing else.
+  grid1_.View->setFocus(Qt::OtherFocusReason);
 }
 
 TForm1::Grid TForm1::MakeGrid(const char* name, StringGrid& source, GridKind kind,
@@ -178,7 +312,8 @@ TForm1::Grid TForm1::MakeGrid(const char* name, StringGrid& source, GridKind kin
   rows->setHighlightSections(false);
   rows->hide();
   QHeaderView* columns = grid.View->horizontalHeader();
-  columns->setSectionResizeMode(QHeaderView::Fixed);
+  // The user may widen a column to read a long text; the grid's widths stay as they are.
+  columns->setSectionResizeMode(QHeaderView::Interactive);
   columns->setMinimumSectionSize(1);
   columns->setFixedHeight(rowHeight);
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -199,23 +334,35 @@ void TForm1::Render() {
   rendering_ = true;
   for (int n = 1; n <= Form1Model::kEditCount; ++n) {
     QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
-    const QString text = QString::fromStdString(ToUtf8(model_.Edit(n)));
+    const QString text = FromSjis(model_.Edit(n));
     // Equal texts stay untouched so that the caret of the box being typed in stays put.
-    if (edit->text() != text) edit->setText(text);
+    if (edit->text() == text) continue;
+    edit->setText(text);
+    // A long text shows its start, as it is read.
+    if (edit->isReadOnly()) edit->setCursorPosition(0);
   }
   RenderGrid(grid1_);
   RenderGrid(grid3_);
   RenderGrid(grid2_);
   FitTotalsGrid();
+  setWindowTitle(TitleText());
   rendering_ = false;
   form2_->Render();
 }
 
+QString TForm1::TitleText() const {
+  const QString app = QString::fromLatin1(kAppTitle);
+  if (!model_.FReceiptFile.IsOpen() || model_.FReceiptFileName.empty()) return app;
+  const QString path = FromSjis(model_.FReceiptFileName);
+  QString title = path.mid(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1);
+  if (model_.FReceiptCount > 0)
+    title += QStringLiteral(" %1/%2").arg(model_.FCurrentReceipt + 1).arg(model_.FReceiptCount);
+  return title + QStringLiteral(" - ") + app;
+}
+
 void TForm1::RenderGrid(Grid& grid) {
   const StringGrid& source = *grid.Source;
-  grid.Model->Refresh();
-  for (int c = source.FixedCols(); c < source.ColCount(); ++c)
-    grid.View->setColumnWidth(c - source.FixedCols(), source.ColWidth(c));
+  grid.View->ShowGrid(*grid.Model);
   if (source.FixedCols() > 0) grid.View->verticalHeader()->setFixedWidth(source.ColWidth(0));
   const QModelIndex current = grid.Model->index(source.Row - source.FixedRows(), source.Col - source.FixedCols());
   if (!current.isValid()) {
@@ -233,7 +380,7 @@ void TForm1::FitTotalsGrid() {
   GridView* view = grid2_.View;
   const int needed = 2 * view->frameWidth() + view->horizontalHeader()->height() + view->verticalHeader()->length();
   view->setVerticalScrollBarPolicy(needed > kTotalsMaxH ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  view->resize(kTotalsW, std::clamp(needed, kTotalsMinH, kTotalsMaxH));
+  view->setFixedHeight(std::clamp(needed, kTotalsMinH, kTotalsMaxH));
 }
 
 void TForm1::ClickButton(int number) {
@@ -253,9 +400,27 @@ std::optional<char> TForm1::KeyChar(const QKeyEvent& event) {
   return static_cast<char>(text.at(0).unicode());
 }
 
+void TForm1::FitLeftColumn() {
+  // The scroll bar, when there is one, stands beside the boxes, not over them.
+  QScrollBar* bar = leftScroll_->verticalScrollBar();
+  const int barWidth = bar->isVisibleTo(leftScroll_) ? bar->sizeHint().width() : 0;
+  leftScroll_->setFixedWidth(leftScroll_->widget()->width() + barWidth);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // While the editor is waited for, the window paints but takes no input.
   if (QtLauncher::Waiting() && QtLauncher::IsUserInput(*event)) return true;
+  if (leftScroll_ && watched == leftScroll_->verticalScrollBar() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    FitLeftColumn();
+    return false;
+  }
+  if (event->type() == QEvent::ToolTip) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && std::find(edits_.begin(), edits_.end(), edit) != edits_.end())
+      return ShowCutBoxText(edit, static_cast<QHelpEvent*>(event)->globalPos());
+    return false;
+  }
   const bool ourWindow = watched == windowHandle() && windowHandle() != nullptr;
   if (event->type() == QEvent::KeyPress && ourWindow) {
     // Seen at the window before it goes to the focused control, which then
@@ -283,6 +448,38 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+bool TForm1::ShowCutBoxText(QLineEdit* edit, const QPoint& globalPos) {
+  // The room QLineEdit leaves for its text: the style's contents rectangle less its own margins.
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->contentsRect();
+  option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  const QMargins margins = edit->textMargins();
+  const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+                   margins.left() - margins.right() - 4;
+  if (edit->text().isEmpty() || edit->fontMetrics().horizontalAdvance(edit->text()) <= room) return false;
+  QToolTip::showText(globalPos, edit->text(), edit);
+  return true;
+}
+
+QRect TForm1::FirstGeometry(const QRect& available, const QSize& size, const QMargins& frame) {
+  const QSize room(available.width() - frame.left() - frame.right(), available.height() - frame.top() - frame.bottom());
+  return {available.topLeft() + QPoint(frame.left(), frame.top()), size.boundedTo(room)};
+}
+
+void TForm1::RememberGeometryIn(QSettings& settings) {
+  geometryStore_ = &settings;
+  const QByteArray saved = settings.value(QString::fromLatin1(kGeometryKey)).toByteArray();
+  if (!saved.isEmpty() && restoreGeometry(saved)) return;
+  const QSize design(kDesignWidth, kDesignHeight);
+  const QRect place = FirstGeometry(screen()->availableGeometry(), design, kFrameGuess);
+  setGeometry(place);
+  // A screen smaller than the design: all of it is the clerk's.
+  if (place.size() != design) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   // The handler that waits for the editor still uses the model.
   if (QtLauncher::Waiting()) {
@@ -290,6 +487,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   form2_->close();  // the program ends with the main window
+  if (geometryStore_) geometryStore_->setValue(QString::fromLatin1(kGeometryKey), saveGeometry());
   model_.FormClose();
   event->accept();
 }

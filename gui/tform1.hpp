@@ -12,6 +12,8 @@
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QSettings;
 
 namespace quillet::gui {
 
@@ -24,8 +26,23 @@ class TForm1 : public QWidget {
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
-  // Shows the model's edit texts, grids and current cells.
+  // Shows the model's edit texts, grids and current cells, and the title.
   void Render();
+
+  // The size the window was designed for; smaller screens get less.
+  static constexpr int kDesignWidth = 1379;
+  static constexpr int kDesignHeight = 753;
+  // Where a window of `size` (without its frame) opens in a screen's free
+  // area `available` when it was never placed before: at the top left, shrunk
+  // to fit with its frame of about `frame`.
+  static QRect FirstGeometry(const QRect& available, const QSize& size, const QMargins& frame);
+  // Places the window where it was when it last closed, as kept in
+  // `settings`, or by FirstGeometry (maximised when it had to shrink); keeps
+  // the place there again when the window closes.
+  void RememberGeometryIn(QSettings& settings);
+
+  // The window title: the open claim file and the receipt on show.
+  QString TitleText() const;
 
   // The character the window's key handler receives for a key press, if any:
   // ASCII text as typed, Backspace 0x08, Ctrl+A 0x01.
@@ -49,6 +66,13 @@ class TForm1 : public QWidget {
   };
 
   void BuildControls();
+  QWidget* BuildLeftColumn();
+  QWidget* BuildMiddleColumn();
+  void SetUpKeyboard();
+  void FitLeftColumn();
+  QPushButton* MakeButton(int number, QWidget* parent);
+  // A box whose text does not fit shows it whole as its tooltip.
+  bool ShowCutBoxText(QLineEdit* edit, const QPoint& globalPos);
   Grid MakeGrid(const char* name, StringGrid& source, GridKind kind, const std::vector<std::int32_t>* marks,
                 int rowHeight, GridDelegate** delegate);
   void RenderGrid(Grid& grid);
@@ -67,6 +91,8 @@ class TForm1 : public QWidget {
   // widgets' change signals do not write it back.
   bool rendering_ = false;
   std::unique_ptr<TForm2> form2_;
+  QSettings* geometryStore_ = nullptr;
+  QScrollArea* leftScroll_ = nullptr;
 };
 
 }  // namespace quillet::gui

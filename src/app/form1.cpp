@@ -36,6 +36,10 @@ void Form1Model::Guarded(const std::function<void()>& handler) {
 
 void Form1Model::Message(std::string_view utf8Text) { dialogs_.ShowMessage(ToSjis(utf8Text)); }
 
+void Form1Model::Message(std::string_view utf8Text, const std::string& sjisDetail) {
+  dialogs_.ShowMessageWithDetail(ToSjis(utf8Text), sjisDetail);
+}
+
 std::filesystem::path Form1Model::Resolve(std::string_view sjisPath) const {
   std::filesystem::path p = NativePath(sjisPath);
   if (p.is_relative() && !CurrentFolder.empty()) return CurrentFolder / p;

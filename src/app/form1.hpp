@@ -155,6 +155,8 @@ class Form1Model {
   // Runs a handler; an exception ends it and its text goes to a message box.
   void Guarded(const std::function<void()>& handler);
   void Message(std::string_view utf8Text);
+  // With a detail line (CP932) naming the file or chart number concerned.
+  void Message(std::string_view utf8Text, const std::string& sjisDetail);
   // A CP932 path as the original would open it: relative to the current folder.
   std::filesystem::path Resolve(std::string_view sjisPath) const;
   void SetUpGrids();

@@ -1,9 +1,11 @@
 #pragma once
 // What the window models need from the outside world. The Qt program implements
 // these with dialogs and processes; the headless driver and the tests record.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -13,6 +15,12 @@ class UserDialogs {
   virtual ~UserDialogs() = default;
   // A modal message box with an OK button; the text is CP932.
   virtual void ShowMessage(const std::string& sjisText) = 0;
+  // The same box with a detail line below the text: the file or chart number
+  // the message is about (CP932). The text stays the message as it is.
+  virtual void ShowMessageWithDetail(const std::string& sjisText, const std::string& sjisDetail) {
+    (void)sjisDetail;
+    ShowMessage(sjisText);
+  }
   // The folder dialog: the chosen folder (CP932), or nothing when cancelled.
   virtual std::optional<std::string> SelectFolder() = 0;
 };
@@ -36,6 +44,10 @@ class RecordingUi : public UserDialogs, public ProcessLauncher {
   };
 
   void ShowMessage(const std::string& sjisText) override { Messages.push_back(sjisText); }
+  void ShowMessageWithDetail(const std::string& sjisText, const std::string& sjisDetail) override {
+    ShowMessage(sjisText);
+    Details.push_back({Messages.size() - 1, sjisDetail});
+  }
   std::optional<std::string> SelectFolder() override {
     if (FolderAnswers.empty()) return std::nullopt;
     auto answer = FolderAnswers.front();
@@ -49,6 +61,8 @@ class RecordingUi : public UserDialogs, public ProcessLauncher {
   }
 
   std::vector<std::string> Messages;
+  // Detail lines, each with the index in Messages of its message.
+  std::vector<std::pair<std::size_t, std::string>> Details;
   std::vector<Launch> Launches;
   // Answers of the next folder dialogs, in order; nullopt is a cancel.
   std::vector<std::optional<std::string>> FolderAnswers;

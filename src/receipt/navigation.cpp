@@ -54,7 +54,7 @@ void Form1Model::Button4Click() {
         return;
       }
     }
-    Message("見つかりません");
+    Message("見つかりません", ToSjis("カルテ番号: ") + wanted);
     AfterNoReceiptShown();
   });
 }

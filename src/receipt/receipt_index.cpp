@@ -20,7 +20,7 @@ bool Form1Model::IndexReceiptFile() {
     FReceiptIndex.clear();
   };
   if (!FReceiptFile.Open(Resolve(FReceiptFileName))) {
-    Message("ファイル不明です");
+    Message("ファイル不明です", FReceiptFileName);
     fail();
     return false;
   }

@@ -1,13 +1,18 @@
 // The main window over a model started on a small clinic in a temporary folder:
-// rendering, key and wheel forwarding, clicks, row colours and alignment.
+// rendering, key and wheel forwarding, clicks, row colours and alignment, the
+// keyboard walk, the layout at small and large sizes, long texts, orientation.
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -22,6 +27,7 @@
 
 #include "app/form1.hpp"
 #include "app/ui.hpp"
+#include "command_line.hpp"
 #include "grid_view.hpp"
 #include "qt_services.hpp"
 #include "tform1.hpp"
@@ -121,9 +127,40 @@ class TForm1Test : public QObject {
   void dayViewCountsAreCentred();
   void messageBoxSetsTheBusyCursorAside();
 
+  void startsInDetailGridWithReadOnlyBoxesAndTabsThroughTheInputs();
+  void noKeyReachesAButton();
+  void enterInChartBoxSearchesAndOtherKeysStillAct();
+  void enterOnDetailRowDoesWhatAClickDoes_data();
+  void enterOnDetailRowDoesWhatAClickDoes();
+  void cutTextsShowWholeAsTooltip_data();
+  void cutTextsShowWholeAsTooltip();
+  void longBoxTextShowsItsStart();
+  void everythingReachableOnSmallScreensAndGridsGrowOnLarge();
+  void userWidenedColumnKeepsWidthUntilGridChangesIt();
+  void titleNamesClaimFileAndReceipt();
+  void buttonTooltipsNameTheirKeys_data();
+  void buttonTooltipsNameTheirKeys();
+  void messagesNameTheFileOrChartNumber();
+  void firstPlacementFitsTheScreen_data();
+  void firstPlacementFitsTheScreen();
+  void geometryIsRememberedAcrossStarts();
+  void commandLineIsParsed_data();
+  void commandLineIsParsed();
+  void versionAndHelpAnswerWithoutAWindow();
+
  private:
   QTableView* Grid(const QString& name) const { return window_->findChild<QTableView*>(name); }
   QLineEdit* EditBox(int n) const { return window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(n)); }
+  QPushButton* Button(int n) const { return window_->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n)); }
+  QString MessageText(std::size_t i) const { return QString::fromStdString(ToUtf8(ui_->Messages.at(i))); }
+  // The tooltip a hover over `pos` of `widget` brings up; empty: none.
+  static QString TooltipAt(QWidget* widget, QPoint pos) {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return QStringLiteral("(an earlier tooltip stays)");
+    QHelpEvent event(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  }
   void Wheel(QObject* target, QPoint pos, int delta) {
     QWheelEvent event(pos, window_->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -187,7 +224,12 @@ void TForm1Test::rendersHeadersWidthsAndTexts() {
   QTableView* view = Grid(grid);
   QVERIFY(view);
   QCOMPARE(view->model()->headerData(column, Qt::Horizontal).toString(), header);
-  QCOMPARE(view->columnWidth(column), width);
+  // The name column may take what the view has beyond the designed width; no other column changes.
+  auto* gridView = static_cast<gui::GridView*>(view);
+  if (column == gridView->StretchColumn())
+    QVERIFY(view->columnWidth(column) >= width);
+  else
+    QCOMPARE(view->columnWidth(column), width);
   QCOMPARE(view->model()->index(row, column).data().toString(), cell);
   QCOMPARE(view->model()->columnCount(), grid == "StringGrid1" ? 48 : grid == "StringGrid3" ? 6 : 3);
 
@@ -348,27 +390,35 @@ void TForm1Test::rowColoursFollowMarks() {
 }
 
 void TForm1Test::numberColumnsAreRightAligned_data() {
+  QTest::addColumn<QString>("grid");
   QTest::addColumn<int>("gridRow");
   QTest::addColumn<int>("gridCol");
   QTest::addColumn<bool>("right");
-  QTest::newRow("数量") << 2 << 4 << true;
-  QTest::newRow("点数") << 1 << 5 << true;
-  QTest::newRow("回数") << 7 << 6 << true;
-  QTest::newRow("識別") << 2 << 1 << false;
-  QTest::newRow("name") << 1 << 3 << false;
+  QTest::newRow("数量") << "StringGrid1" << 2 << 4 << true;
+  QTest::newRow("点数") << "StringGrid1" << 1 << 5 << true;
+  QTest::newRow("回数") << "StringGrid1" << 7 << 6 << true;
+  QTest::newRow("識別") << "StringGrid1" << 2 << 1 << false;
+  QTest::newRow("name") << "StringGrid1" << 1 << 3 << false;
+  QTest::newRow("totals 実日数") << "StringGrid2" << 1 << 1 << true;
+  QTest::newRow("totals 請求点") << "StringGrid2" << 1 << 2 << true;
+  QTest::newRow("totals 一部負担") << "StringGrid2" << 1 << 3 << true;
 }
 
 void TForm1Test::numberColumnsAreRightAligned() {
+  QFETCH(QString, grid);
   QFETCH(int, gridRow);
   QFETCH(int, gridCol);
   QFETCH(bool, right);
-  QCOMPARE(model_->FDetailRowMarks[static_cast<std::size_t>(gridRow)], MarkNone);
-  QVERIFY(!model_->StringGrid1.Cell(gridCol, gridRow).empty());
-  QCOMPARE(gui::GridDelegate::TextFlags(gui::GridKind::Detail, gridCol) & Qt::AlignRight ? true : false, right);
+  const bool detail = grid == "StringGrid1";
+  const StringGrid& source = detail ? model_->StringGrid1 : model_->StringGrid2;
+  if (detail) QCOMPARE(model_->FDetailRowMarks[static_cast<std::size_t>(gridRow)], MarkNone);
+  QVERIFY(!source.Cell(gridCol, gridRow).empty());
+  const auto kind = detail ? gui::GridKind::Detail : gui::GridKind::Totals;
+  QCOMPARE(gui::GridDelegate::TextFlags(kind, gridCol) & Qt::AlignRight ? true : false, right);
 
   EditBox(21)->setFocus();
-  QTableView* view = Grid("StringGrid1");
-  const QRect cell = view->visualRect(view->model()->index(gridRow - 1, gridCol));
+  QTableView* view = Grid(grid);
+  const QRect cell = view->visualRect(view->model()->index(gridRow - 1, gridCol - source.FixedCols()));
   const QImage image = view->viewport()->grab().toImage();
   const auto [left, rightEnd] = InkSpan(image, cell, view->palette().color(QPalette::Base));
   QVERIFY2(left <= rightEnd, "no text drawn");
@@ -639,6 +689,405 @@ void TForm1Test::messageBoxSetsTheBusyCursorAside() {
   QVERIFY(seen);
   QCOMPARE(duringBox, nullptr);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TForm1Test::startsInDetailGridWithReadOnlyBoxesAndTabsThroughTheInputs() {
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTableView* detail = Grid("StringGrid1");
+  QCOMPARE(QApplication::focusWidget(), detail);
+  for (int n = 1; n <= Form1Model::kEditCount; ++n)
+    QVERIFY2(EditBox(n)->isReadOnly() == (n != 21), qPrintable(QStringLiteral("Edit%1").arg(n)));
+
+  // The first key of the day changes the receipt and nothing else on screen.
+  QTest::keyClick(window_->windowHandle(), 'x');
+  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(EditBox(1)->text(), U("13"));
+  QCOMPARE(EditBox(21)->text(), QString());
+
+  // Tab visits the detail grid, the chart-number box, the disease grid and the
+  // totals, then comes back; it never stays inside a grid or lands on a button.
+  const QList<QWidget*> walk = {EditBox(21), Grid("StringGrid3"), Grid("StringGrid2"), detail};
+  for (QWidget* expected : walk) {
+    const QModelIndex before = detail->currentIndex();
+    QTest::keyClick(window_->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), expected);
+    QCOMPARE(detail->currentIndex(), before);
+  }
+}
+
+void TForm1Test::noKeyReachesAButton() {
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  for (int n = 1; n <= 17; ++n) QCOMPARE(Button(n)->focusPolicy(), Qt::NoFocus);
+
+  // A click on 次に leaves the focus where it was: Space then only goes back.
+  QTest::mouseClick(Button(3), Qt::LeftButton);
+  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(QApplication::focusWidget(), Grid("StringGrid1"));
+  QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
+  QCOMPARE(model_->FCurrentReceipt, 0);
+  QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
+  QCOMPARE(model_->FCurrentReceipt, 0);
+  QCOMPARE(ui_->Messages.size(), 1u);
+  QCOMPARE(MessageText(0), U("ファイルの先頭です"));
+
+  // A read-only box clicked into takes no typing; its letter is still a shortcut.
+  QTest::mouseClick(EditBox(1), Qt::LeftButton);
+  QCOMPARE(QApplication::focusWidget(), EditBox(1));
+  QTest::keyClick(window_->windowHandle(), 'x');
+  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(EditBox(1)->text(), U("13"));
+}
+
+void TForm1Test::enterInChartBoxSearchesAndOtherKeysStillAct() {
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QLineEdit* chart = EditBox(21);
+  chart->setFocus();
+  QTRY_VERIFY(chart->hasFocus());
+  for (char digit : std::string("10022")) QTest::keyClick(window_->windowHandle(), digit);
+  // Backspace deletes a digit and still moves the detail grid, as it always did.
+  QTest::keyClick(window_->windowHandle(), Qt::Key_Backspace);
+  QCOMPARE(chart->text(), U("1002"));
+  QCOMPARE(model_->StringGrid1.Row, model_->FDetailRowCount - 28);
+
+  QTest::keyClick(window_->windowHandle(), Qt::Key_Return);
+  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(EditBox(5)->text(), U(" 鈴木　花子"));
+  QCOMPARE(ui_->Messages.size(), 0u);
+
+  QTest::keyClick(window_->windowHandle(), Qt::Key_Backspace);
+  QTest::keyClick(window_->windowHandle(), Qt::Key_Enter);  // the keypad's
+  QCOMPARE(ui_->Messages.size(), 1u);
+  QCOMPARE(MessageText(0), U("見つかりません"));
+  QCOMPARE(model_->FCurrentReceipt, 1);
+  QVERIFY(chart->hasFocus());
+}
+
+void TForm1Test::enterOnDetailRowDoesWhatAClickDoes_data() {
+  QTest::addColumn<int>("gridRow");
+  QTest::addColumn<QString>("message");  // empty: none
+  QTest::newRow("contraindicated") << 3 << U("禁忌病名:胃潰瘍,");
+  QTest::newRow("not indicated") << 4 << U("適応病名:");
+  QTest::newRow("unmarked") << 2 << QString();
+  QTest::newRow("uncoded") << 5 << QString();
+}
+
+void TForm1Test::enterOnDetailRowDoesWhatAClickDoes() {
+  QFETCH(int, gridRow);
+  QFETCH(QString, message);
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTableView* detail = Grid("StringGrid1");
+  QTRY_COMPARE(QApplication::focusWidget(), detail);
+  // Walked to with the arrow keys, as a clerk without a mouse does.
+  for (int r = 1; r < gridRow; ++r) QTest::keyClick(window_->windowHandle(), Qt::Key_Down);
+  QCOMPARE(model_->StringGrid1.Row, gridRow);
+  QTest::keyClick(window_->windowHandle(), Qt::Key_Return);
+  if (message.isEmpty()) {
+    QCOMPARE(ui_->Messages.size(), 0u);
+  } else {
+    QCOMPARE(ui_->Messages.size(), 1u);
+    QCOMPARE(MessageText(0), message);
+  }
+  QCOMPARE(model_->StringGrid1.Row, gridRow);
+}
+
+void TForm1Test::cutTextsShowWholeAsTooltip_data() {
+  QTest::addColumn<QString>("grid");
+  QTest::addColumn<int>("gridCol");
+  QTest::addColumn<int>("gridRow");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("cut");
+  const QString longName = U("アムロジピンベシル酸塩口腔内崩壊錠５ｍｇ「テスト」長い名称");
+  QTest::newRow("long drug name") << "StringGrid1" << 3 << 1 << longName << true;
+  QTest::newRow("short drug name") << "StringGrid1" << 3 << 1 << U("初診料") << false;
+  QTest::newRow("number wider than 点数") << "StringGrid1" << 5 << 1 << U("840000096") << true;
+  QTest::newRow("unit wider than 単位") << "StringGrid1" << 7 << 2 << U("ｃｍ２") << true;
+  QTest::newRow("suspected disease") << "StringGrid3" << 1 << 1 << U("本態性高血圧症に伴う慢性腎臓病の疑い") << true;
+  QTest::newRow("totals") << "StringGrid2" << 2 << 1 << U("123456789012") << true;
+  QTest::newRow("empty cell") << "StringGrid1" << 9 << 1 << QString() << false;
+}
+
+void TForm1Test::cutTextsShowWholeAsTooltip() {
+  QFETCH(QString, grid);
+  QFETCH(int, gridCol);
+  QFETCH(int, gridRow);
+  QFETCH(QString, text);
+  QFETCH(bool, cut);
+  StringGrid& source = grid == "StringGrid1" ? model_->StringGrid1
+                       : grid == "StringGrid3" ? model_->StringGrid3
+                                               : model_->StringGrid2;
+  source.Cell(gridCol, gridRow) = ToSjis(text.toStdString());
+  window_->Render();
+  QTableView* view = Grid(grid);
+  const QModelIndex index = view->model()->index(gridRow - source.FixedRows(), gridCol - source.FixedCols());
+  view->scrollTo(index);
+  const QRect cell = view->visualRect(index);
+  QVERIFY(view->viewport()->rect().contains(cell.center()));
+  QCOMPARE(TooltipAt(view->viewport(), cell.center()), cut ? text : QString());
+
+  // On screen a cut text keeps its start and ends in an ellipsis.
+  const QString shown = gui::GridDelegate::ShownText(view->fontMetrics(), text, cell.width());
+  if (cut) {
+    QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() > 1 && text.startsWith(shown.chopped(1)), qPrintable(shown));
+    QVERIFY(view->fontMetrics().horizontalAdvance(shown) <= cell.width() - 2);
+  } else {
+    QCOMPARE(shown, text);
+  }
+}
+
+void TForm1Test::longBoxTextShowsItsStart() {
+  const QString longName = U("寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末");
+  model_->Edit(5) = ToSjis(longName.toStdString());
+  window_->Render();
+  QLineEdit* name = EditBox(5);
+  QCOMPARE(name->cursorPosition(), 0);
+  QCOMPARE(TooltipAt(name, name->rect().center()), longName);
+  // Shown from its start: the first character sits at the box's left.
+  const QImage image = name->grab().toImage();
+  const auto [left, right] = InkSpan(image, name->rect().adjusted(3, 3, -3, -3), image.pixelColor(4, name->height() / 2));
+  QVERIFY2(left < 12, qPrintable(QString::number(left)));
+  Q_UNUSED(right);
+  // A text that fits needs no tooltip.
+  QCOMPARE(TooltipAt(EditBox(1), EditBox(1)->rect().center()), QString());
+}
+
+void TForm1Test::everythingReachableOnSmallScreensAndGridsGrowOnLarge() {
+  auto* scroll = window_->findChild<QScrollArea*>(QStringLiteral("Form1Scroll"));
+  QVERIFY(scroll);
+  QTableView* detail = Grid("StringGrid1");
+  QTableView* diseases = Grid("StringGrid3");
+  // 1280 x 720 less a window manager's frame.
+  window_->resize(1272, 686);
+  QTRY_COMPARE(window_->size(), QSize(1272, 686));
+  QApplication::processEvents();
+  QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+  QVERIFY(!scroll->verticalScrollBar()->isVisible());
+  const QRect inside = window_->rect();
+  for (QWidget* w : window_->findChildren<QWidget*>()) {
+    if (!(qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QTableView*>(w))) continue;
+    const QRect place(w->mapTo(window_.get(), QPoint(0, 0)), w->size());
+    QVERIFY2(w->isVisible() && inside.contains(place), qPrintable(w->objectName()));
+  }
+  const int smallWidth = detail->width();
+
+  // Double scale on 1920 x 1080: only the boxes' column scrolls, beside its boxes.
+  auto* leftScroll = window_->findChild<QScrollArea*>(QStringLiteral("LeftColumnScroll"));
+  window_->resize(960, 525);
+  QTRY_COMPARE(window_->size(), QSize(960, 525));
+  QApplication::processEvents();
+  QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+  QVERIFY(!scroll->verticalScrollBar()->isVisible());
+  QScrollBar* leftBar = leftScroll->verticalScrollBar();
+  QVERIFY(leftBar->isVisible());
+  const int barLeft = leftBar->mapTo(window_.get(), QPoint(0, 0)).x();
+  QVERIFY(EditBox(3)->mapTo(window_.get(), QPoint(EditBox(3)->width(), 0)).x() <= barLeft);
+  for (int n : {2, 3, 7, 8, 9, 10, 11, 12, 13, 14, 17, 5, 6}) {
+    const QRect place(Button(n)->mapTo(window_.get(), QPoint(0, 0)), Button(n)->size());
+    QVERIFY2(window_->rect().contains(place), qPrintable(QString::number(n)));
+  }
+  // The chart-number box, reached with Tab, is scrolled into view.
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_->windowHandle(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), EditBox(21));
+  QVERIFY(leftScroll->viewport()->rect().contains(
+      QRect(EditBox(21)->mapTo(leftScroll->viewport(), QPoint(0, 0)), EditBox(21)->size())));
+  const int smallDiseaseHeight = diseases->height();
+  QCOMPARE(detail->columnWidth(3), 280);  // narrower than designed: the model's width
+
+  // Maximised on 1920 x 1080: the grids take the room, the name columns widen.
+  window_->resize(1920, 1050);
+  QTRY_COMPARE(window_->size(), QSize(1920, 1050));
+  QApplication::processEvents();
+  QVERIFY(detail->width() > smallWidth + 400);
+  QVERIFY(diseases->height() > smallDiseaseHeight + 300);
+  QCOMPARE(detail->columnWidth(3), 280 + detail->viewport()->width() - 783);
+  QCOMPARE(diseases->columnWidth(1), 180 + diseases->viewport()->width() - 375);
+  QCOMPARE(detail->columnWidth(9), 240);
+  // The model keeps its widths: the driver reports them.
+  QCOMPARE(model_->StringGrid1.ColWidth(3), 280);
+  QCOMPARE(model_->StringGrid3.ColWidth(1), 180);
+}
+
+void TForm1Test::userWidenedColumnKeepsWidthUntilGridChangesIt() {
+  QTableView* detail = Grid("StringGrid1");
+  detail->horizontalHeader()->resizeSection(7, 90);  // as a drag on the border does
+  window_->Render();
+  QTest::keyClick(window_->windowHandle(), 'x');
+  QCOMPARE(detail->columnWidth(7), 90);
+  QCOMPARE(model_->StringGrid1.ColWidth(7), 36);
+  model_->StringGrid1.SetColWidth(7, 20);  // a layout of the grid's own (the day view)
+  window_->Render();
+  QCOMPARE(detail->columnWidth(7), 20);
+}
+
+void TForm1Test::titleNamesClaimFileAndReceipt() {
+  QCOMPARE(window_->windowTitle(), U("jcsvs.uke 1/2 - Quillet"));
+  QVERIFY(!window_->windowIcon().isNull());
+  QTest::keyClick(window_->windowHandle(), 'x');
+  QCOMPARE(window_->windowTitle(), U("jcsvs.uke 2/2 - Quillet"));
+  // A claim file that is missing is not named as open.
+  QTest::mouseClick(Button(9), Qt::LeftButton);
+  QCOMPARE(window_->windowTitle(), U("Quillet"));
+}
+
+void TForm1Test::buttonTooltipsNameTheirKeys_data() {
+  QTest::addColumn<int>("button");
+  QTest::addColumn<QString>("key");
+  const std::pair<int, const char*> keys[] = {
+      {1, "キー: r"},  {2, "キー: z、スペース"}, {3, "キー: x、Ctrl+A"}, {4, "Enter"},      {5, "キー: f"},
+      {6, "キー: a"},  {7, "キー: c、Backspace"}, {8, "キー: なし"},     {9, "キー: なし"}, {10, "キー: なし"},
+      {11, "キー: なし"}, {12, "キー: s"},        {13, "キー: d"},       {14, "キー: v"},   {15, "キー: なし"},
+      {16, "キー: なし"}, {17, "キー: b"},
+  };
+  for (const auto& [button, key] : keys) QTest::newRow(qPrintable(QString::number(button))) << button << U(key);
+}
+
+void TForm1Test::buttonTooltipsNameTheirKeys() {
+  QFETCH(int, button);
+  QFETCH(QString, key);
+  QVERIFY2(Button(button)->toolTip().endsWith(key), qPrintable(Button(button)->toolTip()));
+  // The three result boxes say what they will show.
+  QCOMPARE(EditBox(20)->placeholderText(), U("後発品比率"));
+  QCOMPARE(EditBox(22)->placeholderText(), U("薬剤総数"));
+  QCOMPARE(EditBox(23)->placeholderText(), U("カットオフ値"));
+}
+
+void TForm1Test::messagesNameTheFileOrChartNumber() {
+  // The model hands the detail with the unchanged text.
+  model_->Edit(21) = "4711";
+  model_->Button4Click();
+  model_->Button10Click();
+  QCOMPARE(ui_->Messages.size(), 2u);
+  QCOMPARE(MessageText(0), U("見つかりません"));
+  QCOMPARE(MessageText(1), U("ファイル不明です"));
+  QCOMPARE(ui_->Details.size(), 2u);
+  QCOMPARE(ui_->Details[0], std::make_pair(std::size_t{0}, ToSjis("カルテ番号: 4711")));
+  QCOMPARE(ui_->Details[1], std::make_pair(std::size_t{1}, std::string("work/jcsvkou.uke")));
+
+  // The box shows the detail below the text.
+  gui::QtDialogs dialogs(window_.get());
+  QString text, detail;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    text = box->text();
+    detail = box->informativeText();
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start(10);
+  dialogs.ShowMessageWithDetail(ToSjis("ファイル不明です"), ToSjis("C:\\kvz\\work\\jcsvk.uke"));
+  poll.stop();
+  QCOMPARE(text, U("ファイル不明です"));
+  QCOMPARE(detail, U("C:\\kvz\\work\\jcsvk.uke"));
+}
+
+void TForm1Test::firstPlacementFitsTheScreen_data() {
+  QTest::addColumn<QRect>("available");
+  QTest::addColumn<QRect>("expected");
+  const QMargins frame(4, 30, 4, 4);
+  Q_UNUSED(frame);
+  QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QRect(4, 30, 1379, 753);
+  QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QRect(4, 30, 1358, 734);
+  QTest::newRow("1280x720 with a panel") << QRect(0, 0, 1280, 690) << QRect(4, 30, 1272, 656);
+  QTest::newRow("second screen") << QRect(1920, 0, 1280, 1024) << QRect(1924, 30, 1272, 753);
+}
+
+void TForm1Test::firstPlacementFitsTheScreen() {
+  QFETCH(QRect, available);
+  QFETCH(QRect, expected);
+  const QRect place = gui::TForm1::FirstGeometry(available, QSize(1379, 753), QMargins(4, 30, 4, 4));
+  QCOMPARE(place, expected);
+  QVERIFY(available.contains(place.adjusted(-4, -30, 4, 4)));
+}
+
+void TForm1Test::geometryIsRememberedAcrossStarts() {
+  QSettings settings(dir_->filePath("quillet.ini"), QSettings::IniFormat);
+  const QRect place(40, 50, 1100, 640);
+  {
+    Form1Model model(*ui_, *ui_);
+    gui::TForm1 first(model);
+    first.RememberGeometryIn(settings);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    first.setGeometry(place);
+    QTRY_COMPARE(first.geometry(), place);
+    first.close();
+  }
+  Form1Model model(*ui_, *ui_);
+  gui::TForm1 second(model);
+  second.RememberGeometryIn(settings);
+  second.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&second));
+  QCOMPARE(second.geometry(), place);
+}
+
+void TForm1Test::commandLineIsParsed_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("claimFile");
+  QTest::addColumn<QString>("screenshot");
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<bool>("help");
+  QTest::addColumn<bool>("version");
+  QTest::addColumn<bool>("error");
+  QTest::newRow("nothing") << QStringList{} << "" << "" << "" << false << false << false;
+  QTest::newRow("claim file") << QStringList{"C:\\kvz\\work\\jcsvs.uke"} << "C:\\kvz\\work\\jcsvs.uke" << "" << ""
+                              << false << false << false;
+  QTest::newRow("first file wins") << QStringList{"a.uke", "b.uke"} << "a.uke" << "" << "" << false << false << false;
+  QTest::newRow("screenshot and keys") << QStringList{"--screenshot", "s.png", "--keys", "xx", "a.uke"} << "a.uke"
+                                       << "s.png" << "xx" << false << false << false;
+  QTest::newRow("version") << QStringList{"--version"} << "" << "" << "" << false << true << false;
+  QTest::newRow("help") << QStringList{"-h"} << "" << "" << "" << true << false << false;
+  QTest::newRow("misspelt option is no file") << QStringList{"--verison"} << "" << "" << "" << false << false << true;
+  QTest::newRow("value missing") << QStringList{"a.uke", "--screenshot"} << "a.uke" << "" << "" << false << false
+                                 << true;
+  QTest::newRow("after --") << QStringList{"--", "--version"} << "--version" << "" << "" << false << false << false;
+  QTest::newRow("clicks") << QStringList{"--screenshot", "s.png", "--click", "Button15", "--click", "Button16"} << ""
+                          << "s.png" << "" << false << false << false;
+  QTest::newRow("click without a button") << QStringList{"--click", "15"} << "" << "" << "" << false << false << true;
+}
+
+void TForm1Test::commandLineIsParsed() {
+  QFETCH(QStringList, args);
+  QFETCH(QString, claimFile);
+  QFETCH(QString, screenshot);
+  QFETCH(QString, keys);
+  QFETCH(bool, help);
+  QFETCH(bool, version);
+  QFETCH(bool, error);
+  const gui::CommandLine line = gui::ParseCommandLine(QStringList{"quillet"} + args);
+  QCOMPARE(line.ClaimFile, claimFile);
+  QCOMPARE(line.Screenshot, screenshot);
+  QCOMPARE(line.Keys, keys);
+  QCOMPARE(line.Help, help);
+  QCOMPARE(line.Version, version);
+  QCOMPARE(!line.Error.isEmpty(), error);
+  if (QTest::currentDataTag() == QLatin1String("clicks")) QCOMPARE(line.Clicks, (QList<int>{15, 16}));
+}
+
+void TForm1Test::versionAndHelpAnswerWithoutAWindow() {
+  struct Case {
+    QString Option;
+    QString Start;
+  };
+  for (const Case& c : {Case{"--version", "quillet " QUILLET_VERSION "\n"}, Case{"--help", "Usage: quillet "}}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display at all: the answer must not need one.
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUILLET_EXE), {c.Option});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(out.startsWith(c.Start), qPrintable(out));
+  }
+  QProcess unknown;
+  unknown.start(QStringLiteral(QUILLET_EXE), {"--verison"});
+  QVERIFY(unknown.waitForFinished(60000));
+  QCOMPARE(unknown.exitCode(), 2);
+  QVERIFY(QString::fromLocal8Bit(unknown.readAllStandardError()).contains("--verison"));
 }
 
 int main(int argc, char** argv) {
