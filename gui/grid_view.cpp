@@ -184,16 +184,6 @@ QString GridDelegate::ShownText(const QFontMetrics& metrics, const QString& text
   return metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
 }
 
-void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-  QStyledItemDelegate::initStyleOption(option, index);
-  // The focused grid's current cell is drawn the platform's way, aligned as the others.
-  const auto* model = static_cast<const GridModel*>(index.model());
-  option->displayAlignment =
-      Qt::Alignment::fromInt(TextFlags(kind_, index.column() + model->Grid().FixedCols()) &
-                             (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
-  option->textElideMode = Qt::ElideRight;
-}
-
 bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                              const QModelIndex& index) {
   if (!event || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
@@ -207,19 +197,19 @@ bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  // With the focus the grid may show its current cell the platform's way.
-  if (view_->hasFocus() && (option.state & QStyle::State_Selected)) {
-    QStyledItemDelegate::paint(painter, option, index);
-    return;
-  }
   const auto* model = static_cast<const GridModel*>(index.model());
   const int gridRow = index.row() + model->Grid().FixedRows();
   const int gridCol = index.column() + model->Grid().FixedCols();
+  // With the focus the grid shows its current cell in the highlight colours,
+  // its text placed like every other cell's (the platform's own margins would
+  // leave nothing of it in a narrow column).
+  const bool highlighted = view_->hasFocus() && (option.state & QStyle::State_Selected);
   painter->save();
   painter->setClipRect(option.rect);
-  painter->fillRect(option.rect, RowColour(gridRow, option.palette));
+  painter->fillRect(option.rect, highlighted ? option.palette.color(QPalette::Highlight)
+                                             : RowColour(gridRow, option.palette));
   painter->setFont(option.font);
-  painter->setPen(option.palette.color(QPalette::Text));
+  painter->setPen(option.palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text));
   painter->drawText(option.rect.adjusted(2, 2, 0, 0), TextFlags(kind_, gridCol, dayView_ && *dayView_),
                     ShownText(QFontMetrics(option.font), index.data().toString(), option.rect.width()));
   painter->restore();

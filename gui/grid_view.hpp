@@ -100,9 +100,6 @@ class GridDelegate : public QStyledItemDelegate {
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
 
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
  private:
   GridKind kind_;
   const std::vector<std::int32_t>* marks_;

@@ -116,6 +116,7 @@ class TForm1Test : public QObject {
   void clickOnDetailCellMakesItCurrentAndLooksUpDiseases();
   void rowColoursFollowMarks_data();
   void rowColoursFollowMarks();
+  void focusedCurrentCellShowsItsTextInHighlight();
   void numberColumnsAreRightAligned_data();
   void numberColumnsAreRightAligned();
   void launcherWaitsAndPassesJapaneseArguments();
@@ -387,6 +388,23 @@ void TForm1Test::rowColoursFollowMarks() {
   const QRect cell = view->visualRect(index);
   QCOMPARE(image.pixelColor(cell.center()), colour);
   QCOMPARE(image.pixelColor(cell.topLeft() + QPoint(1, 1)), colour);
+}
+
+void TForm1Test::focusedCurrentCellShowsItsTextInHighlight() {
+  QTableView* detail = Grid("StringGrid1");
+  detail->setFocus();
+  QTRY_VERIFY(detail->hasFocus());
+  QCOMPARE(model_->StringGrid1.Cell(0, 1), std::string("SI"));
+  model_->StringGrid1.Row = 1;
+  model_->StringGrid1.Col = 0;  // "ﾚｺ", 20 pixels wide
+  window_->Render();
+  const QRect cell = detail->visualRect(detail->model()->index(0, 0));
+  const QImage image = detail->viewport()->grab().toImage();
+  const QColor highlight = detail->palette().color(QPalette::Highlight);
+  QCOMPARE(image.pixelColor(cell.topLeft() + QPoint(1, 1)), highlight);
+  // The record kind stays readable on the highlight.
+  const auto [left, right] = InkSpan(image, cell.adjusted(1, 1, -1, -1), highlight);
+  QVERIFY2(left <= right && right - left >= 6, qPrintable(QStringLiteral("ink %1..%2").arg(left).arg(right)));
 }
 
 void TForm1Test::numberColumnsAreRightAligned_data() {
