@@ -1,11 +1,15 @@
 #include "tform2.hpp"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolTip>
 #include <algorithm>
 
 #include "fonts.hpp"
@@ -18,6 +22,9 @@ namespace {
 QString Q(const std::string& sjis) { return QString::fromStdString(ToUtf8(sjis)); }
 
 constexpr int kItemHeight = 23;
+constexpr QSize kDesignSize(547, 726);
+// A window manager's frame, about: sizing a window before it is shown.
+constexpr QMargins kFrameGuess(4, 32, 4, 4);
 
 }  // namespace
 
@@ -32,12 +39,35 @@ void MarkedLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   painter->setFont(option.font);
   painter->setPen(Qt::black);
   painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                    index.data().toString());
+                    GridDelegate::ShownText(QFontMetrics(option.font), index.data().toString(), option.rect.width()));
   painter->restore();
 }
 
-QSize MarkedLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
+QSize MarkedLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {1, kItemHeight}; }
+
+bool MarkedLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) {
+  if (!event || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+  const QString text = index.data().toString();
+  if (GridDelegate::ShownText(QFontMetrics(option.font), text, option.rect.width()) != text)
+    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+  else
+    QToolTip::hideText();
+  return true;
+}
+
+void PrescriptionList::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (plain && enter && OnEnter) {
+    OnEnter();
+  } else if (plain && event->key() == Qt::Key_Escape && OnEscape) {
+    OnEscape();
+  } else {
+    QListWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
 }
 
 TForm2::TForm2(Form1Model& model, QWidget* mainWindow)
@@ -45,20 +75,34 @@ TForm2::TForm2(Form1Model& model, QWidget* mainWindow)
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(Q(Form2Model::Caption()));
   setFont(JapaneseFont(QString::fromUtf8("ＭＳ Ｐゴシック"), 12));
-  resize(547, 726);
+  resize(kDesignSize);
+  // The tabs fill the window and each list its tab, whatever size the screen allows.
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("PageControl1"));
   pages_->setFont(JapaneseFont(QString::fromUtf8("メイリオ"), 15));
-  pages_->setGeometry(0, 0, 530, 690);
+  frame->addWidget(pages_);
   for (int t = 1; t <= Form2Model::kTabCount; ++t) {
     auto* page = new QWidget();
     page->setObjectName(QStringLiteral("TabSheet%1").arg(t));
-    auto* list = new QListWidget(page);
+    auto* fill = new QVBoxLayout(page);
+    fill->setContentsMargins(0, 0, 0, 0);
+    auto* list = new PrescriptionList(page);
     list->setObjectName(QStringLiteral("ListBox%1").arg(t));
-    list->setGeometry(0, 0, 521, 665);
+    fill->addWidget(list);
     list->setFont(JapaneseFont(QString::fromUtf8("メイリオ"), 15));
     list->setUniformItemSizes(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->OnEnter = [this, t, list] {
+      if (list->currentRow() >= 0) Clicked(t, list->currentRow(), false);
+    };
+    list->OnEscape = [this] {
+      model_.Form2.Close();
+      Render();
+      if (AfterEvent) AfterEvent();
+    };
     list->setItemDelegate(new MarkedLineDelegate(model_.Form2, t, list));
     connect(list, &QListWidget::clicked, this, [this, t](const QModelIndex& i) { Clicked(t, i.row(), false); });
     connect(list, &QListWidget::doubleClicked, this, [this, t](const QModelIndex& i) { Clicked(t, i.row(), true); });
@@ -77,7 +121,25 @@ QPoint TForm2::Placement() const {
   // Right of the main window; on a narrow screen as far right as it fits, over
   // the main window's right edge rather than off the screen.
   const int x = std::max(area.left(), std::min(main.right() + 1, area.right() + 1 - frameGeometry().width()));
-  return {x, std::max(area.top(), main.top())};
+  const int y = std::min(std::max(area.top(), main.top()), area.bottom() + 1 - frameGeometry().height());
+  return {x, std::max(area.top(), y)};
+}
+
+QSize TForm2::FittedSize() const {
+  QScreen* screen = mainWindow_ && mainWindow_->screen() ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return kDesignSize;
+  const QRect area = screen->availableGeometry();
+  // The frame as the window manager drew it once shown, else a guess.
+  const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                geometry().top() - frameGeometry().top(),
+                                                frameGeometry().right() - geometry().right(),
+                                                frameGeometry().bottom() - geometry().bottom())
+                                     : kFrameGuess;
+  return FitInto(area.size(), frame);
+}
+
+QSize TForm2::FitInto(const QSize& available, const QMargins& frame) {
+  return kDesignSize.boundedTo(available.shrunkBy(frame));
 }
 
 void TForm2::Render() {
@@ -106,8 +168,10 @@ void TForm2::Render() {
   rendering_ = false;
   if (f.Visible && !isVisible()) {
     // A new window each check, at its own place beside the main window, not modal.
+    resize(FittedSize());
     move(Placement());
     show();
+    resize(FittedSize());
     move(Placement());
   } else if (!f.Visible && isVisible()) {
     hide();

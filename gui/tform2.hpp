@@ -2,6 +2,7 @@
 // The prescription window: a view over the main window model's Form2. Four tabs
 // of owner-drawn lists, each line on its mark's colour; a click names the
 // diseases of a marked line, a double click closes the window.
+#include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <array>
@@ -15,16 +16,33 @@ class QTabWidget;
 
 namespace quillet::gui {
 
-// Paints a line on its mark's colour, selected or not, in black 2 px from the left.
+// Paints a line on its mark's colour, selected or not, in black 2 px from the
+// left. A line wider than the list ends in "…" and shows whole as its tooltip.
 class MarkedLineDelegate : public QStyledItemDelegate {
  public:
   MarkedLineDelegate(const Form2Model& form, int tab, QObject* parent);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // As wide as the list: a line never widens it past its window.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
 
  private:
   const Form2Model& form_;
   int tab_;
+};
+
+// A list of prescription lines: Enter does what a click does, Escape what a
+// double click does; typed letters do not jump between lines.
+class PrescriptionList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  void keyboardSearch(const QString&) override {}
+  std::function<void()> OnEnter;
+  std::function<void()> OnEscape;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TForm2 : public QWidget {
@@ -42,6 +60,10 @@ class TForm2 : public QWidget {
   QTabWidget* Pages() const { return pages_; }
   // Where the window stands: right of the main window, on the screen.
   QPoint Placement() const;
+  // Its size: the designed one, or less on a screen too small for it.
+  QSize FittedSize() const;
+  // The designed size bounded by a screen's free area less a frame.
+  static QSize FitInto(const QSize& available, const QMargins& frame);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -52,7 +74,7 @@ class TForm2 : public QWidget {
   Form1Model& model_;
   QWidget* mainWindow_;
   QTabWidget* pages_ = nullptr;
-  std::array<QListWidget*, Form2Model::kTabCount> lists_{};
+  std::array<PrescriptionList*, Form2Model::kTabCount> lists_{};
   // What the lists show: the model window's generation and line counts.
   std::int32_t shownGeneration_ = -1;
   std::array<std::size_t, Form2Model::kTabCount> shownCounts_{};

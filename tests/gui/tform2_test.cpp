@@ -1,11 +1,14 @@
 // The prescription window over a model whose receipt bills a prescription fee:
 // placement, tabs, owner-drawn colours (also for the selected line), clicks,
-// the double click, and closing with the main window's commands.
+// the double click, and closing with the main window's commands; the window on
+// a small screen, long lines, and the keyboard.
 #include <QApplication>
 #include <QListWidget>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QtTest>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +17,7 @@
 
 #include "app/form1.hpp"
 #include "app/ui.hpp"
+#include "grid_view.hpp"
 #include "tform1.hpp"
 #include "tform2.hpp"
 #include "text/cp932.hpp"
@@ -62,6 +66,9 @@ class TForm2Test : public QObject {
   void linesKeepTheirMarkColourAlsoWhenSelected();
   void clickNamesDiseasesAndDoubleClickCloses();
   void mainWindowCommandClosesIt();
+  void fitsTheScreenAndItsListsFillIt();
+  void longLineEndsInEllipsisAndShowsWholeAsTooltip();
+  void enterNamesDiseasesAndEscapeCloses();
 
  private:
   QListWidget* List(int n) const { return window_->Form2View().List(n); }
@@ -182,6 +189,75 @@ void TForm2Test::mainWindowCommandClosesIt() {
   QTest::keyClick(window_->windowHandle(), 'b');
   QVERIFY(window_->Form2View().isVisible());
   QCOMPARE(List(1)->count(), 5);
+}
+
+void TForm2Test::fitsTheScreenAndItsListsFillIt() {
+  // 1280 x 720 and a double-scaled 1920 x 1080 are shorter than the designed 726 pixels.
+  const QMargins frame(4, 30, 4, 4);
+  QCOMPARE(gui::TForm2::FitInto(QSize(1920, 1040), frame), QSize(547, 726));
+  QCOMPARE(gui::TForm2::FitInto(QSize(1280, 720), frame), QSize(547, 686));
+  QCOMPARE(gui::TForm2::FitInto(QSize(960, 540), frame), QSize(547, 506));
+  QCOMPARE(gui::TForm2::FitInto(QSize(500, 540), frame), QSize(492, 506));
+  gui::TForm2& f = window_->Form2View();
+  const QRect screen = f.screen()->availableGeometry();
+  QVERIFY(screen.contains(f.frameGeometry()));
+
+  // The list takes its page at any size; the last line is reached by scrolling, not lost below.
+  f.resize(547, 300);
+  QTRY_COMPARE(f.height(), 300);
+  QListWidget* l = List(1);
+  QVERIFY(l->height() > 300 - 60);
+  QVERIFY(f.rect().contains(QRect(l->mapTo(&f, QPoint(0, 0)), l->size())));
+  for (int i = 0; i < 12; ++i) l->addItem(QStringLiteral("line %1").arg(i));
+  l->scrollToBottom();
+  QVERIFY(l->viewport()->rect().contains(l->visualItemRect(l->item(l->count() - 1))));
+}
+
+void TForm2Test::longLineEndsInEllipsisAndShowsWholeAsTooltip() {
+  const QString longLine = U("2) アムロジピンベシル酸塩口腔内崩壊錠５ｍｇ「テスト」　１回１錠　１日１回朝食後　２８日分");
+  model_->Form2.List(2).Items.push_back(ToSjis(longLine.toStdString()));
+  window_->Form2View().Render();
+  window_->Form2View().Pages()->setCurrentIndex(1);
+  QListWidget* l = List(2);
+  QCOMPARE(l->count(), 2);
+  const QRect line = l->visualItemRect(l->item(1));
+  const QRect shortLine = l->visualItemRect(l->item(0));
+  // Lines are as wide as the list: nothing runs off to the right.
+  QCOMPARE(line.width(), l->viewport()->width());
+  QVERIFY(!l->horizontalScrollBar()->isVisible());
+  const QString shown = gui::GridDelegate::ShownText(l->fontMetrics(), longLine, line.width());
+  QVERIFY(shown.endsWith(QChar(0x2026)) && longLine.startsWith(shown.chopped(1)));
+
+  auto tooltipAt = [&](QPoint pos) {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return QStringLiteral("(an earlier tooltip stays)");
+    QHelpEvent event(QEvent::ToolTip, pos, l->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(l->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  QCOMPARE(tooltipAt(line.center()), longLine);
+  QCOMPARE(tooltipAt(shortLine.center()), QString());
+}
+
+void TForm2Test::enterNamesDiseasesAndEscapeCloses() {
+  gui::TForm2& f = window_->Form2View();
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  QListWidget* l = List(1);
+  l->setFocus();
+  QTRY_VERIFY(l->hasFocus());
+  l->setCurrentRow(0);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(l, Qt::Key_Down);
+  QCOMPARE(model_->Form2.List(1).ItemIndex, 3);
+  QTest::keyClick(l, Qt::Key_Return);
+  QCOMPARE(ui_->Messages.size(), 1u);
+  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), U("適応病名:本態性高血圧症,"));
+  // A letter is not a search: the selected line stays.
+  QTest::keyClick(l, 'a');
+  QCOMPARE(l->currentRow(), 3);
+  QTest::keyClick(l, Qt::Key_Escape);
+  QVERIFY(!model_->Form2.Visible);
+  QVERIFY(!f.isVisible());
 }
 
 QTEST_MAIN(TForm2Test)
