@@ -129,12 +129,10 @@ QSize TForm2::FittedSize() const {
   QScreen* screen = mainWindow_ && mainWindow_->screen() ? mainWindow_->screen() : QGuiApplication::primaryScreen();
   if (!screen) return kDesignSize;
   const QRect area = screen->availableGeometry();
-  // The frame as the window manager drew it once shown, else a guess.
-  const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
-                                                geometry().top() - frameGeometry().top(),
-                                                frameGeometry().right() - geometry().right(),
-                                                frameGeometry().bottom() - geometry().bottom())
-                                     : kFrameGuess;
+  // The frame as the window manager drew it, once known; until then a guess.
+  const QMargins drawn(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  const QMargins frame = drawn.isNull() ? kFrameGuess : drawn;
   return FitInto(area.size(), frame);
 }
 
