@@ -501,6 +501,7 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+  // Paints of any part of the window: its controls cover the window itself.
   struct PaintCounter : QObject {
     int Paints = 0;
     bool eventFilter(QObject*, QEvent* e) override {
@@ -509,6 +510,7 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
     }
   } counter;
   window.installEventFilter(&counter);
+  for (QWidget* part : window.findChildren<QWidget*>()) part->installEventFilter(&counter);
 
   // While the editor runs: ask for a repaint, see it done, try to close the
   // window and to move on, then close the editor.
@@ -519,7 +521,7 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
     if (!gui::QtLauncher::Waiting()) return;
     if (paintsAtStart < 0) {
       paintsAtStart = counter.Paints;
-      window.update();
+      for (QWidget* part : window.findChildren<QWidget*>()) part->update();
       return;
     }
     if (counter.Paints == paintsAtStart) return;
