@@ -44,13 +44,13 @@ constexpr EditRow kEditRows[] = {
     {10, "公費１"},  {11, "受給１"},       {12, "公費２"},    {13, "受給２"},   {21, "表示レセ指定"},
 };
 
-struct ButtonSpec {
+struct ButtonEntry {
   int Button;
   const char* Caption;
   const char* Tip;  // what it does and its key
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonEntry kButtons[] = {
     {1, "レセフォルダ指定（ｒ）", "フォルダからレセファイルと処方ファイルを作業フォルダへ取り込む　キー: r"},
     {2, "前に(ｚ)", "前のレセプト　キー: z、スペース"},
     {3, "次に(ｘ)", "次のレセプト　キー: x、Ctrl+A"},
@@ -248,11 +248,11 @@ QWidget* TForm1::BuildMiddleColumn() {
 }
 
 QPushButton* TForm1::MakeButton(int number, QWidget* parent) {
-  const auto* spec = std::find_if(std::begin(kButtons), std::end(kButtons),
-                                  [number](const ButtonSpec& b) { return b.Button == number; });
-  auto* button = new QPushButton(U(spec->Caption), parent);
+  const auto* entry = std::find_if(std::begin(kButtons), std::end(kButtons),
+                                  [number](const ButtonEntry& b) { return b.Button == number; });
+  auto* button = new QPushButton(U(entry->Caption), parent);
   button->setObjectName(QStringLiteral("Button%1").arg(number));
-  button->setToolTip(U(spec->Tip));
+  button->setToolTip(U(entry->Tip));
   // Never the keyboard's: a shortcut key must not also press the button under the focus.
   button->setFocusPolicy(Qt::NoFocus);
   button->setAutoDefault(false);
