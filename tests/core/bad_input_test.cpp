@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "analysis/earlier_months.hpp"
 #include "clinic_fixture.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
@@ -127,6 +128,19 @@ TEST(SpecialFiles, OnlyRegularFilesAreRead) {
   WriteBytes(dir / "real.txt", "x\n");
   fs::create_symlink(dir / "real.txt", dir / "link.txt");
   EXPECT_EQ(ReadAll(dir / "link.txt"), std::vector<std::string>{"x"});
+}
+
+TEST(SpecialFiles, PatientMonthFileReferenceReadsRegularFilesOnly) {
+  TempDir dir;
+  for (Special kind : kSpecials) {
+    SCOPED_TRACE(Name(kind));
+    MakeSpecial(dir / "month.txt", kind);
+    EXPECT_EQ(PriorYearReference(dir / "month.txt"), std::nullopt);
+  }
+  fs::remove_all(dir / "month.txt");
+  // A lone CR ends the first line too.
+  WriteBytes(dir / "month.txt", "head(2410\\1001)\rsecond(line\n");
+  EXPECT_EQ(PriorYearReference(dir / "month.txt"), std::optional<std::string>("2410\\1001)"));
 }
 
 using SpecialClinicTest = ClinicTest;
