@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(static_cast<std::size_t>(m.FReceiptCount) == reLines);
   FUZZ_CHECK(m.FReceiptIndex.size() == reLines);
   std::int64_t lastLine = 0;
-  for (const ReceiptIndexEntry& e : m.FReceiptIndex) {
+  for (std::size_t i = 0; i < m.FReceiptIndex.size(); ++i) {
+    const ReceiptIndexEntry e = m.FReceiptIndex[i];
     FUZZ_CHECK(e.LineNumber > lastLine);
     lastLine = e.LineNumber;
     FUZZ_CHECK(bytes.substr(static_cast<std::size_t>(e.FilePosition), 3) == "RE,");
