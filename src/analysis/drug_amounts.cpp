@@ -83,16 +83,21 @@ DrugAmountTotals ScanDrugAmounts(LineReader& file, std::int64_t start, const Dru
     if (!known && onUncoded) onUncoded(code, chartNumber, patientName);
     // Each line stands on its own fields: nothing carries over from the line before.
     std::int64_t wholeQuantity = 0;
-    const bool whole = quantityText.empty() || PlainDigits(quantityText, wholeQuantity);
-    const double quantity = whole ? 0.0 : StrToFloat(quantityText);
-    const std::int32_t count = countText.empty() ? 0 : StrToInt(countText);
-    auto add = [&](std::int64_t& total) {
-      total = whole ? AddWholeAmount(total, count, wholeQuantity, quantityText)
-                    : AddAmount(total, count, quantity, quantityText);
-    };
-    if (category == 1) add(totals.generic);
-    if (category == 2) add(totals.brandWithGeneric);
-    add(totals.allDrugs);
+    try {
+      const bool whole = quantityText.empty() || PlainDigits(quantityText, wholeQuantity);
+      const double quantity = whole ? 0.0 : StrToFloat(quantityText);
+      const std::int32_t count = countText.empty() ? 0 : StrToInt(countText);
+      auto add = [&](std::int64_t& total) {
+        total = whole ? AddWholeAmount(total, count, wholeQuantity, quantityText)
+                      : AddAmount(total, count, quantity, quantityText);
+      };
+      if (category == 1) add(totals.generic);
+      if (category == 2) add(totals.brandWithGeneric);
+      add(totals.allDrugs);
+    } catch (const ConversionError& e) {
+      // The sum stops here (a partial figure would mislead), naming the line.
+      throw LocatedConversionError({file.LineNumber(), e.what()});
+    }
     ++totals.drugLines;
   }
   return totals;

@@ -40,10 +40,12 @@ std::string PatientMonthFile(std::string_view monthFolder, std::string_view char
 }
 
 std::optional<std::string> PriorYearReference(const std::filesystem::path& file) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenFile(file, "rb"), &std::fclose);
+  // A regular file only: a device or FIFO would never end the first line.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenRegularFile(file), &std::fclose);
   if (!in) return std::nullopt;
   std::string line;
-  for (int c = std::fgetc(in.get()); c != EOF && c != '\n'; c = std::fgetc(in.get())) line += static_cast<char>(c);
+  for (int c = std::fgetc(in.get()); c != EOF && c != '\n' && c != '\r'; c = std::fgetc(in.get()))
+    line += static_cast<char>(c);
   // "(" is ASCII and never the second byte of a CP932 character.
   const std::size_t open = line.find('(');
   if (open == std::string::npos) return std::nullopt;

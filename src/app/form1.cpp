@@ -75,10 +75,12 @@ void Form1Model::FormCreate(const std::string& firstArgument) {
 
 void Form1Model::Startup(const std::string& firstArgument) {
   SetUpGrids();
+  readFiles_.clear();
   if (!ReadSettings()) {
     Message("kvz.iniが見つかりません");
     return;
   }
+  readFiles_.push_back(Resolve("kvz.ini"));
   if (!LoadDrugMaster()) {
     Message("yak.csvが見つかりません");
     return;
@@ -99,11 +101,22 @@ void Form1Model::Startup(const std::string& firstArgument) {
   }
 }
 
+void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<BadValue>& bad) {
+  constexpr std::size_t kShown = 10;
+  for (std::size_t i = 0; i < bad.size() && i < kShown; ++i) dialogs_.ShowMessage(LocatedMessage(sjisFileName, bad[i]));
+  if (bad.size() > kShown)
+    dialogs_.ShowMessage(std::string(sjisFileName) + ToSjis(": ほかに" + std::to_string(bad.size() - kShown) + "件の不正な値があります"));
+}
+
+void Form1Model::NoteBadValue(const ConversionError& e) { showingBadValues_.push_back({showingLine_, e.what()}); }
+
 bool Form1Model::LoadDrugMaster() {
-  // The table exists from the moment its file opened, even if a row then fails.
   auto load = [&](const std::filesystem::path& path) {
     FDrugMaster = std::make_unique<DrugMaster>();
-    return FDrugMaster->Load(path);
+    if (!FDrugMaster->Load(path)) return false;
+    readFiles_.push_back(path);
+    ShowBadValues("yak.csv", FDrugMaster->BadValues());
+    return true;
   };
   if (load(Resolve("yak.csv")) || load(Resolve(FWorkPath + "yak.csv"))) return true;
   FDrugMaster.reset();
@@ -113,7 +126,12 @@ bool Form1Model::LoadDrugMaster() {
 void Form1Model::LoadDrugDiseaseMasters() {
   auto load = [&](std::unique_ptr<DrugDiseaseTable>& table, const char* name, DrugDiseaseTable::Key key) {
     table = std::make_unique<DrugDiseaseTable>();
-    if (table->Load(Resolve(name), key) || table->Load(Resolve(FWorkPath + name), key)) return true;
+    for (const std::filesystem::path& path : {Resolve(name), Resolve(FWorkPath + name)}) {
+      if (!table->Load(path, key)) continue;
+      readFiles_.push_back(path);
+      ShowBadValues(name, table->BadValues());
+      return true;
+    }
     table.reset();
     return false;
   };
@@ -123,14 +141,20 @@ void Form1Model::LoadDrugDiseaseMasters() {
 
 bool Form1Model::LoadDiseaseMaster() {
   FDiseaseMaster = std::make_unique<DiseaseMaster>();
-  if (FDiseaseMaster->Load(Resolve(FWorkPath + "diag.ref"))) return true;
+  if (FDiseaseMaster->Load(Resolve(FWorkPath + "diag.ref"))) {
+    readFiles_.push_back(Resolve(FWorkPath + "diag.ref"));
+    return true;
+  }
   FDiseaseMaster.reset();
   return false;
 }
 
 bool Form1Model::LoadCommentMaster() {
   FCommentMaster = std::make_unique<CommentMaster>();
-  if (FCommentMaster->Load(Resolve(FWorkPath + "comment.yak"))) return true;
+  if (FCommentMaster->Load(Resolve(FWorkPath + "comment.yak"))) {
+    readFiles_.push_back(Resolve(FWorkPath + "comment.yak"));
+    return true;
+  }
   FCommentMaster.reset();
   return false;
 }

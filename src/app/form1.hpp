@@ -23,6 +23,7 @@
 #include "receipt/claim_line.hpp"
 #include "receipt/receipt_index.hpp"
 #include "text/line_reader.hpp"
+#include "text/number.hpp"
 
 namespace quillet {
 
@@ -166,6 +167,11 @@ class Form1Model {
   bool LoadDiseaseMaster();
   bool LoadCommentMaster();
   void CloseClaimFile();
+  // One message per bad value, naming the file and the line; a file with many
+  // gets the first few and one message counting the rest.
+  void ShowBadValues(std::string_view sjisFileName, const std::vector<BadValue>& bad);
+  // The claim file's bad value on the line being shown: the field stays as written.
+  void NoteBadValue(const ConversionError& e);
   // Common first steps of navigation and file buttons.
   void LeaveForNavigation();
   // After a navigation or file action that showed no receipt: the rows must not
@@ -191,6 +197,13 @@ class Form1Model {
   void EnsureDetailRow(int row);
   void EnsureDiseaseRow(int row);
   ReceiptIndexEntry CurrentEntry() const;
+
+  // Every file read at start-up and the claim file: the uncoded-items list must
+  // never be one of them.
+  std::vector<std::filesystem::path> readFiles_;
+  // Line of the claim file being shown, and the bad values met on the receipt.
+  std::int64_t showingLine_ = 0;
+  std::vector<BadValue> showingBadValues_;
 
   UserDialogs& dialogs_;
   ProcessLauncher& launcher_;

@@ -46,7 +46,7 @@ void Form1Model::Button5Click() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
     // Before any file was indexed the line is 0, as the empty index holds it.
-    const std::int32_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
+    const std::int64_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
     const auto arguments = ClaimFileArguments(FEditorPath, line, FReceiptFileName);
     if (!arguments) {
       Message("プログラムは実行できません");

@@ -85,7 +85,7 @@ std::vector<std::string> KnownEditorNames() {
   return names;
 }
 
-std::optional<std::vector<std::string>> ClaimFileArguments(std::string_view editorPath, std::int32_t lineNumber,
+std::optional<std::vector<std::string>> ClaimFileArguments(std::string_view editorPath, std::int64_t lineNumber,
                                                            std::string_view claimFile) {
   const EditorEntry* e = FindEntry(editorPath);
   if (!e) return std::nullopt;

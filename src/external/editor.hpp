@@ -23,7 +23,7 @@ std::vector<std::string> KnownEditorNames();
 
 // The arguments that open `claimFile` at `lineNumber` and return only when
 // the file is closed again, or nothing for an editor the table does not know.
-std::optional<std::vector<std::string>> ClaimFileArguments(std::string_view editorPath, std::int32_t lineNumber,
+std::optional<std::vector<std::string>> ClaimFileArguments(std::string_view editorPath, std::int64_t lineNumber,
                                                            std::string_view claimFile);
 
 // The arguments that open a patient month file: the window options (a

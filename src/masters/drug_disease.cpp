@@ -1,9 +1,8 @@
 #include "masters/drug_disease.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 
+#include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 
@@ -78,30 +77,36 @@ bool DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
   rows_.clear();
   byCode_.clear();
   byFirstChar_.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  badValues_.clear();
+  std::string data;
+  if (!ReadWholeFile(path, data)) return false;
 
   // drdi.csv: code, name, 13 disease codes; drdisy.csv: name, 13 disease codes.
   const std::size_t firstDiseaseColumn = key == Key::DrugCode ? 2 : 1;
+  std::int64_t lineNumber = 0;
   for (std::string_view line : SplitLines(data)) {
+    ++lineNumber;
     const std::vector<std::string> columns = SplitCommaText(line);
     DrugDiseaseEntry entry;
-    if (key == Key::DrugCode) {
-      // Converted even when empty: a missing code is a broken file, not a zero.
-      if (!columns.empty()) entry.DrugCode = StrToInt(columns[0]);
-      if (columns.size() > 1) entry.DrugName = columns[1];
-    } else if (!columns.empty()) {
-      entry.DrugName = columns[0];
-    }
-    for (std::size_t slot = 0; slot < entry.DiseaseCodes.size(); ++slot) {
-      const std::size_t column = firstDiseaseColumn + slot;
-      if (column >= columns.size()) break;
-      if (!columns[column].empty()) entry.DiseaseCodes[slot] = StrToInt(columns[column]);
+    try {
+      if (key == Key::DrugCode) {
+        // Converted even when empty: a missing code is a broken row, not a zero.
+        if (!columns.empty()) entry.DrugCode = StrToInt(columns[0]);
+        if (columns.size() > 1) entry.DrugName = columns[1];
+      } else if (!columns.empty()) {
+        entry.DrugName = columns[0];
+      }
+      for (std::size_t slot = 0; slot < entry.DiseaseCodes.size(); ++slot) {
+        const std::size_t column = firstDiseaseColumn + slot;
+        if (column >= columns.size()) break;
+        if (!columns[column].empty()) entry.DiseaseCodes[slot] = StrToInt(columns[column]);
+      }
+    } catch (const ConversionError& e) {
+      // A bad row costs that row only.
+      badValues_.push_back({lineNumber, e.what()});
+      continue;
     }
 
-    // Indexed as each row is added, so the rows kept after a conversion error
-    // are searchable too.
     const std::size_t row = rows_.size();
     rows_.push_back(std::move(entry));
     const DrugDiseaseEntry& added = rows_.back();

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/number.hpp"
+
 namespace quillet {
 
 struct DrugDiseaseEntry {
@@ -31,9 +33,11 @@ class DrugDiseaseTable {
   enum class Key { DrugCode, DrugName };
 
   // Reads drdi.csv (Key::DrugCode) or drdisy.csv (Key::DrugName) whole; every
-  // line is a row, empty lines included. False when the file cannot be opened.
-  // A code column that is not an integer raises ConversionError.
+  // line is a row, empty lines included. False when the file cannot be opened
+  // or is no regular file. A line whose code column is not an integer is
+  // skipped and listed in BadValues().
   bool Load(const std::filesystem::path& path, Key key);
+  const std::vector<BadValue>& BadValues() const { return badValues_; }
 
   // First row whose DrugCode equals `code` read as a decimal number; a code
   // text that is not a decimal integer finds nothing.
@@ -47,6 +51,7 @@ class DrugDiseaseTable {
 
  private:
   std::vector<DrugDiseaseEntry> rows_;
+  std::vector<BadValue> badValues_;
   std::unordered_map<std::int32_t, std::size_t> byCode_;
   // Row numbers of non-empty names by their first character (1 or 2 bytes), in row order.
   std::unordered_map<std::string, std::vector<std::size_t>> byFirstChar_;

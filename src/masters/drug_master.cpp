@@ -76,19 +76,19 @@ bool DrugMaster::Load(const std::filesystem::path& path) {
   digitCount_ = 0;
   byCode_.clear();
   byName_.clear();
+  badValues_.clear();
   LineReader reader;
   if (!reader.Open(path)) return false;
-  // The lookups are built once over all rows, each table sized for them; rows
-  // read before a conversion error stay searchable.
-  try {
-    std::string_view line;
-    DrugEntry entry;
-    while (reader.ReadLine(line)) {
+  // The lookups are built once over all rows, each table sized for them. A
+  // row with a bad number costs that row only.
+  std::string_view line;
+  DrugEntry entry;
+  while (reader.ReadLine(line)) {
+    try {
       if (ParseLine(line, entry)) rows_.push_back(std::move(entry));
+    } catch (const ConversionError& e) {
+      badValues_.push_back({reader.LineNumber(), e.what()});
     }
-  } catch (...) {
-    BuildLookups();
-    throw;
   }
   BuildLookups();
   return true;

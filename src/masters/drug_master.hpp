@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/number.hpp"
+
 namespace quillet {
 
 struct DrugEntry {
@@ -19,9 +21,11 @@ struct DrugEntry {
 
 class DrugMaster {
  public:
-  // Reads yak.csv. False when the file cannot be opened. A number column that is
-  // not a number raises ConversionError; the rows read before it stay loaded.
+  // Reads yak.csv. False when the file cannot be opened (or is no regular
+  // file). A row whose number column is not a number is skipped and listed in
+  // BadValues(); the rows around it load.
   bool Load(const std::filesystem::path& path);
+  const std::vector<BadValue>& BadValues() const { return badValues_; }
 
   // First row (file order, every row) whose Code equals `code` byte for byte.
   // An empty code finds nothing.
@@ -36,7 +40,8 @@ class DrugMaster {
   const std::vector<DrugEntry>& Rows() const { return rows_; }
 
   // Parses one line of yak.csv (line ends already removed). False when the
-  // line is passed over (shorter than 15 bytes, no comma).
+  // line is passed over (shorter than 15 bytes, no comma). A bad number
+  // raises ConversionError.
   static bool ParseLine(std::string_view text, DrugEntry& entry);
 
  private:
@@ -56,6 +61,7 @@ class DrugMaster {
   void AddDigitCode(const DigitSlot& slot);
   const DigitSlot* FindDigitSlot(std::uint64_t key) const;
   std::unordered_map<std::string, std::size_t> byCode_;  // other codes
+  std::vector<BadValue> badValues_;
   std::unordered_map<std::string, std::size_t> byName_;  // first row of each name
 };
 

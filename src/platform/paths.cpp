@@ -7,7 +7,14 @@
 #include "text/cp932.hpp"
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace quillet {
@@ -49,6 +56,113 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
 #else
   return std::fopen(path.c_str(), mode);
 #endif
+}
+
+#ifndef _WIN32
+namespace {
+
+// Clears O_NONBLOCK again once the open could no longer block.
+bool MakeBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
+}
+
+}  // namespace
+#endif
+
+std::FILE* OpenRegularFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  return _wfopen(path.c_str(), L"rb");
+#else
+  // Non-blocking: opening a FIFO without a writer must not wait.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd == -1) return nullptr;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !MakeBlocking(fd)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
+#endif
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  bytes.clear();
+  std::FILE* f = OpenRegularFile(path);
+  if (!f) return false;
+  char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+std::FILE* CreateListFile(const std::filesystem::path& path, const std::vector<std::filesystem::path>& keep) {
+#ifdef _WIN32
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (!ec && std::filesystem::exists(status)) {
+    if (std::filesystem::is_symlink(status) || !std::filesystem::is_regular_file(status)) return nullptr;
+    for (const auto& k : keep)
+      if (std::filesystem::equivalent(path, k, ec) && !ec) return nullptr;
+  }
+  return _wfopen(path.c_str(), L"wb");
+#else
+  // No O_TRUNC here: the file is emptied only after it is known not to be an input.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd == -1) return nullptr;
+  struct stat st{};
+  bool refuse = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+  for (const auto& k : keep) {
+    struct stat ks{};
+    if (!refuse && ::stat(k.c_str(), &ks) == 0 && ks.st_dev == st.st_dev && ks.st_ino == st.st_ino) refuse = true;
+  }
+  if (refuse || ftruncate(fd, 0) != 0 || !MakeBlocking(fd)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+#endif
+}
+
+bool WriteWhole(std::FILE* file, std::string_view bytes) {
+  if (std::fflush(file) != 0) return false;
+#ifdef _WIN32
+  const int fd = _fileno(file);
+  while (!bytes.empty()) {
+    const int n = _write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+#else
+  const int fd = fileno(file);
+  // One call writes the whole line to a regular file; the loop only covers an
+  // interrupted or partial write (a full disk).
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+#endif
+  return true;
+}
+
+std::string SjisFileName(std::string_view sjisPath) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < sjisPath.size();) {
+    const unsigned char b = static_cast<unsigned char>(sjisPath[i]);
+    if (b == '\\' || b == '/') start = i + 1;
+    i += (IsSjisLeadByte(b) && i + 1 < sjisPath.size()) ? 2 : 1;
+  }
+  return std::string(sjisPath.substr(start));
 }
 
 }  // namespace quillet

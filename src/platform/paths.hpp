@@ -3,7 +3,9 @@
 // drive letters) becomes a path of the running system.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet {
 
@@ -17,5 +19,25 @@ std::filesystem::path NativePath(std::string_view sjisPath);
 
 // std::fopen for a native path (wide on Windows, so CP932 names survive).
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
+
+// Opens a file for reading (binary) only when it is a regular file (a link to
+// one is followed). A folder, a device such as /dev/zero or a FIFO is refused
+// without blocking, so that no read can hang or run without end.
+std::FILE* OpenRegularFile(const std::filesystem::path& path);
+
+// Reads a regular file whole; false when OpenRegularFile refuses it or a read fails.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+
+// Creates or empties a list file the program writes, for binary writing. Refused
+// (nullptr) when the path is a link, is not a regular file, or is the same file
+// as one of `keep` (files the program reads and must never empty).
+std::FILE* CreateListFile(const std::filesystem::path& path, const std::vector<std::filesystem::path>& keep);
+
+// Writes `bytes` to the file in one write call, so that a line reaches the disk
+// whole even when the program is killed right after. False on a failed write.
+bool WriteWhole(std::FILE* file, std::string_view bytes);
+
+// The last component of a CP932 path (after the last \ or /, never a trail byte).
+std::string SjisFileName(std::string_view sjisPath);
 
 }  // namespace quillet

@@ -1,6 +1,7 @@
 // The receipt index of the open claim file and the uncoded-items list.
 #include "app/form1.hpp"
 #include "platform/paths.hpp"
+#include "text/cp932.hpp"
 #include "text/number.hpp"
 #include "view/dates.hpp"
 
@@ -24,8 +25,11 @@ bool Form1Model::IndexReceiptFile() {
     fail();
     return false;
   }
-  std::filesystem::path noCode = Resolve("no_code.txt");
-  FNoCodeFile = OpenFile(noCode, "wb");
+  // The list never replaces or empties a file the program reads (a claim file
+  // or master named no_code.txt, or a link to one).
+  std::vector<std::filesystem::path> keep = readFiles_;
+  keep.push_back(Resolve(FReceiptFileName));
+  FNoCodeFile = CreateListFile(Resolve("no_code.txt"), keep);
   if (!FNoCodeFile) {
     Message("no_code.txtが開けません");
     FReceiptFile.Close();
@@ -35,6 +39,7 @@ bool Form1Model::IndexReceiptFile() {
   FReceiptIndex.clear();
   FCurrentReceipt = 0;
   FReceiptFileStart = FReceiptFile.Tell();
+  std::vector<BadValue> badValues;
   try {
     // Fields are cut as views of the line: no text is copied except what the
     // index and the header boxes keep.
@@ -56,7 +61,12 @@ bool Form1Model::IndexReceiptFile() {
         ReceiptIndexEntry entry;
         entry.FilePosition = position;
         entry.LineNumber = FReceiptFile.LineNumber();
-        entry.ReceiptNumber = StrToInt(f[0]);
+        try {
+          entry.ReceiptNumber = StrToInt(f[0]);
+        } catch (const ConversionError& e) {
+          // The receipt stays in the index; its number shows as written.
+          badValues.push_back({entry.LineNumber, e.what()});
+        }
         entry.PatientName = f[3];
         entry.ChartNumber = f[12];
         FReceiptIndex.push_back(entry);
@@ -72,6 +82,7 @@ bool Form1Model::IndexReceiptFile() {
   if (!FReceiptIndex.empty()) FReceiptFile.Seek(FReceiptIndex[0].FilePosition, FReceiptIndex[0].LineNumber);
   FReceiptCount = static_cast<std::int32_t>(FReceiptIndex.size());
   FCurrentReceipt = 0;
+  ShowBadValues(SjisFileName(FReceiptFileName), badValues);
   return true;
 }
 
@@ -82,13 +93,15 @@ void Form1Model::WriteNoCodeLine(std::string_view kind, std::string_view code, c
 void Form1Model::WriteNoCodeLine(std::string_view kind, std::string_view code, std::string_view chartNumber,
                                  std::string_view patientName) {
   if (!FNoCodeFile) return;
+  // Bounded parts: a huge name or text data must not make a huge list.
+  constexpr std::size_t kMaxPart = 200;
   std::string line;
-  line.append(kind).append(":").append(code).append(" ");
-  line.append(chartNumber).append(" ").append(patientName).append("\r\n");
-  std::fwrite(line.data(), 1, line.size(), FNoCodeFile);
-  // Each line reaches the disk when written: the clerk may read the list while
-  // the program runs, and a crash must not lose it.
-  std::fflush(FNoCodeFile);
+  line.append(kind).append(":").append(CutChars(code, kMaxPart)).append(" ");
+  line.append(CutChars(chartNumber, kMaxPart)).append(" ");
+  line.append(CutChars(patientName, kMaxPart)).append("\r\n");
+  // Each line reaches the disk whole when written: the clerk may read the list
+  // while the program runs, and a crash must not lose or cut it.
+  WriteWhole(FNoCodeFile, line);
 }
 
 }  // namespace quillet

@@ -15,7 +15,7 @@ struct ReceiptIndexEntry {
   std::string_view PatientName;
   std::string_view ChartNumber;
   std::int32_t ReceiptNumber = 0;
-  std::int32_t LineNumber = 0;     // true 1-based line number of the RE line
+  std::int64_t LineNumber = 0;     // true 1-based line number of the RE line (64-bit: files may be long)
   std::int64_t FilePosition = 0;   // byte offset of the RE line
 };
 
@@ -38,7 +38,7 @@ class ReceiptIndex {
     std::int64_t FilePosition;
     std::uint64_t TextOffset;  // patient name, then chart number, in texts_
     std::int32_t ReceiptNumber;
-    std::int32_t LineNumber;
+    std::int64_t LineNumber;
     std::uint32_t NameLength;
     std::uint32_t ChartLength;
   };

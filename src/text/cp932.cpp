@@ -61,7 +61,11 @@ class Converter {
         // EILSEQ or EINVAL: replace one character and go on.
         std::size_t skip = 1;
         if (sjisInput) {
-          if (IsSjisLeadByte(static_cast<unsigned char>(*src)) && srcLeft >= 2) skip = 2;
+          // An undefined pair goes whole; a lead byte whose next byte cannot
+          // be a trail byte goes alone, so that the next byte is kept.
+          if (IsSjisLeadByte(static_cast<unsigned char>(src[0])) && srcLeft >= 2 &&
+              IsSjisTrailByte(static_cast<unsigned char>(src[1])))
+            skip = 2;
         } else {
           unsigned char b = static_cast<unsigned char>(*src);
           skip = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
@@ -125,6 +129,17 @@ std::size_t FindChars(std::string_view text, std::string_view needle, std::size_
     i += (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
   }
   return std::string_view::npos;
+}
+
+std::string_view CutChars(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t step = (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+    if (i + step > maxBytes) break;
+    i += step;
+  }
+  return text.substr(0, i);
 }
 
 std::string RemoveLineEnds(std::string_view text) {

@@ -16,7 +16,14 @@ constexpr bool IsSjisLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// CP932 -> UTF-8. A byte sequence that CP932 does not define becomes U+FFFD.
+// True for a byte that can stand second in a two-byte CP932 character.
+constexpr bool IsSjisTrailByte(unsigned char b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// CP932 -> UTF-8. A byte sequence that CP932 does not define becomes U+FFFD;
+// a lead byte without a trail byte after it is one U+FFFD and the byte after
+// it (a comma, a quote, a line end) is kept.
 std::string ToUtf8(std::string_view sjis);
 
 // UTF-8 -> CP932. A character that CP932 cannot hold becomes "?".
@@ -30,6 +37,10 @@ std::size_t FindChars(std::string_view text, std::string_view needle, std::size_
 inline bool ContainsChars(std::string_view text, std::string_view needle) {
   return FindChars(text, needle) != std::string_view::npos;
 }
+
+// The longest start of `text` of at most `maxBytes` bytes that ends on a
+// character boundary (a two-byte character is never cut).
+std::string_view CutChars(std::string_view text, std::size_t maxBytes);
 
 // Removes every CR and LF byte, wherever it stands.
 std::string RemoveLineEnds(std::string_view text);

@@ -29,7 +29,6 @@ LineReader::LineReader(LineReader&& other) noexcept
       capacity_(std::exchange(other.capacity_, 0)),
       begin_(std::exchange(other.begin_, 0)),
       end_(std::exchange(other.end_, 0)),
-      scratch_(std::move(other.scratch_)),
       position_(other.position_),
       lineNumber_(other.lineNumber_) {}
 
@@ -41,7 +40,6 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
     capacity_ = std::exchange(other.capacity_, 0);
     begin_ = std::exchange(other.begin_, 0);
     end_ = std::exchange(other.end_, 0);
-    scratch_ = std::move(other.scratch_);
     position_ = other.position_;
     lineNumber_ = other.lineNumber_;
   }
@@ -50,10 +48,8 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
 
 bool LineReader::Open(const std::filesystem::path& path) {
   Close();
-  // Some systems open a folder for reading; it is no file to read lines from.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  file_ = OpenFile(path, "rb");
+  // Regular files only: a FIFO would block, a device never end.
+  file_ = OpenRegularFile(path);
   position_ = 0;
   lineNumber_ = 0;
   return file_ != nullptr;
@@ -90,19 +86,38 @@ bool LineReader::Fill() {
 
 bool LineReader::ReadLine(std::string_view& text) {
   if (!file_) return false;
-  std::size_t scanned = 0;  // bytes of the pending line known to hold no LF
+  std::size_t scanned = 0;  // bytes of the pending line known to hold no line end
   std::size_t length = 0;   // bytes of the line with its line end
   std::size_t contentLength = 0;
   for (;;) {
-    const char* from = buffer_ ? buffer_.get() + begin_ + scanned : nullptr;
     const std::size_t pending = end_ - begin_;
-    const void* lf = from ? std::memchr(from, '\n', pending - scanned) : nullptr;
-    if (lf) {
-      contentLength = static_cast<std::size_t>(static_cast<const char*>(lf) - (buffer_.get() + begin_));
-      length = contentLength + 1;
-      break;
+    const char* start = buffer_ ? buffer_.get() + begin_ : nullptr;
+    if (start && scanned < pending) {
+      // LF, CR LF or a lone CR ends a line: the first CR before the LF decides.
+      const void* lf = std::memchr(start + scanned, '\n', pending - scanned);
+      const std::size_t limit = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : pending;
+      const void* cr = std::memchr(start + scanned, '\r', limit - scanned);
+      if (cr) {
+        contentLength = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+        if (contentLength + 1 < pending) {
+          length = contentLength + (start[contentLength + 1] == '\n' ? 2 : 1);
+          break;
+        }
+        // A CR at the end of what was read: the next byte tells CR LF from a lone CR.
+        if (!Fill()) {
+          length = contentLength + 1;
+          break;
+        }
+        scanned = contentLength;
+        continue;
+      }
+      if (lf) {
+        contentLength = limit;
+        length = limit + 1;
+        break;
+      }
+      scanned = pending;
     }
-    scanned = pending;
     if (!Fill()) {
       // End of file: what is left is a last line without a line end.
       if (end_ == begin_) return false;
@@ -110,21 +125,10 @@ bool LineReader::ReadLine(std::string_view& text) {
       break;
     }
   }
-  const char* line = buffer_.get() + begin_;
+  text = std::string_view(buffer_.get() + begin_, contentLength);
   begin_ += length;
   position_ += static_cast<std::int64_t>(length);
   ++lineNumber_;
-  // Every CR of the line goes; usually there is one, just before the LF.
-  std::size_t n = contentLength;
-  if (n > 0 && line[n - 1] == '\r') --n;
-  if (n == 0 || !std::memchr(line, '\r', n)) {
-    text = std::string_view(line, n);
-    return true;
-  }
-  scratch_.clear();
-  for (std::size_t i = 0; i < n; ++i)
-    if (line[i] != '\r') scratch_.push_back(line[i]);
-  text = scratch_;
   return true;
 }
 
@@ -140,7 +144,7 @@ bool LineReader::ReadLine(TextLine& line) {
   return true;
 }
 
-void LineReader::Seek(std::int64_t position, std::int32_t lineNumber) {
+void LineReader::Seek(std::int64_t position, std::int64_t lineNumber) {
   if (!file_) return;
   std::clearerr(file_);
   SeekTo(file_, position);

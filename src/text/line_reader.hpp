@@ -1,7 +1,8 @@
 #pragma once
-// Reading text files line by line, whole lines of any length. Each line comes
-// with the byte position before it and its true 1-based line number, every CR
-// and LF removed; a last line without a line end is returned like any other.
+// Reading text files line by line, whole lines of any length. A line ends at
+// LF, CR LF or a lone CR. Each line comes with the byte position before it and
+// its true 1-based line number, without its line end; a last line without a
+// line end is returned like any other. Only regular files are read.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,9 +13,9 @@
 namespace quillet {
 
 struct TextLine {
-  std::string Text;          // the line without any CR or LF
+  std::string Text;          // the line without its line end
   std::int64_t Position = 0; // byte offset of the line's first byte
-  std::int32_t Number = 0;   // 1-based line number (true lines)
+  std::int64_t Number = 0;   // 1-based line number (true lines; 64-bit, a file may hold more than 2^31)
 };
 
 class LineReader {
@@ -26,7 +27,8 @@ class LineReader {
   LineReader(LineReader&& other) noexcept;
   LineReader& operator=(LineReader&& other) noexcept;
 
-  // Opens a file for reading (binary: positions are byte offsets).
+  // Opens a regular file for reading (binary: positions are byte offsets). A
+  // folder, device or FIFO is refused: false, as for a missing file.
   bool Open(const std::filesystem::path& path);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
@@ -37,12 +39,12 @@ class LineReader {
   // stays valid until the next read, seek or close. Whole-file passes use it.
   bool ReadLine(std::string_view& text);
   // 1-based number of the line read last (0 before the first).
-  std::int32_t LineNumber() const { return lineNumber_; }
+  std::int64_t LineNumber() const { return lineNumber_; }
   // Position before the next line.
   std::int64_t Tell() const { return position_; }
   // Moves to a position taken from Tell() or TextLine::Position; the line
   // number of the line there is given by the caller (0 when it does not matter).
-  void Seek(std::int64_t position, std::int32_t lineNumber = 0);
+  void Seek(std::int64_t position, std::int64_t lineNumber = 0);
 
  private:
   // Keeps the unread bytes, reads more behind them; false when nothing came.
@@ -53,9 +55,8 @@ class LineReader {
   std::size_t capacity_ = 0;
   std::size_t begin_ = 0;           // first byte not yet returned
   std::size_t end_ = 0;             // end of the bytes read
-  std::string scratch_;             // a line whose inner CRs had to be removed
   std::int64_t position_ = 0;
-  std::int32_t lineNumber_ = 0;
+  std::int64_t lineNumber_ = 0;
 };
 
 }  // namespace quillet

@@ -28,7 +28,35 @@ bool ParseInt(std::string_view text, std::int32_t& value) {
   return true;
 }
 
+// The text as the message quotes it: control bytes as \xNN (a NUL would end
+// the message), and no more than a message box can show.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kMaxShown = 120;
+  static const std::string ellipsis = ToSjis("…");
+  const std::string_view shown = CutChars(text, kMaxShown);
+  std::string out = "'";
+  for (char c : shown) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    // No trail byte of a two-byte character is this low, so none is split.
+    if (b < 0x20 || b == 0x7F) {
+      static const char hex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += hex[b >> 4];
+      out += hex[b & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  if (shown.size() < text.size()) out += ellipsis;
+  return out + "'";
+}
+
 }  // namespace
+
+std::string LocatedMessage(std::string_view sjisFileName, const BadValue& bad) {
+  static const std::string lineWord = ToSjis("行目: ");
+  return std::string(sjisFileName) + " " + std::to_string(bad.Line) + lineWord + bad.Message;
+}
 
 bool IsInteger(std::string_view text) {
   std::int32_t v = 0;
@@ -38,8 +66,8 @@ bool IsInteger(std::string_view text) {
 std::int32_t StrToInt(std::string_view text) {
   std::int32_t v = 0;
   if (!ParseInt(text, v)) {
-    static const std::string tail = ToSjis("' は有効な整数値ではありません");
-    throw ConversionError("'" + std::string(text) + tail);
+    static const std::string tail = ToSjis(" は有効な整数値ではありません");
+    throw ConversionError(Quoted(text) + tail);
   }
   return v;
 }
@@ -61,8 +89,8 @@ double StrToFloat(std::string_view text) {
     if (expDigits > 0) i = j;
   }
   if (digits == 0 || i != text.size()) {
-    static const std::string tail = ToSjis("' は有効な浮動小数点値ではありません");
-    throw ConversionError("'" + std::string(text) + tail);
+    static const std::string tail = ToSjis(" は有効な浮動小数点値ではありません");
+    throw ConversionError(Quoted(text) + tail);
   }
   std::string copy(text);
   return std::strtod(copy.c_str(), nullptr);

@@ -6,11 +6,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quillet {
 
 // The standard conversion error. what() is a CP932 text such as
-// 'abc' は有効な整数値ではありません.
+// 'abc' は有効な整数値ではありません. The text is quoted with its control bytes
+// made visible (\x00) and cut to a length a message box can show.
 class ConversionError : public std::runtime_error {
  public:
   explicit ConversionError(const std::string& sjisMessage) : std::runtime_error(sjisMessage) {}
@@ -24,5 +26,22 @@ double StrToFloat(std::string_view text);
 std::int32_t LeadingDigitsToInt(std::string_view text);
 // True when StrToInt would succeed.
 bool IsInteger(std::string_view text);
+
+// A value that failed its conversion and where it stands.
+struct BadValue {
+  std::int64_t Line = 0;  // 1-based line of the file
+  std::string Message;    // what() of the ConversionError
+};
+
+// A conversion error of a pass that must stop at it, with the line it stands on.
+class LocatedConversionError : public ConversionError {
+ public:
+  explicit LocatedConversionError(BadValue bad) : ConversionError(bad.Message), Bad(std::move(bad)) {}
+  BadValue Bad;
+};
+
+// "jcsvs.uke 6行目: '2A' は有効な整数値ではありません" (CP932), from the file's name
+// (CP932) and the bad value.
+std::string LocatedMessage(std::string_view sjisFileName, const BadValue& bad);
 
 }  // namespace quillet

@@ -64,12 +64,12 @@ void ComposeBodySite(std::string_view data, const ModifierLookup& findModifier, 
     if (name != nullptr) {
       out.Text += *name;
     } else {
-      // One list line per missing code, each naming the whole text data.
       out.Text += code;
       out.Uncoded = true;
-      out.UncodedCodes.emplace_back(data);
     }
   }
+  // One list line per comment, naming its text data once, however many codes are missing.
+  if (out.Uncoded) out.UncodedCodes.emplace_back(data);
 }
 
 }  // namespace

@@ -48,7 +48,13 @@ bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimFields& f, s
           cell(7) = v;
           commentAt = 8;
         } else if (v.size() == 3) {
-          cell(7) = UnitName(StrToInt(v));
+          try {
+            cell(7) = UnitName(StrToInt(v));
+          } catch (const ConversionError& e) {
+            // Shown as written; the rest of the line and the receipt follow.
+            cell(7) = v;
+            NoteBadValue(e);
+          }
         } else {
           cell(7) = v;
         }

@@ -14,7 +14,13 @@ void Form1Model::ShowDisease(const ClaimFields& f, int& diseaseRow) {
     const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindDiseaseByCode(f[2]) : nullptr;
     if (name) {
       cell(1) = *name;
-      FDiseaseCodes.push_back(StrToInt(f[2]));
+      // A code the master holds that is no number names the disease but
+      // cannot take part in the indication check.
+      try {
+        FDiseaseCodes.push_back(StrToInt(f[2]));
+      } catch (const ConversionError& e) {
+        NoteBadValue(e);
+      }
     } else {
       cell(1) = f[2];
       FDiseaseRowMarks[static_cast<std::size_t>(j)] = 1;

@@ -1,6 +1,7 @@
 // Putting one receipt on the main window: the reset, the read from the index
 // position to the next RE line, and the header records RE, HO and KO.
 #include "app/form1.hpp"
+#include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 #include "view/dates.hpp"
@@ -50,6 +51,7 @@ void Form1Model::ShowReceipt(int n) {
   int koCount = 0;
   int diseaseRow = 1;
   TextLine text;
+  showingBadValues_.clear();
   for (;;) {
     std::int64_t before = FReceiptFile.Tell();
     if (!FReceiptFile.ReadLine(text)) break;
@@ -61,8 +63,11 @@ void Form1Model::ShowReceipt(int n) {
       }
       ++reSeen;
     }
+    showingLine_ = text.Number;
     ShowReceiptLine(line, koCount, diseaseRow);
   }
+  // Told once the whole receipt is on the window.
+  ShowBadValues(SjisFileName(FReceiptFileName), showingBadValues_);
 }
 
 void Form1Model::ShowReceiptLine(const ClaimLine& line, int& koCount, int& diseaseRow) {

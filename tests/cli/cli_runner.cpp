@@ -20,7 +20,7 @@ CliResult RunCli(const std::filesystem::path& folder, const std::vector<std::str
                  const std::vector<std::string>& environment) {
   std::string cmd = "cd " + Quote(folder.string()) + " && env";
   for (const auto& e : environment) cmd += " " + Quote(e);
-  cmd += " " + Quote(QUILLET_CLI_EXE);
+  cmd += " timeout -k 5 120 " + Quote(QUILLET_CLI_EXE);
   for (const auto& a : args) cmd += " " + Quote(a);
   cmd += " 2>/dev/null";
   CliResult result;

@@ -199,16 +199,5 @@ TEST_F(DetailLinesTest, CommentCodeInADetailLineContinuesOnTheNextRow) {
   EXPECT_EQ(m.FDetailRowCount, 6);
 }
 
-TEST_F(DetailLinesTest, ThreeByteUnitThatIsNotANumberEndsTheDisplay) {
-  Form1Model& m = ShowLines(
-      "SI,11,1,111000110,,288,1,\r\n"
-      "TO,40,1,700000001,2,100,1,abc,\r\n"
-      "SI,11,1,111000110,,288,1,\r\n");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"'abc' は有効な整数値ではありません"});
-  EXPECT_EQ(Cell1(3, 1), "初診料");
-  EXPECT_EQ(Cell1(3, 3), "");
-  EXPECT_EQ(m.FCurrentReceipt, 0);
-}
-
 }  // namespace
 }  // namespace quillet::test

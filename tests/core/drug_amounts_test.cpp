@@ -130,7 +130,9 @@ TEST_F(DrugAmountsTest, NumberThatIsNotOneEndsThePassAndKeepsTheBoxes) {
     Form1Model& m = Open(Re(1, "1001", "山田　太郎") + Iy(kGeneric, "1", "1") + b.Line);
     m.Edit(20) = m.Edit(22) = m.Edit(23) = "old";
     RunBoth();
-    EXPECT_EQ(Messages(), (std::vector<std::string>{b.Message, b.Message}));
+    // The pass stops at the bad line and names it.
+    const std::string located = std::string("jcsvs.uke 3行目: ") + b.Message;
+    EXPECT_EQ(Messages(), (std::vector<std::string>{located, located}));
     EXPECT_EQ(Edit(20), "old");
     EXPECT_EQ(Edit(22), "old");
     EXPECT_EQ(Edit(23), "old");

@@ -95,35 +95,33 @@ TEST_F(DrugDiseaseLoad, DrugCodeFileRowsAndLookups) {
   }
 }
 
-TEST_F(DrugDiseaseLoad, BadIntegerColumnsRaiseConversionError) {
+TEST_F(DrugDiseaseLoad, RowWithABadIntegerIsSkippedAndNamed) {
   const struct {
     const char* file;
     DrugDiseaseTable::Key key;
+    std::int64_t line;
     const char* message;
   } cases[] = {
-      {"コード,薬品名,病名1\n620000001,a,1234567\n", DrugDiseaseTable::Key::DrugCode,
+      {"コード,薬品名,病名1\n620000001,a,1234567\n", DrugDiseaseTable::Key::DrugCode, 1,
        "'コード' は有効な整数値ではありません"},
-      {",empty code,1234567\n", DrugDiseaseTable::Key::DrugCode, "'' は有効な整数値ではありません"},
-      {"620000001,name,12x\n", DrugDiseaseTable::Key::DrugCode, "'12x' は有効な整数値ではありません"},
+      {"620000001,a,1234567\r,empty code,1234567\n", DrugDiseaseTable::Key::DrugCode, 2,
+       "'' は有効な整数値ではありません"},
+      {"620000002,name,12x\n620000001,a,1234567\n", DrugDiseaseTable::Key::DrugCode, 1,
+       "'12x' は有効な整数値ではありません"},
       // An unquoted blank splits the name; its second half is read as a code.
-      {"ロキソニン 錠,1234567\n", DrugDiseaseTable::Key::DrugName, "'錠' は有効な整数値ではありません"},
+      {"ロキソニン 錠,1234567\n\"アムロ\",1234567\n", DrugDiseaseTable::Key::DrugName, 1,
+       "'錠' は有効な整数値ではありません"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    try {
-      Load(c.file, c.key);
-      ADD_FAILURE() << "no conversion error";
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(U(e.what()), c.message);
-    }
+    ASSERT_TRUE(Load(c.file, c.key));
+    ASSERT_EQ(table_.BadValues().size(), 1u);
+    EXPECT_EQ(table_.BadValues()[0].Line, c.line);
+    EXPECT_EQ(U(table_.BadValues()[0].Message), c.message);
+    // The good row around it loads.
+    ASSERT_EQ(table_.Count(), 1);
+    EXPECT_EQ(table_.Rows()[0].DiseaseCodes[0], 1234567);
   }
-}
-
-TEST_F(DrugDiseaseLoad, RowsBeforeAConversionErrorStaySearchable) {
-  EXPECT_THROW(Load("620000001,a,1234567\nbad,b\n620000002,c\n", DrugDiseaseTable::Key::DrugCode),
-               ConversionError);
-  ASSERT_EQ(table_.Count(), 1);
-  EXPECT_EQ(table_.FindDrugDiseaseByCode("620000001"), &table_.Rows()[0]);
 }
 
 TEST_F(DrugDiseaseLoad, NameFileQuotedNames) {

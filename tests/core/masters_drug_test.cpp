@@ -130,14 +130,22 @@ TEST_F(DrugMasterLoad, LooksUpEveryRowFirstMatchWinning) {
   EXPECT_EQ(longRow->GenericCategory, 2);
 }
 
-TEST_F(DrugMasterLoad, ConversionErrorKeepsEarlierRowsSearchable) {
-  EXPECT_THROW(Load("first drug,x1,620000001,21,1\n"
-                    "broken number,xabc,620000002,21\n"
-                    "never read,x1,620000003,21\n"),
-               ConversionError);
-  ASSERT_EQ(master_.Count(), 1);
+TEST_F(DrugMasterLoad, RowWithABadNumberIsSkippedAndNamed) {
+  ASSERT_TRUE(Load("first drug,x1,620000001,21,1\n"
+                   "broken number,xabc,620000002,21\n"
+                   "after it,x1,620000003,21\r"
+                   "bad unit,x1,620000004,2x\n"));
+  ASSERT_EQ(master_.Count(), 2);
   EXPECT_NE(master_.FindDrugByCode("620000001"), nullptr);
-  EXPECT_EQ(master_.FindDrugByCode("620000003"), nullptr);
+  EXPECT_EQ(master_.FindDrugByCode("620000002"), nullptr);
+  EXPECT_NE(master_.FindDrugByCode("620000003"), nullptr);
+  ASSERT_EQ(master_.BadValues().size(), 2u);
+  EXPECT_EQ(master_.BadValues()[0].Line, 2);
+  EXPECT_EQ(U(master_.BadValues()[0].Message), "'abc' は有効な整数値ではありません");
+  EXPECT_EQ(master_.BadValues()[1].Line, 4);
+  // A reload starts afresh.
+  ASSERT_TRUE(Load("first drug,x1,620000001,21,1\n"));
+  EXPECT_TRUE(master_.BadValues().empty());
 }
 
 // Codes are texts: leading zeros, letters and long digit runs all count byte for byte.

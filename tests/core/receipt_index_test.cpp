@@ -48,20 +48,6 @@ TEST_F(ReceiptIndexTest, FileWithoutReceiptsShowsTheHeaderOnly) {
   EXPECT_EQ(Edit(16), "");
 }
 
-TEST_F(ReceiptIndexTest, ReceiptNumberThatIsNotAnIntegerKeepsNoIndex) {
-  WriteMasters();
-  WriteClaim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\nRE,abc,1112,202610,二,1,19600101,70,,,,,,1002,\r\n");
-  Form1Model& m = Start();
-  EXPECT_EQ(Messages(), std::vector<std::string>{"'abc' は有効な整数値ではありません"});
-  EXPECT_EQ(m.FReceiptCount, 0);
-  EXPECT_TRUE(m.FReceiptIndex.empty());
-  EXPECT_FALSE(m.FReceiptFile.IsOpen());
-  EXPECT_EQ(m.FNoCodeFile, nullptr);
-  EXPECT_EQ(Edit(5), "");
-  m.Button3Click();
-  EXPECT_EQ(Messages().back(), "ファイルの末尾です");
-}
-
 TEST_F(ReceiptIndexTest, MissingClaimFileAndReindexing) {
   WriteMasters();
   Form1Model& m = Start("work/none.uke");

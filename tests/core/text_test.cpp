@@ -53,7 +53,8 @@ TEST(LineReader, ReadsWholeLinesWithPositionsAndTrueNumbers) {
     std::string text;
     std::int64_t position;
   };
-  std::vector<Expected> expected = {{"ab", 0}, {longLine, 4}, {"", 206}, {"middle", 208}, {"last", 216}};
+  // A lone CR ends a line as LF and CR LF do.
+  std::vector<Expected> expected = {{"ab", 0}, {longLine, 4}, {"", 206}, {"mid", 208}, {"dle", 212}, {"last", 216}};
   TextLine line;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     ASSERT_TRUE(reader.ReadLine(line)) << i;

@@ -144,7 +144,7 @@ TEST_F(ComposeCommentTest, BodySiteNamesJoinedWithoutSeparator) {
   EXPECT_EQ(tpl.Head, S("部位"));
 }
 
-TEST_F(ComposeCommentTest, BodySiteUnknownCodeShowsDigitsAndListsDataPerCode) {
+TEST_F(ComposeCommentTest, BodySiteUnknownCodeShowsDigitsAndListsDataOnce) {
   struct Case {
     const char* name;
     std::string data;
@@ -153,7 +153,7 @@ TEST_F(ComposeCommentTest, BodySiteUnknownCodeShowsDigitsAndListsDataPerCode) {
   };
   const Case cases[] = {
       {"one unknown", S("１２３４９９９９"), S("右") + "9999", 1},
-      {"two unknown", S("９９９９８８８８"), "99998888", 2},
+      {"two unknown", S("９９９９８８８８"), "99998888", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -621,7 +621,7 @@ void TForm1Test::errorAfterGridsShrankLeavesWindowWorking() {
   grid1->scrollToBottom();
   window.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
   QCOMPARE(ui.Messages.size(), 1u);
-  QCOMPARE(QString::fromStdString(ToUtf8(ui.Messages[0])), U("'abc' は有効な整数値ではありません"));
+  QCOMPARE(QString::fromStdString(ToUtf8(ui.Messages[0])), U("bad.uke 96行目: 'abc' は有効な整数値ではありません"));
   QCOMPARE(model.FCurrentReceipt, 1);
   QCOMPARE(grid1->model()->rowCount(), 79);
   QCOMPARE(window.findChild<QTableView*>(QStringLiteral("StringGrid2"))->model()->rowCount(), 3);

@@ -1,0 +1,206 @@
+// The bad-input corpus run through the driver: for every case the program ends,
+// says what it should, and leaves every input file byte for byte as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli_runner.hpp"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path kCorpus = QUILLET_BAD_INPUT_DIR;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every regular file below the folder (links not followed), with its bytes.
+std::map<fs::path, std::string> Snapshot(const fs::path& dir) {
+  std::map<fs::path, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.symlink_status().type() == fs::file_type::regular) files[e.path()] = ReadFile(e.path());
+  return files;
+}
+
+struct Case {
+  const char* name;
+  // Changes the copied clinic; the claim file argument is work/<claim>.
+  std::function<void(const fs::path& dir)> arrange;
+  std::string argument;
+  std::vector<std::string> messages;
+  int receipts;
+  std::function<void(const json& state, const fs::path& dir)> more = nullptr;
+};
+
+// The corpus fixture `name` as the claim file work/<name>.
+std::function<void(const fs::path&)> Claim(const std::string& name) {
+  return [name](const fs::path& d) { fs::copy_file(kCorpus / name, d / "work" / name); };
+}
+
+std::string NoCodeList(const fs::path& dir) { return ReadFile(dir / "no_code.txt"); }
+
+std::string Good() { return ReadFile(kCorpus / "good.uke"); }
+
+TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
+  const bool root = ::geteuid() == 0;
+  const std::string twenty = std::string(20, '9');
+  const std::vector<Case> cases = {
+      {"good file", Claim("good.uke"), "work/good.uke", {}, 2},
+      {"CR-only line ends", Claim("cr_only_line_ends.uke"), "work/cr_only_line_ends.uke", {}, 2,
+       [](const json& s, const fs::path&) { EXPECT_EQ(s["state"]["FDetailRowCount"], 3); }},
+      {"one lone CR in a CR LF file", Claim("one_lone_cr.uke"), "work/one_lone_cr.uke", {}, 2,
+       [](const json& s, const fs::path&) {
+         EXPECT_EQ(s["grids"]["StringGrid1"]["cells"][1][3], "初診料");
+         EXPECT_EQ(s["state"]["FDetailRowCount"], 3);
+       }},
+      {"receipt numbers that are no integers", Claim("bad_receipt_numbers.uke"), "work/bad_receipt_numbers.uke",
+       {"bad_receipt_numbers.uke 6行目: '2A' は有効な整数値ではありません",
+        "bad_receipt_numbers.uke 10行目: '" + twenty + "' は有効な整数値ではありません",
+        "bad_receipt_numbers.uke 11行目: '' は有効な整数値ではありません"},
+       4},
+      {"detail field 8 that is no number", Claim("bad_detail_fields.uke"), "work/bad_detail_fields.uke",
+       {"bad_detail_fields.uke 3行目: 'ABC' は有効な整数値ではありません",
+        "bad_detail_fields.uke 4行目: 'ABC' は有効な整数値ではありません",
+        "bad_detail_fields.uke 5行目: 'ABC' は有効な整数値ではありません"},
+       2,
+       [](const json& s, const fs::path&) {
+         EXPECT_EQ(s["grids"]["StringGrid1"]["cells"][1][7], "ABC");
+         EXPECT_EQ(s["grids"]["StringGrid1"]["cells"][5][3], "アムロジピン錠５ｍｇ");
+         EXPECT_EQ(s["state"]["FDetailRowCount"], 6);
+       }},
+      {"NUL byte in a field", Claim("nul_in_field.uke"), "work/nul_in_field.uke",
+       {"nul_in_field.uke 3行目: '1\\x002' は有効な整数値ではありません"}, 2},
+      {"invalid CP932 and lone lead bytes", Claim("invalid_cp932.uke"), "work/invalid_cp932.uke", {}, 2,
+       [](const json& s, const fs::path& d) {
+         EXPECT_EQ(s["edits"]["Edit5"], " \xEF\xBF\xBD'\xEF\xBF\xBD\xEF\xBF\xBD");
+         EXPECT_EQ(s["grids"]["StringGrid1"]["cells"][1][3], "\xEF\xBF\xBD");
+         EXPECT_EQ(NoCodeList(d).substr(0, 9), "IY:\x81 1001");
+       }},
+      {"missing fields", Claim("missing_fields.uke"), "work/missing_fields.uke",
+       {"missing_fields.uke 2行目: '' は有効な整数値ではありません"}, 2},
+      {"a file of only IR", Claim("only_ir.uke"), "work/only_ir.uke", {}, 0,
+       [](const json& s, const fs::path&) { EXPECT_EQ(s["edits"]["Edit3"], "テスト医院"); }},
+      {"body-site comment with many missing codes", Claim("body_site_many_codes.uke"),
+       "work/body_site_many_codes.uke", {}, 1,
+       [](const json&, const fs::path& d) {
+         const std::string list = NoCodeList(d);
+         EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1);
+       }},
+      {"1 MB line", [](const fs::path& d) {
+         std::string good = Good();
+         const std::string big = "SI,11,1,111000110,,288,1," + std::string(1 << 20, '7') + ",\r\n";
+         WriteFile(d / "work/big.uke", good.insert(good.find("IY,"), big));
+       },
+       "work/big.uke", {}, 2},
+      {"huge patient name with many unknown codes", [](const fs::path& d) {
+         std::string claim = "RE,1,1112,202610," + std::string(2 << 20, 'N') + ",1,19600101,70,,,,,,1001,\r\n";
+         for (int i = 0; i < 300; ++i) claim += "IY,21,1,9" + std::to_string(10000000 + i) + ",1,10,1,\r\n";
+         WriteFile(d / "work/name.uke", claim);
+       },
+       "work/name.uke", {}, 1,
+       [](const json&, const fs::path& d) { EXPECT_LT(fs::file_size(d / "no_code.txt"), 300u * 700u); }},
+      {"yak.csv row with a bad number", [](const fs::path& d) {
+         fs::copy_file(kCorpus / "bad_yak.csv", d / "work/yak.csv", fs::copy_options::overwrite_existing);
+         Claim("good.uke")(d);
+       },
+       "work/good.uke", {"yak.csv 2行目: 'ABC' は有効な整数値ではありません"}, 2},
+      {"drdi.csv with a heading line", [](const fs::path& d) {
+         fs::copy_file(kCorpus / "bad_drdi.csv", d / "work/drdi.csv", fs::copy_options::overwrite_existing);
+         Claim("good.uke")(d);
+       },
+       "work/good.uke", {"drdi.csv 1行目: 'コード' は有効な整数値ではありません"}, 2},
+      {"claim file a FIFO without a writer", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "work/fifo.uke").c_str(), 0600), 0); },
+       "work/fifo.uke", {"ファイル不明です"}, 0},
+      {"claim file /dev/zero", [](const fs::path&) {}, "/dev/zero", {"ファイル不明です"}, 0},
+      {"claim file a folder", [](const fs::path&) {}, "work", {"ファイル不明です"}, 0},
+      {"drdi.csv a folder", [](const fs::path& d) {
+         fs::remove(d / "work/drdi.csv");
+         fs::create_directory(d / "work/drdi.csv");
+         Claim("good.uke")(d);
+       },
+       "work/good.uke", {"drdi.csvが見つかりません"}, 2},
+      {"drdisy.csv a folder", [](const fs::path& d) {
+         fs::remove(d / "work/drdisy.csv");
+         fs::create_directory(d / "work/drdisy.csv");
+         Claim("good.uke")(d);
+       },
+       "work/good.uke", {}, 2},
+      {"yak.csv a FIFO", [](const fs::path& d) {
+         fs::remove(d / "work/yak.csv");
+         ASSERT_EQ(mkfifo((d / "work/yak.csv").c_str(), 0600), 0);
+       },
+       "work/good.uke", {"yak.csvが見つかりません"}, 0},
+      {"kvz.ini a link to /dev/zero", [](const fs::path& d) {
+         fs::remove(d / "kvz.ini");
+         fs::create_symlink("/dev/zero", d / "kvz.ini");
+       },
+       "work/good.uke", {"kvz.iniが見つかりません"}, 0},
+      {"comment.yak missing", [](const fs::path& d) { fs::remove(d / "work/comment.yak"); }, "work/good.uke",
+       {"comment.yakが見つかりません"}, 0},
+      {"diag.ref unreadable", [](const fs::path& d) { fs::permissions(d / "work/diag.ref", fs::perms::none); },
+       "work/good.uke", {"diag.refが見つかりません"}, 0},
+      {"claim file named no_code.txt", [](const fs::path& d) { WriteFile(d / "no_code.txt", Good()); }, "no_code.txt",
+       {"no_code.txtが開けません"}, 0},
+      {"no_code.txt a link to the claim file", [](const fs::path& d) {
+         Claim("good.uke")(d);
+         fs::create_symlink(d / "work/good.uke", d / "no_code.txt");
+       },
+       "work/good.uke", {"no_code.txtが開けません"}, 0},
+      {"no_code.txt a link to a master", [](const fs::path& d) {
+         Claim("good.uke")(d);
+         fs::create_symlink(d / "work/yak.csv", d / "no_code.txt");
+       },
+       "work/good.uke", {"no_code.txtが開けません"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (root && std::string(c.name) == "diag.ref unreadable") continue;  // root reads it all the same
+    const fs::path dir = fs::temp_directory_path() / ("quillet-bad-input-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(kCorpus / "clinic", dir, fs::copy_options::recursive);
+    c.arrange(dir);
+    const auto before = Snapshot(dir);
+    quillet::test::CliResult r = quillet::test::RunCli(dir, {"--json", c.argument});
+    ASSERT_EQ(r.Status, 0) << "124: did not end";
+    ASSERT_TRUE(r.State.is_object());
+    json expected = json::array();
+    for (const std::string& m : c.messages) expected.push_back(m);
+    EXPECT_EQ(r.State["messages"], expected);
+    EXPECT_EQ(r.State["state"]["FReceiptCount"], c.receipts);
+    if (c.more) c.more(r.State, dir);
+    const auto after = Snapshot(dir);
+    for (const auto& [path, bytes] : before) {
+      auto it = after.find(path);
+      ASSERT_NE(it, after.end()) << path;
+      if (path.filename() != "no_code.txt" || c.messages == std::vector<std::string>{"no_code.txtが開けません"}) {
+        EXPECT_TRUE(it->second == bytes) << "changed: " << path;
+      }
+    }
+    if (fs::is_regular_file(dir / "no_code.txt")) {
+      EXPECT_LT(fs::file_size(dir / "no_code.txt"), 1u << 20);
+    }
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    if (fs::exists(dir / "work/diag.ref")) fs::permissions(dir / "work/diag.ref", fs::perms::owner_all);
+    fs::remove_all(dir);
+  }
+}
+
+}  // namespace

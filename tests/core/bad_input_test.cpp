@@ -1,0 +1,445 @@
+// Broken and hostile input: line ends, special files, bad values, the
+// uncoded-items list's safety and size.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <limits>
+
+#include "analysis/earlier_months.hpp"
+#include "clinic_fixture.hpp"
+#include "masters/drug_disease.hpp"
+#include "masters/drug_master.hpp"
+#include "platform/paths.hpp"
+#include "text/line_reader.hpp"
+#include "text/number.hpp"
+
+namespace quillet::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ReadAll(const fs::path& file) {
+  LineReader reader;
+  std::vector<std::string> lines;
+  if (!reader.Open(file)) return {"<not opened>"};
+  TextLine line;
+  while (reader.ReadLine(line)) lines.push_back(line.Text);
+  return lines;
+}
+
+TEST(BadLineEnds, LoneCrEndsALineEverywhere) {
+  TempDir dir;
+  const std::string block(65535, 'a');  // the reader's chunk is 65536 bytes
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"CR only", "RE,1\rSI,2\rlast", {"RE,1", "SI,2", "last"}},
+      {"one lone CR in a CR LF file", "RE,1\r\nSI,2\rRE,3\r\n", {"RE,1", "SI,2", "RE,3"}},
+      {"CR CR LF is an empty line", "a\r\r\nb", {"a", "", "b"}},
+      {"LF CR", "a\n\rb", {"a", "", "b"}},
+      {"CR LF split across two reads", block + "\r\nb", {block, "b"}},
+      {"lone CR at the end of a read", block + "\rb", {block, "b"}},
+      {"CR as the last byte", "a\r", {"a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir / "f.txt", c.bytes);
+    EXPECT_EQ(ReadAll(dir / "f.txt"), c.lines);
+  }
+}
+
+TEST(BadLineEnds, PositionsAfterLoneCrSeekBackToTheLine) {
+  TempDir dir;
+  WriteBytes(dir / "f.txt", "a\rbb\r\nccc\rd");
+  LineReader reader;
+  ASSERT_TRUE(reader.Open(dir / "f.txt"));
+  TextLine line;
+  std::vector<std::int64_t> positions;
+  while (reader.ReadLine(line)) positions.push_back(line.Position);
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{0, 2, 6, 10}));
+  reader.Seek(6, 3);
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line.Text, "ccc");
+  EXPECT_EQ(line.Number, 3);
+}
+
+TEST(BadLineEnds, LineNumbersGoBeyond32Bits) {
+  TempDir dir;
+  WriteBytes(dir / "f.txt", "a\nb\nc\n");
+  LineReader reader;
+  ASSERT_TRUE(reader.Open(dir / "f.txt"));
+  const std::int64_t last32 = std::numeric_limits<std::int32_t>::max();
+  // Seek tells the number of the line there, as the index does for a receipt far down a file.
+  reader.Seek(0, last32);
+  TextLine line;
+  std::vector<std::int64_t> numbers;
+  while (reader.ReadLine(line)) numbers.push_back(line.Number);
+  EXPECT_EQ(numbers, (std::vector<std::int64_t>{last32, last32 + 1, last32 + 2}));
+  ReceiptIndexEntry entry;
+  entry.LineNumber = last32 + 2;
+  EXPECT_GT(entry.LineNumber, last32);
+}
+
+// Something in place of a file that must not be read: refused at once.
+enum class Special { Folder, Fifo, DevZero, DanglingLink };
+
+void MakeSpecial(const fs::path& at, Special kind) {
+  fs::remove_all(at);
+  switch (kind) {
+    case Special::Folder: fs::create_directories(at); break;
+    case Special::Fifo: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); break;
+    case Special::DevZero: fs::create_symlink("/dev/zero", at); break;
+    case Special::DanglingLink: fs::create_symlink(at.parent_path() / "nowhere", at); break;
+  }
+}
+
+const char* Name(Special kind) {
+  switch (kind) {
+    case Special::Folder: return "folder";
+    case Special::Fifo: return "FIFO without a writer";
+    case Special::DevZero: return "link to /dev/zero";
+    case Special::DanglingLink: return "dangling link";
+  }
+  return "";
+}
+
+constexpr Special kSpecials[] = {Special::Folder, Special::Fifo, Special::DevZero, Special::DanglingLink};
+
+TEST(SpecialFiles, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  std::string bytes;
+  for (Special kind : kSpecials) {
+    SCOPED_TRACE(Name(kind));
+    MakeSpecial(dir / "f", kind);
+    LineReader reader;
+    EXPECT_FALSE(reader.Open(dir / "f"));
+    EXPECT_FALSE(ReadWholeFile(dir / "f", bytes));
+    EXPECT_EQ(OpenRegularFile(dir / "f"), nullptr);
+  }
+  // A link to a regular file is read through.
+  WriteBytes(dir / "real.txt", "x\n");
+  fs::create_symlink(dir / "real.txt", dir / "link.txt");
+  EXPECT_EQ(ReadAll(dir / "link.txt"), std::vector<std::string>{"x"});
+}
+
+TEST(SpecialFiles, PatientMonthFileReferenceReadsRegularFilesOnly) {
+  TempDir dir;
+  for (Special kind : kSpecials) {
+    SCOPED_TRACE(Name(kind));
+    MakeSpecial(dir / "month.txt", kind);
+    EXPECT_EQ(PriorYearReference(dir / "month.txt"), std::nullopt);
+  }
+  fs::remove_all(dir / "month.txt");
+  // A lone CR ends the first line too.
+  WriteBytes(dir / "month.txt", "head(2410\\1001)\rsecond(line\n");
+  EXPECT_EQ(PriorYearReference(dir / "month.txt"), std::optional<std::string>("2410\\1001)"));
+}
+
+using SpecialClinicTest = ClinicTest;
+
+TEST_F(SpecialClinicTest, EveryFileInPlaceOfSomethingElseGetsItsOwnMessage) {
+  const struct {
+    const char* file;
+    std::vector<std::string> messages;
+    bool receiptShown;
+  } cases[] = {
+      {"kvz.ini", {"kvz.iniが見つかりません"}, false},
+      {"work/yak.csv", {"yak.csvが見つかりません"}, false},
+      {"work/drdi.csv", {"drdi.csvが見つかりません"}, true},
+      {"work/drdisy.csv", {}, true},
+      {"work/diag.ref", {"diag.refが見つかりません"}, false},
+      {"work/comment.yak", {"comment.yakが見つかりません"}, false},
+      {"work/jcsvs.uke", {"ファイル不明です"}, false},
+  };
+  for (const auto& c : cases) {
+    for (Special kind : kSpecials) {
+      SCOPED_TRACE(std::string(c.file) + " as " + Name(kind));
+      WriteMasters();
+      WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n");
+      MakeSpecial(dir_ / c.file, kind);
+      Form1Model& m = Start();
+      EXPECT_EQ(Messages(), c.messages);
+      EXPECT_EQ(m.FReceiptCount, c.receiptShown ? 1 : 0);
+      EXPECT_EQ(Edit(5), c.receiptShown ? " 山田　太郎" : "");
+      fs::remove_all(dir_ / c.file);
+    }
+  }
+}
+
+using NoCodeSafetyTest = ClinicTest;
+
+TEST_F(NoCodeSafetyTest, ListNeverEmptiesAnInputAndFollowsNoLink) {
+  const std::string claim = S("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nIY,21,1,999999999,1,10,1,\r\n");
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& dir)> arrange;
+    std::string argument;
+    std::vector<std::string> protectedFiles;
+  } cases[] = {
+      {"claim file named no_code.txt in the clinic folder",
+       [&](const fs::path& d) { WriteBytes(d / "no_code.txt", claim); }, "no_code.txt", {"no_code.txt"}},
+      {"link to the claim file", [](const fs::path& d) { fs::create_symlink(d / "work/jcsvs.uke", d / "no_code.txt"); },
+       "work/jcsvs.uke", {"work/jcsvs.uke"}},
+      {"hard link to the claim file", [](const fs::path& d) { fs::create_hard_link(d / "work/jcsvs.uke", d / "no_code.txt"); },
+       "work/jcsvs.uke", {"work/jcsvs.uke"}},
+      {"link to a master", [](const fs::path& d) { fs::create_symlink(d / "work/yak.csv", d / "no_code.txt"); },
+       "work/jcsvs.uke", {"work/yak.csv"}},
+      {"hard link to a master", [](const fs::path& d) { fs::create_hard_link(d / "work/comment.yak", d / "no_code.txt"); },
+       "work/jcsvs.uke", {"work/comment.yak"}},
+      {"hard link to the settings", [](const fs::path& d) { fs::create_hard_link(d / "kvz.ini", d / "no_code.txt"); },
+       "work/jcsvs.uke", {"kvz.ini"}},
+      {"link to a file outside", [](const fs::path& d) { fs::create_symlink(d / "outside.txt", d / "no_code.txt"); },
+       "work/jcsvs.uke", {"outside.txt"}},
+      {"FIFO without a reader", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "no_code.txt").c_str(), 0600), 0); },
+       "work/jcsvs.uke", {}},
+      {"folder", [](const fs::path& d) { fs::create_directories(d / "no_code.txt"); }, "work/jcsvs.uke", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "no_code.txt");
+    WriteMasters();
+    WriteBytes(dir_ / "work/jcsvs.uke", claim);
+    WriteBytes(dir_ / "outside.txt", "keep me\n");
+    c.arrange(dir_.path());
+    std::vector<std::string> before;
+    for (const std::string& f : c.protectedFiles) before.push_back(ReadBytes(dir_ / f));
+    Form1Model& m = Start(c.argument);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"no_code.txtが開けません"});
+    EXPECT_EQ(m.FReceiptCount, 0);
+    EXPECT_EQ(m.FNoCodeFile, nullptr);
+    for (std::size_t i = 0; i < c.protectedFiles.size(); ++i) EXPECT_EQ(ReadBytes(dir_ / c.protectedFiles[i]), before[i]);
+  }
+  // An ordinary earlier list is replaced as before.
+  fs::remove_all(dir_ / "no_code.txt");
+  WriteBytes(dir_ / "no_code.txt", "old list\r\n");
+  Start();
+  EXPECT_EQ(NoCodeList(), "IY:999999999 1001 山田　太郎\r\n");
+}
+
+using NoCodeSizeTest = ClinicTest;
+
+TEST_F(NoCodeSizeTest, BodySiteCommentListsItsDataOnceWhateverTheMissingCodes) {
+  WriteMasters();
+  // 512 full-width codes the master lacks (8 bytes each): one line, not 512.
+  std::string data;
+  for (int i = 0; i < 512; ++i) data += "９９９９";
+  WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+             "CO,21,1,890000001," + data + ",\r\n"
+             "CO,21,1,890000001,９９９９,\r\n");
+  Start();
+  const std::string list = NoCodeList();
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2);
+  // The text data as written, not the codes cut from it.
+  EXPECT_EQ(list.substr(list.find("\n") + 1), "CO:９９９９ 1001 山田　太郎\r\n");
+}
+
+TEST_F(NoCodeSizeTest, ListLinesHaveABoundedLengthCutOnCharacters) {
+  WriteMasters();
+  std::string name;
+  for (int i = 0; i < 20000; ++i) name += "名";  // 40000 bytes
+  std::string code = "9" + std::string(5000, '8');
+  WriteClaim("RE,1,1112,202610," + name + ",1,19600101,70,,,,,,1001,\r\n"
+             "IY,21,1," + code + ",1,10,1,\r\n"
+             "SI,11,1,999999999,,288,1,\r\n");
+  Form1Model& m = Start();
+  EXPECT_EQ(m.StringGrid1.Cell(3, 1), code) << "the grid shows the code whole";
+  const std::string bytes = ReadBytes(dir_ / "no_code.txt");
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) {
+    EXPECT_LT(line.size(), 700u);
+    // The name is cut after a whole character: the line ends with one.
+    EXPECT_TRUE(line.ends_with(S("名")));
+    EXPECT_EQ(U(line).find("\xEF\xBF\xBD"), std::string::npos);
+  }
+  EXPECT_TRUE(lines[0].starts_with("IY:9888"));
+  EXPECT_TRUE(lines[1].starts_with("SI:999999999 1001 " + S("名名")));
+}
+
+TEST(NoCodeWrite, WholeLineInOneWrite) {
+  TempDir dir;
+  std::FILE* f = CreateListFile(dir / "list.txt", {});
+  ASSERT_NE(f, nullptr);
+  const std::string big(100000, 'x');
+  // Bytes left in the stdio buffer go out first, then the line in one piece.
+  std::fputs("head ", f);
+  EXPECT_TRUE(WriteWhole(f, big));
+  EXPECT_EQ(ReadBytes(dir / "list.txt"), "head " + big) << "on the disk before the file is closed";
+  std::fclose(f);
+}
+
+using BadValueTest = ClinicTest;
+
+TEST_F(BadValueTest, ReceiptNumberNotAnIntegerKeepsEveryReceipt) {
+  WriteMasters();
+  const std::string twenty(20, '9');
+  WriteClaim("IR,1,13,1,1234567,,医院,202611,00,\r\n"
+             "RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n"
+             "RE,2A,1112,202610,二,1,19600101,70,,,,,,1002,\r\n"
+             "RE," + twenty + ",1112,202610,三,1,19600101,70,,,,,,1003,\r\n"
+             "RE,,1112,202610,四,1,19600101,70,,,,,,1004,\r\n"
+             "RE,5,1112,202610,五,1,19600101,70,,,,,,1005,\r\n");
+  Form1Model& m = Start();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "jcsvs.uke 3行目: '2A' は有効な整数値ではありません",
+                            "jcsvs.uke 4行目: '" + twenty + "' は有効な整数値ではありません",
+                            "jcsvs.uke 5行目: '' は有効な整数値ではありません",
+                        }));
+  ASSERT_EQ(m.FReceiptCount, 5);
+  EXPECT_EQ(m.FReceiptIndex[4].ReceiptNumber, 5);
+  EXPECT_EQ(m.FReceiptIndex[4].LineNumber, 6);
+  EXPECT_EQ(Edit(5), " 一");
+  m.Button3Click();
+  EXPECT_EQ(Edit(16), "2A/5");
+  EXPECT_EQ(Edit(5), " 二");
+  m.Edit(21) = "1005";
+  m.Button4Click();
+  EXPECT_EQ(Edit(5), " 五");
+}
+
+TEST_F(BadValueTest, ManyBadReceiptNumbersGiveABoundedNumberOfMessages) {
+  WriteMasters();
+  std::string claim;
+  for (int i = 0; i < 25; ++i) claim += "RE,x" + std::to_string(i) + ",1112,202610,名,1,19600101,70,,,,,,1,\r\n";
+  WriteClaim(claim);
+  Form1Model& m = Start();
+  EXPECT_EQ(m.FReceiptCount, 25);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 11u);
+  EXPECT_EQ(messages[9], "jcsvs.uke 10行目: 'x9' は有効な整数値ではありません");
+  EXPECT_EQ(messages[10], "jcsvs.uke: ほかに15件の不正な値があります");
+}
+
+TEST_F(BadValueTest, BadDetailFieldIsShownAsWrittenAndTheReceiptGoesOn) {
+  WriteMasters();
+  WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+             "SY,8833421,20240101,1,,,01,\r\n"
+             "SI,11,1,111000110,,288,1,\r\n"
+             "TO,40,1,700000001,2,100,1,abc,\r\n"
+             "IY,21,1,610463147,3,10,1,\r\n"
+             "SI,11,1,111000110,,288,1,A\x01" "C,\r\n");
+  Form1Model& m = Start();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "jcsvs.uke 4行目: 'abc' は有効な整数値ではありません",
+                            "jcsvs.uke 6行目: 'A\\x01C' は有効な整数値ではありません",
+                        }));
+  EXPECT_EQ(Cell1(7, 2), "abc");
+  EXPECT_EQ(Cell1(3, 2), "ガーゼ");
+  EXPECT_EQ(Cell1(3, 3), "アムロジピン錠５ｍｇ");
+  EXPECT_EQ(m.FDetailRowMarks[3], MarkNone) << "the indication check still ran";
+  EXPECT_EQ(Cell1(3, 4), "初診料");
+  EXPECT_EQ(m.FDetailRowCount, 5);
+  // Shown again, told again: the messages belong to the showing.
+  m.ShowReceipt(0);
+  EXPECT_EQ(Messages().size(), 4u);
+  EXPECT_EQ(Messages().back(), "jcsvs.uke 6行目: 'A\\x01C' は有効な整数値ではありません");
+}
+
+TEST_F(BadValueTest, DiseaseCodeTheMasterHoldsButIsNoNumber) {
+  WriteMasters();
+  WriteSjis(dir_ / "work/diag.ref",
+            "本態性高血圧症                   8833421\r\n"
+            "見出し                           ABCDEFG\r\n");
+  WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+             "SY,ABCDEFG,20240101,1,,,,\r\n"
+             "SY,8833421,20240101,1,,,01,\r\n");
+  Form1Model& m = Start();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"jcsvs.uke 2行目: 'ABCDEFG' は有効な整数値ではありません"});
+  EXPECT_EQ(Cell3(1, 1), "見出し");
+  EXPECT_EQ(Cell3(1, 2), "本態性高血圧症");
+  EXPECT_EQ(m.FDiseaseCodes, std::vector<std::int32_t>{8833421});
+}
+
+TEST_F(BadValueTest, MasterRowWithABadValueIsSkippedWithOneMessage) {
+  WriteMasters();
+  WriteSjis(dir_ / "work/yak.csv",
+            "初診料,x288,111000110,0,0\r\n"
+            "壊れた行,xabc,620000009,16,1\r\n"
+            "アムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n"
+            "単位が変,x1,620000008,1a,1\r\n");
+  WriteSjis(dir_ / "work/drdi.csv",
+            "コード,薬品名,病名\r\n"
+            "610463147,アムロジピン錠５ｍｇ,8833421\r\n"
+            "620000009,壊れた行,12x\r\n");
+  WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+             "SY,7243003,20240101,1,,,01,\r\n"
+             "IY,21,1,610463147,3,10,1,\r\n"
+             "IY,21,1,620000009,3,10,1,\r\n");
+  Form1Model& m = Start();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "yak.csv 2行目: 'abc' は有効な整数値ではありません",
+                            "yak.csv 4行目: '1a' は有効な整数値ではありません",
+                            "drdi.csv 1行目: 'コード' は有効な整数値ではありません",
+                            "drdi.csv 3行目: '12x' は有効な整数値ではありません",
+                        }));
+  EXPECT_EQ(m.FDrugCount(), 2);
+  EXPECT_EQ(m.FDrugDiseaseCount(), 1);
+  EXPECT_EQ(m.FReceiptCount, 1);
+  EXPECT_EQ(Cell1(3, 1), "アムロジピン錠５ｍｇ");
+  EXPECT_EQ(m.FDetailRowMarks[1], MarkNotIndicated);
+  EXPECT_EQ(Cell1(3, 2), "620000009");
+  EXPECT_EQ(m.FDetailRowMarks[2], MarkUncoded);
+}
+
+TEST(BadValueMessages, ControlBytesVisibleAndLongTextsCut) {
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {std::string("1\0" "2", 3), "'1\\x002' は有効な整数値ではありません"},
+      {"\t\x7F", "'\\x09\\x7F' は有効な整数値ではありません"},
+      {std::string(500, '9'), "'" + std::string(120, '9') + "…' は有効な整数値ではありません"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    try {
+      StrToInt(cases[i].text);
+      ADD_FAILURE() << i;
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(U(e.what()), cases[i].message) << i;
+      EXPECT_EQ(std::string(e.what()).size(), std::strlen(e.what())) << "no NUL inside";
+    }
+  }
+  std::string kanji = "1";
+  for (int i = 0; i < 100; ++i) kanji += S("名");
+  try {
+    StrToFloat(kanji);
+    ADD_FAILURE();
+  } catch (const ConversionError& e) {
+    // 1 + 59 characters fit in 120 bytes; the 60th would straddle the cut.
+    std::string expected = "'1";
+    for (int i = 0; i < 59; ++i) expected += "名";
+    EXPECT_EQ(U(e.what()), expected + "…' は有効な浮動小数点値ではありません");
+  }
+  EXPECT_EQ(U(LocatedMessage("jcsvs.uke", BadValue{6, S("'2A' は有効な整数値ではありません")})),
+            "jcsvs.uke 6行目: '2A' は有効な整数値ではありません");
+  EXPECT_EQ(U(SjisFileName(S("C:\\kvz\\work\\jcsvs.uke"))), "jcsvs.uke");
+  EXPECT_EQ(U(SjisFileName(S("work/表.uke"))), "表.uke") << "表 ends in byte 5C, which is no separator here";
+}
+
+TEST(Cp932ToUnicode, LeadByteWithoutTrailByteKeepsTheNextByte) {
+  const struct {
+    std::string sjis;
+    std::string utf8;
+  } cases[] = {
+      {"\x81\x27\x61", "\xEF\xBF\xBD'a"},
+      {"\x41\x81\x2C\x42", "A\xEF\xBF\xBD,B"},
+      {"\x81\n", "\xEF\xBF\xBD\n"},
+      {"x\x81", "x\xEF\xBF\xBD"},
+      {"\xFC\xFC,", "\xEF\xBF\xBD,"},         // a pair CP932 leaves undefined goes whole
+      {"\x82\xA0\x81", "\xE3\x81\x82\xEF\xBF\xBD"},  // あ then a lone lead byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToUtf8(c.sjis), c.utf8);
+}
+
+}  // namespace
+}  // namespace quillet::test
