@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/form1.hpp"
+#include "check_command.hpp"
 #include "platform/command_line.hpp"
 #include "text/cp932.hpp"
 
@@ -177,6 +178,7 @@ bool RunAction(Form1Model& m, RecordingUi& ui, const std::string& action) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "check") return quillet::cli::RunCheckCommand(argc - 1, argv + 1);
   CLI::App app{"Quillet without a window: start-up, actions, and the final state as JSON"};
   std::vector<std::string> actions;
   bool printJson = false;

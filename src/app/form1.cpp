@@ -181,6 +181,7 @@ void Form1Model::FormKeyPress(char key) {
       case 'r': Button1Click(); break;
       case 's': Button12Click(); break;
       case 'v': Button14Click(); break;
+      case 'p': Button18Click(); break;
       default: break;
     }
   });
@@ -213,9 +214,9 @@ bool Form1Model::ClickButton(int number) {
       &Form1Model::Button5Click,  &Form1Model::Button6Click,  &Form1Model::Button7Click,  &Form1Model::Button8Click,
       &Form1Model::Button9Click,  &Form1Model::Button10Click, &Form1Model::Button11Click, &Form1Model::Button12Click,
       &Form1Model::Button13Click, &Form1Model::Button14Click, &Form1Model::Button15Click, &Form1Model::Button16Click,
-      &Form1Model::Button17Click,
+      &Form1Model::Button17Click, &Form1Model::Button18Click,
   };
-  if (number < 1 || number > 17) return false;
+  if (number < 1 || number > static_cast<int>(std::size(handlers))) return false;
   (this->*handlers[number - 1])();
   return true;
 }

@@ -80,8 +80,13 @@ class Form1Model {
   void Button15Click();
   void Button16Click();
   void Button17Click();
+  // The problem list of the whole claim file (key "p"): asks the view to show it.
+  void Button18Click();
   void StringGrid1Click();
-  // Button1 .. Button17 by number; false for another number.
+  // Shows receipt n, as the navigation does, with the given rows of the detail
+  // and disease grids current (0 leaves a grid's row as showing puts it).
+  void ShowReceiptAt(int n, int detailRow, int diseaseRow);
+  // Button1 .. Button18 by number; false for another number.
   bool ClickButton(int number);
 
   // ---- Operations shared by the handlers.
@@ -109,6 +114,10 @@ class Form1Model {
   StringGrid StringGrid2{4, 4, 1, 1};
   StringGrid StringGrid3{6, kDiseaseRows, 1, 0};
   Form2Model Form2;
+  // Set by Button18: the view shows the problem list; the view clears it when the list closes.
+  bool ProblemListVisible = false;
+  // The open claim file's path as the program opens it.
+  std::filesystem::path ReceiptFilePath() const { return Resolve(FReceiptFileName); }
 
   // ---- State (the original's fields, in its order).
   std::string FReceiptFileName;

@@ -161,7 +161,8 @@ TEST_F(CliTest, MissingSettingsStopsStartUp) {
 
 TEST_F(CliTest, UnknownActionExitsWithStatusTwo) {
   WriteClinic();
-  EXPECT_EQ(Cli({"--do", "click:Button18"}).Status, 2);
+  EXPECT_EQ(Cli({"--do", "click:Button19"}).Status, 2);
+  EXPECT_EQ(Cli({"--do", "click:Button18"}).Status, 0);  // the problem list, which the driver does not show
   EXPECT_EQ(Cli({"--do", "press:x"}).Status, 2);
   EXPECT_EQ(Cli({"--do", "wheel:down", "--do", "folder:", "--do", "key:space"}).Status, 0);
 }

@@ -1,0 +1,191 @@
+// quillet-cli check: every finding of a claim file, for editors, scripts and
+// spreadsheets. Starts like the program (settings and masters of the current
+// folder, the same start-up messages on standard error) and writes no file.
+#include "check_command.hpp"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/form1.hpp"
+#include "app/problem_list.hpp"
+#include "check/file_check.hpp"
+#include "platform/paths.hpp"
+#include "receipt/claim_file.hpp"
+#include "text/cp932.hpp"
+
+namespace quillet::cli {
+namespace {
+
+using nlohmann::json;
+
+enum class Format { Text, Json, Csv };
+
+// What every format says about one finding, in UTF-8.
+struct Row {
+  int Receipt = 0;  // 1-based position in the file
+  std::string Chart, Patient, Kind, Record, Code, Name;
+  std::int64_t Line = 0;
+  std::vector<std::string> Diseases;
+};
+
+Row MakeRow(const Receipt& receipt, const Finding& f, const Masters& masters) {
+  Row row;
+  row.Receipt = receipt.Position + 1;
+  row.Chart = ToUtf8(receipt.ChartNumber());
+  row.Patient = ToUtf8(receipt.PatientName());
+  row.Line = f.Line;
+  row.Kind = std::string(FindingKindName(f.Kind));
+  row.Record = f.Record;
+  row.Code = ToUtf8(f.Code);
+  row.Name = ToUtf8(f.Name);
+  for (const std::string& name : DiseaseNamesOf(f.Kind, f.DiseaseCodes, masters.Diseases))
+    row.Diseases.push_back(ToUtf8(name));
+  return row;
+}
+
+std::string Join(const std::vector<std::string>& parts, const char* separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
+  return out;
+}
+
+// A CSV field, quoted when it holds a comma, a quote or a line end.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+class Writer {
+ public:
+  Writer(Format format, std::string file, std::ostream& out) : format_(format), file_(std::move(file)), out_(out) {}
+
+  void Begin(int receipts) {
+    receipts_ = receipts;
+    if (format_ == Format::Json) {
+      out_ << "{\"file\": " << json(file_).dump() << ", \"receipts\": " << receipts << ", \"findings\": [";
+    } else if (format_ == Format::Csv) {
+      // The byte-order mark makes spreadsheets read the Japanese text as UTF-8.
+      out_ << "\xEF\xBB\xBF" << "receipt,chart,patient,line,kind,record,code,name,diseases\r\n";
+    }
+  }
+
+  void Add(const Row& r, FindingKind kind) {
+    ++counts_[static_cast<std::size_t>(kind)];
+    switch (format_) {
+      case Format::Text: {
+        out_ << file_ << ":" << r.Line << ": " << r.Kind << " " << r.Record << " " << (r.Code.empty() ? "\"\"" : r.Code);
+        if (!r.Name.empty()) out_ << " " << r.Name;
+        out_ << " (receipt " << r.Receipt << ", chart " << r.Chart << ", " << r.Patient << ")";
+        if (!r.Diseases.empty()) out_ << ": " << Join(r.Diseases, ", ");
+        out_ << "\n";
+        break;
+      }
+      case Format::Json: {
+        json j = {{"receipt", r.Receipt}, {"chart", r.Chart},   {"patient", r.Patient}, {"line", r.Line},
+                  {"kind", r.Kind},       {"record", r.Record}, {"code", r.Code},       {"name", r.Name},
+                  {"diseases", r.Diseases}};
+        out_ << (first_ ? "\n  " : ",\n  ") << j.dump();
+        break;
+      }
+      case Format::Csv: {
+        std::vector<std::string> fields = {std::to_string(r.Receipt), r.Chart, r.Patient, std::to_string(r.Line),
+                                           r.Kind, r.Record, r.Code, r.Name, Join(r.Diseases, ", ")};
+        for (std::string& f : fields) f = CsvField(f);
+        out_ << Join(fields, ",") << "\r\n";
+        break;
+      }
+    }
+    first_ = false;
+  }
+
+  void End() {
+    if (format_ == Format::Json) {
+      json counts = json::object();
+      for (FindingKind k : kFindingKinds) counts[std::string(FindingKindName(k))] = counts_[static_cast<std::size_t>(k)];
+      out_ << (first_ ? "" : "\n") << "], \"counts\": " << counts.dump() << "}\n";
+    } else if (format_ == Format::Text) {
+      std::vector<std::string> parts;
+      for (FindingKind k : kFindingKinds)
+        parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));
+      out_ << file_ << ": " << receipts_ << " receipts, " << Total() << " findings (" << Join(parts, ", ") << ")\n";
+    }
+    out_.flush();
+  }
+
+  long long Total() const {
+    long long total = 0;
+    for (long long c : counts_) total += c;
+    return total;
+  }
+
+ private:
+  Format format_;
+  std::string file_;
+  std::ostream& out_;
+  int receipts_ = 0;
+  bool first_ = true;
+  std::array<long long, kFindingKinds.size()> counts_{};
+};
+
+void PrintMessages(const RecordingUi& ui) {
+  for (const std::string& m : ui.Messages) std::cerr << ToUtf8(m) << "\n";
+}
+
+}  // namespace
+
+int RunCheckCommand(int argc, char** argv) {
+  CLI::App app{"Checks every receipt of a claim file; exit status 0 without findings, 1 with, 2 when it cannot check",
+               "quillet-cli check"};
+  std::string formatName = "text";
+  std::string claimFile;
+  app.add_option("--format", formatName, "text (FILE:LINE: ...), json or csv")
+      ->check(CLI::IsMember({"text", "json", "csv"}));
+  app.add_option("CLAIMFILE", claimFile, "the claim file to check");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  const Format format = formatName == "json" ? Format::Json : formatName == "csv" ? Format::Csv : Format::Text;
+
+  // The program's own start-up, without a claim file: nothing is written.
+  RecordingUi ui;
+  Form1Model form(ui, ui);
+  form.FormCreate("");
+  PrintMessages(ui);
+  ui.Messages.clear();
+  const Masters masters = MastersOf(form);
+  if (!masters.Drugs || !masters.Diseases || !masters.Comments) return 2;  // the start-up stopped
+  if (claimFile.empty()) {
+    std::cerr << "quillet-cli check: no claim file given\n";
+    return 2;
+  }
+
+  ClaimFile file;
+  try {
+    if (!file.OpenIndexed(NativePath(ToSjis(claimFile)))) {
+      std::cerr << "ファイル不明です\n";
+      return 2;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << ToUtf8(e.what()) << "\n";
+    return 2;
+  }
+
+  Writer writer(format, claimFile, std::cout);
+  writer.Begin(file.ReceiptCount());
+  CheckEveryReceipt(file, masters, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
+    for (const Finding& f : findings) writer.Add(MakeRow(receipt, f, masters), f.Kind);
+    return true;
+  });
+  writer.End();
+  return writer.Total() > 0 ? 1 : 0;
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,24 @@
+// The main window's side of the problem list: opening it, and showing a
+// receipt it points at.
+#include "app/form1.hpp"
+
+namespace quillet {
+
+void Form1Model::Button18Click() {
+  Guarded([&] {
+    if (Form2.Visible) Form2.Close();
+    ProblemListVisible = true;
+  });
+}
+
+void Form1Model::ShowReceiptAt(int n, int detailRow, int diseaseRow) {
+  Guarded([&] {
+    LeaveForNavigation();
+    if (n < 0 || n >= FReceiptCount) return;
+    ShowReceipt(n);
+    if (detailRow > 0 && detailRow < StringGrid1.RowCount()) StringGrid1.Row = detailRow;
+    if (diseaseRow > 0 && diseaseRow < StringGrid3.RowCount()) StringGrid3.Row = diseaseRow;
+  });
+}
+
+}  // namespace quillet

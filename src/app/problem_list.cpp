@@ -1,0 +1,156 @@
+#include "app/problem_list.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/form1.hpp"
+#include "check/file_check.hpp"
+#include "receipt/claim_file.hpp"
+#include "text/cp932.hpp"
+
+namespace quillet {
+namespace {
+
+// The text without ASCII and ideographic blanks, character by character.
+std::string WithoutBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t n = IsSjisLeadByte(b) && i + 1 < text.size() ? 2 : 1;
+    const std::string_view c = text.substr(i, n);
+    if (c != " " && c != "\x81\x40") out += c;
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+Masters MastersOf(const Form1Model& form) {
+  return {form.FDrugMaster.get(), form.FDrugDiseaseTable.get(), form.FDiseaseMaster.get(), form.FCommentMaster.get()};
+}
+
+std::int32_t ProblemReceipt::Total() const {
+  std::int32_t total = 0;
+  for (std::int32_t c : Counts) total += c;
+  return total;
+}
+
+bool MatchesSearch(const ProblemReceipt& receipt, std::string_view search) {
+  if (search.empty()) return true;
+  if (ContainsChars(receipt.ChartNumber, search)) return true;
+  const std::string wanted = WithoutBlanks(search);
+  return !wanted.empty() && ContainsChars(WithoutBlanks(receipt.PatientName), wanted);
+}
+
+ProblemListModel::~ProblemListModel() { Cancel(); }
+
+void ProblemListModel::Join() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void ProblemListModel::Cancel() {
+  cancel_ = true;
+  Join();
+  Poll();
+}
+
+void ProblemListModel::Start(const std::string& fileName, const std::filesystem::path& path, const Masters& masters) {
+  Cancel();
+  cancel_ = false;
+  finished_ = false;
+  done_ = 0;
+  total_ = 0;
+  receipts_.clear();
+  error_.clear();
+  fileName_ = fileName;
+  state_ = State::Running;
+  worker_ = std::thread([this, path, masters] {
+    Outcome outcome;
+    try {
+      ClaimFile file;
+      if (!file.OpenIndexed(path)) {
+        outcome.End = State::Failed;
+        outcome.Error = ToSjis("ファイル不明です");
+      } else {
+        total_ = file.ReceiptCount();
+        outcome.Receipts.reserve(static_cast<std::size_t>(file.ReceiptCount()));
+        CheckEveryReceipt(
+            file, masters,
+            [&](const Receipt& receipt, const std::vector<Finding>& findings) {
+              ProblemReceipt& r = outcome.Receipts.emplace_back();
+              r.Position = receipt.Position;
+              r.ReceiptNumber = std::string(receipt.RE().Field(field::ReceiptNumber));
+              r.ChartNumber = std::string(receipt.ChartNumber());
+              r.PatientName = std::string(receipt.PatientName());
+              for (const Finding& f : findings) {
+                ++r.Counts[static_cast<std::size_t>(f.Kind)];
+                std::int32_t& first = f.OnDiseaseRow() ? r.FirstDiseaseRow : r.FirstDetailRow;
+                if (first == 0) first = f.Row;
+              }
+              done_ = receipt.Position + 1;
+              return true;
+            },
+            &cancel_);
+        if (cancel_) outcome.End = State::Cancelled;
+      }
+    } catch (const std::exception& e) {
+      outcome.End = State::Failed;
+      outcome.Error = e.what();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    outcome_ = std::move(outcome);
+    finished_ = true;
+  });
+}
+
+bool ProblemListModel::Poll() {
+  if (state_ != State::Running || !finished_) return false;
+  Join();
+  std::lock_guard<std::mutex> lock(mutex_);
+  receipts_ = std::move(outcome_.Receipts);
+  error_ = std::move(outcome_.Error);
+  state_ = outcome_.End;
+  outcome_ = {};
+  return true;
+}
+
+void ProblemListModel::RunNow(const std::string& fileName, const std::filesystem::path& path, const Masters& masters) {
+  Start(fileName, path, masters);
+  Join();
+  Poll();
+}
+
+std::vector<std::int32_t> ProblemListModel::Visible() const {
+  std::vector<std::int32_t> rows;
+  for (std::size_t i = 0; i < receipts_.size(); ++i) {
+    const ProblemReceipt& r = receipts_[i];
+    if (OnlyWithProblems && r.Total() == 0) continue;
+    if (!MatchesSearch(r, Search)) continue;
+    rows.push_back(static_cast<std::int32_t>(i));
+  }
+  return rows;
+}
+
+std::array<std::int64_t, kFindingKinds.size()> ProblemListModel::Totals() const {
+  std::array<std::int64_t, kFindingKinds.size()> totals{};
+  for (const ProblemReceipt& r : receipts_)
+    for (std::size_t k = 0; k < totals.size(); ++k) totals[k] += r.Counts[k];
+  return totals;
+}
+
+std::int32_t ProblemListModel::ReceiptsWithProblems() const {
+  return static_cast<std::int32_t>(
+      std::count_if(receipts_.begin(), receipts_.end(), [](const ProblemReceipt& r) { return r.Total() > 0; }));
+}
+
+bool ProblemListModel::ShowIn(Form1Model& form, std::size_t index) const {
+  if (index >= receipts_.size()) return false;
+  const ProblemReceipt& r = receipts_[index];
+  if (form.FReceiptFileName != fileName_ || r.Position >= form.FReceiptCount) return false;
+  form.ShowReceiptAt(r.Position, r.FirstDetailRow, r.FirstDiseaseRow);
+  return true;
+}
+
+}  // namespace quillet

@@ -1,0 +1,109 @@
+#pragma once
+// The problem list: every receipt of the claim file with its findings counted
+// by kind, a filter to the receipts with problems, a search by chart number or
+// name, and the jump that shows a receipt in the main window at its first
+// concerned row. The check runs on a thread of its own, so that the main
+// window stays usable on a hospital's file; it can be cancelled.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "check/finding.hpp"
+#include "masters/masters.hpp"
+
+namespace quillet {
+
+class Form1Model;
+
+// The masters the main window loaded at start-up.
+Masters MastersOf(const Form1Model& form);
+
+struct ProblemReceipt {
+  std::int32_t Position = 0;      // 0-based position in the file
+  std::string ReceiptNumber;      // RE field 2 as written
+  std::string ChartNumber;        // CP932
+  std::string PatientName;        // CP932
+  std::array<std::int32_t, kFindingKinds.size()> Counts{};
+  std::int32_t FirstDetailRow = 0;   // first concerned row of the detail grid; 0 when none
+  std::int32_t FirstDiseaseRow = 0;  // first concerned row of the disease grid; 0 when none
+
+  std::int32_t Total() const;
+  std::int32_t Count(FindingKind kind) const { return Counts[static_cast<std::size_t>(kind)]; }
+};
+
+class ProblemListModel {
+ public:
+  enum class State { Idle, Running, Done, Cancelled, Failed };
+
+  ProblemListModel() = default;
+  ~ProblemListModel();
+  ProblemListModel(const ProblemListModel&) = delete;
+  ProblemListModel& operator=(const ProblemListModel&) = delete;
+
+  // Starts checking the claim file (CP932 name as the main window holds it,
+  // and the path it opens) on a thread of its own; a check still running is
+  // cancelled first. The masters must outlive the check (Cancel before they go).
+  void Start(const std::string& fileName, const std::filesystem::path& path, const Masters& masters);
+  // Asks a running check to stop and waits for it; what was checked stays listed.
+  void Cancel();
+  // Takes over the results of a check that has ended. True when the list changed.
+  bool Poll();
+  // Runs the whole check on the calling thread (Start, then wait for it).
+  void RunNow(const std::string& fileName, const std::filesystem::path& path, const Masters& masters);
+
+  State CurrentState() const { return state_; }
+  // Receipts checked so far and the number in the file (0 until it is indexed).
+  std::int32_t Done() const { return done_.load(); }
+  std::int32_t Total() const { return total_.load(); }
+  // The message of a check that could not run ("ファイル不明です", a conversion error), CP932.
+  const std::string& Error() const { return error_; }
+  // The claim file the list belongs to (CP932, as the main window names it).
+  const std::string& FileName() const { return fileName_; }
+
+  // ---- The list.
+  const std::vector<ProblemReceipt>& Receipts() const { return receipts_; }
+  bool OnlyWithProblems = true;
+  // Chart number or name, CP932; blanks are ignored in names.
+  std::string Search;
+  // Positions (indexes into Receipts()) of the rows shown, in file order.
+  std::vector<std::int32_t> Visible() const;
+  std::array<std::int64_t, kFindingKinds.size()> Totals() const;
+  std::int32_t ReceiptsWithProblems() const;
+
+  // Shows receipt `index` of Receipts() in the main window with the first
+  // concerned rows current. False (and nothing changes) when the main window
+  // has another claim file open than the one checked.
+  bool ShowIn(Form1Model& form, std::size_t index) const;
+
+ private:
+  struct Outcome {
+    std::vector<ProblemReceipt> Receipts;
+    State End = State::Done;
+    std::string Error;
+  };
+  void Join();
+
+  std::thread worker_;
+  std::atomic<bool> cancel_{false};
+  std::atomic<bool> finished_{false};
+  std::atomic<std::int32_t> done_{0};
+  std::atomic<std::int32_t> total_{0};
+  std::mutex mutex_;
+  Outcome outcome_;  // written by the worker, read after finished_
+  State state_ = State::Idle;
+  std::string error_;
+  std::string fileName_;
+  std::vector<ProblemReceipt> receipts_;
+};
+
+// True when `search` (CP932) matches the chart number or the name; blanks
+// (ASCII and ideographic) of the name and of the search do not count.
+bool MatchesSearch(const ProblemReceipt& receipt, std::string_view search);
+
+}  // namespace quillet

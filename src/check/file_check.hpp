@@ -1,0 +1,19 @@
+#pragma once
+// The check of a whole claim file: one pass, each receipt with its findings.
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "check/receipt_check.hpp"
+#include "receipt/claim_file.hpp"
+
+namespace quillet {
+
+// Reads every receipt of the open file in one pass and hands it to `visit`
+// with its findings; `visit` returns false to stop. Stops early, too, when
+// `cancel` is set.
+void CheckEveryReceipt(ClaimFile& file, const Masters& masters,
+                       const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
+                       const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace quillet

@@ -1,0 +1,22 @@
+#include "check/finding.hpp"
+
+namespace quillet {
+
+std::string_view FindingKindName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::UnknownCode: return "unknown-code";
+    case FindingKind::UnknownDisease: return "unknown-disease";
+    case FindingKind::NotIndicated: return "not-indicated";
+    case FindingKind::Contraindicated: return "contraindicated";
+    case FindingKind::DayCount: return "day-count";
+  }
+  return "";
+}
+
+std::optional<FindingKind> FindingKindFromName(std::string_view name) {
+  for (FindingKind k : kFindingKinds)
+    if (FindingKindName(k) == name) return k;
+  return std::nullopt;
+}
+
+}  // namespace quillet

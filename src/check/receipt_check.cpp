@@ -1,0 +1,179 @@
+#include "check/receipt_check.hpp"
+
+#include "text/cp932.hpp"
+#include "text/number.hpp"
+#include "view/comment_text.hpp"
+
+namespace quillet {
+namespace {
+
+constexpr std::string_view kBodySiteComment = "890000001";
+
+// A count or day count as a number: digits only, empty as 0.
+bool ReadCount(std::string_view text, std::int64_t& value) {
+  value = 0;
+  if (text.size() > 12) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+class ReceiptChecker {
+ public:
+  ReceiptChecker(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out)
+      : receipt_(receipt), masters_(masters), out_(out), diseases_(CodedDiseases(receipt, masters)) {}
+
+  void Run() {
+    std::int32_t diseaseRow = 1;
+    std::int32_t detailRow = 1;
+    for (const ClaimRecord& line : receipt_.Lines()) {
+      const std::string_view kind = line.Kind();
+      if (kind == "SY") {
+        CheckDisease(line, diseaseRow++);
+      } else if (IsDetailKind(kind)) {
+        CheckDetail(line, detailRow++);
+        if (const int at = CommentContinuationField(line); at != 0)
+          CheckComment(line, line.Field(at), line.Field(at + 1), detailRow++);
+      } else if (kind == "CO") {
+        CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), detailRow++);
+      }
+    }
+  }
+
+ private:
+  Finding& Add(FindingKind kind, const ClaimRecord& line, std::string_view record, std::string_view code,
+               std::int32_t row) {
+    Finding& f = out_.emplace_back();
+    f.Kind = kind;
+    f.Line = line.LineNumber();
+    f.Record = std::string(record);
+    f.Code = std::string(code);
+    f.Row = row;
+    return f;
+  }
+
+  void CheckDisease(const ClaimRecord& line, std::int32_t row) {
+    const std::string* name = nullptr;
+    if (line.Has(field::DiseaseCode)) {
+      const std::string_view code = line.Field(field::DiseaseCode);
+      name = masters_.FindDisease(code);
+      if (!name) Add(FindingKind::UnknownDisease, line, "SY", code, row).Name = std::string(line.Field(field::DiseaseText));
+    }
+    const std::string_view modifiers = line.Field(field::Modifiers);
+    if (modifiers.size() < 4) return;
+    // 4-byte groups while the group's first byte lies before the last byte.
+    for (std::size_t start = 0; start + 1 < modifiers.size(); start += 4) {
+      const std::string_view group = modifiers.substr(start, 4);
+      if (masters_.FindModifier(group)) continue;
+      Add(FindingKind::UnknownDisease, line, "SY", group, row).Name =
+          name ? *name : std::string(line.Field(field::DiseaseText));
+    }
+  }
+
+  void CheckDetail(const ClaimRecord& line, std::int32_t row) {
+    const std::string_view kind = line.Kind();
+    const std::string_view code = line.Field(field::ItemCode);
+    const DrugEntry* drug = nullptr;
+    if (line.Has(field::ItemCode)) {
+      drug = masters_.FindDrug(code);
+      if (!drug)
+        Add(FindingKind::UnknownCode, line, kind, code, row);
+      else if (kind == "IY")
+        CheckIndication(line, *drug, row);
+    }
+    if (!DayCountsAddUp(line)) Add(FindingKind::DayCount, line, kind, code, row).Name = drug ? drug->Name : "";
+  }
+
+  void CheckIndication(const ClaimRecord& line, const DrugEntry& drug, std::int32_t row) {
+    const DrugDiseaseEntry* entry =
+        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(drug.Code) : nullptr;
+    if (!entry) return;
+    auto flag = [&](FindingKind kind) {
+      Finding& f = Add(kind, line, "IY", line.Field(field::ItemCode), row);
+      f.Name = drug.Name;
+      f.DiseaseCodes = entry->DiseaseCodes;
+    };
+    for (std::int32_t d : diseases_) {
+      for (std::size_t s = 0; s < entry->DiseaseCodes.size(); ++s) {
+        if (entry->DiseaseCodes[s] != d) continue;
+        // The first slot that holds the disease decides, indicated before contraindicated.
+        if (s >= 10) flag(FindingKind::Contraindicated);
+        return;
+      }
+    }
+    flag(FindingKind::NotIndicated);
+  }
+
+  // A comment row: a CO line, or the comment a detail line continues as.
+  void CheckComment(const ClaimRecord& line, std::string_view code, std::string_view data, std::int32_t row) {
+    CommentTemplate tpl;
+    if (!code.empty()) {
+      if (code == kBodySiteComment) {
+        static const std::string bodySite = ToSjis("部位");
+        tpl.Head = bodySite;
+      } else {
+        const std::string* text = masters_.FindComment(code);
+        if (!text) Add(FindingKind::UnknownCode, line, "CO", code, row);
+        tpl = SplitCommentTemplate(text ? std::string_view(*text) : code);
+      }
+    }
+    if (data.empty()) return;
+    ModifierLookup findModifier = [this](std::string_view c) { return masters_.FindModifier(c); };
+    ComposedComment composed = ComposeComment(tpl, data, findModifier);
+    // Body-site codes the master lacks: the row's text data is what the list names.
+    if (composed.Uncoded) Add(FindingKind::UnknownCode, line, "CO", data, row).Name = composed.Text;
+  }
+
+  const Receipt& receipt_;
+  const Masters& masters_;
+  std::vector<Finding>& out_;
+  const std::vector<std::int32_t> diseases_;
+};
+
+}  // namespace
+
+std::vector<std::int32_t> CodedDiseases(const Receipt& receipt, const Masters& masters) {
+  std::vector<std::int32_t> codes;
+  for (const ClaimRecord* sy : receipt.SY()) {
+    if (!sy->Has(field::DiseaseCode)) continue;
+    const std::string_view code = sy->Field(field::DiseaseCode);
+    // A master code that is no number can stand in no drug-disease row.
+    if (masters.FindDisease(code) && IsInteger(code)) codes.push_back(StrToInt(code));
+  }
+  return codes;
+}
+
+void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out) {
+  ReceiptChecker(receipt, masters, out).Run();
+}
+
+std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::int32_t, 13>& codes,
+                                        const DiseaseMaster* diseases) {
+  std::vector<std::string> names;
+  if (!diseases || (kind != FindingKind::NotIndicated && kind != FindingKind::Contraindicated)) return names;
+  const std::size_t first = kind == FindingKind::Contraindicated ? 10 : 0;
+  const std::size_t last = kind == FindingKind::Contraindicated ? 12 : 9;
+  for (std::size_t s = first; s <= last; ++s) {
+    const std::int32_t c = codes[s];
+    if (c <= 1000000 || c >= 10000000) continue;
+    if (const std::string* name = diseases->FindDiseaseByCode(std::to_string(c))) names.push_back(*name);
+  }
+  return names;
+}
+
+bool DayCountsAddUp(const ClaimRecord& detail) {
+  const int first = detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
+  std::int64_t count = 0;
+  if (!ReadCount(detail.Field(field::Count), count)) return false;
+  std::int64_t sum = 0;
+  for (int d = 0; d < 31; ++d) {
+    std::int64_t day = 0;
+    if (!ReadCount(detail.Field(first + d), day)) return false;
+    sum += day;
+  }
+  return sum == count;
+}
+
+}  // namespace quillet

@@ -1,0 +1,28 @@
+#pragma once
+// The clinic's masters as the checks read them. Not owned; any of them may be
+// missing (a master that could not be loaded), and then nothing is found in it.
+#include "masters/disease_master.hpp"
+#include "masters/drug_disease.hpp"
+#include "masters/drug_master.hpp"
+
+namespace quillet {
+
+struct Masters {
+  const DrugMaster* Drugs = nullptr;               // yak.csv
+  const DrugDiseaseTable* Indications = nullptr;   // drdi.csv, by drug code
+  const DiseaseMaster* Diseases = nullptr;         // diag.ref
+  const CommentMaster* Comments = nullptr;         // comment.yak
+
+  const DrugEntry* FindDrug(std::string_view code) const { return Drugs ? Drugs->FindDrugByCode(code) : nullptr; }
+  const std::string* FindDisease(std::string_view code) const {
+    return Diseases ? Diseases->FindDiseaseByCode(code) : nullptr;
+  }
+  const std::string* FindModifier(std::string_view code) const {
+    return Diseases ? Diseases->FindModifierByCode(code) : nullptr;
+  }
+  const std::string* FindComment(std::string_view code) const {
+    return Comments ? Comments->FindCommentByCode(code) : nullptr;
+  }
+};
+
+}  // namespace quillet

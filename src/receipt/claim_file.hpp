@@ -1,0 +1,86 @@
+#pragma once
+// An open claim file: its facility header, the index of its receipts (one
+// entry per RE line) and the reading of any receipt, or of all of them in one
+// pass. Knows nothing of windows or of the uncoded-items list.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "receipt/receipt.hpp"
+#include "text/line_reader.hpp"
+
+namespace quillet {
+
+struct ClaimIndexEntry {
+  std::string PatientName;   // RE field 5
+  std::string ChartNumber;   // RE field 14
+  std::int32_t ReceiptNumber = 0;  // RE field 2
+  std::int64_t LineNumber = 0;     // true 1-based line number of the RE line
+  std::int64_t FilePosition = 0;   // byte offset of the RE line
+};
+
+// The IR line's fields as written; a field is set by the last IR line that has
+// it, closed by a comma.
+struct FacilityHeader {
+  std::optional<std::string> Prefecture;   // IR field 3
+  std::optional<std::string> Institution;  // IR field 5
+  std::optional<std::string> Name;         // IR field 7
+  std::optional<std::string> ClaimMonth;   // IR field 8
+};
+
+class ClaimFile {
+ public:
+  ClaimFile() = default;
+  ClaimFile(ClaimFile&&) noexcept = default;
+  ClaimFile& operator=(ClaimFile&&) noexcept = default;
+
+  // Opens the file for reading; false when it cannot be read as a file. The
+  // index is empty until BuildIndex.
+  bool Open(const std::filesystem::path& path);
+  void Close();
+  bool IsOpen() const { return reader_.IsOpen(); }
+
+  // One pass over the whole file: the facility header and an entry for every
+  // RE line. A receipt number that is not an integer raises ConversionError;
+  // the index is then empty.
+  void BuildIndex();
+  // Open and BuildIndex together.
+  bool OpenIndexed(const std::filesystem::path& path) {
+    if (!Open(path)) return false;
+    BuildIndex();
+    return true;
+  }
+
+  const FacilityHeader& Facility() const { return facility_; }
+  const std::vector<ClaimIndexEntry>& Index() const { return index_; }
+  std::int32_t ReceiptCount() const { return static_cast<std::int32_t>(index_.size()); }
+  // Position of the file's first line.
+  std::int64_t StartPosition() const { return 0; }
+
+  // Reads receipt n (0 <= n < ReceiptCount()) from its index position into
+  // `out`, reusing its storage. Afterwards the file stands at the next RE line.
+  void Read(std::int32_t n, Receipt& out);
+  Receipt Read(std::int32_t n) {
+    Receipt r;
+    Read(n, r);
+    return r;
+  }
+
+  // Reads every receipt from the first RE line on, in one pass, handing each to
+  // `visit` (the same object, refilled); `visit` returns false to stop early.
+  // Lines before the first RE line belong to no receipt.
+  void ForEachReceipt(const std::function<bool(const Receipt&)>& visit);
+
+  // The reader under the file, for whole-file passes of their own.
+  LineReader& Reader() { return reader_; }
+
+ private:
+  LineReader reader_;
+  FacilityHeader facility_;
+  std::vector<ClaimIndexEntry> index_;
+};
+
+}  // namespace quillet

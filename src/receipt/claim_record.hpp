@@ -1,0 +1,71 @@
+#pragma once
+// One record (line) of a claim file as written: its text, its true line number
+// and where its commas stand, so that any field can be read without copying.
+// Field numbers count the record kind as field 1.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "receipt/claim_line.hpp"
+
+namespace quillet {
+
+class ClaimRecord {
+ public:
+  ClaimRecord() = default;
+  // A line without its line end, and its 1-based line number in the file.
+  ClaimRecord(std::string_view text, std::int64_t lineNumber) { Assign(text, lineNumber); }
+  // Reuses the record's storage for another line.
+  void Assign(std::string_view text, std::int64_t lineNumber);
+
+  // Text before the first comma; empty for a line without a comma (which
+  // matches no record kind).
+  std::string_view Kind() const;
+  std::int64_t LineNumber() const { return line_; }
+  const std::string& Text() const { return text_; }
+
+  // Field n with the last field taken: the text after the last comma counts
+  // unless it is empty. An absent field is the empty text.
+  std::string_view Field(int n) const;
+  // True when Field(n) exists in that sense.
+  bool Has(int n) const;
+  // Number of the last field that exists (1 when there is none).
+  int Last() const;
+  // True when field n is closed by a comma: what readers that leave the last
+  // field out see (the header readers).
+  bool Closed(int n) const { return n >= 2 && static_cast<std::size_t>(n) <= commas_.size(); }
+  // Field n when it is closed by a comma, else the empty text.
+  std::string_view ClosedField(int n) const { return Closed(n) ? Field(n) : std::string_view(); }
+
+  // The fields as SplitClaimFields cuts the rest of the line.
+  ClaimFields Fields(bool takeLast) const;
+
+ private:
+  std::string text_;
+  std::vector<std::uint32_t> commas_;  // byte offsets of every comma of text_
+  std::int64_t line_ = 0;
+};
+
+// A comment code as claim lines carry it: nine bytes beginning with "8".
+inline bool IsCommentCode(std::string_view field) { return field.size() == 9 && field[0] == '8'; }
+
+// Field numbers of the record kinds, named by what they hold.
+namespace field {
+// RE
+inline constexpr int ReceiptNumber = 2, TreatmentMonth = 4, PatientName = 5, Sex = 6, BirthDate = 7,
+                     BenefitRatio = 8, SpecialNotes = 12, ChartNumber = 14;
+// HO (and KO for the first four)
+inline constexpr int PayerNumber = 2, RecipientNumber = 3, ActualDays = 5, TotalPoints = 6, Copayment = 12,
+                     PublicCopayment = 7;
+// SY
+inline constexpr int DiseaseCode = 2, StartDate = 3, Outcome = 4, Modifiers = 5, DiseaseText = 6, MainDisease = 7,
+                     DiseaseComment = 8;
+// SI, IY, TO
+inline constexpr int Category = 2, Payer = 3, ItemCode = 4, Quantity = 5, Points = 6, Count = 7;
+inline constexpr int FirstDaySiIy = 14, FirstDayTo = 18;
+// CO
+inline constexpr int CommentCode = 4, CommentData = 5;
+}  // namespace field
+
+}  // namespace quillet

@@ -1,0 +1,75 @@
+#include "receipt/receipt.hpp"
+
+namespace quillet {
+
+bool IsDetailKind(std::string_view kind) { return kind == "SI" || kind == "IY" || kind == "TO"; }
+
+int CommentContinuationField(const ClaimRecord& detail) {
+  // The first of fields 5, 8 and 9 that holds a comment code.
+  for (int n : {field::Quantity, 8, 9})
+    if (detail.Has(n) && IsCommentCode(detail.Field(n))) return n;
+  return 0;
+}
+
+ClaimFields ContinuationCommentFields(const ClaimRecord& detail, int commentField) {
+  return ClaimFields({std::string(detail.Field(field::Category)), std::string(detail.Field(field::Payer)),
+                      std::string(detail.Field(commentField)), std::string(detail.Field(commentField + 1))});
+}
+
+void Receipt::Clear() {
+  used_ = 0;
+  re_ = nullptr;
+  ho_.clear();
+  ko_.clear();
+  sy_.clear();
+  details_.clear();
+}
+
+void Receipt::Add(std::string_view text, std::int64_t lineNumber) {
+  if (used_ < lines_.size())
+    lines_[used_].Assign(text, lineNumber);
+  else
+    lines_.emplace_back(text, lineNumber);
+  ++used_;
+}
+
+void Receipt::Finish() {
+  re_ = nullptr;
+  ho_.clear();
+  ko_.clear();
+  sy_.clear();
+  details_.clear();
+  for (std::size_t i = 0; i < used_; ++i) {
+    const ClaimRecord& r = lines_[i];
+    const std::string_view kind = r.Kind();
+    if (kind == "RE") {
+      if (!re_) re_ = &r;
+    } else if (kind == "HO") {
+      ho_.push_back(&r);
+    } else if (kind == "KO") {
+      ko_.push_back(&r);
+    } else if (kind == "SY") {
+      sy_.push_back(&r);
+    } else if (IsDetailKind(kind) || kind == "CO") {
+      details_.push_back(&r);
+    }
+  }
+}
+
+const ClaimRecord& Receipt::RE() const {
+  static const ClaimRecord none;
+  return re_ ? *re_ : none;
+}
+
+std::vector<DetailRow> DetailRowsOf(const Receipt& receipt) {
+  std::vector<DetailRow> rows;
+  rows.reserve(receipt.Details().size());
+  std::int32_t row = 1;
+  for (const ClaimRecord* r : receipt.Details()) {
+    rows.push_back({r, row++, false});
+    if (r->Kind() != "CO" && CommentContinuationField(*r) != 0) rows.push_back({r, row++, true});
+  }
+  return rows;
+}
+
+}  // namespace quillet

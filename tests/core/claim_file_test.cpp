@@ -1,0 +1,196 @@
+// The claim file below the windows: records cut into fields, receipts sorted by
+// kind with their true line numbers, the index, and reading one or all receipts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "receipt/claim_file.hpp"
+#include "text/number.hpp"
+#include "test_support.hpp"
+
+namespace quillet::test {
+namespace {
+
+TEST(ClaimRecord, FieldsAsEveryReaderCutsThem) {
+  struct Case {
+    const char* line;
+    int n;
+    const char* field;  // with the last field taken
+    bool has;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"RE,1,,3", 2, "1", true, true},
+      {"RE,1,,3", 3, "", true, true},      // an empty field keeps its number
+      {"RE,1,,3", 4, "3", true, false},    // the open last field counts when it holds text
+      {"RE,1,,3", 5, "", false, false},
+      {"CO,80,1,ABC", 4, "ABC", true, false},
+      {"SY,8833421,20240401,1,,,01,", 7, "01", true, true},
+      {"SY,8833421,20240401,1,,,01,", 8, "", false, false},  // empty after the final comma: not a field
+      {"RE", 1, "", false, false},         // no comma: no kind at all
+      {"RE", 2, "", false, false},
+      {"re,1,", 1, "re", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " field " + std::to_string(c.n));
+    const ClaimRecord r(c.line, 7);
+    EXPECT_EQ(r.Field(c.n), c.field);
+    if (c.n >= 2) {
+      EXPECT_EQ(r.Has(c.n), c.has);
+      EXPECT_EQ(r.Closed(c.n), c.closed);
+    }
+    EXPECT_EQ(r.LineNumber(), 7);
+    // The same fields as the readers that split the rest of the line.
+    const ClaimLine line = ParseClaimLine(c.line);
+    EXPECT_EQ(r.Fields(true).All(), SplitClaimFields(line.Rest, true).All());
+    EXPECT_EQ(r.Fields(false).All(), SplitClaimFields(line.Rest, false).All());
+    EXPECT_EQ(r.Last(), SplitClaimFields(line.Rest, true).Last());
+  }
+}
+
+TEST(ClaimRecord, ReusedForAShorterLineForgetsTheLongerOne) {
+  ClaimRecord r("SI,11,1,111000110,,288,1,", 1);
+  r.Assign("CO,80", 2);
+  EXPECT_EQ(r.Kind(), "CO");
+  EXPECT_EQ(r.Field(3), "");
+  EXPECT_FALSE(r.Has(3));
+  EXPECT_EQ(r.Last(), 2);
+  EXPECT_EQ(r.LineNumber(), 2);
+}
+
+TEST(Receipt, SortsItsRecordsByKindAndKeepsFileOrder) {
+  Receipt receipt;
+  const std::vector<std::string> lines = {
+      "RE,1,1112,202610,name,1,19600101,70,,,,,,1001,", "HO,06131234,1,2,3,1200,",   "KO,12345678,999,,1,100,0,",
+      "SY,8833421,20240401,1,,,01,",                  "SI,11,1,111000110,,288,1,", "GO,end",
+      "IY,21,1,610463147,3,10,1,",                     "CO,21,1,850100001,ABC",      "KO,23456789,888,,1,50,0,",
+      "SY,7243003,20240401,1,,,,",                     "TO,40,1,700000001,2,100,1,001,"};
+  for (std::size_t i = 0; i < lines.size(); ++i) receipt.Add(lines[i], static_cast<std::int64_t>(i) + 10);
+  receipt.Finish();
+  EXPECT_EQ(receipt.Lines().size(), lines.size());
+  EXPECT_EQ(receipt.RE().LineNumber(), 10);
+  EXPECT_EQ(receipt.ChartNumber(), "1001");
+  EXPECT_EQ(receipt.PatientName(), "name");
+  ASSERT_EQ(receipt.HO().size(), 1u);
+  EXPECT_EQ(receipt.HO()[0]->Field(field::TotalPoints), "1200");
+  ASSERT_EQ(receipt.KO().size(), 2u);
+  EXPECT_EQ(receipt.KO()[1]->LineNumber(), 18);
+  ASSERT_EQ(receipt.SY().size(), 2u);
+  EXPECT_EQ(receipt.SY()[1]->Field(field::DiseaseCode), "7243003");
+  std::vector<std::string> details;
+  for (const ClaimRecord* r : receipt.Details()) details.push_back(std::string(r->Kind()) + "@" + std::to_string(r->LineNumber()));
+  EXPECT_EQ(details, (std::vector<std::string>{"SI@14", "IY@16", "CO@17", "TO@20"}));
+
+  // Refilled with fewer lines, nothing of the first receipt stays.
+  receipt.Clear();
+  receipt.Add("RE,2,1112,202610,other,2,19700101,70,,,,,,1002,", 30);
+  receipt.Finish();
+  EXPECT_EQ(receipt.Lines().size(), 1u);
+  EXPECT_TRUE(receipt.Details().empty());
+  EXPECT_TRUE(receipt.HO().empty());
+  EXPECT_EQ(receipt.ChartNumber(), "1002");
+}
+
+TEST(Receipt, DetailRowsCountTheCommentRowsOfDetailLines) {
+  Receipt receipt;
+  receipt.Add("RE,1,1112,202610,name,1,19600101,70,,,,,,1001,", 1);
+  receipt.Add("IY,21,1,610463147,850100001,ABC,1,", 2);          // comment code in field 5
+  receipt.Add("SI,11,1,111000110,,288,1,850100002,", 3);        // in field 8
+  receipt.Add("TO,40,1,700000001,2,100,1,007,850100003,x,", 4);  // in field 9
+  receipt.Add("CO,21,1,850100001,ABC", 5);
+  receipt.Add("SI,11,1,111000110,,288,1,", 6);
+  receipt.Finish();
+  std::vector<std::string> rows;
+  for (const DetailRow& r : DetailRowsOf(receipt))
+    rows.push_back(std::to_string(r.Row) + ":" + std::to_string(r.Record->LineNumber()) + (r.CommentOfDetail ? "c" : ""));
+  EXPECT_EQ(rows, (std::vector<std::string>{"1:2", "2:2c", "3:3", "4:3c", "5:4", "6:4c", "7:5", "8:6"}));
+  EXPECT_EQ(CommentContinuationField(*receipt.Details()[2]), 9);
+  EXPECT_EQ(ContinuationCommentFields(*receipt.Details()[2], 9).All(),
+            (std::vector<std::string>{"40", "1", "850100003", "x"}));
+}
+
+class ClaimFileTest : public ::testing::Test {
+ protected:
+  ClaimFile& Open(const std::string& bytes) {
+    WriteBytes(dir_ / "claim.uke", bytes);
+    EXPECT_TRUE(file_.OpenIndexed(dir_ / "claim.uke"));
+    return file_;
+  }
+  TempDir dir_;
+  ClaimFile file_;
+};
+
+TEST_F(ClaimFileTest, IndexesEveryReceiptAtItsTrueLine) {
+  const std::string longLine = "SI,11,1,111000110,,288,1," + std::string(200, '1') + "\r\n";
+  ClaimFile& f = Open("IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+                      "RE,7,1112,202610,first,1,19600101,70,,,,,,1001,\r\n" +
+                      longLine +
+                      "RE,8,1112,202610,second,1,19600101,70,,,,,,,\r\n"
+                      "SY,8833421,20240401,1,,,01,\r\n"
+                      "RE,9,1112,202610,third,1,19600101,70,,,,,,1003,");  // no line end
+  ASSERT_EQ(f.ReceiptCount(), 3);
+  EXPECT_EQ(f.Index()[0].ReceiptNumber, 7);
+  EXPECT_EQ(f.Index()[0].ChartNumber, "1001");
+  EXPECT_EQ(f.Index()[0].LineNumber, 2);
+  EXPECT_EQ(f.Index()[1].LineNumber, 4);  // a 200-byte line is one line
+  EXPECT_EQ(f.Index()[1].ChartNumber, "");
+  EXPECT_EQ(f.Index()[2].LineNumber, 6);
+  EXPECT_EQ(f.Index()[2].PatientName, "third");
+  EXPECT_EQ(f.Facility().Name, "clinic");
+  EXPECT_EQ(f.Facility().ClaimMonth, "202611");
+
+  Receipt r = f.Read(1);
+  EXPECT_EQ(r.Position, 1);
+  ASSERT_EQ(r.Lines().size(), 2u);
+  EXPECT_EQ(r.SY()[0]->LineNumber(), 5);
+  // Read out of order; the last receipt runs to the end of the file.
+  f.Read(2, r);
+  EXPECT_EQ(r.PatientName(), "third");
+  EXPECT_EQ(r.Lines().size(), 1u);
+  f.Read(0, r);
+  ASSERT_EQ(r.Details().size(), 1u);
+  EXPECT_EQ(r.Details()[0]->LineNumber(), 3);
+  EXPECT_EQ(r.Details()[0]->Text().size(), longLine.size() - 2);
+}
+
+TEST_F(ClaimFileTest, OnePassHandsOverEveryReceiptAsReadingEachWould) {
+  ClaimFile& f = Open("IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+                      "SY,0000001,stray line before any receipt,\r\n"
+                      "RE,1,1112,202610,a,1,19600101,70,,,,,,1,\r\n"
+                      "IY,21,1,610463147,3,10,1,\r\n"
+                      "RE,2,1112,202610,b,1,19600101,70,,,,,,2,\r\n"
+                      "RE,3,1112,202610,c,1,19600101,70,,,,,,3,\r\n"
+                      "CO,21,1,850100001,ABC\r\n"
+                      "GO,closing\r\n");
+  auto lineNumbers = [](const Receipt& r) {
+    std::string out;
+    for (const ClaimRecord& line : r.Lines()) out += std::to_string(line.LineNumber()) + " ";
+    return std::string(r.ChartNumber()) + ":" + out;
+  };
+  std::vector<std::string> seen;
+  f.ForEachReceipt([&](const Receipt& r) {
+    seen.push_back(lineNumbers(r));
+    return true;
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:3 4 ", "2:5 ", "3:6 7 8 "}));
+  ASSERT_EQ(f.ReceiptCount(), 3);
+  for (std::int32_t n = 0; n < 3; ++n) EXPECT_EQ(lineNumbers(f.Read(n)), seen[static_cast<std::size_t>(n)]);
+
+  // Stopping early.
+  int visits = 0;
+  f.ForEachReceipt([&](const Receipt&) { return ++visits < 2; });
+  EXPECT_EQ(visits, 2);
+}
+
+TEST_F(ClaimFileTest, FailuresLeaveNoIndex) {
+  EXPECT_FALSE(file_.Open(dir_ / "missing.uke"));
+  EXPECT_FALSE(file_.Open(dir_.path()));  // a folder is no claim file
+  WriteBytes(dir_ / "bad.uke", "RE,1,x,\r\nRE,2A,x,\r\n");
+  ASSERT_TRUE(file_.Open(dir_ / "bad.uke"));
+  EXPECT_THROW(file_.BuildIndex(), ConversionError);
+  EXPECT_EQ(file_.ReceiptCount(), 0);
+}
+
+}  // namespace
+}  // namespace quillet::test

@@ -1,0 +1,124 @@
+// The window and the check never disagree: every receipt of the demo clinic and
+// of the real claim file is shown in the main window and checked, and the
+// window's marks, disease marks and click messages are what the findings say.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form1.hpp"
+#include "app/problem_list.hpp"
+#include "check/receipt_check.hpp"
+#include "receipt/claim_file.hpp"
+#include "support/national_masters.hpp"
+#include "test_support.hpp"
+
+namespace quillet::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Tally {
+  int receipts = 0;
+  std::map<FindingKind, int> findings;
+};
+
+// Shows every receipt of `claim` in a fresh window model started in `folder`
+// and compares it with the findings of the same receipt read from the file.
+Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
+  Tally tally;
+  RecordingUi ui;
+  Form1Model m(ui, ui);
+  m.CurrentFolder = folder;
+  m.FormCreate(ToSjis(claim));
+  EXPECT_TRUE(ui.Messages.empty()) << claim;
+  const Masters masters = MastersOf(m);
+  ClaimFile file;
+  EXPECT_TRUE(file.OpenIndexed(m.ReceiptFilePath()));
+  EXPECT_EQ(file.ReceiptCount(), m.FReceiptCount) << claim;
+  Receipt receipt;
+  for (int n = 0; n < m.FReceiptCount; ++n) {
+    SCOPED_TRACE(claim + " receipt " + std::to_string(n));
+    m.ShowReceipt(n);
+    file.Read(n, receipt);
+    const std::vector<Finding> findings = CheckReceipt(receipt, masters);
+    ++tally.receipts;
+
+    std::vector<std::int32_t> detailMarks(static_cast<std::size_t>(m.FDetailRowCount), MarkNone);
+    std::vector<std::int32_t> diseaseMarks(receipt.SY().size() + 1, 0);
+    std::map<int, const Finding*> drugRows;
+    for (const Finding& f : findings) {
+      ++tally.findings[f.Kind];
+      const auto row = static_cast<std::size_t>(f.Row);
+      switch (f.Kind) {
+        case FindingKind::UnknownCode: detailMarks.at(row) = MarkUncoded; break;
+        case FindingKind::NotIndicated: detailMarks.at(row) = MarkNotIndicated; drugRows[f.Row] = &f; break;
+        case FindingKind::Contraindicated: detailMarks.at(row) = MarkContraindicated; drugRows[f.Row] = &f; break;
+        case FindingKind::UnknownDisease: diseaseMarks.at(row) = 1; break;
+        case FindingKind::DayCount: break;  // the day view's business
+      }
+    }
+    const std::vector<std::int32_t> shownDetail(m.FDetailRowMarks.begin(),
+                                                m.FDetailRowMarks.begin() + m.FDetailRowCount);
+    EXPECT_EQ(shownDetail, detailMarks);
+    const std::vector<std::int32_t> shownDisease(m.FDiseaseRowMarks.begin(),
+                                                 m.FDiseaseRowMarks.begin() + static_cast<std::ptrdiff_t>(diseaseMarks.size()));
+    EXPECT_EQ(shownDisease, diseaseMarks);
+
+    // A click on each coloured drug row names the finding's diseases.
+    for (const auto& [row, f] : drugRows) {
+      ui.Messages.clear();
+      m.StringGrid1.Row = row;
+      m.StringGrid1Click();
+      std::string expected = ToSjis(f->Kind == FindingKind::Contraindicated ? "禁忌病名:" : "適応病名:");
+      for (const std::string& name : DiseaseNamesOf(f->Kind, f->DiseaseCodes, masters.Diseases)) expected += name + ",";
+      EXPECT_EQ(ui.Messages.size(), 1u) << "row " << row;
+      if (!ui.Messages.empty()) {
+        EXPECT_EQ(U(ui.Messages[0]), U(expected)) << "row " << row;
+      }
+    }
+    ui.Messages.clear();
+  }
+  m.FormClose();
+  return tally;
+}
+
+TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
+  TempDir dir;
+  const std::string work = (DemoDir() / "c" / "kvz" / "work").generic_string() + "/";
+  WriteBytes(dir / "kvz.ini", "wpath=" + work + "\r\neditor=ed\r\n");
+  Tally all;
+  for (const char* claim : {"jcsvs.uke", "jcsvk.uke", "jcsvkou.uke", "jcsvkk.uke"}) {
+    const Tally t = CompareEveryReceipt(dir.path(), work + claim);
+    all.receipts += t.receipts;
+    for (const auto& [kind, count] : t.findings) all.findings[kind] += count;
+  }
+  EXPECT_GT(all.receipts, 10);
+  // The demo clinic shows every kind of mark, so the comparison above meant something.
+  for (FindingKind kind : kFindingKinds) EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+}
+
+TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheRealClaimFile) {
+  if (!HasNationalData(SharedData())) GTEST_SKIP() << "real data not found under " << SharedData();
+  TempDir dir;
+  WriteClinicSettings(dir.path(), "work/");
+  BuildNationalMasters(SharedData(), dir / "work");
+  const Tally t = CompareEveryReceipt(dir.path(), RealClaimFile(SharedData()).string());
+  EXPECT_EQ(t.receipts, 75);
+  // The data's README: 26 lines carry codes retired by the 2024 masters; every
+  // disease and modifier code is in them (the uncoded disease 0000999 too).
+  // The national data hold no indications.
+  EXPECT_EQ(t.findings.count(FindingKind::UnknownCode) ? t.findings.at(FindingKind::UnknownCode) : 0, 26);
+  EXPECT_EQ(t.findings.count(FindingKind::UnknownDisease), 0u);
+  EXPECT_EQ(t.findings.count(FindingKind::NotIndicated), 0u);
+  EXPECT_EQ(t.findings.count(FindingKind::Contraindicated), 0u);
+  std::cout << "[ real data ] receipts " << t.receipts << ", day-count findings "
+            << (t.findings.count(FindingKind::DayCount) ? t.findings.at(FindingKind::DayCount) : 0) << "\n";
+}
+
+}  // namespace
+}  // namespace quillet::test

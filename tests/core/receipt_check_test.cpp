@@ -1,0 +1,191 @@
+// The checks of one receipt: one table of cases per finding kind, each case
+// naming the row and the line its findings concern.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check/receipt_check.hpp"
+#include "clinic_fixture.hpp"
+
+namespace quillet::test {
+namespace {
+
+struct Case {
+  const char* name;
+  std::string lines;  // after the RE line (line 1); UTF-8, CR LF
+  std::vector<std::string> findings;  // "kind record code row line"
+};
+
+class ReceiptCheckTest : public ClinicTest {
+ protected:
+  void SetUp() override {
+    WriteMasters();
+    const auto work = dir_ / "work";
+    ASSERT_TRUE(drugs_.Load(work / "yak.csv"));
+    ASSERT_TRUE(indications_.Load(work / "drdi.csv", DrugDiseaseTable::Key::DrugCode));
+    ASSERT_TRUE(diseases_.Load(work / "diag.ref"));
+    ASSERT_TRUE(comments_.Load(work / "comment.yak"));
+    masters_ = {&drugs_, &indications_, &diseases_, &comments_};
+  }
+
+  static Receipt Make(const std::string& utf8Lines) {
+    Receipt receipt;
+    receipt.Add(S("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,"), 1);
+    const std::string text = S(utf8Lines);
+    std::int64_t number = 2;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      receipt.Add(std::string_view(text).substr(start, end - start), number++);
+      start = end + 2;
+    }
+    receipt.Finish();
+    return receipt;
+  }
+
+  std::vector<std::string> Check(const std::string& utf8Lines, FindingKind only) const {
+    std::vector<std::string> out;
+    for (const Finding& f : CheckReceipt(Make(utf8Lines), masters_)) {
+      if (f.Kind != only) continue;
+      out.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Record + " " + U(f.Code) + " " +
+                    std::to_string(f.Row) + " " + std::to_string(f.Line));
+    }
+    return out;
+  }
+
+  void RunTable(const std::vector<Case>& cases, FindingKind kind) const {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(Check(c.lines, kind), c.findings);
+    }
+  }
+
+  DrugMaster drugs_;
+  DrugDiseaseTable indications_;
+  DiseaseMaster diseases_;
+  CommentMaster comments_;
+  Masters masters_;
+};
+
+TEST_F(ReceiptCheckTest, UnknownCodes) {
+  RunTable(
+      {
+          {"known codes", "SI,11,1,111000110,,288,1,\r\nIY,21,1,610463147,3,10,1,\r\n", {}},
+          {"a drug the master lacks", "SI,11,1,111000110,,288,1,\r\nIY,21,1,629999999,3,10,1,\r\n",
+           {"unknown-code IY 629999999 2 3"}},
+          {"procedure and material", "SI,11,1,119999999,,288,1,\r\nTO,40,1,799999999,2,100,1,001,\r\n",
+           {"unknown-code SI 119999999 1 2", "unknown-code TO 799999999 2 3"}},
+          {"an empty code is unknown, a missing one is no code",
+           "SI,11,1,,,288,1,\r\nSI,11,1\r\n", {"unknown-code SI  1 2"}},
+          {"a comment code the master lacks", "CO,21,1,859999999,ABC\r\nCO,21,1,850100001,ABC\r\n",
+           {"unknown-code CO 859999999 1 2"}},
+          {"a comment without a code", "CO,21,1,,ABC\r\n", {}},
+          {"the comment a detail line continues as, on the row after it",
+           "IY,21,1,610463147,859999999,ABC,1,\r\nSI,11,1,111000110,,288,1,850100003,\r\n",
+           {"unknown-code CO 859999999 2 2"}},
+          {"a body-site code the master lacks names the text data",
+           "CO,80,1,890000001,２０５６９９９９\r\nCO,80,1,890000001,２０５６２００１\r\n",
+           {"unknown-code CO ２０５６９９９９ 1 2"}},
+      },
+      FindingKind::UnknownCode);
+}
+
+TEST_F(ReceiptCheckTest, UnknownDiseases) {
+  RunTable(
+      {
+          {"known disease and modifiers", "SY,8833421,20240401,1,20562001,,01,\r\n", {}},
+          {"an unknown disease", "SY,8833421,20240401,1,,,01,\r\nSY,9999999,20240401,1,,,,\r\n",
+           {"unknown-disease SY 9999999 2 3"}},
+          {"each unknown modifier of a known disease", "SY,8833421,20240401,1,999920569998,,,\r\n",
+           {"unknown-disease SY 9999 1 2", "unknown-disease SY 9998 1 2"}},
+          {"an uncoded disease with its text", "SY,0000999,20240401,1,,高血圧の疑い,,\r\n",
+           {"unknown-disease SY 0000999 1 2"}},
+          {"a 6-byte modifier field gives a short second group", "SY,8833421,20240401,1,205699,,,\r\n",
+           {"unknown-disease SY 99 1 2"}},
+          {"a 5-byte modifier field has one group", "SY,8833421,20240401,1,20569,,,\r\n", {}},
+          {"an empty code closed by a comma", "SY,,20240401,1,,,,\r\n", {"unknown-disease SY  1 2"}},
+      },
+      FindingKind::UnknownDisease);
+}
+
+TEST_F(ReceiptCheckTest, DrugsAgainstTheReceiptsDiseases) {
+  // 610463147 is indicated for 8833421; 620098801 for 7243003 and
+  // contraindicated with 5319009; 620000001 indicated for 5319009 (slot 2) and
+  // contraindicated with 8833421.
+  const std::vector<Case> cases = {
+      {"indicated", "SY,8833421,20240401,1,,,,\r\nIY,21,1,610463147,1,10,1,\r\n", {}},
+      {"no disease indicates it", "SY,7243003,20240401,1,,,,\r\nIY,21,1,610463147,1,10,1,\r\n",
+       {"not-indicated IY 610463147 1 3"}},
+      {"a receipt without coded diseases", "SY,9999999,20240401,1,,,,\r\nIY,21,1,610463147,1,10,1,\r\n",
+       {"not-indicated IY 610463147 1 3"}},
+      {"contraindicated", "SY,5319009,20240401,1,,,,\r\nSI,11,1,111000110,,288,1,\r\nIY,21,1,620098801,1,10,1,\r\n",
+       {"contraindicated IY 620098801 2 4"}},
+      {"the first disease decides: indicated before contraindicated",
+       "SY,5319009,20240401,1,,,,\r\nSY,8833421,20240401,1,,,,\r\nIY,21,1,620000001,1,10,1,\r\n", {}},
+      {"the first disease decides: contraindicated before indicated",
+       "SY,8833421,20240401,1,,,,\r\nSY,5319009,20240401,1,,,,\r\nIY,21,1,620000001,1,10,1,\r\n",
+       {"contraindicated IY 620000001 1 4"}},
+      {"a disease listed after the drug counts too", "IY,21,1,610463147,1,10,1,\r\nSY,8833421,20240401,1,,,,\r\n", {}},
+      {"a drug the drug-disease master lacks", "IY,21,1,620000099,1,10,1,\r\n", {}},
+      {"procedures are not judged", "SY,7243003,20240401,1,,,,\r\nSI,21,1,610463147,1,10,1,\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> both = Check(c.lines, FindingKind::NotIndicated);
+    for (auto& f : Check(c.lines, FindingKind::Contraindicated)) both.push_back(f);
+    EXPECT_EQ(both, c.findings);
+  }
+}
+
+TEST_F(ReceiptCheckTest, DrugFindingsCarryTheDiseasesTheClickNames) {
+  const auto findings = CheckReceipt(Make("SY,5319009,20240401,1,,,,\r\nIY,21,1,620098801,1,10,,\r\n"
+                                          "IY,21,1,610463147,1,10,,\r\n"),
+                                     masters_);
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(U(findings[0].Name), "ロキソプロフェン錠");
+  std::vector<std::string> names;
+  for (const auto& n : DiseaseNamesOf(findings[0].Kind, findings[0].DiseaseCodes, &diseases_)) names.push_back(U(n));
+  EXPECT_EQ(names, (std::vector<std::string>{"胃潰瘍"}));
+  names.clear();
+  for (const auto& n : DiseaseNamesOf(findings[1].Kind, findings[1].DiseaseCodes, &diseases_)) names.push_back(U(n));
+  EXPECT_EQ(names, (std::vector<std::string>{"本態性高血圧症"}));
+}
+
+// A detail line from its fields 1-7, with the given day counts from day 1 on.
+std::string WithDays(const std::string& fields1to7, const std::vector<std::string>& days) {
+  const int firstDay = fields1to7.starts_with("TO") ? field::FirstDayTo : field::FirstDaySiIy;
+  std::string line = fields1to7 + ",";
+  for (int n = 8; n < firstDay; ++n) line += ",";
+  for (const std::string& d : days) line += d + ",";
+  return line + "\r\n";
+}
+
+TEST_F(ReceiptCheckTest, DayCounts) {
+  const std::vector<std::string> fourteenOnes(14, "1");
+  std::vector<std::string> oneTwo = fourteenOnes;
+  oneTwo[2] = "2";
+  RunTable(
+      {
+          {"14 days of 1 for a count of 14", WithDays("SI,11,1,111000110,,288,14", fourteenOnes), {}},
+          {"one day of 2 makes 15", WithDays("SI,11,1,111000110,,288,14", oneTwo), {"day-count SI 111000110 1 2"}},
+          {"empty count and no days add up", "IY,21,1,610463147,1,,,\r\n", {}},
+          {"an empty count with days does not", WithDays("IY,21,1,610463147,1,,", {"", "1"}),
+           {"day-count IY 610463147 1 2"}},
+          {"a count with a leading zero is its number", WithDays("SI,11,1,111000110,,288,07", {"7"}), {}},
+          {"day counts of 31 days", WithDays("SI,11,1,111000110,,288,31", std::vector<std::string>(31, "1")), {}},
+          {"material days start at field 18", WithDays("TO,40,1,700000001,2,100,2", {"1", "", "1"}), {}},
+          {"material days are not read from field 14", "TO,40,1,700000001,2,100,2,001,,,,,,2,,,,,\r\n",
+           {"day-count TO 700000001 1 2"}},
+          {"a day that is no number", WithDays("SI,11,1,111000110,,288,1", {"a"}), {"day-count SI 111000110 1 2"}},
+          {"a count that is no number", WithDays("SI,11,1,111000110,,288,x", {}), {"day-count SI 111000110 1 2"}},
+          {"a comment row is never counted", "CO,21,1,850100001,1234\r\n", {}},
+          {"rows after a continuing comment",
+           "IY,21,1,610463147,850100001,ABC,,\r\n" + WithDays("SI,11,1,111000110,,288,2", {"1"}),
+           {"day-count SI 111000110 3 3"}},
+      },
+      FindingKind::DayCount);
+}
+
+}  // namespace
+}  // namespace quillet::test
