@@ -1,13 +1,10 @@
 #include "check/receipt_check.hpp"
 
-#include "text/cp932.hpp"
 #include "text/number.hpp"
 #include "view/comment_text.hpp"
 
 namespace quillet {
 namespace {
-
-constexpr std::string_view kBodySiteComment = "890000001";
 
 // A count or day count as a number: digits only, empty as 0.
 bool ReadCount(std::string_view text, std::int64_t& value) {
@@ -106,24 +103,18 @@ class ReceiptChecker {
     flag(FindingKind::NotIndicated);
   }
 
-  // A comment row: a CO line, or the comment a detail line continues as.
+  // A comment row: a CO line, or the comment a detail line continues as. The
+  // row is composed as the window composes it, which also finds body-site
+  // codes the master lacks.
   void CheckComment(const ClaimRecord& line, std::string_view code, std::string_view data, std::int32_t row) {
-    CommentTemplate tpl;
-    if (!code.empty()) {
-      if (code == kBodySiteComment) {
-        static const std::string bodySite = ToSjis("部位");
-        tpl.Head = bodySite;
-      } else {
-        const std::string* text = masters_.FindComment(code);
-        if (!text) Add(FindingKind::UnknownCode, line, "CO", code, row);
-        tpl = SplitCommentTemplate(text ? std::string_view(*text) : code);
-      }
-    }
-    if (data.empty()) return;
-    ModifierLookup findModifier = [this](std::string_view c) { return masters_.FindModifier(c); };
-    ComposedComment composed = ComposeComment(tpl, data, findModifier);
-    // Body-site codes the master lacks: the row's text data is what the list names.
-    if (composed.Uncoded) Add(FindingKind::UnknownCode, line, "CO", data, row).Name = composed.Text;
+    const ModifierLookup findModifier = [this](std::string_view c) { return masters_.FindModifier(c); };
+    const ComposedComment composed = ComposeCommentRow(masters_.Comments, code, data, findModifier);
+    if (!composed.Uncoded) return;
+    // What the uncoded-items list names first: the comment code, or the text
+    // data of a body-site comment.
+    const std::string listed = composed.UncodedCodes.empty() ? std::string() : composed.UncodedCodes.front();
+    Finding& f = Add(FindingKind::UnknownCode, line, "CO", listed, row);
+    if (listed != code) f.Name = composed.Text;
   }
 
   const Receipt& receipt_;

@@ -1,0 +1,193 @@
+// quillet-cli check on the demo clinic: the three formats say the same
+// findings, each names a line of the file that holds what it says, the exit
+// status tells findings from none and from a check that could not run, and no
+// file is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_runner.hpp"
+#include "text/cp932.hpp"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const std::vector<std::string> kKinds = {"unknown-code", "unknown-disease", "not-indicated", "contraindicated",
+                                         "day-count"};
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t stop = text.find(end, start);
+    if (stop == std::string::npos) stop = text.size();
+    lines.push_back(text.substr(start, stop - start));
+    start = stop + end.size();
+  }
+  return lines;
+}
+
+// The demo claim file's lines, in UTF-8, numbered from 1.
+std::vector<std::string> DemoClaimLines(const std::string& claim) {
+  std::ifstream in(fs::path(QUILLET_DEMO_DIR) / "c" / "kvz" / "work" / claim, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::vector<std::string> lines{""};
+  for (const std::string& line : Lines(bytes.str(), "\r\n")) lines.push_back(quillet::ToUtf8(line));
+  return lines;
+}
+
+class CheckCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("quillet-check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    fs::copy_file(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", folder_ / "kvz.ini");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  quillet::test::CliResult Check(std::vector<std::string> args) {
+    args.insert(args.begin(), "check");
+    return quillet::test::RunCli(folder_, args, {std::string("QUILLET_DRIVE_C=") + QUILLET_DEMO_DIR + "/c"});
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
+  std::map<std::string, int> kindsSeen;
+  for (const std::string claim : {"jcsvs.uke", "jcsvk.uke", "jcsvkou.uke", "jcsvkk.uke"}) {
+    SCOPED_TRACE(claim);
+    const std::string file = "C:\\kvz\\work\\" + claim;
+    const auto js = Check({"--format", "json", file});
+    ASSERT_FALSE(js.State.is_discarded()) << js.Out;
+    const json& j = js.State;
+    const json& findings = j["findings"];
+    EXPECT_EQ(j["file"], file);
+    EXPECT_EQ(js.Status, findings.empty() ? 0 : 1);
+
+    // Receipts: one per RE line of the file.
+    const std::vector<std::string> lines = DemoClaimLines(claim);
+    int reLines = 0;
+    for (const std::string& line : lines) reLines += line.starts_with("RE,");
+    EXPECT_EQ(j["receipts"], reLines);
+
+    // Counts of every kind, adding up to the findings listed.
+    int sum = 0;
+    for (const std::string& kind : kKinds) {
+      ASSERT_TRUE(j["counts"].contains(kind)) << kind;
+      sum += j["counts"][kind].get<int>();
+    }
+    EXPECT_EQ(sum, static_cast<int>(findings.size()));
+
+    // Each finding names a line of the file that holds its code, in file order,
+    // and the receipt whose RE line stands above it.
+    long long lastLine = 0;
+    for (const json& f : findings) {
+      ++kindsSeen[f["kind"]];
+      const long long line = f["line"];
+      EXPECT_GE(line, lastLine);
+      lastLine = line;
+      ASSERT_LT(line, static_cast<long long>(lines.size()));
+      const std::string& text = lines[static_cast<std::size_t>(line)];
+      EXPECT_NE(text.find(f["code"].get<std::string>()), std::string::npos) << text;
+      const std::string record = f["record"];
+      if (record != "CO") {
+        EXPECT_TRUE(text.starts_with(record + ",")) << text;
+      }
+      int receipt = 0;
+      std::string re;
+      for (long long n = 1; n <= line; ++n)
+        if (lines[static_cast<std::size_t>(n)].starts_with("RE,")) ++receipt, re = lines[static_cast<std::size_t>(n)];
+      EXPECT_EQ(f["receipt"], receipt);
+      EXPECT_NE(re.find("," + f["chart"].get<std::string>() + ","), std::string::npos) << re;
+      EXPECT_NE(re.find("," + f["patient"].get<std::string>() + ","), std::string::npos) << re;
+      if (f["kind"] == "not-indicated" || f["kind"] == "contraindicated") {
+        EXPECT_FALSE(f["name"].get<std::string>().empty());
+        EXPECT_FALSE(f["diseases"].empty());
+      }
+    }
+
+    // The text format: one compiler-style line per finding, then the summary.
+    const auto text = Check({file});
+    EXPECT_EQ(text.Status, js.Status);
+    const std::vector<std::string> textLines = Lines(text.Out);
+    ASSERT_EQ(textLines.size(), findings.size() + 1);
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+      const json& f = findings[i];
+      std::string expected = file + ":" + std::to_string(f["line"].get<long long>()) + ": " +
+                             f["kind"].get<std::string>() + " " + f["record"].get<std::string>() + " " +
+                             f["code"].get<std::string>();
+      if (!f["name"].get<std::string>().empty()) expected += " " + f["name"].get<std::string>();
+      expected += " (receipt " + std::to_string(f["receipt"].get<int>()) + ", chart " + f["chart"].get<std::string>() +
+                  ", " + f["patient"].get<std::string>() + ")";
+      if (!f["diseases"].empty()) {
+        expected += ": ";
+        for (std::size_t d = 0; d < f["diseases"].size(); ++d) expected += (d ? ", " : "") + f["diseases"][d].get<std::string>();
+      }
+      EXPECT_EQ(textLines[i], expected);
+    }
+    EXPECT_TRUE(textLines.back().starts_with(file + ": " + std::to_string(reLines) + " receipts, " +
+                                             std::to_string(findings.size()) + " findings (unknown-code "))
+        << textLines.back();
+
+    // CSV: a byte-order mark, the header, one row per finding.
+    const auto csv = Check({"--format", "csv", file});
+    EXPECT_EQ(csv.Status, js.Status);
+    ASSERT_TRUE(csv.Out.starts_with("\xEF\xBB\xBF")) << csv.Out;
+    const std::vector<std::string> rows = Lines(csv.Out.substr(3), "\r\n");
+    ASSERT_EQ(rows.size(), findings.size() + 1);
+    EXPECT_EQ(rows[0], "receipt,chart,patient,line,kind,record,code,name,diseases");
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+      const json& f = findings[i];
+      std::string diseases;
+      for (std::size_t d = 0; d < f["diseases"].size(); ++d) diseases += (d ? ", " : "") + f["diseases"][d].get<std::string>();
+      if (diseases.find(',') != std::string::npos) diseases = "\"" + diseases + "\"";
+      EXPECT_EQ(rows[i + 1], std::to_string(f["receipt"].get<int>()) + "," + f["chart"].get<std::string>() + "," +
+                                 f["patient"].get<std::string>() + "," + std::to_string(f["line"].get<long long>()) +
+                                 "," + f["kind"].get<std::string>() + "," + f["record"].get<std::string>() + "," +
+                                 f["code"].get<std::string>() + "," + f["name"].get<std::string>() + "," + diseases);
+    }
+  }
+  // The demo clinic holds every kind of finding.
+  for (const std::string& kind : kKinds) EXPECT_GT(kindsSeen[kind], 0) << kind;
+  // The check writes nothing, not even the uncoded-items list.
+  EXPECT_FALSE(fs::exists(folder_ / "no_code.txt"));
+}
+
+TEST_F(CheckCommandTest, ExitStatuses) {
+  // A receipt of known codes whose days add up: nothing to find.
+  {
+    std::ofstream clean(folder_ / "clean.uke", std::ios::binary);
+    clean << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+             "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
+             "SI,12,1,112007410,,75,1,,,,,,,1,\r\n";
+  }
+  const auto clean = Check({"--format", "json", "clean.uke"});
+  EXPECT_EQ(clean.Status, 0);
+  EXPECT_EQ(clean.State["receipts"], 1);
+  EXPECT_EQ(clean.State["findings"], json::array());
+  EXPECT_EQ(Check({"clean.uke"}).Status, 0);
+
+  EXPECT_EQ(Check({"C:\\kvz\\work\\jcsvs.uke"}).Status, 1);
+  EXPECT_EQ(Check({"missing.uke"}).Status, 2);          // no claim file
+  EXPECT_EQ(Check({}).Status, 2);                         // none given
+  EXPECT_EQ(Check({"--format", "xml", "clean.uke"}).Status, 2);
+  fs::remove(folder_ / "kvz.ini");
+  EXPECT_EQ(Check({"clean.uke"}).Status, 2);              // no settings: the start-up stops
+  EXPECT_EQ(Check({"--format", "json", "clean.uke"}).Out, "");
+  EXPECT_FALSE(fs::exists(folder_ / "no_code.txt"));
+}
+
+}  // namespace

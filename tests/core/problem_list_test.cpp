@@ -1,0 +1,176 @@
+// The problem list: receipts with their findings counted, the filter, the
+// search, the jump into the main window, and a check that cannot run or is
+// cancelled.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "app/problem_list.hpp"
+#include "check/file_check.hpp"
+#include "clinic_fixture.hpp"
+
+namespace quillet::test {
+namespace {
+
+class ProblemListTest : public ClinicTest {
+ protected:
+  void SetUp() override {
+    WriteMasters();
+    WriteClaim(
+        "IR,1,13,1,1234567,,医院,202611,\r\n"
+        // 1: clean
+        "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+        "SY,8833421,20240401,1,,,01,\r\n"
+        "IY,21,1,610463147,1,10,,\r\n"
+        // 2: an unknown disease on disease row 2, an unknown drug on detail row 2
+        "RE,2,1112,202610,鈴木　一郎,1,19600101,70,,,,,,1002,\r\n"
+        "SY,8833421,20240401,1,,,01,\r\n"
+        "SY,9999999,20240401,1,,,,\r\n"
+        "SI,11,1,111000110,,288,,\r\n"
+        "IY,21,1,629999999,1,10,,\r\n"
+        // 3: a contraindicated drug on detail row 3, after a day count that does not add up
+        "RE,3,1112,202610,田中　次郎,1,19600101,70,,,,,,1003,\r\n"
+        "SY,5319009,20240401,1,,,,\r\n"
+        "SI,11,1,111000110,,288,,\r\n"
+        "SI,11,1,111000110,,288,2,,,,,,,1,\r\n"
+        "IY,21,1,620098801,1,10,,\r\n"
+        // 4: clean
+        "RE,4,1112,202610,佐藤　花子,2,19700101,70,,,,,,A-77,\r\n");
+    Form1Model& m = Start();
+    list_.RunNow(m.FReceiptFileName, m.ReceiptFilePath(), MastersOf(m));
+  }
+
+  std::vector<std::int32_t> VisibleWith(bool onlyWithProblems, const std::string& utf8Search) {
+    list_.OnlyWithProblems = onlyWithProblems;
+    list_.Search = S(utf8Search);
+    return list_.Visible();
+  }
+
+  ProblemListModel list_;
+};
+
+TEST_F(ProblemListTest, CountsEveryReceiptsFindingsByKind) {
+  ASSERT_EQ(list_.CurrentState(), ProblemListModel::State::Done);
+  EXPECT_EQ(list_.Done(), 4);
+  EXPECT_EQ(list_.Total(), 4);
+  const auto& r = list_.Receipts();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(U(r[1].PatientName), "鈴木　一郎");
+  EXPECT_EQ(r[1].ChartNumber, "1002");
+  EXPECT_EQ(r[1].ReceiptNumber, "2");
+  EXPECT_EQ(r[0].Total(), 0);
+  EXPECT_EQ(r[1].Count(FindingKind::UnknownDisease), 1);
+  EXPECT_EQ(r[1].Count(FindingKind::UnknownCode), 1);
+  EXPECT_EQ(r[1].FirstDiseaseRow, 2);
+  EXPECT_EQ(r[1].FirstDetailRow, 2);
+  EXPECT_EQ(r[2].Count(FindingKind::Contraindicated), 1);
+  EXPECT_EQ(r[2].Count(FindingKind::DayCount), 1);
+  EXPECT_EQ(r[2].FirstDetailRow, 2);  // the day count comes first in the file
+  EXPECT_EQ(r[2].FirstDiseaseRow, 0);
+  EXPECT_EQ(list_.ReceiptsWithProblems(), 2);
+  EXPECT_EQ(list_.Totals(), (std::array<std::int64_t, 5>{1, 1, 0, 1, 1}));
+}
+
+TEST_F(ProblemListTest, FilterAndSearch) {
+  struct Case {
+    bool onlyWithProblems;
+    const char* search;
+    std::vector<std::int32_t> visible;
+  };
+  const Case cases[] = {
+      {true, "", {1, 2}},
+      {false, "", {0, 1, 2, 3}},
+      {false, "A-7", {3}},           // part of a chart number
+      {false, "100", {0, 1, 2}},
+      {false, "佐藤花子", {3}},       // a name without its blank
+      {false, "佐藤 花子", {3}},      // or with another blank
+      {false, "田", {0, 2}},
+      {true, "田", {2}},             // both at once
+      {false, "木　一", {1}},
+      {false, "高橋", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.search) + (c.onlyWithProblems ? " (problems only)" : ""));
+    EXPECT_EQ(VisibleWith(c.onlyWithProblems, c.search), c.visible);
+  }
+}
+
+TEST_F(ProblemListTest, ChoosingAReceiptShowsItAtItsFirstConcernedRows) {
+  Form1Model& m = *model_;
+  m.Form2.Visible = true;
+  m.Button14Click();  // whatever the detail grid shows, the jump shows the receipt afresh
+  ASSERT_TRUE(list_.ShowIn(m, 1));
+  EXPECT_EQ(m.FCurrentReceipt, 1);
+  EXPECT_EQ(m.FChartNumber, "1002");
+  EXPECT_EQ(m.StringGrid1.Row, 2);
+  EXPECT_EQ(m.StringGrid3.Row, 2);
+  EXPECT_FALSE(m.Form2.Visible);
+  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_EQ(m.FDetailRowMarks[2], MarkUncoded);
+
+  ASSERT_TRUE(list_.ShowIn(m, 2));
+  EXPECT_EQ(m.FCurrentReceipt, 2);
+  EXPECT_EQ(m.StringGrid1.Row, 2);
+  EXPECT_TRUE(Messages().empty());
+
+  // Another claim file open in the main window: the list does not belong to it.
+  WriteClaim("RE,1,1112,202610,別人,1,19600101,70,,,,,,9,\r\n", "jcsvk.uke");
+  m.Button9Click();
+  ASSERT_EQ(m.FReceiptCount, 1);
+  EXPECT_FALSE(list_.ShowIn(m, 0));
+  EXPECT_EQ(U(m.FChartNumber), "9");
+}
+
+TEST_F(ProblemListTest, KeyPOpensTheList) {
+  Form1Model& m = *model_;
+  m.Form2.Visible = true;
+  m.FormKeyPress('p');
+  EXPECT_TRUE(m.ProblemListVisible);
+  EXPECT_FALSE(m.Form2.Visible);
+  m.ProblemListVisible = false;
+  EXPECT_TRUE(m.ClickButton(18));
+  EXPECT_TRUE(m.ProblemListVisible);
+}
+
+TEST_F(ProblemListTest, AFileThatCannotBeCheckedSaysWhy) {
+  ProblemListModel list;
+  list.RunNow("gone.uke", dir_ / "gone.uke", MastersOf(*model_));
+  EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Failed);
+  EXPECT_EQ(U(list.Error()), "ファイル不明です");
+  EXPECT_TRUE(list.Receipts().empty());
+
+  WriteClaim("RE,1,x,\r\nRE,2A,x,\r\n", "bad.uke");
+  list.RunNow("bad.uke", dir_ / "work" / "bad.uke", MastersOf(*model_));
+  EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Failed);
+  EXPECT_EQ(U(list.Error()), "'2A' は有効な整数値ではありません");
+}
+
+TEST_F(ProblemListTest, ACancelledCheckKeepsWhatItChecked) {
+  // The pass itself stops at the next receipt once cancelled.
+  ClaimFile file;
+  ASSERT_TRUE(file.OpenIndexed(model_->ReceiptFilePath()));
+  std::atomic<bool> cancel{false};
+  int visited = 0;
+  CheckEveryReceipt(
+      file, MastersOf(*model_),
+      [&](const Receipt&, const std::vector<Finding>&) {
+        cancel = ++visited == 2;
+        return true;
+      },
+      &cancel);
+  EXPECT_EQ(visited, 2);
+
+  // Cancelled at any moment, the list holds a prefix of the file's receipts.
+  ProblemListModel list;
+  list.Start(model_->FReceiptFileName, model_->ReceiptFilePath(), MastersOf(*model_));
+  list.Cancel();
+  const auto state = list.CurrentState();
+  EXPECT_TRUE(state == ProblemListModel::State::Cancelled || state == ProblemListModel::State::Done);
+  for (std::size_t i = 0; i < list.Receipts().size(); ++i) EXPECT_EQ(list.Receipts()[i].Position, static_cast<std::int32_t>(i));
+  if (state == ProblemListModel::State::Done) {
+    EXPECT_EQ(list.Receipts().size(), 4u);
+  }
+}
+
+}  // namespace
+}  // namespace quillet::test
