@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSettings>
+#include <QThread>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "app/ui.hpp"
 #include "app_icon.hpp"
 #include "command_line.hpp"
+#include "problem_list_window.hpp"
 #include "qt_services.hpp"
 #include "tform1.hpp"
 #include "tform2.hpp"
@@ -102,6 +104,23 @@ int main(int argc, char** argv) {
     QPainter painter(&both);
     painter.drawPixmap(0, 0, picture);
     painter.drawPixmap(picture.width(), 0, beside);
+    painter.end();
+    picture = both;
+  }
+  // With the problem list open ("p"), its check is awaited and the list is
+  // pictured beside the main window.
+  if (gui::ProblemListWindow* list = window.ProblemList(); list && list->isVisible()) {
+    while (list->List().CurrentState() == ProblemListModel::State::Running) {
+      QApplication::processEvents();
+      QThread::msleep(10);
+    }
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QPixmap listShot = list->grab();
+    QPixmap both(picture.width() + 8 + listShot.width(), std::max(picture.height(), listShot.height()));
+    both.fill(Qt::darkGray);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, picture);
+    painter.drawPixmap(picture.width() + 8, 0, listShot);
     painter.end();
     picture = both;
   }

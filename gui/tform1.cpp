@@ -22,6 +22,7 @@
 
 #include "app_icon.hpp"
 #include "fonts.hpp"
+#include "problem_list_window.hpp"
 #include "qt_services.hpp"
 #include "tform2.hpp"
 #include "text/cp932.hpp"
@@ -68,6 +69,7 @@ constexpr ButtonEntry kButtons[] = {
     {15, "後発品比率", "レセファイル全体の後発品比率を計算　キー: なし"},
     {16, "カットオフ値", "レセファイル全体のカットオフ値を計算　キー: なし"},
     {17, "処方箋確認(b)", "この患者の処方を開き、薬剤を病名と照合する　キー: b"},
+    {18, "問題一覧(p)", "レセファイル全体の問題をレセプトごとに一覧する　キー: p"},
 };
 
 // The boxes at the lower left, top to bottom, and what each shows.
@@ -233,7 +235,7 @@ QWidget* TForm1::BuildMiddleColumn() {
   totalsRow->addWidget(grid2_.View, 0, Qt::AlignTop);
   auto* walk = new QVBoxLayout;
   walk->setSpacing(2);
-  for (int n : {2, 3, 7, 14}) walk->addWidget(MakeButton(n, column));
+  for (int n : {2, 3, 7, 14, 18}) walk->addWidget(MakeButton(n, column));
   walk->addStretch(1);
   totalsRow->addLayout(walk, 1);
   stack->addLayout(totalsRow);
@@ -348,6 +350,20 @@ void TForm1::Render() {
   setWindowTitle(TitleText());
   rendering_ = false;
   form2_->Render();
+  if (model_.ProblemListVisible) ShowProblemList();
+}
+
+void TForm1::ShowProblemList() {
+  if (!problems_) {
+    problems_ = new ProblemListWindow(model_, [this] { Render(); }, this);
+    // Beside the main window, on its right, as far as the screen allows.
+    int x = frameGeometry().right() + 8;
+    if (const QScreen* screen = this->screen()) x = std::min(x, screen->availableGeometry().right() - problems_->width());
+    problems_->move(std::max(x, 0), y());
+  }
+  if (!problems_->isVisible()) problems_->show();
+  // The list follows the claim file the main window has open.
+  problems_->CheckOpenFile();
 }
 
 QString TForm1::TitleText() const {
@@ -485,6 +501,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (QtLauncher::Waiting()) {
     event->ignore();
     return;
+  }
+  // The check reads the masters the model is about to let go.
+  if (problems_) {
+    problems_->StopCheck();
+    problems_->close();
   }
   form2_->close();  // the program ends with the main window
   if (geometryStore_) geometryStore_->setValue(QString::fromLatin1(kGeometryKey), saveGeometry());

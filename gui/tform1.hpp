@@ -10,6 +10,9 @@
 #include "grid_view.hpp"
 
 class QKeyEvent;
+namespace quillet::gui {
+class ProblemListWindow;
+}
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -53,6 +56,8 @@ class TForm1 : public QWidget {
 
   GridDelegate& Painter1() { return *delegate1_; }
   GridDelegate& Painter3() { return *delegate3_; }
+  // The problem list window, once Button18 or the key "p" opened it.
+  ProblemListWindow* ProblemList() { return problems_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,14 +84,17 @@ class TForm1 : public QWidget {
   // StringGrid2 grows with its rows (a third or fourth public expense).
   void FitTotalsGrid();
   void ClickButton(int number);
+  // Shows the problem list beside the window while the model asks for it.
+  void ShowProblemList();
 
   Form1Model& model_;
   std::array<QLineEdit*, Form1Model::kEditCount + 1> edits_{};
-  std::array<QPushButton*, 18> buttons_{};
+  std::array<QPushButton*, 19> buttons_{};
   Grid grid1_, grid2_, grid3_;
   GridDelegate* delegate1_ = nullptr;
   GridDelegate* delegate2_ = nullptr;
   GridDelegate* delegate3_ = nullptr;
+  ProblemListWindow* problems_ = nullptr;
   // Set while the view writes the model's state into the widgets, so that the
   // widgets' change signals do not write it back.
   bool rendering_ = false;

@@ -1,0 +1,270 @@
+#include "problem_list_window.hpp"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/form1.hpp"
+#include "grid_view.hpp"
+#include "text/cp932.hpp"
+
+namespace quillet::gui {
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString FromSjis(const std::string& sjis) { return QString::fromStdString(ToUtf8(sjis)); }
+
+constexpr int kFixedColumns = 4;  // No., receipt number, chart number, name
+
+struct KindColumn {
+  FindingKind Kind;
+  const char* Header;
+  const char* Tip;
+};
+
+// One column per finding kind, coloured as the main window colours its rows.
+constexpr KindColumn kKindColumns[] = {
+    {FindingKind::UnknownCode, "未コード", "マスタにないコード（診療・薬剤・器材・コメント）"},
+    {FindingKind::UnknownDisease, "病名", "マスタにない病名・修飾語"},
+    {FindingKind::NotIndicated, "適応外", "適応病名のない薬剤"},
+    {FindingKind::Contraindicated, "禁忌", "禁忌病名のある薬剤"},
+    {FindingKind::DayCount, "日数", "日ごとの回数の合計が回数と合わない行"},
+};
+
+QColor KindColour(FindingKind kind, const QColor& window) {
+  switch (kind) {
+    case FindingKind::NotIndicated: return DetailMarkColour(MarkNotIndicated, window);
+    case FindingKind::Contraindicated: return DetailMarkColour(MarkContraindicated, window);
+    default: return DetailMarkColour(MarkUncoded, window);
+  }
+}
+
+}  // namespace
+
+ProblemTableModel::ProblemTableModel(const ProblemListModel& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list) {}
+
+int ProblemTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ProblemTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kFixedColumns + static_cast<int>(std::size(kKindColumns));
+}
+
+int ProblemTableModel::ReceiptAt(int row) const {
+  return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(row)] : -1;
+}
+
+int ProblemTableModel::RowOf(int receipt) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i] == receipt) return static_cast<int>(i);
+  return -1;
+}
+
+QVariant ProblemTableModel::data(const QModelIndex& index, int role) const {
+  const int receipt = ReceiptAt(index.row());
+  if (!index.isValid() || receipt < 0 || static_cast<std::size_t>(receipt) >= list_.Receipts().size()) return {};
+  const ProblemReceipt& r = list_.Receipts()[static_cast<std::size_t>(receipt)];
+  const int col = index.column();
+  if (col >= kFixedColumns) {
+    const FindingKind kind = kKindColumns[col - kFixedColumns].Kind;
+    const int count = r.Count(kind);
+    if (role == Qt::DisplayRole) return count > 0 ? QVariant(count) : QVariant(QString());
+    if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::BackgroundRole && count > 0) return KindColour(kind, QColor(Qt::white));
+    return {};
+  }
+  if (role == Qt::TextAlignmentRole && col <= 1) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  switch (col) {
+    case 0: return r.Position + 1;
+    case 1: return FromSjis(r.ReceiptNumber);
+    case 2: return FromSjis(r.ChartNumber);
+    default: return FromSjis(r.PatientName);
+  }
+}
+
+QVariant ProblemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+  static const char* fixed[] = {"No.", "番号", "カルテ番号", "患者氏名"};
+  if (role == Qt::DisplayRole)
+    return section < kFixedColumns ? U(fixed[section]) : U(kKindColumns[section - kFixedColumns].Header);
+  if (role == Qt::ToolTipRole && section >= kFixedColumns)
+    return U(kKindColumns[section - kFixedColumns].Tip) + QStringLiteral(" (") +
+           QString::fromLatin1(FindingKindName(kKindColumns[section - kFixedColumns].Kind).data()) +
+           QStringLiteral(")");
+  return {};
+}
+
+void ProblemTableModel::Refresh() {
+  beginResetModel();
+  rows_ = list_.Visible();
+  endResetModel();
+}
+
+ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> afterJump, QWidget* parent)
+    : QWidget(parent, Qt::Window), form_(form), afterJump_(std::move(afterJump)) {
+  setObjectName(QStringLiteral("ProblemList"));
+  setWindowTitle(U("問題一覧"));
+  resize(560, 600);
+
+  onlyProblems_ = new QCheckBox(U("問題のあるレセのみ"), this);
+  onlyProblems_->setObjectName(QStringLiteral("OnlyProblems"));
+  onlyProblems_->setChecked(list_.OnlyWithProblems);
+  search_ = new QLineEdit(this);
+  search_->setObjectName(QStringLiteral("Search"));
+  search_->setPlaceholderText(U("カルテ番号・氏名で検索"));
+  search_->setClearButtonEnabled(true);
+  auto* filters = new QHBoxLayout;
+  filters->addWidget(onlyProblems_);
+  filters->addWidget(search_, 1);
+
+  table_ = new ProblemTableModel(list_, this);
+  view_ = new QTableView(this);
+  view_->setObjectName(QStringLiteral("ProblemTable"));
+  view_->setModel(table_);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setWordWrap(false);
+  view_->verticalHeader()->hide();
+  view_->verticalHeader()->setDefaultSectionSize(22);
+  view_->horizontalHeader()->setStretchLastSection(false);
+  const int widths[] = {44, 50, 80, 150, 58, 44, 58, 44, 44};
+  for (int c = 0; c < static_cast<int>(std::size(widths)); ++c) view_->setColumnWidth(c, widths[c]);
+  view_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("Progress"));
+  cancel_ = new QPushButton(U("中止"), this);
+  cancel_->setObjectName(QStringLiteral("Cancel"));
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("Status"));
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(status_, 1);
+  bottom->addWidget(progress_);
+  bottom->addWidget(cancel_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(filters);
+  layout->addWidget(view_, 1);
+  layout->addLayout(bottom);
+
+  timer_ = new QTimer(this);
+  timer_->setInterval(50);
+  connect(timer_, &QTimer::timeout, this, [this] { Poll(); });
+  connect(onlyProblems_, &QCheckBox::toggled, this, [this](bool on) {
+    list_.OnlyWithProblems = on;
+    table_->Refresh();
+  });
+  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    list_.Search = ToSjis(text.toStdString());
+    table_->Refresh();
+  });
+  connect(cancel_, &QPushButton::clicked, this, [this] { StopCheck(); });
+  // A click, a double click or Enter on a row shows its receipt.
+  connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { Choose(i.row()); });
+  connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { Choose(i.row()); });
+  ShowState();
+}
+
+ProblemListWindow::~ProblemListWindow() { StopCheck(); }
+
+void ProblemListWindow::CheckOpenFile() {
+  const bool current = list_.FileName() == form_.FReceiptFileName &&
+                       list_.CurrentState() != ProblemListModel::State::Idle &&
+                       list_.CurrentState() != ProblemListModel::State::Cancelled;
+  if (!current) StartCheck();
+}
+
+void ProblemListWindow::StartCheck() {
+  table_->Refresh();
+  if (form_.FReceiptFileName.empty() || form_.FReceiptCount == 0) {
+    list_.Cancel();
+    ShowState();
+    status_->setText(U("レセファイルが開かれていません"));
+    return;
+  }
+  list_.Start(form_.FReceiptFileName, form_.ReceiptFilePath(), MastersOf(form_));
+  table_->Refresh();
+  timer_->start();
+  ShowState();
+}
+
+void ProblemListWindow::StopCheck() {
+  list_.Cancel();
+  timer_->stop();
+  table_->Refresh();
+  ShowState();
+}
+
+void ProblemListWindow::Poll() {
+  if (list_.Poll()) {
+    timer_->stop();
+    table_->Refresh();
+  }
+  ShowState();
+}
+
+void ProblemListWindow::ShowState() {
+  const bool running = list_.CurrentState() == ProblemListModel::State::Running;
+  progress_->setVisible(running);
+  cancel_->setVisible(running);
+  if (running) {
+    // Busy until the file is indexed, then receipts checked out of all.
+    progress_->setMaximum(list_.Total());
+    progress_->setValue(list_.Done());
+    status_->setText(U("確認中… %1 / %2").arg(list_.Done()).arg(list_.Total()));
+    return;
+  }
+  const auto totals = list_.Totals();
+  long long findings = 0;
+  for (auto t : totals) findings += t;
+  const int receipts = static_cast<int>(list_.Receipts().size());
+  switch (list_.CurrentState()) {
+    case ProblemListModel::State::Failed:
+      status_->setText(FromSjis(list_.Error()));
+      break;
+    case ProblemListModel::State::Cancelled:
+      status_->setText(U("中止しました：%1 / %2件まで確認、%3件に問題")
+                           .arg(receipts)
+                           .arg(list_.Total())
+                           .arg(list_.ReceiptsWithProblems()));
+      break;
+    case ProblemListModel::State::Done:
+      status_->setText(
+          U("%1件中 %2件に問題（%3項目）").arg(receipts).arg(list_.ReceiptsWithProblems()).arg(findings));
+      break;
+    default:
+      status_->clear();
+      break;
+  }
+}
+
+void ProblemListWindow::Choose(int row) {
+  const int receipt = table_->ReceiptAt(row);
+  if (receipt < 0) return;
+  if (!list_.ShowIn(form_, static_cast<std::size_t>(receipt))) {
+    // The main window has another claim file open now: the list follows it.
+    StartCheck();
+    return;
+  }
+  if (afterJump_) afterJump_();
+}
+
+void ProblemListWindow::closeEvent(QCloseEvent* event) {
+  StopCheck();
+  form_.ProblemListVisible = false;
+  event->accept();
+}
+
+}  // namespace quillet::gui

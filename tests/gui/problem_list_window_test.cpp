@@ -1,0 +1,137 @@
+// The problem list window beside the main window: opened by Button18, the
+// check on its own thread, the filter and the search, a chosen receipt shown
+// in the main window, and the main window closing while a check runs.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/form1.hpp"
+#include "app/ui.hpp"
+#include "problem_list_window.hpp"
+#include "tform1.hpp"
+#include "text/cp932.hpp"
+
+using namespace quillet;
+
+namespace {
+
+void WriteSjis(const QString& path, const std::string& utf8) {
+  std::ofstream out(path.toStdString(), std::ios::binary);
+  const std::string bytes = ToSjis(utf8);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Receipt 1 clean; receipt 2 with an unknown disease (disease row 1) and an
+// unknown drug (detail row 2); then `clean` more clean receipts.
+void WriteClinic(const QString& dir, int clean) {
+  WriteSjis(dir + "/kvz.ini", "wpath=work/\r\neditor=ed\r\n");
+  WriteSjis(dir + "/work/yak.csv", "初診料,x288,111000110,0,0\r\nアムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n");
+  WriteSjis(dir + "/work/drdi.csv", "");
+  WriteSjis(dir + "/work/diag.ref", "本態性高血圧症                   8833421\r\n");
+  WriteSjis(dir + "/work/comment.yak", "%\r\n");
+  std::string claims = "IR,1,13,1,1234567,,医院,202611,00,\r\n"
+                       "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                       "SY,8833421,20240101,1,,,01,\r\n"
+                       "SI,11,1,111000110,,288,,\r\n"
+                       "RE,2,1112,202610,鈴木　花子,2,19751231,70,,,,,,1002,\r\n"
+                       "SY,9999999,20260105,1,,,,\r\n"
+                       "SI,11,1,111000110,,288,,\r\n"
+                       "IY,21,1,629999999,1,10,,\r\n";
+  for (int i = 0; i < clean; ++i)
+    claims += "RE," + std::to_string(i + 3) + ",1112,202610,患者,1,19600101,70,,,,,,," + std::to_string(i + 3) +
+              ",\r\nSI,11,1,111000110,,288,,\r\n";
+  WriteSjis(dir + "/work/jcsvs.uke", claims);
+}
+
+}  // namespace
+
+class ProblemListWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void button18OpensTheListAndAChoiceShowsTheReceipt();
+  void closingTheMainWindowStopsARunningCheck();
+
+ private:
+  void Start(int clean) {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir(dir_->path()).mkpath("work"));
+    WriteClinic(dir_->path(), clean);
+    ui_ = std::make_unique<RecordingUi>();
+    model_ = std::make_unique<Form1Model>(*ui_, *ui_);
+    model_->CurrentFolder = dir_->path().toStdString();
+    model_->FormCreate("work/jcsvs.uke");
+    window_ = std::make_unique<gui::TForm1>(*model_);
+    window_->Render();
+    window_->show();
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<RecordingUi> ui_;
+  std::unique_ptr<Form1Model> model_;
+  std::unique_ptr<gui::TForm1> window_;
+};
+
+void ProblemListWindowTest::button18OpensTheListAndAChoiceShowsTheReceipt() {
+  Start(1);
+  QCOMPARE(window_->ProblemList(), nullptr);
+  auto* button = window_->findChild<QPushButton*>(QStringLiteral("Button18"));
+  QVERIFY(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  gui::ProblemListWindow* list = window_->ProblemList();
+  QVERIFY(list);
+  QVERIFY(list->isVisible());
+  QVERIFY(list->x() > window_->x());  // beside the main window, not over it
+  QTRY_VERIFY_WITH_TIMEOUT(list->List().CurrentState() == ProblemListModel::State::Done, 30000);
+  auto* table = list->findChild<QTableView*>(QStringLiteral("ProblemTable"));
+  QVERIFY(table);
+  QTRY_COMPARE(table->model()->rowCount(), 1);
+  QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("1002"));
+  QCOMPARE(table->model()->index(0, 4).data().toInt(), 1);  // unknown code
+  QCOMPARE(table->model()->index(0, 5).data().toInt(), 1);  // unknown disease
+
+  list->findChild<QCheckBox*>(QStringLiteral("OnlyProblems"))->setChecked(false);
+  QCOMPARE(table->model()->rowCount(), 3);
+  list->findChild<QLineEdit*>(QStringLiteral("Search"))->setText(QString::fromUtf8("鈴木花子"));
+  QCOMPARE(table->model()->rowCount(), 1);
+
+  // A click on the row shows the receipt with its first concerned rows current.
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 3)).center());
+  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(model_->StringGrid1.Row, 2);
+  QCOMPARE(model_->StringGrid3.Row, 1);
+  auto* grid1 = window_->findChild<QTableView*>(QStringLiteral("StringGrid1"));
+  QCOMPARE(grid1->currentIndex().row(), 1);  // view rows start below the header row
+  QVERIFY(ui_->Messages.empty());
+
+  // Closed, the list is asked for again by the key "p".
+  list->close();
+  QVERIFY(!model_->ProblemListVisible);
+  model_->FormKeyPress('p');
+  window_->Render();
+  QVERIFY(list->isVisible());
+}
+
+void ProblemListWindowTest::closingTheMainWindowStopsARunningCheck() {
+  Start(20000);
+  model_->FormKeyPress('p');
+  window_->Render();
+  gui::ProblemListWindow* list = window_->ProblemList();
+  QVERIFY(list);
+  // Whether the check is still running or not, closing lets the masters go safely.
+  window_->close();
+  QVERIFY(!list->isVisible());
+  QVERIFY(list->List().CurrentState() != ProblemListModel::State::Running);
+  QCOMPARE(model_->FDrugCount(), 0);
+}
+
+QTEST_MAIN(ProblemListWindowTest)
+#include "problem_list_window_test.moc"
