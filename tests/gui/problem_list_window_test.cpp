@@ -56,6 +56,11 @@ class ProblemListWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The window goes before the model it shows.
+  void cleanup() {
+    window_.reset();
+    model_.reset();
+  }
   void button18OpensTheListAndAChoiceShowsTheReceipt();
   void closingTheMainWindowStopsARunningCheck();
 
