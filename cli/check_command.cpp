@@ -65,10 +65,10 @@ class Writer {
  public:
   Writer(Format format, std::string file, std::ostream& out) : format_(format), file_(std::move(file)), out_(out) {}
 
-  void Begin(int receipts) {
-    receipts_ = receipts;
+  // Findings go out as they are found, so the receipts are counted at the end.
+  void Begin() {
     if (format_ == Format::Json) {
-      out_ << "{\"file\": " << json(file_).dump() << ", \"receipts\": " << receipts << ", \"findings\": [";
+      out_ << "{\"file\": " << json(file_).dump() << ", \"findings\": [";
     } else if (format_ == Format::Csv) {
       // The byte-order mark makes spreadsheets read the Japanese text as UTF-8.
       out_ << "\xEF\xBB\xBF" << "receipt,chart,patient,line,kind,record,code,name,diseases\r\n";
@@ -104,11 +104,12 @@ class Writer {
     first_ = false;
   }
 
-  void End() {
+  void End(int receipts) {
+    receipts_ = receipts;
     if (format_ == Format::Json) {
       json counts = json::object();
       for (FindingKind k : kFindingKinds) counts[std::string(FindingKindName(k))] = counts_[static_cast<std::size_t>(k)];
-      out_ << (first_ ? "" : "\n") << "], \"counts\": " << counts.dump() << "}\n";
+      out_ << (first_ ? "" : "\n") << "], \"receipts\": " << receipts << ", \"counts\": " << counts.dump() << "}\n";
     } else if (format_ == Format::Text) {
       std::vector<std::string> parts;
       for (FindingKind k : kFindingKinds)
@@ -167,24 +168,22 @@ int RunCheckCommand(int argc, char** argv) {
     return 2;
   }
 
+  // One pass over the file, without an index: a receipt number the index
+  // would refuse does not keep the file from being checked.
   ClaimFile file;
-  try {
-    if (!file.OpenIndexed(NativePath(ToSjis(claimFile)))) {
-      std::cerr << "ファイル不明です\n";
-      return 2;
-    }
-  } catch (const std::exception& e) {
-    std::cerr << ToUtf8(e.what()) << "\n";
+  if (!file.Open(NativePath(ToSjis(claimFile)))) {
+    std::cerr << "ファイル不明です\n";
     return 2;
   }
-
   Writer writer(format, claimFile, std::cout);
-  writer.Begin(file.ReceiptCount());
+  writer.Begin();
+  int receipts = 0;
   CheckEveryReceipt(file, masters, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
+    ++receipts;
     for (const Finding& f : findings) writer.Add(MakeRow(receipt, f, masters), f.Kind);
     return true;
   });
-  writer.End();
+  writer.End(receipts);
   return writer.Total() > 0 ? 1 : 0;
 }
 

@@ -220,10 +220,9 @@ void ProblemListWindow::ShowState() {
   progress_->setVisible(running);
   cancel_->setVisible(running);
   if (running) {
-    // Busy until the file is indexed, then receipts checked out of all.
-    progress_->setMaximum(list_.Total());
-    progress_->setValue(list_.Done());
-    status_->setText(U("確認中… %1 / %2").arg(list_.Done()).arg(list_.Total()));
+    progress_->setMaximum(1000);
+    progress_->setValue(list_.Progress());
+    status_->setText(U("確認中… %1件").arg(list_.Done()));
     return;
   }
   const auto totals = list_.Totals();
@@ -235,10 +234,8 @@ void ProblemListWindow::ShowState() {
       status_->setText(FromSjis(list_.Error()));
       break;
     case ProblemListModel::State::Cancelled:
-      status_->setText(U("中止しました：%1 / %2件まで確認、%3件に問題")
-                           .arg(receipts)
-                           .arg(list_.Total())
-                           .arg(list_.ReceiptsWithProblems()));
+      status_->setText(
+          U("中止しました：%1件まで確認、%2件に問題").arg(receipts).arg(list_.ReceiptsWithProblems()));
       break;
     case ProblemListModel::State::Done:
       status_->setText(

@@ -61,7 +61,8 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
   cancel_ = false;
   finished_ = false;
   done_ = 0;
-  total_ = 0;
+  bytesDone_ = 0;
+  bytesTotal_ = 0;
   receipts_.clear();
   error_.clear();
   fileName_ = fileName;
@@ -70,12 +71,13 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
     Outcome outcome;
     try {
       ClaimFile file;
-      if (!file.OpenIndexed(path)) {
+      if (!file.Open(path)) {
         outcome.End = State::Failed;
         outcome.Error = ToSjis("ファイル不明です");
       } else {
-        total_ = file.ReceiptCount();
-        outcome.Receipts.reserve(static_cast<std::size_t>(file.ReceiptCount()));
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        bytesTotal_ = ec ? 0 : static_cast<std::int64_t>(size);
         CheckEveryReceipt(
             file, masters,
             [&](const Receipt& receipt, const std::vector<Finding>& findings) {
@@ -90,6 +92,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
                 if (first == 0) first = f.Row;
               }
               done_ = receipt.Position + 1;
+              bytesDone_ = file.Reader().Tell();
               return true;
             },
             &cancel_);
@@ -120,6 +123,12 @@ void ProblemListModel::RunNow(const std::string& fileName, const std::filesystem
   Start(fileName, path, masters);
   Join();
   Poll();
+}
+
+std::int32_t ProblemListModel::Progress() const {
+  if (state_ != State::Running) return 1000;
+  const std::int64_t total = bytesTotal_;
+  return total > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(1000, bytesDone_ * 1000 / total)) : 0;
 }
 
 std::vector<std::int32_t> ProblemListModel::Visible() const {

@@ -58,9 +58,10 @@ class ProblemListModel {
   void RunNow(const std::string& fileName, const std::filesystem::path& path, const Masters& masters);
 
   State CurrentState() const { return state_; }
-  // Receipts checked so far and the number in the file (0 until it is indexed).
+  // Receipts checked so far, and how far through the file the check is, in
+  // thousandths of its bytes (the check reads the file once, without an index).
   std::int32_t Done() const { return done_.load(); }
-  std::int32_t Total() const { return total_.load(); }
+  std::int32_t Progress() const;
   // The message of a check that could not run ("ファイル不明です", a conversion error), CP932.
   const std::string& Error() const { return error_; }
   // The claim file the list belongs to (CP932, as the main window names it).
@@ -93,7 +94,8 @@ class ProblemListModel {
   std::atomic<bool> cancel_{false};
   std::atomic<bool> finished_{false};
   std::atomic<std::int32_t> done_{0};
-  std::atomic<std::int32_t> total_{0};
+  std::atomic<std::int64_t> bytesDone_{0};
+  std::atomic<std::int64_t> bytesTotal_{0};
   std::mutex mutex_;
   Outcome outcome_;  // written by the worker, read after finished_
   State state_ = State::Idle;

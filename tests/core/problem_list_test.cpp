@@ -52,7 +52,7 @@ class ProblemListTest : public ClinicTest {
 TEST_F(ProblemListTest, CountsEveryReceiptsFindingsByKind) {
   ASSERT_EQ(list_.CurrentState(), ProblemListModel::State::Done);
   EXPECT_EQ(list_.Done(), 4);
-  EXPECT_EQ(list_.Total(), 4);
+  EXPECT_EQ(list_.Progress(), 1000);
   const auto& r = list_.Receipts();
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(U(r[1].PatientName), "鈴木　一郎");
@@ -132,17 +132,19 @@ TEST_F(ProblemListTest, KeyPOpensTheList) {
   EXPECT_TRUE(m.ProblemListVisible);
 }
 
-TEST_F(ProblemListTest, AFileThatCannotBeCheckedSaysWhy) {
+TEST_F(ProblemListTest, AFileThatCannotBeReadSaysWhy) {
   ProblemListModel list;
   list.RunNow("gone.uke", dir_ / "gone.uke", MastersOf(*model_));
   EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Failed);
   EXPECT_EQ(U(list.Error()), "ファイル不明です");
   EXPECT_TRUE(list.Receipts().empty());
 
-  WriteClaim("RE,1,x,\r\nRE,2A,x,\r\n", "bad.uke");
+  // A receipt number the index would refuse does not keep the check from running.
+  WriteClaim("RE,1,1112,202610,a,1,19600101,70,,,,,,1,\r\nRE,2A,1112,202610,b,1,19600101,70,,,,,,2,\r\n", "bad.uke");
   list.RunNow("bad.uke", dir_ / "work" / "bad.uke", MastersOf(*model_));
-  EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Failed);
-  EXPECT_EQ(U(list.Error()), "'2A' は有効な整数値ではありません");
+  EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Done);
+  ASSERT_EQ(list.Receipts().size(), 2u);
+  EXPECT_EQ(list.Receipts()[1].ReceiptNumber, "2A");
 }
 
 TEST_F(ProblemListTest, ACancelledCheckKeepsWhatItChecked) {
