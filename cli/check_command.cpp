@@ -20,7 +20,8 @@
 namespace quillet::cli {
 namespace {
 
-using nlohmann::json;
+// Keys in the order a reader expects them, not sorted.
+using json = nlohmann::ordered_json;
 
 enum class Format { Text, Json, Csv };
 
