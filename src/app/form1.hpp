@@ -17,11 +17,13 @@
 #include "app/string_grid.hpp"
 #include "app/ui.hpp"
 #include "analysis/drug_amounts.hpp"
+#include "check/finding.hpp"
 #include "masters/disease_master.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
 #include "receipt/claim_line.hpp"
 #include "receipt/receipt_index.hpp"
+#include "receipt/receipt.hpp"
 #include "text/line_reader.hpp"
 #include "text/number.hpp"
 
@@ -132,7 +134,6 @@ class Form1Model {
   std::vector<std::int32_t> FDiseaseCodes;
   std::vector<std::int32_t> FDetailRowMarks = std::vector<std::int32_t>(kDetailRows, 0);
   std::vector<std::int32_t> FDiseaseRowMarks = std::vector<std::int32_t>(kDiseaseRows, 0);
-  std::array<std::int32_t, 13> FLastDrugDiseaseCodes{};
   std::int32_t FDetailRowCount = 1;
   std::int32_t FTreatmentYear = 0;
   std::int32_t FTreatmentMonth = 0;
@@ -194,7 +195,13 @@ class Form1Model {
   std::optional<std::string> ReadPriorYearReference();
 
   // Receipt display, one handler per record kind.
-  void ShowReceiptLine(const ClaimLine& line, int& koCount, int& diseaseRow);
+  // Reads receipt n from the open claim file, from its index position up to
+  // the next RE line.
+  void ReadReceipt(int n, Receipt& out);
+  // Marks the rows shown from the findings of the receipt on show: detail
+  // rows, disease rows below `diseaseRows`, and the drugs a click looks up.
+  void ApplyFindings(int diseaseRows);
+  void ShowReceiptLine(const ClaimRecord& line, int& koCount, int& diseaseRow);
   void ShowHeaderRE(const ClaimFields& f);
   void ShowHeaderHO(const ClaimFields& f);
   void ShowHeaderKO(const ClaimFields& f, int& koCount);
@@ -202,7 +209,6 @@ class Form1Model {
   // Returns the fields of the comment line a detail line turned into, if any.
   bool ShowDetailLine(const std::string& kind, const ClaimFields& f, std::vector<std::string>& commentFields);
   void ShowCommentLine(const ClaimFields& f);
-  void CheckDrugIndication(const DrugEntry& drug, int row);
   void EnsureDetailRow(int row);
   void EnsureDiseaseRow(int row);
   ReceiptIndexEntry CurrentEntry() const;
@@ -214,6 +220,9 @@ class Form1Model {
   std::int64_t showingLine_ = 0;
   std::vector<BadValue> showingBadValues_;
 
+  // The receipt on show and what the check found in it.
+  Receipt shownReceipt_;
+  std::vector<Finding> shownFindings_;
   UserDialogs& dialogs_;
   ProcessLauncher& launcher_;
   std::array<std::string, kEditCount + 1> edits_{};

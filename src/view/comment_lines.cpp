@@ -26,7 +26,7 @@ void Form1Model::ShowCommentLine(const ClaimFields& f) {
     return FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(modifier) : nullptr;
   };
   ComposedComment c = ComposeCommentRow(FCommentMaster.get(), code, data, findModifier);
-  if (c.Uncoded) FDetailRowMarks[static_cast<std::size_t>(r)] = MarkUncoded;
+  // The row's mark comes from the check's findings.
   for (const std::string& listed : c.UncodedCodes) WriteNoCodeLine("CO", listed, CurrentEntry());
   cell(3) = c.Text;
   ++FDetailRowCount;

@@ -5,17 +5,10 @@
 #include "view/unit_names.hpp"
 
 namespace quillet {
-namespace {
-
-bool IsCommentCode(const std::string& field) { return field.size() == 9 && field[0] == '8'; }
-
-}  // namespace
-
 bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimFields& f, std::vector<std::string>& commentFields) {
   const int r = FDetailRowCount;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
-  auto mark = [&]() -> std::int32_t& { return FDetailRowMarks[static_cast<std::size_t>(r)]; };
   cell(0) = kind;
   std::string unit;
   int commentAt = 0;  // field number of a comment code met in field 5, 8 or 9
@@ -24,14 +17,13 @@ bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimFields& f, s
     switch (k) {
       case 4: {
         const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(v) : nullptr;
+        // The row's mark and the drug's indication come from the check's findings.
         if (!drug) {
           cell(3) = v;
-          mark() = MarkUncoded;
           WriteNoCodeLine(kind, v, CurrentEntry());
         } else {
           cell(3) = drug->Name;
           unit = UnitName(drug->UnitCode);
-          if (kind == "IY") CheckDrugIndication(*drug, r);
         }
         break;
       }
@@ -85,25 +77,6 @@ bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimFields& f, s
   // row keeps all of its fields (day counts included) in their usual columns.
   commentFields = {f[2], f[3], f[commentAt], f[commentAt + 1]};
   return true;
-}
-
-void Form1Model::CheckDrugIndication(const DrugEntry& drug, int row) {
-  const DrugDiseaseEntry* entry = FDrugDiseaseTable ? FDrugDiseaseTable->FindDrugDiseaseByCode(drug.Code) : nullptr;
-  if (!entry) return;
-  FLastDrugDiseaseCodes = entry->DiseaseCodes;
-  auto flag = [&](DetailRowMark m) {
-    FDetailRowMarks[static_cast<std::size_t>(row)] = m;
-    FFlaggedDrugs.push_back({entry->DrugCode, entry->DiseaseCodes, row});
-  };
-  for (std::int32_t d : FDiseaseCodes) {
-    for (std::size_t s = 0; s < entry->DiseaseCodes.size(); ++s) {
-      if (entry->DiseaseCodes[s] != d) continue;
-      // The first slot that holds the disease decides, indicated before contraindicated.
-      if (s >= 10) flag(MarkContraindicated);
-      return;
-    }
-  }
-  flag(MarkNotIndicated);
 }
 
 }  // namespace quillet

@@ -22,8 +22,7 @@ void Form1Model::ShowDisease(const ClaimFields& f, int& diseaseRow) {
         NoteBadValue(e);
       }
     } else {
-      cell(1) = f[2];
-      FDiseaseRowMarks[static_cast<std::size_t>(j)] = 1;
+      cell(1) = f[2];  // the row's mark comes from the check's findings
     }
   }
   if (f.Has(3)) cell(2) = FormatDate(WesternDate(f[3]));
@@ -39,10 +38,7 @@ void Form1Model::ShowDisease(const ClaimFields& f, int& diseaseRow) {
     for (std::size_t start = 0; start + 1 < modifiers.size(); start += 4) {
       std::string group = modifiers.substr(start, 4);
       const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(group) : nullptr;
-      if (name)
-        text += "," + *name;
-      else
-        FDiseaseRowMarks[static_cast<std::size_t>(j)] = 1;
+      if (name) text += "," + *name;
     }
     cell(1) += text;
   }

@@ -1,18 +1,14 @@
 // The indication lookup: a click on a marked drug row names the diseases behind the mark.
 #include "app/form1.hpp"
+#include "check/receipt_check.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
 
 std::string Form1Model::DiseaseNamesMessage(int mark, const std::array<std::int32_t, 13>& codes) const {
-  std::string text = ToSjis(mark == MarkContraindicated ? "禁忌病名:" : "適応病名:");
-  std::size_t first = mark == MarkContraindicated ? 10 : 0;
-  std::size_t last = mark == MarkContraindicated ? 12 : 9;
-  for (std::size_t s = first; s <= last; ++s) {
-    std::int32_t c = codes[s];
-    if (c <= 1000000 || c >= 10000000 || !FDiseaseMaster) continue;
-    if (const std::string* name = FDiseaseMaster->FindDiseaseByCode(std::to_string(c))) text += *name + ",";
-  }
+  const FindingKind kind = mark == MarkContraindicated ? FindingKind::Contraindicated : FindingKind::NotIndicated;
+  std::string text = ToSjis(kind == FindingKind::Contraindicated ? "禁忌病名:" : "適応病名:");
+  for (const std::string& name : DiseaseNamesOf(kind, codes, FDiseaseMaster.get())) text += name + ",";
   return text;
 }
 

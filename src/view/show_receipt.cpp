@@ -2,6 +2,8 @@
 // position to the next RE line, and the header records RE, HO and KO.
 #include "app/form1.hpp"
 #include "platform/paths.hpp"
+#include "app/problem_list.hpp"
+#include "check/receipt_check.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 #include "view/dates.hpp"
@@ -45,47 +47,90 @@ void Form1Model::ShowReceipt(int n) {
   FTreatmentYear = FTreatmentMonth = FPreviousYear = FPreviousMonth = 0;
 
   FCurrentReceipt = n;
-  const ReceiptIndexEntry entry = CurrentEntry();
-  FReceiptFile.Seek(entry.FilePosition, entry.LineNumber);
-  int reSeen = 0;
+  // Read the receipt whole, check it, then render it: the marks are the
+  // check's findings, so the window and the problem list never disagree.
+  ReadReceipt(n, shownReceipt_);
+  shownFindings_ = CheckReceipt(shownReceipt_, MastersOf(*this));
   int koCount = 0;
   int diseaseRow = 1;
-  TextLine text;
   showingBadValues_.clear();
-  for (;;) {
-    std::int64_t before = FReceiptFile.Tell();
-    if (!FReceiptFile.ReadLine(text)) break;
-    ClaimLine line = ParseClaimLine(text.Text);
-    if (line.Kind == "RE") {
-      if (reSeen > 0) {
-        FReceiptFile.Seek(before, text.Number);
-        break;
-      }
-      ++reSeen;
+  {
+    // Rows placed before an error ends the showing keep their marks.
+    struct MarkRows {
+      Form1Model& m;
+      const int& diseaseRows;
+      ~MarkRows() { m.ApplyFindings(diseaseRows); }
+    } marks{*this, diseaseRow};
+    for (const ClaimRecord& line : shownReceipt_.Lines()) {
+      showingLine_ = line.LineNumber();
+      ShowReceiptLine(line, koCount, diseaseRow);
     }
-    showingLine_ = text.Number;
-    ShowReceiptLine(line, koCount, diseaseRow);
   }
   // Told once the whole receipt is on the window.
   ShowBadValues(SjisFileName(FReceiptFileName), showingBadValues_);
 }
 
-void Form1Model::ShowReceiptLine(const ClaimLine& line, int& koCount, int& diseaseRow) {
-  const std::string& kind = line.Kind;
+void Form1Model::ReadReceipt(int n, Receipt& out) {
+  out.Clear();
+  out.Position = n;
+  const ReceiptIndexEntry entry = FReceiptIndex.at(static_cast<std::size_t>(n));
+  FReceiptFile.Seek(entry.FilePosition, entry.LineNumber);
+  bool first = true;
+  std::string_view text;
+  for (;;) {
+    const std::int64_t before = FReceiptFile.Tell();
+    if (!FReceiptFile.ReadLine(text)) break;
+    // The next RE line starts the next receipt: the file is left at its start.
+    if (!first && text.starts_with("RE,")) {
+      FReceiptFile.Seek(before, FReceiptFile.LineNumber());
+      break;
+    }
+    first = false;
+    out.Add(text, FReceiptFile.LineNumber());
+  }
+  out.Finish();
+}
+
+void Form1Model::ApplyFindings(int diseaseRows) {
+  for (const Finding& f : shownFindings_) {
+    const auto row = static_cast<std::size_t>(f.Row);
+    if (f.OnDiseaseRow()) {
+      if (f.Row < diseaseRows) FDiseaseRowMarks.at(row) = 1;
+      continue;
+    }
+    // Rows shown so far, and the row an error stopped in.
+    if (f.Row > FDetailRowCount || row >= FDetailRowMarks.size()) continue;
+    switch (f.Kind) {
+      case FindingKind::UnknownCode:
+        FDetailRowMarks[row] = MarkUncoded;
+        break;
+      case FindingKind::NotIndicated:
+      case FindingKind::Contraindicated:
+        FDetailRowMarks[row] = f.Kind == FindingKind::NotIndicated ? MarkNotIndicated : MarkContraindicated;
+        FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, f.Row});
+        break;
+      default:
+        break;  // day counts are the day view's to mark
+    }
+  }
+}
+
+void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& koCount, int& diseaseRow) {
+  const std::string kind(line.Kind());
   if (kind == "RE") {
-    ShowHeaderRE(SplitClaimFields(line.Rest, false));
+    ShowHeaderRE(line.Fields(false));
   } else if (kind == "HO") {
-    ShowHeaderHO(SplitClaimFields(line.Rest, false));
+    ShowHeaderHO(line.Fields(false));
   } else if (kind == "KO") {
-    ShowHeaderKO(SplitClaimFields(line.Rest, false), koCount);
+    ShowHeaderKO(line.Fields(false), koCount);
   } else if (kind == "SY") {
-    ShowDisease(SplitClaimFields(line.Rest, true), diseaseRow);
+    ShowDisease(line.Fields(true), diseaseRow);
   } else if (kind == "SI" || kind == "IY" || kind == "TO") {
     std::vector<std::string> commentFields;
-    if (ShowDetailLine(kind, SplitClaimFields(line.Rest, true), commentFields))
+    if (ShowDetailLine(kind, line.Fields(true), commentFields))
       ShowCommentLine(ClaimFields(std::move(commentFields)));
   } else if (kind == "CO") {
-    ShowCommentLine(SplitClaimFields(line.Rest, true));
+    ShowCommentLine(line.Fields(true));
   }
 }
 
