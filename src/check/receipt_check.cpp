@@ -20,7 +20,14 @@ bool ReadCount(std::string_view text, std::int64_t& value) {
 class ReceiptChecker {
  public:
   ReceiptChecker(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out)
-      : receipt_(receipt), masters_(masters), out_(out), diseases_(CodedDiseases(receipt, masters)) {}
+      : receipt_(receipt), masters_(masters), out_(out) {
+    // Each disease is looked up once: for its row and for the drugs.
+    for (const ClaimRecord* sy : receipt.SY()) {
+      const std::string* name = sy->Has(field::DiseaseCode) ? masters.FindDisease(sy->Field(field::DiseaseCode)) : nullptr;
+      names_.push_back(name);
+      if (name && IsInteger(sy->Field(field::DiseaseCode))) diseases_.push_back(StrToInt(sy->Field(field::DiseaseCode)));
+    }
+  }
 
   void Run() {
     std::int32_t diseaseRow = 1;
@@ -28,7 +35,8 @@ class ReceiptChecker {
     for (const ClaimRecord& line : receipt_.Lines()) {
       const std::string_view kind = line.Kind();
       if (kind == "SY") {
-        CheckDisease(line, diseaseRow++);
+        CheckDisease(line, names_[static_cast<std::size_t>(diseaseRow - 1)], diseaseRow);
+        ++diseaseRow;
       } else if (IsDetailKind(kind)) {
         CheckDetail(line, detailRow++);
         if (const int at = CommentContinuationField(line); at != 0)
@@ -51,11 +59,9 @@ class ReceiptChecker {
     return f;
   }
 
-  void CheckDisease(const ClaimRecord& line, std::int32_t row) {
-    const std::string* name = nullptr;
+  void CheckDisease(const ClaimRecord& line, const std::string* name, std::int32_t row) {
     if (line.Has(field::DiseaseCode)) {
       const std::string_view code = line.Field(field::DiseaseCode);
-      name = masters_.FindDisease(code);
       if (!name) Add(FindingKind::UnknownDisease, line, "SY", code, row).Name = std::string(line.Field(field::DiseaseText));
     }
     const std::string_view modifiers = line.Field(field::Modifiers);
@@ -120,7 +126,8 @@ class ReceiptChecker {
   const Receipt& receipt_;
   const Masters& masters_;
   std::vector<Finding>& out_;
-  const std::vector<std::int32_t> diseases_;
+  std::vector<const std::string*> names_;  // per SY line, the master's name or null
+  std::vector<std::int32_t> diseases_;     // the receipt's coded diseases
 };
 
 }  // namespace

@@ -60,17 +60,17 @@ void ClaimFile::Read(std::int32_t n, Receipt& out) {
   out.Position = n;
   const ClaimIndexEntry& entry = index_.at(static_cast<std::size_t>(n));
   reader_.Seek(entry.FilePosition, static_cast<std::int32_t>(entry.LineNumber));
-  TextLine text;
+  std::string_view text;
   bool first = true;
   for (;;) {
     const std::int64_t before = reader_.Tell();
     if (!reader_.ReadLine(text)) break;
-    if (!first && text.Text.starts_with("RE,")) {
-      reader_.Seek(before, text.Number);
+    if (!first && text.starts_with("RE,")) {
+      reader_.Seek(before, reader_.LineNumber());
       break;
     }
     first = false;
-    out.Add(text.Text, text.Number);
+    out.Add(text, reader_.LineNumber());
   }
   out.Finish();
 }
@@ -81,9 +81,9 @@ void ClaimFile::ForEachReceipt(const std::function<bool(const Receipt&)>& visit)
   Receipt receipt;
   bool inReceipt = false;
   std::int32_t position = 0;
-  TextLine text;
+  std::string_view text;
   while (reader_.ReadLine(text)) {
-    if (text.Text.starts_with("RE,")) {
+    if (text.starts_with("RE,")) {
       if (inReceipt) {
         receipt.Finish();
         if (!visit(receipt)) return;
@@ -93,7 +93,7 @@ void ClaimFile::ForEachReceipt(const std::function<bool(const Receipt&)>& visit)
       receipt.Position = position;
       inReceipt = true;
     }
-    if (inReceipt) receipt.Add(text.Text, text.Number);
+    if (inReceipt) receipt.Add(text, reader_.LineNumber());
   }
   if (inReceipt) {
     receipt.Finish();

@@ -1,6 +1,5 @@
 #include "receipt/claim_record.hpp"
 
-#include <cstring>
 
 namespace quillet {
 
@@ -8,15 +7,11 @@ void ClaimRecord::Assign(std::string_view text, std::int64_t lineNumber) {
   text_.assign(text);
   line_ = lineNumber;
   commas_.clear();
-  const char* begin = text_.data();
-  const char* end = begin + text_.size();
-  for (const char* p = begin; p < end;) {
-    const void* hit = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-    if (!hit) break;
-    const char* comma = static_cast<const char*>(hit);
-    commas_.push_back(static_cast<std::uint32_t>(comma - begin));
-    p = comma + 1;
-  }
+  // Commas stand a byte or two apart in most records: a plain scan beats memchr.
+  const auto size = static_cast<std::uint32_t>(text_.size());
+  const char* data = text_.data();
+  for (std::uint32_t i = 0; i < size; ++i)
+    if (data[i] == ',') commas_.push_back(i);
 }
 
 std::string_view ClaimRecord::Kind() const {
