@@ -22,6 +22,7 @@
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
 #include "receipt/claim_line.hpp"
+#include "receipt/claim_file.hpp"
 #include "receipt/receipt_index.hpp"
 #include "receipt/receipt.hpp"
 #include "text/line_reader.hpp"
@@ -139,14 +140,16 @@ class Form1Model {
   std::int32_t FTreatmentMonth = 0;
   std::int32_t FPreviousYear = 0;
   std::int32_t FPreviousMonth = 0;
-  ReceiptIndex FReceiptIndex;
+  // The open claim file: its reader, its index and the reading of a receipt.
+  ClaimFile FClaimFile;
+  const ReceiptIndex& FReceiptIndex = FClaimFile.Index();
   std::unique_ptr<DrugMaster> FDrugMaster;
   std::unique_ptr<DiseaseMaster> FDiseaseMaster;
   std::unique_ptr<DrugDiseaseTable> FDrugDiseaseTable;
   std::unique_ptr<DrugDiseaseTable> FDrugDiseaseNameTable;
   std::unique_ptr<CommentMaster> FCommentMaster;
   std::vector<FlaggedDrug> FFlaggedDrugs;
-  LineReader FReceiptFile;
+  LineReader& FReceiptFile = FClaimFile.Reader();
   std::FILE* FNoCodeFile = nullptr;
   std::int64_t FReceiptFileStart = 0;
 
@@ -195,9 +198,6 @@ class Form1Model {
   std::optional<std::string> ReadPriorYearReference();
 
   // Receipt display, one handler per record kind.
-  // Reads receipt n from the open claim file, from its index position up to
-  // the next RE line.
-  void ReadReceipt(int n, Receipt& out);
   // Marks the rows shown from the findings of the receipt on show: detail
   // rows, disease rows below `diseaseRows`, and the drugs a click looks up.
   void ApplyFindings(int diseaseRows);

@@ -8,7 +8,7 @@
 namespace quillet {
 
 void Form1Model::CloseClaimFile() {
-  FReceiptFile.Close();
+  FClaimFile.Close();
   if (FNoCodeFile) std::fclose(FNoCodeFile);
   FNoCodeFile = nullptr;
 }
@@ -18,9 +18,8 @@ bool Form1Model::IndexReceiptFile() {
   auto fail = [&] {
     FReceiptCount = 0;
     FCurrentReceipt = 0;
-    FReceiptIndex.clear();
   };
-  if (!FReceiptFile.Open(Resolve(FReceiptFileName))) {
+  if (!FClaimFile.Open(Resolve(FReceiptFileName))) {
     Message("ファイル不明です", FReceiptFileName);
     fail();
     return false;
@@ -32,57 +31,32 @@ bool Form1Model::IndexReceiptFile() {
   FNoCodeFile = CreateListFile(Resolve("no_code.txt"), keep);
   if (!FNoCodeFile) {
     Message("no_code.txtが開けません");
-    FReceiptFile.Close();
+    FClaimFile.Open({});  // closed, with no index left
     fail();
     return false;
   }
-  FReceiptIndex.clear();
   FCurrentReceipt = 0;
-  FReceiptFileStart = FReceiptFile.Tell();
-  std::vector<BadValue> badValues;
+  FReceiptFileStart = FClaimFile.StartPosition();
+  // The facility header shows what the pass read, even when it stops.
+  auto showFacility = [&] {
+    const FacilityHeader& h = FClaimFile.Facility();
+    if (h.Prefecture) Edit(1) = *h.Prefecture;
+    if (h.Institution) Edit(2) = *h.Institution;
+    if (h.Name) Edit(3) = *h.Name;
+    if (h.ClaimMonth) Edit(15) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
+  };
   try {
-    // Fields are cut as views of the line: no text is copied except what the
-    // index and the header boxes keep.
-    std::string_view text;
-    std::string_view f[13];  // fields 2 .. 14
-    for (;;) {
-      const std::int64_t position = FReceiptFile.Tell();
-      if (!FReceiptFile.ReadLine(text)) break;
-      if (text.size() < 3 || text[2] != ',') continue;
-      const std::string_view rest = text.substr(3);
-      if (text[0] == 'I' && text[1] == 'R') {
-        const int n = CutClaimFields(rest, false, f, 7);
-        if (n >= 2) Edit(1) = f[1];
-        if (n >= 4) Edit(2) = f[3];
-        if (n >= 6) Edit(3) = f[5];
-        if (n >= 7) Edit(15) = FormatYearMonth(WesternYearMonth(f[6]));
-      } else if (text[0] == 'R' && text[1] == 'E') {
-        CutClaimFields(rest, false, f, 13);
-        ReceiptIndexEntry entry;
-        entry.FilePosition = position;
-        entry.LineNumber = FReceiptFile.LineNumber();
-        try {
-          entry.ReceiptNumber = StrToInt(f[0]);
-        } catch (const ConversionError& e) {
-          // The receipt stays in the index; its number shows as written.
-          badValues.push_back({entry.LineNumber, e.what()});
-        }
-        entry.PatientName = f[3];
-        entry.ChartNumber = f[12];
-        FReceiptIndex.push_back(entry);
-      }
-    }
+    FClaimFile.BuildIndex();
   } catch (...) {
-    // Never keep half an index: the clerk would walk a file cut short.
+    showFacility();
     CloseClaimFile();
     fail();
     throw;
   }
-  FReceiptIndex.shrink_to_fit();
-  if (!FReceiptIndex.empty()) FReceiptFile.Seek(FReceiptIndex[0].FilePosition, FReceiptIndex[0].LineNumber);
+  showFacility();
   FReceiptCount = static_cast<std::int32_t>(FReceiptIndex.size());
   FCurrentReceipt = 0;
-  ShowBadValues(SjisFileName(FReceiptFileName), badValues);
+  ShowBadValues(SjisFileName(FReceiptFileName), FClaimFile.BadValues());
   return true;
 }
 

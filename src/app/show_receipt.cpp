@@ -49,7 +49,7 @@ void Form1Model::ShowReceipt(int n) {
   FCurrentReceipt = n;
   // Read the receipt whole, check it, then render it: the marks are the
   // check's findings, so the window and the problem list never disagree.
-  ReadReceipt(n, shownReceipt_);
+  FClaimFile.Read(n, shownReceipt_);
   shownFindings_ = CheckReceipt(shownReceipt_, MastersOf(*this));
   int koCount = 0;
   int diseaseRow = 1;
@@ -68,27 +68,6 @@ void Form1Model::ShowReceipt(int n) {
   }
   // Told once the whole receipt is on the window.
   ShowBadValues(SjisFileName(FReceiptFileName), showingBadValues_);
-}
-
-void Form1Model::ReadReceipt(int n, Receipt& out) {
-  out.Clear();
-  out.Position = n;
-  const ReceiptIndexEntry entry = FReceiptIndex.at(static_cast<std::size_t>(n));
-  FReceiptFile.Seek(entry.FilePosition, entry.LineNumber);
-  bool first = true;
-  std::string_view text;
-  for (;;) {
-    const std::int64_t before = FReceiptFile.Tell();
-    if (!FReceiptFile.ReadLine(text)) break;
-    // The next RE line starts the next receipt: the file is left at its start.
-    if (!first && text.starts_with("RE,")) {
-      FReceiptFile.Seek(before, FReceiptFile.LineNumber());
-      break;
-    }
-    first = false;
-    out.Add(text, FReceiptFile.LineNumber());
-  }
-  out.Finish();
 }
 
 void Form1Model::ApplyFindings(int diseaseRows) {

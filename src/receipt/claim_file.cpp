@@ -5,46 +5,51 @@
 namespace quillet {
 
 bool ClaimFile::Open(const std::filesystem::path& path) {
-  Close();
+  reader_.Close();
+  index_.clear();
+  badValues_.clear();
+  facility_ = {};
   return reader_.Open(path);
 }
 
-void ClaimFile::Close() {
-  reader_.Close();
-  index_.clear();
-  facility_ = {};
-}
+void ClaimFile::Close() { reader_.Close(); }
 
 void ClaimFile::BuildIndex() {
   index_.clear();
+  badValues_.clear();
   facility_ = {};
   if (!reader_.IsOpen()) return;
   reader_.Seek(StartPosition(), 1);
-  TextLine text;
-  ClaimRecord record;
   try {
-    while (reader_.ReadLine(text)) {
-      // Only IR and RE lines matter here: look at the kind before cutting the line.
-      if (text.Text.size() < 3 || text.Text[2] != ',') continue;
-      const std::string_view kind = std::string_view(text.Text).substr(0, 2);
-      if (kind == "IR") {
-        record.Assign(text.Text, text.Number);
-        auto set = [&](std::optional<std::string>& to, int n) {
-          if (record.Closed(n)) to = std::string(record.Field(n));
-        };
-        set(facility_.Prefecture, 3);
-        set(facility_.Institution, 5);
-        set(facility_.Name, 7);
-        set(facility_.ClaimMonth, 8);
-      } else if (kind == "RE") {
-        record.Assign(text.Text, text.Number);
-        ClaimIndexEntry entry;
-        entry.FilePosition = text.Position;
-        entry.LineNumber = text.Number;
-        entry.ReceiptNumber = StrToInt(record.ClosedField(field::ReceiptNumber));
-        entry.PatientName = std::string(record.ClosedField(field::PatientName));
-        entry.ChartNumber = std::string(record.ClosedField(field::ChartNumber));
-        index_.push_back(std::move(entry));
+    // Fields are cut as views of the line: no text is copied except what the
+    // index and the facility header keep.
+    std::string_view text;
+    std::string_view f[13];  // fields 2 .. 14
+    for (;;) {
+      const std::int64_t position = reader_.Tell();
+      if (!reader_.ReadLine(text)) break;
+      if (text.size() < 3 || text[2] != ',') continue;
+      const std::string_view rest = text.substr(3);
+      if (text[0] == 'I' && text[1] == 'R') {
+        const int n = CutClaimFields(rest, false, f, 7);
+        if (n >= 2) facility_.Prefecture = std::string(f[1]);
+        if (n >= 4) facility_.Institution = std::string(f[3]);
+        if (n >= 6) facility_.Name = std::string(f[5]);
+        if (n >= 7) facility_.ClaimMonth = std::string(f[6]);
+      } else if (text[0] == 'R' && text[1] == 'E') {
+        CutClaimFields(rest, false, f, 13);
+        ReceiptIndexEntry entry;
+        entry.FilePosition = position;
+        entry.LineNumber = reader_.LineNumber();
+        try {
+          entry.ReceiptNumber = StrToInt(f[0]);
+        } catch (const ConversionError& e) {
+          // The receipt stays in the index; its number shows as written.
+          badValues_.push_back({entry.LineNumber, e.what()});
+        }
+        entry.PatientName = f[3];
+        entry.ChartNumber = f[12];
+        index_.push_back(entry);
       }
     }
   } catch (...) {
@@ -52,14 +57,15 @@ void ClaimFile::BuildIndex() {
     index_.clear();
     throw;
   }
-  if (!index_.empty()) reader_.Seek(index_[0].FilePosition, static_cast<std::int32_t>(index_[0].LineNumber));
+  index_.shrink_to_fit();
+  if (!index_.empty()) reader_.Seek(index_[0].FilePosition, index_[0].LineNumber);
 }
 
 void ClaimFile::Read(std::int32_t n, Receipt& out) {
   out.Clear();
   out.Position = n;
-  const ClaimIndexEntry& entry = index_.at(static_cast<std::size_t>(n));
-  reader_.Seek(entry.FilePosition, static_cast<std::int32_t>(entry.LineNumber));
+  const ReceiptIndexEntry entry = index_.at(static_cast<std::size_t>(n));
+  reader_.Seek(entry.FilePosition, entry.LineNumber);
   std::string_view text;
   bool first = true;
   for (;;) {

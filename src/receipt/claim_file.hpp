@@ -10,17 +10,11 @@
 #include <vector>
 
 #include "receipt/receipt.hpp"
+#include "receipt/receipt_index.hpp"
 #include "text/line_reader.hpp"
+#include "text/number.hpp"
 
 namespace quillet {
-
-struct ClaimIndexEntry {
-  std::string PatientName;   // RE field 5
-  std::string ChartNumber;   // RE field 14
-  std::int32_t ReceiptNumber = 0;  // RE field 2
-  std::int64_t LineNumber = 0;     // true 1-based line number of the RE line
-  std::int64_t FilePosition = 0;   // byte offset of the RE line
-};
 
 // The IR line's fields as written; a field is set by the last IR line that has
 // it, closed by a comma.
@@ -38,15 +32,17 @@ class ClaimFile {
   ClaimFile& operator=(ClaimFile&&) noexcept = default;
 
   // Opens the file for reading; false when it cannot be read as a file. The
-  // index is empty until BuildIndex.
+  // index and the facility header are empty until BuildIndex.
   bool Open(const std::filesystem::path& path);
+  // Closes the file; the index stays as the last pass left it.
   void Close();
   bool IsOpen() const { return reader_.IsOpen(); }
 
   // One pass over the whole file: the facility header and an entry for every
-  // RE line. A receipt number that is not an integer raises ConversionError;
-  // the index is then empty.
+  // RE line. A receipt number that is not an integer costs only itself: the
+  // receipt is indexed (number 0) and the value is listed in BadValues().
   void BuildIndex();
+  const std::vector<BadValue>& BadValues() const { return badValues_; }
   // Open and BuildIndex together.
   bool OpenIndexed(const std::filesystem::path& path) {
     if (!Open(path)) return false;
@@ -55,7 +51,7 @@ class ClaimFile {
   }
 
   const FacilityHeader& Facility() const { return facility_; }
-  const std::vector<ClaimIndexEntry>& Index() const { return index_; }
+  const ReceiptIndex& Index() const { return index_; }
   std::int32_t ReceiptCount() const { return static_cast<std::int32_t>(index_.size()); }
   // Position of the file's first line.
   std::int64_t StartPosition() const { return 0; }
@@ -80,7 +76,8 @@ class ClaimFile {
  private:
   LineReader reader_;
   FacilityHeader facility_;
-  std::vector<ClaimIndexEntry> index_;
+  ReceiptIndex index_;
+  std::vector<BadValue> badValues_;
 };
 
 }  // namespace quillet

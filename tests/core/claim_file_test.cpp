@@ -183,13 +183,17 @@ TEST_F(ClaimFileTest, OnePassHandsOverEveryReceiptAsReadingEachWould) {
   EXPECT_EQ(visits, 2);
 }
 
-TEST_F(ClaimFileTest, FailuresLeaveNoIndex) {
+TEST_F(ClaimFileTest, FilesThatCannotBeReadAndBadReceiptNumbers) {
   EXPECT_FALSE(file_.Open(dir_ / "missing.uke"));
   EXPECT_FALSE(file_.Open(dir_.path()));  // a folder is no claim file
+  // A receipt number that is no integer costs only itself.
   WriteBytes(dir_ / "bad.uke", "RE,1,x,\r\nRE,2A,x,\r\n");
   ASSERT_TRUE(file_.Open(dir_ / "bad.uke"));
-  EXPECT_THROW(file_.BuildIndex(), ConversionError);
-  EXPECT_EQ(file_.ReceiptCount(), 0);
+  file_.BuildIndex();
+  ASSERT_EQ(file_.ReceiptCount(), 2);
+  EXPECT_EQ(file_.Index()[1].ReceiptNumber, 0);
+  ASSERT_EQ(file_.BadValues().size(), 1u);
+  EXPECT_EQ(file_.BadValues()[0].Line, 2);
 }
 
 }  // namespace
