@@ -1,7 +1,8 @@
 // Whole-file passes at a hospital's size: a generated claim file of 50,000
 // synthetic receipts (about 26 MB) whose drugs come from a real-size drug
 // master, measured against a plain read of the same file in one run:
-//   raw fread  <  line reader  <  index pass, drug-amount pass, start-up.
+//   raw fread  <  line reader  <  index pass, drug-amount pass, start-up,
+//   the whole-file check (quillet-cli check).
 // The file and the masters are written to a temporary folder at start and
 // removed at exit; nothing of them is stored.
 #include <benchmark/benchmark.h>
@@ -17,8 +18,16 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <sstream>
+
 #include "app/form1.hpp"
+#include "app/problem_list.hpp"
 #include "app/ui.hpp"
+#include "check/file_check.hpp"
+#include "receipt/claim_file.hpp"
 #include "support/national_masters.hpp"
 #include "support/national_reference.hpp"
 #include "text/cp932.hpp"
@@ -209,5 +218,57 @@ void BM_HospitalStartupWithoutClaimFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HospitalStartupWithoutClaimFile)->Unit(benchmark::kMillisecond);
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// The heap the index of the file holds, the baseline of the check's memory.
+void BM_HospitalIndexHeap(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  std::size_t heap = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    quillet::ClaimFile file;
+    file.OpenIndexed(h->ClaimFile());
+    heap = HeapInUse() - before;
+    if (file.ReceiptCount() != kReceipts) state.SkipWithError("the file was not indexed");
+  }
+  state.SetBytesProcessed(state.iterations() * h->Bytes());
+  state.counters["heap_MB"] = static_cast<double>(heap) / 1e6;
+}
+BENCHMARK(BM_HospitalIndexHeap)->Unit(benchmark::kMillisecond);
+
+// What quillet-cli check does after its start-up: one pass over the file,
+// every receipt checked, every finding written as a text line. The file's
+// drug counts mostly differ from their day counts, so there are many findings.
+void BM_HospitalCheck(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  Opened opened(*h);
+  const quillet::Masters masters = quillet::MastersOf(opened.model);
+  std::size_t peak = 0, findings = 0, receipts = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    quillet::ClaimFile file;
+    file.Open(h->ClaimFile());
+    std::ostringstream out;
+    findings = receipts = peak = 0;
+    quillet::CheckEveryReceipt(file, masters, [&](const quillet::Receipt& r, const std::vector<quillet::Finding>& f) {
+      ++receipts;
+      for (const quillet::Finding& one : f)
+        out << one.Line << ": " << quillet::FindingKindName(one.Kind) << " " << one.Record << " " << one.Code << "\n";
+      findings += f.size();
+      // Sampled: the heap the check holds beside the text it wrote.
+      if (r.Position % 1000 == 0) peak = std::max(peak, HeapInUse() - before - out.view().size());
+      return true;
+    });
+    benchmark::DoNotOptimize(out);
+    if (receipts != static_cast<std::size_t>(kReceipts)) state.SkipWithError("not every receipt was checked");
+  }
+  state.SetBytesProcessed(state.iterations() * h->Bytes());
+  state.counters["heap_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_HospitalCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace
