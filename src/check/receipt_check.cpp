@@ -165,11 +165,22 @@ bool DayCountsAddUp(const ClaimRecord& detail) {
   const int first = detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
   std::int64_t count = 0;
   if (!ReadCount(detail.Field(field::Count), count)) return false;
+  // The 31 day fields in one walk from the first (a line may end before them),
+  // byte by byte: the fields are a digit or two, too short for a library search.
+  if (!detail.Has(first)) return count == 0;
+  const std::string& text = detail.Text();
+  std::size_t i = static_cast<std::size_t>(detail.Field(first).data() - text.data());
   std::int64_t sum = 0;
-  for (int d = 0; d < 31; ++d) {
+  for (int d = 0; d < 31 && i <= text.size(); ++d) {
     std::int64_t day = 0;
-    if (!ReadCount(detail.Field(first + d), day)) return false;
+    int digits = 0;
+    for (; i < text.size() && text[i] != ','; ++i) {
+      const char c = text[i];
+      if (c < '0' || c > '9' || ++digits > 12) return false;
+      day = day * 10 + (c - '0');
+    }
     sum += day;
+    ++i;  // past the comma
   }
   return sum == count;
 }
