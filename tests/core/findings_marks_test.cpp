@@ -1,6 +1,7 @@
 // The window and the check never disagree: every receipt of the demo clinic and
 // of the real claim file is shown in the main window and checked, and the
-// window's marks, disease marks and click messages are what the findings say.
+// window's marks, disease marks, click messages and day-view marks are what
+// the findings say.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,7 +60,7 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
         case FindingKind::NotIndicated: detailMarks.at(row) = MarkNotIndicated; drugRows[f.Row] = &f; break;
         case FindingKind::Contraindicated: detailMarks.at(row) = MarkContraindicated; drugRows[f.Row] = &f; break;
         case FindingKind::UnknownDisease: diseaseMarks.at(row) = 1; break;
-        case FindingKind::DayCount: break;  // the day view's business
+        case FindingKind::DayCount: break;  // compared with the day view below
       }
     }
     const std::vector<std::int32_t> shownDetail(m.FDetailRowMarks.begin(),
@@ -81,6 +82,19 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
         EXPECT_EQ(U(ui.Messages[0]), U(expected)) << "row " << row;
       }
     }
+    ui.Messages.clear();
+
+    // The day view marks the rows whose day counts do not add up: the
+    // day-count findings (the demo and real files write no count with a
+    // leading zero, where the day view compares texts and the check numbers).
+    std::vector<std::int32_t> dayMarks(static_cast<std::size_t>(m.FDetailRowCount), MarkNone);
+    for (const Finding& f : findings)
+      if (f.Kind == FindingKind::DayCount) dayMarks.at(static_cast<std::size_t>(f.Row)) = MarkUncoded;
+    m.Button14Click();
+    EXPECT_TRUE(m.FDayViewShown);
+    const std::vector<std::int32_t> dayShown(m.FDetailRowMarks.begin(), m.FDetailRowMarks.begin() + m.FDetailRowCount);
+    EXPECT_EQ(dayShown, dayMarks);
+    EXPECT_TRUE(ui.Messages.empty());
     ui.Messages.clear();
   }
   m.FormClose();
