@@ -14,19 +14,36 @@ namespace quillet {
 namespace {
 
 #ifdef _WIN32
-std::wstring Widen(std::string_view text, UINT codePage) {
-  if (text.empty()) return {};
-  int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
+// Code page 932 fills the bytes glibc rejects (80, A0, FD-FF) with U+0080 and
+// private-use characters, and an undefined pair with "・" (U+30FB): decode one
+// character at a time and treat those as invalid, as on other systems.
+std::string SjisCharToUtf8(std::string_view sjisChar) {
+  unsigned char b = static_cast<unsigned char>(sjisChar[0]);
+  if (sjisChar.size() == 1 && (b == 0x80 || b == 0xA0 || b >= 0xFD)) return {};
+  wchar_t wide[2];
+  int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, sjisChar.data(), static_cast<int>(sjisChar.size()), wide, 2);
+  if (n <= 0) return {};
+  char utf8[8];
+  int m = WideCharToMultiByte(CP_UTF8, 0, wide, n, utf8, static_cast<int>(sizeof utf8), nullptr, nullptr);
+  return std::string(utf8, static_cast<std::size_t>(m > 0 ? m : 0));
 }
-std::string Narrow(const std::wstring& text, UINT codePage) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
+
+// One code point as CP932 bytes without best-fit look-alikes; empty when code page 932 lacks it.
+std::string CodePointToSjisBytes(char32_t cp) {
+  wchar_t wide[2];
+  int n = 1;
+  if (cp >= 0x10000) {
+    wide[0] = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+    wide[1] = static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    n = 2;
+  } else {
+    wide[0] = static_cast<wchar_t>(cp);
+  }
+  char out[4];
+  BOOL usedDefault = FALSE;
+  int m = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, n, out, static_cast<int>(sizeof out), nullptr, &usedDefault);
+  if (m <= 0 || usedDefault) return {};
+  return std::string(out, static_cast<std::size_t>(m));
 }
 #else
 // glibc's "CP932" is Microsoft's table; "SHIFT_JIS" would map ～ − ‖ ¬ differently
@@ -93,6 +110,14 @@ Converter& Utf8ToSjis() {
   static Converter c("CP932", "UTF-8");
   return c;
 }
+
+std::string CodePointToSjisBytes(char32_t cp) {
+  char utf8[4];
+  std::size_t n = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  for (std::size_t k = n - 1; k > 0; --k, cp >>= 6) utf8[k] = static_cast<char>(0x80 | (cp & 0x3F));
+  utf8[0] = static_cast<char>((n == 2 ? 0xC0 : n == 3 ? 0xE0 : 0xF0) | cp);
+  return Utf8ToSjis().Run(std::string_view(utf8, n), "", false);
+}
 #endif
 
 bool IsAscii(std::string_view text) {
@@ -101,12 +126,89 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
+
+// Decodes the UTF-8 character at `i` and moves past it. A broken sequence
+// gives kBadUtf8 and moves past its valid start only (at least one byte), so
+// the byte that broke it is read again as the start of the next character.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  std::size_t length = 0;
+  char32_t cp = 0;
+  if (b < 0x80) {
+    ++i;
+    return b;
+  }
+  if (b >= 0xC2 && b <= 0xDF) length = 2, cp = b & 0x1Fu;
+  else if (b >= 0xE0 && b <= 0xEF) length = 3, cp = b & 0x0Fu;
+  else if (b >= 0xF0 && b <= 0xF4) length = 4, cp = b & 0x07u;
+  else {
+    ++i;
+    return kBadUtf8;
+  }
+  std::size_t k = 1;
+  for (; k < length && i + k < s.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(s[i + k]);
+    // The second byte also rules out overlong forms, surrogates and code points past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (k == 1 && b == 0xE0) low = 0xA0;
+    if (k == 1 && b == 0xED) high = 0x9F;
+    if (k == 1 && b == 0xF0) low = 0x90;
+    if (k == 1 && b == 0xF4) high = 0x8F;
+    if (c < low || c > high) break;
+    cp = (cp << 6) | (c & 0x3Fu);
+  }
+  i += k;
+  return k == length ? cp : kBadUtf8;
+}
+
+// Characters that CP932 holds under another code point (the JIS mapping used
+// on Linux and macOS): they become the same JIS character.
+struct OneWayMapping {
+  char32_t From;
+  const char* Sjis;
+};
+constexpr OneWayMapping kOneWayMappings[] = {
+    {0x00A2, "\x81\x91"},  // ¢ -> ￠
+    {0x00A3, "\x81\x92"},  // £ -> ￡
+    {0x00AC, "\x81\xCA"},  // ¬ -> ￢
+    {0x2014, "\x81\x5C"},  // — -> ―
+    {0x2016, "\x81\x61"},  // ‖ -> ∥
+    {0x2212, "\x81\x7C"},  // − -> －
+    {0x301C, "\x81\x60"},  // 〜 -> ～
+};
+
+std::string CodePointToSjis(char32_t cp) {
+  if (cp == kBadUtf8) return "?";
+  for (const OneWayMapping& m : kOneWayMappings)
+    if (m.From == cp) return m.Sjis;
+  std::string bytes = CodePointToSjisBytes(cp);
+  // No look-alike in ASCII: ¥ would become a backslash (a path separator), ‾ a tilde.
+  if (bytes.empty() || static_cast<unsigned char>(bytes[0]) < 0x80) return "?";
+  return bytes;
+}
+
 }  // namespace
 
 std::string ToUtf8(std::string_view sjis) {
   if (IsAscii(sjis)) return std::string(sjis);
 #ifdef _WIN32
-  return Narrow(Widen(sjis, 932), CP_UTF8);
+  std::string out;
+  out.reserve(sjis.size() * 2);
+  for (std::size_t i = 0; i < sjis.size();) {
+    const unsigned char b = static_cast<unsigned char>(sjis[i]);
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    std::size_t length =
+        IsSjisLeadByte(b) && i + 1 < sjis.size() && IsSjisTrailByte(static_cast<unsigned char>(sjis[i + 1])) ? 2 : 1;
+    std::string c = SjisCharToUtf8(sjis.substr(i, length));
+    out += c.empty() ? std::string("\xEF\xBF\xBD") : c;
+    i += length;
+  }
+  return out;
 #else
   return SjisToUtf8().Run(sjis, "\xEF\xBF\xBD", true);
 #endif
@@ -114,11 +216,14 @@ std::string ToUtf8(std::string_view sjis) {
 
 SjisString ToSjis(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-#ifdef _WIN32
-  return Narrow(Widen(utf8, CP_UTF8), 932);
-#else
-  return Utf8ToSjis().Run(utf8, "?", false);
-#endif
+  SjisString out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t cp = NextCodePoint(utf8, i);
+    if (cp < 0x80) out.push_back(static_cast<char>(cp));
+    else out += CodePointToSjis(cp);
+  }
+  return out;
 }
 
 std::size_t FindChars(std::string_view text, std::string_view needle, std::size_t from) {

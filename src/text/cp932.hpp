@@ -21,12 +21,16 @@ constexpr bool IsSjisTrailByte(unsigned char b) {
   return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
-// CP932 -> UTF-8. A byte sequence that CP932 does not define becomes U+FFFD;
-// a lead byte without a trail byte after it is one U+FFFD and the byte after
-// it (a comma, a quote, a line end) is kept.
+// CP932 -> UTF-8 (Microsoft's table), alike on every system. A byte sequence
+// that CP932 does not define becomes U+FFFD; a lead byte without a trail byte
+// after it is one U+FFFD and the byte after it (a comma, a quote, a line end)
+// is kept.
 std::string ToUtf8(std::string_view sjis);
 
-// UTF-8 -> CP932. A character that CP932 cannot hold becomes "?".
+// UTF-8 -> CP932, character by character, alike on every system. A character
+// that CP932 cannot hold becomes one "?", and so does a broken UTF-8 sequence,
+// whose next byte is then read as the start of a character. The JIS look-alikes
+// 〜 ‖ − — ¢ £ ¬ become ～ ∥ － ― ￠ ￡ ￢; nothing non-ASCII becomes ASCII (¥ and ‾ are "?").
 SjisString ToSjis(std::string_view utf8);
 
 // Character-aware search: the byte offset of the first occurrence of `needle`

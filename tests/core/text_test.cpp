@@ -26,9 +26,72 @@ TEST(Cp932, UsesMicrosoftsTableNotPlainShiftJis) {
   EXPECT_EQ(ToSjis("髙"), "\xFB\xFC");
 }
 
-TEST(Cp932, InvalidBytesAndUnmappableCharactersAreReplaced) {
-  EXPECT_EQ(ToUtf8("a\x81"), "a\xEF\xBF\xBD");
-  EXPECT_EQ(ToSjis("a😀b"), "a?b");
+// These tables run on Linux (glibc iconv) and on Windows (code page 932) alike:
+// both systems must give the same bytes.
+TEST(Cp932, InvalidCp932BytesBecomeOneReplacementCharacterEach) {
+  struct Case {
+    const char* sjis;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {"a\x81", "a\uFFFD"},                // a lead byte at the end
+      {"\x85\x40z", "\uFFFDz"},             // an undefined pair goes whole
+      {"\xEB\x40\x82\xA0", "\uFFFDあ"},
+      // Bytes that code page 932 fills with U+0080 and private-use characters.
+      {"\x80|\xA0|\xFD|\xFE|\xFF", "\uFFFD|\uFFFD|\uFFFD|\uFFFD|\uFFFD"},
+      // The user-defined area decodes to private use on both systems.
+      {"\xF0\x40", "\uE000"},
+      {"\xB1\xDD", "ｱﾝ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToUtf8(c.sjis), c.utf8) << c.utf8;
+}
+
+TEST(Cp932, UnmappableAndBrokenUtf8BecomesOneQuestionMarkEach) {
+  struct Case {
+    const char* utf8;
+    const char* sjis;
+  };
+  const Case cases[] = {
+      {"a😀b", "a?b"},
+      {"aàb", "a?b"},  // no best-fit "a"
+      // A broken sequence loses its valid start only: the byte after it is kept.
+      {"a\xC3z", "a?z"},
+      {"\xE3\x81z", "?z"},
+      {"\xE3\x81\xE3\x81\x82", "?\x82\xA0"},
+      {"\x80\xBFx", "??x"},                     // stray continuation bytes
+      {"\xC0\xAFx", "??x"},                     // overlong "/"
+      {"\xED\xA0\x80x", "???x"},               // a surrogate
+      {"\xF4\x90\x80\x80x", "????x"},         // past U+10FFFF
+      {"\xFFx\xC3", "?x?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToSjis(c.utf8), c.sjis) << c.utf8;
+}
+
+TEST(Cp932, OneWayMappingsAreTheSameOnEverySystem) {
+  struct Case {
+    const char* utf8;
+    const char* sjis;
+  };
+  const Case cases[] = {
+      // The JIS mapping's code points (Linux, macOS) go to the same JIS characters.
+      {"〜", "\x81\x60"},
+      {"‖", "\x81\x61"},
+      {"−", "\x81\x7C"},
+      {"—", "\x81\x5C"},
+      {"¢", "\x81\x91"},
+      {"£", "\x81\x92"},
+      {"¬", "\x81\xCA"},
+      // Microsoft's own code points for them.
+      {"～∥－―￠￡￢", "\x81\x60\x81\x61\x81\x7C\x81\x5C\x81\x91\x81\x92\x81\xCA"},
+      // Nothing non-ASCII becomes ASCII: ¥ would be a backslash, a path separator.
+      {"C:¥a‾b", "C:?a?b"},
+      {"￥＼", "\x81\x8F\x81\x5F"},
+      // Characters held twice: the JIS X 0208 code first, then the IBM extension.
+      {"≒∵ⅰ￤", "\x81\xE0\x81\xE6\xFA\x40\xFA\x55"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToSjis(c.utf8), c.sjis) << c.utf8;
+  // The way back gives Microsoft's code points.
+  EXPECT_EQ(ToUtf8(ToSjis("〜‖−—¢£¬")), "～∥－―￠￡￢");
 }
 
 TEST(Cp932, FindCharsNeverMatchesFromASecondByte) {

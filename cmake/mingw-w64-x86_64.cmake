@@ -1,0 +1,35 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64 (posix threads), tests run under wine.
+#
+#   cmake -S . -B build/windows -G Ninja \
+#     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+#     -DQUILLET_WINDOWS_SYSROOT=/path/to/sysroot -DQUILLET_BUILD_GUI=OFF -DQUILLET_BUILD_BENCH=OFF
+#
+# QUILLET_WINDOWS_SYSROOT (optional) holds what Debian does not ship for mingw: GoogleTest built
+# with this toolchain and the header-only nlohmann-json and CLI11 (scripts/windows.sh prepares it).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUILLET_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUILLET_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUILLET_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUILLET_MINGW_TRIPLE}-windres)
+
+# Try-compile projects read this file again: hand the sysroot on to them.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUILLET_WINDOWS_SYSROOT)
+set(CMAKE_FIND_ROOT_PATH /usr/${QUILLET_MINGW_TRIPLE})
+if(QUILLET_WINDOWS_SYSROOT)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${QUILLET_WINDOWS_SYSROOT}")
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# One .exe a clinic can copy: libstdc++, libgcc and winpthread linked in.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# CTest (and GoogleTest's test discovery) run the Windows programs under wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Wine shows the host's root as drive Z:; tests that carry host paths into a Windows program
+# prefix them with this.
+set(QUILLET_HOST_DRIVE "Z:")
