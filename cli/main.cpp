@@ -13,6 +13,11 @@
 #include "platform/command_line.hpp"
 #include "text/cp932.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 using namespace quillet;
 using nlohmann::json;
 
@@ -175,6 +180,29 @@ bool RunAction(Form1Model& m, RecordingUi& ui, const std::string& action) {
   return false;
 }
 
+// The arguments in UTF-8. Windows hands `argv` over in the ANSI code page, which
+// turns Japanese paths and texts into "?": read the wide command line instead.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 0; wide && i < count; ++i) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), n, nullptr, nullptr);
+    utf8.resize(utf8.size() - 1);  // the terminating zero
+    args.push_back(std::move(utf8));
+  }
+  LocalFree(wide);
+  return args;
+#else
+  return std::vector<std::string>(argv, argv + argc);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,8 +216,11 @@ int main(int argc, char** argv) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_flag("--json", printJson, "print the final state as one JSON object (UTF-8)");
   app.add_option("CLAIMFILE", claimFile, "the claim file to open at start-up");
+  std::vector<std::string> args = Utf8Arguments(argc, argv);
+  std::vector<char*> argPointers;
+  for (std::string& a : args) argPointers.push_back(a.data());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argPointers.size()), argPointers.data());
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }

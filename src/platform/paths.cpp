@@ -1,7 +1,7 @@
 #include "platform/paths.hpp"
 
-#include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "text/cp932.hpp"
@@ -18,35 +18,64 @@
 #endif
 
 namespace quillet {
+namespace {
+
+std::filesystem::path FromUtf8(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+// The folder that stands for a drive: QUILLET_DRIVE_<LETTER> when set; else,
+// on Windows the drive itself (nullopt), elsewhere /mnt/<letter>.
+std::optional<std::filesystem::path> DriveFolder(char upperLetter) {
+#ifdef _WIN32
+  // The wide environment, so that a Japanese folder name survives.
+  std::wstring name = L"QUILLET_DRIVE_";
+  name += static_cast<wchar_t>(upperLetter);
+  const wchar_t* root = _wgetenv(name.c_str());
+  if (root && *root) return std::filesystem::path(root);
+  return std::nullopt;
+#else
+  std::string name = std::string("QUILLET_DRIVE_") + upperLetter;
+  const char* root = std::getenv(name.c_str());
+  if (root && *root) return std::filesystem::path(root);
+  return std::filesystem::path("/mnt") / std::string(1, static_cast<char>(upperLetter - 'A' + 'a'));
+#endif
+}
+
+}  // namespace
 
 std::filesystem::path NativePath(std::string_view sjisPath) {
-#ifdef _WIN32
-  std::string bytes(sjisPath);
-  int n = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
-  return std::filesystem::path(wide);
-#else
   // Convert first: in CP932 the byte 5C can be the second byte of a character.
   std::string utf8 = ToUtf8(sjisPath);
+#ifndef _WIN32
   for (char& c : utf8)
     if (c == '\\') c = '/';
-  if (utf8.size() >= 2 && std::isalpha(static_cast<unsigned char>(utf8[0])) && utf8[1] == ':') {
-    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(utf8[0])));
-    std::string variable = std::string("QUILLET_DRIVE_") + letter;
-    const char* root = std::getenv(variable.c_str());
-    std::string base = (root && *root) ? std::string(root)
-                                       : std::string("/mnt/") + static_cast<char>(std::tolower(letter));
-    std::string rest = utf8.substr(2);
-    while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
-    std::filesystem::path p(base);
-    if (!rest.empty()) p /= rest;
-    // Keep a trailing separator: callers join file names to folder prefixes.
-    if (!rest.empty() && rest.back() == '/' && p.native().back() != '/') p += "/";
-    return p;
-  }
-  return std::filesystem::path(utf8);
 #endif
+  const char first = utf8.empty() ? '\0' : utf8[0];
+  const bool drive = utf8.size() >= 2 && utf8[1] == ':' &&
+                     ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'));
+  if (!drive) return FromUtf8(utf8);
+  const char letter = first >= 'a' ? static_cast<char>(first - 'a' + 'A') : first;
+  std::optional<std::filesystem::path> folder = DriveFolder(letter);
+  if (!folder) return FromUtf8(utf8);
+  std::string rest = utf8.substr(2);
+  while (!rest.empty() && IsSeparator(rest.front())) rest.erase(0, 1);
+  std::filesystem::path p = *folder;
+  if (rest.empty()) return p;
+  p /= FromUtf8(rest);
+  // Keep a trailing separator: callers join file names to folder prefixes.
+  if (IsSeparator(rest.back()) && !p.empty() && p.native().back() != std::filesystem::path::preferred_separator &&
+      p.native().back() != '/')
+    p += std::filesystem::path::preferred_separator;
+  return p;
 }
 
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {

@@ -9,12 +9,12 @@
 
 namespace quillet {
 
-// On Windows the path is used as it stands (CP932 bytes). Elsewhere:
-// - "C:\..." (any drive letter, either case) is opened below the folder named by
-//   the environment variable QUILLET_DRIVE_<LETTER> (upper-case letter), or
-//   below /mnt/<letter> when that variable is unset (the usual mount point of
-//   Windows drives on Linux);
-// - backslashes become slashes and the CP932 bytes become UTF-8.
+// A drive letter ("C:\...", either case) is looked up below the folder named by
+// the environment variable QUILLET_DRIVE_<LETTER> (upper-case letter) when it is
+// set, on every system; when it is unset, Windows uses the drive itself and other
+// systems /mnt/<letter> (the usual mount point of Windows drives on Linux).
+// The CP932 bytes are converted before separators are looked at (ソ and 表 end in
+// the byte 5C); on other systems backslashes become slashes.
 std::filesystem::path NativePath(std::string_view sjisPath);
 
 // std::fopen for a native path (wide on Windows, so CP932 names survive).

@@ -150,6 +150,21 @@ TEST_F(CliTest, ActionsNavigateClickAndReportMessages) {
   EXPECT_EQ(s["grids"]["StringGrid1"]["cells"][1][0], "");
 }
 
+TEST_F(CliTest, JapaneseArgumentsArriveWhole) {
+  WriteClinic();
+  // ソ and 表 end in the byte 5C, a backslash.
+  const fs::path folder = dir_ / "work" / fs::path(u8"ソ表");
+  fs::create_directories(folder);
+  fs::copy_file(dir_ / "work" / "jcsvs.uke", folder / fs::path(u8"請求.uke"));
+  quillet::test::CliResult r = Cli({"--json", "--do", "text:Edit21=山田ソ表", "work\\ソ表\\請求.uke"});
+  ASSERT_EQ(r.Status, 0);
+  EXPECT_EQ(r.State["messages"], json::array());
+  EXPECT_EQ(r.State["state"]["FReceiptFileName"], "work\\ソ表\\請求.uke");
+  EXPECT_EQ(r.State["state"]["FReceiptCount"], 2);
+  EXPECT_EQ(r.State["edits"]["Edit5"], " 山田　太郎");
+  EXPECT_EQ(r.State["edits"]["Edit21"], "山田ソ表");
+}
+
 TEST_F(CliTest, MissingSettingsStopsStartUp) {
   quillet::test::CliResult r = Cli({"--json", "work/jcsvs.uke"});
   ASSERT_EQ(r.Status, 0);

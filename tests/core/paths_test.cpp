@@ -1,7 +1,9 @@
-// Windows paths opened on other systems.
+// Windows paths (CP932 bytes, backslashes, drive letters) opened on the running system.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "platform/paths.hpp"
 #include "test_support.hpp"
@@ -9,41 +11,79 @@
 namespace quillet {
 namespace {
 
-#ifndef _WIN32
+namespace fs = std::filesystem;
+using test::S;
+
+// A path with forward slashes and dot segments removed, in UTF-8, for comparing.
+std::string Generic(const fs::path& p) {
+  std::u8string s = p.lexically_normal().generic_u8string();
+  return std::string(s.begin(), s.end());
+}
+
+#ifdef _WIN32
+const char* const kDriveC = "D:\\医院";
+const char* const kDriveCGeneric = "D:/医院";
+// Without its variable a drive is the drive itself, the path as it stands.
+const char* const kUnmappedD = "D:/data/表/a.txt";
+#else
+const char* const kDriveC = "/srv/医院";
+const char* const kDriveCGeneric = "/srv/医院";
+// Without its variable a drive is where Linux usually mounts it.
+const char* const kUnmappedD = "/mnt/d/data/表/a.txt";
+#endif
+
 class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("QUILLET_DRIVE_C", "/srv/drive-c", 1);
-    unsetenv("QUILLET_DRIVE_D");
+    test::SetEnv("QUILLET_DRIVE_C", kDriveC);
+    test::UnsetEnv("QUILLET_DRIVE_D");
   }
-  void TearDown() override { unsetenv("QUILLET_DRIVE_C"); }
+  void TearDown() override { test::UnsetEnv("QUILLET_DRIVE_C"); }
 };
 
 TEST_F(PathsTest, DriveLettersMapBelowTheirFolders) {
+  const std::string c = kDriveCGeneric;
   struct Case {
     const char* utf8;
-    const char* expected;
+    std::string expected;
   };
   const Case cases[] = {
-      {"C:\\kvz\\work\\", "/srv/drive-c/kvz/work/"},
-      {"c:\\kvz\\work\\jcsvs.uke", "/srv/drive-c/kvz/work/jcsvs.uke"},
-      {"C:\\", "/srv/drive-c"},
-      {"c:\\2512\\\\9\\9004", "/srv/drive-c/2512/9/9004"},
-      // Without its variable a drive is where Linux usually mounts it.
-      {"D:\\data\\a.txt", "/mnt/d/data/a.txt"},
-      // ソ and 表 end in the byte 5C: converted first, they stay whole.
-      {"C:\\ソ表\\x.txt", "/srv/drive-c/ソ表/x.txt"},
-      {"work\\jcsvs.uke", "work/jcsvs.uke"},
+      {"C:\\kvz\\work\\", c + "/kvz/work/"},
+      {"c:\\kvz\\work\\jcsvs.uke", c + "/kvz/work/jcsvs.uke"},
+      {"C:\\", c},
+      {"c:\\2512\\\\9\\9004", c + "/2512/9/9004"},
+      // ソ (83 5C) and 表 (95 5C) end in a backslash byte: converted first, they stay whole.
+      {"C:\\ソ表\\カルテ\\x.txt", c + "/ソ表/カルテ/x.txt"},
+      {"C:\\kvz\\ソ\\", c + "/kvz/ソ/"},
+      {"D:\\data\\表\\a.txt", kUnmappedD},
+      {"work\\ソ\\jcsvs.uke", "work/ソ/jcsvs.uke"},
       {"yak.csv", "yak.csv"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(NativePath(ToSjis(c.utf8)).lexically_normal(), std::filesystem::path(c.expected).lexically_normal())
-        << c.utf8;
-  }
-  // A folder keeps its trailing separator, so names can be joined to it.
-  EXPECT_EQ(NativePath("C:\\kvz\\work\\").string().back(), '/');
+  for (const Case& k : cases) EXPECT_EQ(Generic(NativePath(S(k.utf8))), k.expected) << k.utf8;
 }
-#endif
+
+TEST_F(PathsTest, AFolderKeepsItsTrailingSeparator) {
+  // Callers join file names to folder prefixes.
+  for (const char* folder : {"C:\\kvz\\work\\", "C:\\ソ\\", "D:\\表\\"}) {
+    const auto native = NativePath(S(folder)).native();
+    ASSERT_FALSE(native.empty());
+    EXPECT_TRUE(native.back() == '/' || native.back() == fs::path::preferred_separator) << folder;
+  }
+  EXPECT_NE(NativePath(S("C:\\kvz\\work")).native().back(), '/');
+}
+
+TEST(Paths, JapaneseNamesWithA5CSecondByteAreWrittenAndReadBack) {
+  test::TempDir dir;
+  const std::u8string root = dir.path().u8string();
+  test::SetEnv("QUILLET_DRIVE_Q", std::string(root.begin(), root.end()));
+  fs::create_directories(dir.path() / fs::path(u8"ソ表"));
+  std::FILE* out = OpenFile(NativePath(S("q:\\ソ表\\予定表.txt")), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fputs("ok", out);
+  std::fclose(out);
+  test::UnsetEnv("QUILLET_DRIVE_Q");
+  EXPECT_EQ(test::ReadBytes(dir.path() / fs::path(u8"ソ表") / fs::path(u8"予定表.txt")), "ok");
+}
 
 }  // namespace
 }  // namespace quillet

@@ -1,6 +1,7 @@
 #include "test_support.hpp"
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <random>
 
@@ -28,6 +29,25 @@ void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
 std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void SetEnv(const char* name, std::string_view utf8Value) {
+#ifdef _WIN32
+  // The wide environment, which the program reads on Windows.
+  std::filesystem::path value(std::u8string(utf8Value.begin(), utf8Value.end()));
+  std::filesystem::path wideName(name);
+  _wputenv_s(wideName.c_str(), value.c_str());
+#else
+  setenv(name, std::string(utf8Value).c_str(), 1);
+#endif
+}
+
+void UnsetEnv(const char* name) {
+#ifdef _WIN32
+  _putenv_s(name, "");
+#else
+  unsetenv(name);
+#endif
 }
 
 std::filesystem::path SharedData() { return QUILLET_SHARED_DATA; }

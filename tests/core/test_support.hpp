@@ -35,6 +35,10 @@ inline std::string S(std::string_view utf8) { return ToSjis(utf8); }
 // UTF-8 from CP932, for readable assertions.
 inline std::string U(std::string_view sjis) { return ToUtf8(sjis); }
 
+// Sets (value in UTF-8) or removes an environment variable of this process.
+void SetEnv(const char* name, std::string_view utf8Value);
+void UnsetEnv(const char* name);
+
 // Real public data beside the checkout; empty when absent.
 std::filesystem::path SharedData();
 std::filesystem::path DemoDir();
