@@ -92,7 +92,11 @@ bool IsDriveOrBackslashPath(std::string_view sjis) {
 
 std::string NativeArgument(std::string_view sjisArgument) {
 #ifdef _WIN32
-  return ToUtf8(sjisArgument);
+  // Paths are Windows paths already; only a drive given a folder by its
+  // QUILLET_DRIVE_<LETTER> moves, as when the program reads the file.
+  const bool drive = sjisArgument.size() >= 2 && std::isalpha(static_cast<unsigned char>(sjisArgument[0])) &&
+                     sjisArgument[1] == ':';
+  return drive ? Utf8Of(NativePath(sjisArgument)) : ToUtf8(sjisArgument);
 #else
   if (!IsDriveOrBackslashPath(sjisArgument)) return ToUtf8(sjisArgument);
   return Utf8Of(NativePath(sjisArgument));

@@ -15,7 +15,8 @@ namespace quillet {
 std::vector<std::string> SplitWindowsCommandLine(std::string_view text);
 
 // An argument (CP932) as the running system hands it to a program, in UTF-8:
-// on Windows the text as it stands; elsewhere an argument that is a path
+// on Windows the text as it stands, but a drive path below the folder of its
+// QUILLET_DRIVE_<LETTER> when that is set; elsewhere an argument that is a path
 // written the Windows way (a drive letter, or any backslash) becomes the
 // native path, so that a folder joined with "\jcsvs.uke" names the file.
 std::string NativeArgument(std::string_view sjisArgument);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "text/cp932.hpp"
 
@@ -192,6 +193,19 @@ std::string SjisFileName(std::string_view sjisPath) {
     i += (IsSjisLeadByte(b) && i + 1 < sjisPath.size()) ? 2 : 1;
   }
   return std::string(sjisPath.substr(start));
+}
+
+bool CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(from, ec)) return false;
+#ifdef _WIN32
+  // libstdc++'s copy_file (GCC 12) compares inode numbers, which Windows does
+  // not have: any two files of one drive count as the same file, and an
+  // existing copy is never replaced. The system's own copy replaces it.
+  return CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
+#else
+  return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec) && !ec;
+#endif
 }
 
 }  // namespace quillet

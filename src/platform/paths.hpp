@@ -40,4 +40,8 @@ bool WriteWhole(std::FILE* file, std::string_view bytes);
 // The last component of a CP932 path (after the last \ or /, never a trail byte).
 std::string SjisFileName(std::string_view sjisPath);
 
+// Copies a regular file over `to`, replacing a file that is there; false when
+// `from` is no regular file or the copy fails.
+bool CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace quillet

@@ -23,13 +23,6 @@ std::filesystem::path Resolve(std::string_view sjisPath, const std::filesystem::
   return p;
 }
 
-// A copy that replaces an existing file; a directory or a missing file is no source.
-bool CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(from, ec)) return false;
-  return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec) && !ec;
-}
-
 std::string FileNameInSjis(const std::filesystem::path& name) {
 #ifdef _WIN32
   // Native names are UTF-16 there; CP932 is the program's own text.
@@ -59,7 +52,7 @@ void ImportReceiptFolder(std::string_view chosenFolder, std::string_view workPat
   const std::string work(workPath);
 
   for (const char* name : {"jcsvs.uke", "jcsvkk.uke"}) {
-    if (!CopyReplacing(Resolve(folder + "\\" + name, currentFolder), Resolve(work + name, currentFolder)))
+    if (!CopyFileReplacing(Resolve(folder + "\\" + name, currentFolder), Resolve(work + name, currentFolder)))
       report(ToSjis("コピーできません"));
   }
 
@@ -77,7 +70,7 @@ void ImportReceiptFolder(std::string_view chosenFolder, std::string_view workPat
   // Directory order differs between systems; name order is the same everywhere.
   std::sort(found.begin(), found.end());
   for (const std::filesystem::path& name : found) {
-    if (!CopyReplacing(source / name, Resolve(work + FileNameInSjis(name), currentFolder)))
+    if (!CopyFileReplacing(source / name, Resolve(work + FileNameInSjis(name), currentFolder)))
       report(ToSjis("処方ファイルをコピーできません"));
   }
 }

@@ -163,6 +163,38 @@ TEST(CanStartProgram, NeedsAnExecutableFile) {
   EXPECT_FALSE(CanStartProgram("D:\\plain"));
   unsetenv("QUILLET_DRIVE_D");
 }
+#else
+TEST(NativeArgument, WindowsKeepsPathsExceptMappedDrives) {
+  SetEnv("QUILLET_DRIVE_C", "D:\\医院");
+  UnsetEnv("QUILLET_DRIVE_E");
+  struct Case {
+    std::string argument;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"c:\\2304\\1\\1234", "D:\\医院\\2304\\1\\1234"},
+      {S("C:\\ソ表\\x.txt"), "D:\\医院\\ソ表\\x.txt"},
+      {S("E:\\ソ表\\x.txt"), "E:\\ソ表\\x.txt"},
+      {S("work\\表\\jcsvs.uke"), "work\\表\\jcsvs.uke"},
+      {"/sw,*", "/sw,*"},
+      {"/(200,10,800,800)", "/(200,10,800,800)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NativeArgument(c.argument), c.expected) << U(c.argument);
+  UnsetEnv("QUILLET_DRIVE_C");
+}
+
+TEST(CanStartProgram, WindowsChecksFullPathsOnly) {
+  TempDir dir;
+  WriteBytes(dir / "editor.exe", "MZ");
+  SetEnv("QUILLET_DRIVE_D", Utf8Path(dir.path()));
+  EXPECT_TRUE(CanStartProgram("D:\\editor.exe"));
+  EXPECT_FALSE(CanStartProgram("D:\\missing.exe"));
+  EXPECT_FALSE(CanStartProgram("D:\\"));
+  EXPECT_FALSE(CanStartProgram(""));
+  // A bare name is left to Windows' own search.
+  EXPECT_TRUE(CanStartProgram("notepad.exe"));
+  UnsetEnv("QUILLET_DRIVE_D");
+}
 #endif
 
 }  // namespace

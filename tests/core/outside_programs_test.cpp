@@ -17,15 +17,14 @@ using Args = std::vector<std::string>;
 const char* const kHidemaru = "C:\\Program Files\\Hidemaru\\Hidemaru.exe";
 const std::string kEarlier = "/(400,10,500,800)";
 
-#ifndef _WIN32
 // Patient month files live below drive C, mapped to a temporary folder.
 class EarlierMonthsTest : public ClinicTest {
  protected:
   void SetUp() override {
     WriteMasters();
-    setenv("QUILLET_DRIVE_C", (dir_ / "c").c_str(), 1);
+    SetEnv("QUILLET_DRIVE_C", Utf8Path(dir_ / "c"));
   }
-  void TearDown() override { unsetenv("QUILLET_DRIVE_C"); }
+  void TearDown() override { UnsetEnv("QUILLET_DRIVE_C"); }
 
   // A model showing a receipt of treatment month (year, month) for chart number 1234.
   Form1Model& Showing(int year, int month, const std::string& editor = kHidemaru) {
@@ -172,8 +171,6 @@ TEST_F(EarlierMonthsTest, AnEditorThatCannotStartIsToldByEveryButton) {
   }
 }
 
-#endif  // the drive mapping exists off Windows only
-
 TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
   WriteMasters();
   // The 200-byte line before the second receipt counts as one line.
@@ -289,10 +286,9 @@ TEST_F(FolderImportTest, EachFailureIsReportedAndTheRestIsCopied) {
   EXPECT_EQ(Import((dir_ / "empty").string()), (std::vector<std::string>{"コピーできません", "コピーできません"}));
 }
 
-#ifndef _WIN32
 TEST_F(FolderImportTest, WindowsPathsGoThroughTheDriveMapping) {
-  setenv("QUILLET_DRIVE_E", Source().c_str(), 1);
-  setenv("QUILLET_DRIVE_W", (dir_ / "work").c_str(), 1);
+  SetEnv("QUILLET_DRIVE_E", Utf8Path(dir_ / "src"));
+  SetEnv("QUILLET_DRIVE_W", Utf8Path(dir_ / "work"));
   std::filesystem::create_directories(dir_ / "src" / "rece");
   WriteBytes(dir_ / "src" / "rece" / "jcsvs.uke", "s");
   WriteBytes(dir_ / "src" / "rece" / "jcsvkk.uke", "kk");
@@ -300,10 +296,9 @@ TEST_F(FolderImportTest, WindowsPathsGoThroughTheDriveMapping) {
   EXPECT_TRUE(Import("E:\\rece", "W:\\").empty());
   EXPECT_EQ(ReadBytes(dir_ / "work" / "jcsvkk.uke"), "kk");
   EXPECT_EQ(ReadBytes(dir_ / "work" / "Syoho1009.txt"), "p");
-  unsetenv("QUILLET_DRIVE_E");
-  unsetenv("QUILLET_DRIVE_W");
+  UnsetEnv("QUILLET_DRIVE_E");
+  UnsetEnv("QUILLET_DRIVE_W");
 }
-#endif
 
 TEST_F(FolderImportTest, Button1ImportsFromTheChosenFolderAndACancelDoesNothing) {
   WriteBytes(dir_ / "src" / "jcsvs.uke", "s");

@@ -85,5 +85,18 @@ TEST(Paths, JapaneseNamesWithA5CSecondByteAreWrittenAndReadBack) {
   EXPECT_EQ(test::ReadBytes(dir.path() / fs::path(u8"ソ表") / fs::path(u8"予定表.txt")), "ok");
 }
 
+TEST(Paths, CopyReplacesAnExistingFileOfTheSameFolder) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "new.uke", "new");
+  test::WriteBytes(dir / "jcsvs.uke", "old");
+  EXPECT_TRUE(CopyFileReplacing(dir / "new.uke", dir / "jcsvs.uke"));
+  EXPECT_EQ(test::ReadBytes(dir / "jcsvs.uke"), "new");
+  // No source, a folder as source, a target folder that does not exist: refused, nothing changed.
+  EXPECT_FALSE(CopyFileReplacing(dir / "missing.uke", dir / "jcsvs.uke"));
+  EXPECT_FALSE(CopyFileReplacing(dir.path(), dir / "jcsvs.uke"));
+  EXPECT_FALSE(CopyFileReplacing(dir / "new.uke", dir / "nowhere" / "jcsvs.uke"));
+  EXPECT_EQ(test::ReadBytes(dir / "jcsvs.uke"), "new");
+}
+
 }  // namespace
 }  // namespace quillet

@@ -33,14 +33,14 @@ std::string Header() {
 class PrescriptionWindow : public ClinicTest {
  protected:
   void SetUp() override {
-    setenv("QUILLET_DRIVE_C", (dir_ / "c").c_str(), 1);
+    SetEnv("QUILLET_DRIVE_C", Utf8Path(dir_ / "c"));
     std::filesystem::create_directories(dir_ / "c" / "kvz" / "work");
     WriteMasters();
     WriteSjis(dir_ / "work" / "drdisy.csv", kDrugNames);
     Start("");
     model_->FPatientName = S("青木 健一");
   }
-  void TearDown() override { unsetenv("QUILLET_DRIVE_C"); }
+  void TearDown() override { UnsetEnv("QUILLET_DRIVE_C"); }
 
   // Writes C:\kvz\work\Syoho<mmdd>.txt with the patient's body (and returns its CP932 path).
   std::string Prescription(const std::string& mmdd, const std::string& body, const std::string& patient = "青木 健一") {

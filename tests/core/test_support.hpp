@@ -35,6 +35,12 @@ inline std::string S(std::string_view utf8) { return ToSjis(utf8); }
 // UTF-8 from CP932, for readable assertions.
 inline std::string U(std::string_view sjis) { return ToUtf8(sjis); }
 
+// A path as UTF-8 text, on every system.
+inline std::string Utf8Path(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
 // Sets (value in UTF-8) or removes an environment variable of this process.
 void SetEnv(const char* name, std::string_view utf8Value);
 void UnsetEnv(const char* name);
