@@ -41,7 +41,7 @@ quillet_windows_stop() {
 # Builds quillet_core, quillet-cli and their tests for Windows and runs the tests under wine.
 quillet_windows_test() {
   quillet_windows_sysroot
-  cmake -S "$QUILLET_ROOT" -B "$QUILLET_BUILD_WINDOWS/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$QUILLET_ROOT" -B "$QUILLET_BUILD_WINDOWS/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$QUILLET_TOOLCHAIN" -DQUILLET_WINDOWS_SYSROOT="$QUILLET_BUILD_WINDOWS/sysroot" \
     -DQUILLET_BUILD_GUI=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
   cmake --build "$QUILLET_BUILD_WINDOWS/build" -j2
