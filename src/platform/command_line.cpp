@@ -75,8 +75,13 @@ std::string Utf8Of(const std::filesystem::path& p) {
   return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
 }
 
+bool IsDrivePath(std::string_view sjis) {
+  return sjis.size() >= 2 && std::isalpha(static_cast<unsigned char>(sjis[0])) && sjis[1] == ':';
+}
+
+#ifndef _WIN32
 bool IsDriveOrBackslashPath(std::string_view sjis) {
-  if (sjis.size() >= 2 && std::isalpha(static_cast<unsigned char>(sjis[0])) && sjis[1] == ':') return true;
+  if (IsDrivePath(sjis)) return true;
   // A 5C byte that is the second byte of a CP932 character is no separator.
   for (std::size_t i = 0; i < sjis.size(); ++i) {
     if (IsSjisLeadByte(static_cast<unsigned char>(sjis[i]))) {
@@ -87,6 +92,7 @@ bool IsDriveOrBackslashPath(std::string_view sjis) {
   }
   return false;
 }
+#endif
 
 }  // namespace
 
@@ -94,9 +100,7 @@ std::string NativeArgument(std::string_view sjisArgument) {
 #ifdef _WIN32
   // Paths are Windows paths already; only a drive given a folder by its
   // QUILLET_DRIVE_<LETTER> moves, as when the program reads the file.
-  const bool drive = sjisArgument.size() >= 2 && std::isalpha(static_cast<unsigned char>(sjisArgument[0])) &&
-                     sjisArgument[1] == ':';
-  return drive ? Utf8Of(NativePath(sjisArgument)) : ToUtf8(sjisArgument);
+  return IsDrivePath(sjisArgument) ? Utf8Of(NativePath(sjisArgument)) : ToUtf8(sjisArgument);
 #else
   if (!IsDriveOrBackslashPath(sjisArgument)) return ToUtf8(sjisArgument);
   return Utf8Of(NativePath(sjisArgument));
