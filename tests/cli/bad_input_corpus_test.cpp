@@ -1,8 +1,11 @@
 // The bad-input corpus run through the driver: for every case the program ends,
 // says what it should, and leaves every input file byte for byte as it was.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -60,7 +63,12 @@ std::string NoCodeList(const fs::path& dir) { return ReadFile(dir / "no_code.txt
 std::string Good() { return ReadFile(kCorpus / "good.uke"); }
 
 TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
+#ifdef _WIN32
+  // Taking the read permission away is a POSIX notion; a read-only file stays readable.
+  const bool root = true;
+#else
   const bool root = ::geteuid() == 0;
+#endif
   const std::string twenty = std::string(20, '9');
   const std::vector<Case> cases = {
       {"good file", Claim("good.uke"), "work/good.uke", {}, 2},
@@ -127,9 +135,11 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
          Claim("good.uke")(d);
        },
        "work/good.uke", {"drdi.csv 1行目: 'コード' は有効な整数値ではありません"}, 2},
+#ifndef _WIN32  // FIFOs, devices and symbolic links: POSIX only
       {"claim file a FIFO without a writer", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "work/fifo.uke").c_str(), 0600), 0); },
        "work/fifo.uke", {"ファイル不明です"}, 0},
       {"claim file /dev/zero", [](const fs::path&) {}, "/dev/zero", {"ファイル不明です"}, 0},
+#endif
       {"claim file a folder", [](const fs::path&) {}, "work", {"ファイル不明です"}, 0},
       {"drdi.csv a folder", [](const fs::path& d) {
          fs::remove(d / "work/drdi.csv");
@@ -143,6 +153,7 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
          Claim("good.uke")(d);
        },
        "work/good.uke", {}, 2},
+#ifndef _WIN32
       {"yak.csv a FIFO", [](const fs::path& d) {
          fs::remove(d / "work/yak.csv");
          ASSERT_EQ(mkfifo((d / "work/yak.csv").c_str(), 0600), 0);
@@ -153,12 +164,14 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
          fs::create_symlink("/dev/zero", d / "kvz.ini");
        },
        "work/good.uke", {"kvz.iniが見つかりません"}, 0},
+#endif
       {"comment.yak missing", [](const fs::path& d) { fs::remove(d / "work/comment.yak"); }, "work/good.uke",
        {"comment.yakが見つかりません"}, 0},
       {"diag.ref unreadable", [](const fs::path& d) { fs::permissions(d / "work/diag.ref", fs::perms::none); },
        "work/good.uke", {"diag.refが見つかりません"}, 0},
       {"claim file named no_code.txt", [](const fs::path& d) { WriteFile(d / "no_code.txt", Good()); }, "no_code.txt",
        {"no_code.txtが開けません"}, 0},
+#ifndef _WIN32
       {"no_code.txt a link to the claim file", [](const fs::path& d) {
          Claim("good.uke")(d);
          fs::create_symlink(d / "work/good.uke", d / "no_code.txt");
@@ -169,11 +182,12 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
          fs::create_symlink(d / "work/yak.csv", d / "no_code.txt");
        },
        "work/good.uke", {"no_code.txtが開けません"}, 0},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (root && std::string(c.name) == "diag.ref unreadable") continue;  // root reads it all the same
-    const fs::path dir = fs::temp_directory_path() / ("quillet-bad-input-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("quillet-bad-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(dir);
     fs::copy(kCorpus / "clinic", dir, fs::copy_options::recursive);
     c.arrange(dir);

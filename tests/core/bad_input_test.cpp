@@ -1,8 +1,11 @@
 // Broken and hostile input: line ends, special files, bad values, the
 // uncoded-items list's safety and size.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -95,9 +98,13 @@ void MakeSpecial(const fs::path& at, Special kind) {
   fs::remove_all(at);
   switch (kind) {
     case Special::Folder: fs::create_directories(at); break;
+#ifndef _WIN32
     case Special::Fifo: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); break;
     case Special::DevZero: fs::create_symlink("/dev/zero", at); break;
     case Special::DanglingLink: fs::create_symlink(at.parent_path() / "nowhere", at); break;
+#else
+    default: FAIL() << "POSIX only";
+#endif
   }
 }
 
@@ -111,7 +118,12 @@ const char* Name(Special kind) {
   return "";
 }
 
+#ifdef _WIN32
+// FIFOs, devices and symbolic links are POSIX; on Windows a folder stands in.
+constexpr Special kSpecials[] = {Special::Folder};
+#else
 constexpr Special kSpecials[] = {Special::Folder, Special::Fifo, Special::DevZero, Special::DanglingLink};
+#endif
 
 TEST(SpecialFiles, OnlyRegularFilesAreRead) {
   TempDir dir;
@@ -124,10 +136,12 @@ TEST(SpecialFiles, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(ReadWholeFile(dir / "f", bytes));
     EXPECT_EQ(OpenRegularFile(dir / "f"), nullptr);
   }
+#ifndef _WIN32
   // A link to a regular file is read through.
   WriteBytes(dir / "real.txt", "x\n");
   fs::create_symlink(dir / "real.txt", dir / "link.txt");
   EXPECT_EQ(ReadAll(dir / "link.txt"), std::vector<std::string>{"x"});
+#endif
 }
 
 TEST(SpecialFiles, PatientMonthFileReferenceReadsRegularFilesOnly) {
@@ -186,20 +200,26 @@ TEST_F(NoCodeSafetyTest, ListNeverEmptiesAnInputAndFollowsNoLink) {
   } cases[] = {
       {"claim file named no_code.txt in the clinic folder",
        [&](const fs::path& d) { WriteBytes(d / "no_code.txt", claim); }, "no_code.txt", {"no_code.txt"}},
+#ifndef _WIN32
       {"link to the claim file", [](const fs::path& d) { fs::create_symlink(d / "work/jcsvs.uke", d / "no_code.txt"); },
        "work/jcsvs.uke", {"work/jcsvs.uke"}},
+#endif
       {"hard link to the claim file", [](const fs::path& d) { fs::create_hard_link(d / "work/jcsvs.uke", d / "no_code.txt"); },
        "work/jcsvs.uke", {"work/jcsvs.uke"}},
+#ifndef _WIN32
       {"link to a master", [](const fs::path& d) { fs::create_symlink(d / "work/yak.csv", d / "no_code.txt"); },
        "work/jcsvs.uke", {"work/yak.csv"}},
+#endif
       {"hard link to a master", [](const fs::path& d) { fs::create_hard_link(d / "work/comment.yak", d / "no_code.txt"); },
        "work/jcsvs.uke", {"work/comment.yak"}},
       {"hard link to the settings", [](const fs::path& d) { fs::create_hard_link(d / "kvz.ini", d / "no_code.txt"); },
        "work/jcsvs.uke", {"kvz.ini"}},
+#ifndef _WIN32
       {"link to a file outside", [](const fs::path& d) { fs::create_symlink(d / "outside.txt", d / "no_code.txt"); },
        "work/jcsvs.uke", {"outside.txt"}},
       {"FIFO without a reader", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "no_code.txt").c_str(), 0600), 0); },
        "work/jcsvs.uke", {}},
+#endif
       {"folder", [](const fs::path& d) { fs::create_directories(d / "no_code.txt"); }, "work/jcsvs.uke", {}},
   };
   for (const auto& c : cases) {
