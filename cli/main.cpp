@@ -14,6 +14,8 @@
 #include "text/cp932.hpp"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 #endif
@@ -206,7 +208,16 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "check") return quillet::cli::RunCheckCommand(argc - 1, argv + 1);
+#ifdef _WIN32
+  // The bytes as written, as on other systems: no CR added before each LF
+  // (CSV rows already end in CR LF).
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  std::vector<std::string> args = Utf8Arguments(argc, argv);
+  std::vector<char*> argPointers;
+  for (std::string& a : args) argPointers.push_back(a.data());
+  const int count = static_cast<int>(argPointers.size());
+  if (count >= 2 && args[1] == "check") return quillet::cli::RunCheckCommand(count - 1, argPointers.data() + 1);
   CLI::App app{"Quillet without a window: start-up, actions, and the final state as JSON"};
   std::vector<std::string> actions;
   bool printJson = false;
@@ -216,11 +227,8 @@ int main(int argc, char** argv) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_flag("--json", printJson, "print the final state as one JSON object (UTF-8)");
   app.add_option("CLAIMFILE", claimFile, "the claim file to open at start-up");
-  std::vector<std::string> args = Utf8Arguments(argc, argv);
-  std::vector<char*> argPointers;
-  for (std::string& a : args) argPointers.push_back(a.data());
   try {
-    app.parse(static_cast<int>(argPointers.size()), argPointers.data());
+    app.parse(count, argPointers.data());
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
