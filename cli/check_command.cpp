@@ -31,6 +31,9 @@ struct Row {
   std::string Chart, Patient, Kind, Record, Code, Name;
   std::int64_t Line = 0;
   std::vector<std::string> Diseases;
+  bool Totals = false;    // a points-total finding: the two below count
+  std::string Claimed;    // as the line writes it
+  std::int64_t Computed = 0;
 };
 
 Row MakeRow(const Receipt& receipt, const Finding& f, const Masters& masters) {
@@ -45,7 +48,17 @@ Row MakeRow(const Receipt& receipt, const Finding& f, const Masters& masters) {
   row.Name = ToUtf8(f.Name);
   for (const std::string& name : DiseaseNamesOf(f.Kind, f.DiseaseCodes, masters.Diseases))
     row.Diseases.push_back(ToUtf8(name));
+  row.Totals = f.OnTotalsRow();
+  row.Claimed = ToUtf8(f.Claimed);
+  row.Computed = f.Computed;
   return row;
+}
+
+// The claimed total as a number when it is one, else as written.
+json ClaimedJson(const std::string& claimed) {
+  const bool number = !claimed.empty() && claimed.size() <= 18 &&
+                      claimed.find_first_not_of("0123456789") == std::string::npos;
+  return number ? json(std::stoll(claimed)) : json(claimed);
 }
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
@@ -72,7 +85,7 @@ class Writer {
       out_ << "{\"file\": " << json(file_).dump() << ", \"findings\": [";
     } else if (format_ == Format::Csv) {
       // The byte-order mark makes spreadsheets read the Japanese text as UTF-8.
-      out_ << "\xEF\xBB\xBF" << "receipt,chart,patient,line,kind,record,code,name,diseases\r\n";
+      out_ << "\xEF\xBB\xBF" << "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed\r\n";
     }
   }
 
@@ -82,6 +95,7 @@ class Writer {
       case Format::Text: {
         out_ << file_ << ":" << r.Line << ": " << r.Kind << " " << r.Record << " " << (r.Code.empty() ? "\"\"" : r.Code);
         if (!r.Name.empty()) out_ << " " << r.Name;
+        if (r.Totals) out_ << " claimed " << (r.Claimed.empty() ? "\"\"" : r.Claimed) << " computed " << r.Computed;
         out_ << " (receipt " << r.Receipt << ", chart " << r.Chart << ", " << r.Patient << ")";
         if (!r.Diseases.empty()) out_ << ": " << Join(r.Diseases, ", ");
         out_ << "\n";
@@ -91,12 +105,17 @@ class Writer {
         json j = {{"receipt", r.Receipt}, {"chart", r.Chart},   {"patient", r.Patient}, {"line", r.Line},
                   {"kind", r.Kind},       {"record", r.Record}, {"code", r.Code},       {"name", r.Name},
                   {"diseases", r.Diseases}};
+        if (r.Totals) {
+          j["claimed"] = ClaimedJson(r.Claimed);
+          j["computed"] = r.Computed;
+        }
         out_ << (first_ ? "\n  " : ",\n  ") << j.dump();
         break;
       }
       case Format::Csv: {
         std::vector<std::string> fields = {std::to_string(r.Receipt), r.Chart, r.Patient, std::to_string(r.Line),
-                                           r.Kind, r.Record, r.Code, r.Name, Join(r.Diseases, ", ")};
+                                           r.Kind, r.Record, r.Code, r.Name, Join(r.Diseases, ", "),
+                                           r.Totals ? r.Claimed : "", r.Totals ? std::to_string(r.Computed) : ""};
         for (std::string& f : fields) f = CsvField(f);
         out_ << Join(fields, ",") << "\r\n";
         break;

@@ -91,7 +91,7 @@ json StateJson(const Form1Model& m, const RecordingUi& ui) {
       {"edits", edits},
       {"grids",
        {{"StringGrid1", GridJson(m.StringGrid1, &m.FDetailRowMarks)},
-        {"StringGrid2", GridJson(m.StringGrid2, nullptr)},
+        {"StringGrid2", GridJson(m.StringGrid2, &m.FTotalsRowMarks)},
         {"StringGrid3", GridJson(m.StringGrid3, &m.FDiseaseRowMarks)}}},
       {"messages", messages},
       {"launches", launches},

@@ -552,21 +552,21 @@ def _comment_pairs(comments):
     return out
 
 
-def SI(cat, code, points, days, qty="", comments=(), count=None, payer="1", mismatch=False):
+def SI(cat, code, points, days, qty="", comments=(), count=None, payer=None, mismatch=False):
     n = sum(days.values()) if count is None else count
     f = ["SI", cat, payer, code, qty, str(points), str(n)] + _comment_pairs(comments) + day_fields(days)
     assert len(f) == 44
     return Detail("SI", f, days, n, points, mismatch)
 
 
-def IY(cat, code, qty, points, days, comments=(), count=None, payer="1"):
+def IY(cat, code, qty, points, days, comments=(), count=None, payer=None):
     n = sum(days.values()) if count is None else count
     f = ["IY", cat, payer, code, qty, str(points), str(n)] + _comment_pairs(comments) + day_fields(days)
     assert len(f) == 44
     return Detail("IY", f, days, n, points)
 
 
-def TO(cat, code, qty, points, days, unit, price, pname, f10="", comments=(), payer="1"):
+def TO(cat, code, qty, points, days, unit, price, pname, f10="", comments=(), payer=None):
     n = sum(days.values())
     f = (["TO", cat, payer, code, qty, str(points), str(n), unit, price, f10, pname]
          + _comment_pairs(comments) + day_fields(days))
@@ -574,13 +574,26 @@ def TO(cat, code, qty, points, days, unit, price, pname, f10="", comments=(), pa
     return Detail("TO", f, days, n, points)
 
 
-def CO(cat, code, text=None, payer="1"):
+def CO(cat, code, text=None, payer=None):
     if text is None:
         f = ["CO", cat, payer, code, ""]       # line ends with the comma after the code
     else:
         f = ["CO", cat, payer, code, text]
     assert len(f) == 5
     return Detail("CO", f)
+
+
+# Burden categories (field 3 of SI/IY/TO/CO): the payers each bills, 0 the
+# insurance (HO), n the n-th public expense (KO), as the check reads them.
+BURDEN = {"1": {0}, "2": {0, 1}, "3": {0, 2}, "4": {0, 1, 2}, "5": {1}, "6": {2}, "7": {1, 2},
+          "8": {0, 3}, "9": {0, 1, 3}, "A": {0, 2, 3}, "B": {0, 1, 2, 3}, "C": {1, 3}, "D": {2, 3},
+          "E": {1, 2, 3}, "F": {3}}
+
+
+def default_burden(has_ho, kos):
+    """The category of a line billed to every payer of the receipt."""
+    payers = ({0} if has_ho else set()) | set(range(1, kos + 1))
+    return next(code for code, ps in BURDEN.items() if ps == payers)
 
 
 def SYL(code, start, outcome="1", mods="", text="", main="", comment=""):
@@ -607,6 +620,7 @@ class Receipt:
         self.sy = []
         self.details = []
         self.prescription_days = []   # days of the prescription fee (cells holding 1)
+        self.claimed_extra = {}       # payer -> points the HO/KO line claims beyond its lines (a mistake)
 
     def set_ho(self, insurer, symbol, number, share=0.3):
         self.ho = (insurer, symbol, number, share)
@@ -614,7 +628,25 @@ class Receipt:
     def add_ko(self, payer, recipient, copay):
         self.kos.append((payer, recipient, copay))
 
+    def resolve_payers(self):
+        """Lines written without a burden category bill every payer of the receipt."""
+        code = default_burden(self.ho is not None, len(self.kos))
+        for d in self.details:
+            if d.fields[2] is None:
+                d.fields[2] = code
+
+    def payer_points(self):
+        """The points each payer is billed: [insurance, 1st KO, 2nd KO, 3rd KO]."""
+        self.resolve_payers()
+        sums = [0, 0, 0, 0]
+        for d in self.details:
+            if d.kind in ("SI", "IY", "TO"):
+                for p in BURDEN[d.fields[2]]:
+                    sums[p] += d.points * d.count
+        return sums
+
     def totals(self):
+        self.resolve_payers()
         days = set()
         pts = 0
         for d in self.details:
@@ -629,15 +661,18 @@ class Receipt:
              "", "", "", self.notes, "", self.chart] + [""] * 22 + [self.kana, ""]
         assert len(f) == 38
         out = [",".join(f)]
-        ndays, pts = self.totals()
+        ndays, _ = self.totals()
+        billed = self.payer_points()
+        claimed = [billed[p] + self.claimed_extra.get(p, 0) for p in range(len(billed))]
         if self.ho:
             ins, sym, num, share = self.ho
+            pts = billed[0]
             copay = int(pts * 10 * share + 5) // 10 * 10
-            h = ["HO", ins, sym, num, str(ndays), str(pts), "", "", "", "", "", str(copay), "", "", ""]
+            h = ["HO", ins, sym, num, str(ndays), str(claimed[0]), "", "", "", "", "", str(copay), "", "", ""]
             assert len(h) == 15
             out.append(",".join(h))
-        for payer, recipient, copay in self.kos:
-            k = ["KO", payer, recipient, "", str(ndays), str(pts), str(copay), "", "", "", "", ""]
+        for n, (payer, recipient, copay) in enumerate(self.kos, start=1):
+            k = ["KO", payer, recipient, "", str(ndays), str(claimed[n]), str(copay), "", "", "", "", ""]
             assert len(k) == 12
             out.append(",".join(k))
         out += self.sy
@@ -1009,14 +1044,15 @@ def build_kouki():
     rs.append(r)
 
     r = Receipt(3, "1328", TM, "今井　フミ", "イマイ　フミ", "2", "19450916", "3003",
-                feature="後期 with one KO (54); セレコックス indicated")
+                feature="後期 with one KO (54); セレコックス indicated; one drug billed to the insurance "
+                        "alone (burden category 1), so the KO claims fewer points than the HO")
     r.set_ho("39131014", "", "00345678", 0.1)
     r.add_ko("54136015", "5556667", 1000)
     r.sy = [SYL("8842106", "20150210", "1", main="01"),
             SYL("7330006", "20160301", "1")]
     r.details = (revisit([6, 20])
                  + [IY("21", "620004857", "2", 5, {6: 14, 20: 14}),
-                    IY("21", "620004387", "1", 1, {6: 14, 20: 14})]
+                    IY("21", "620004387", "1", 1, {6: 14, 20: 14}, payer="1")]
                  + in_house_rx([6, 20], 6))
     rs.append(r)
     return rs
@@ -1038,8 +1074,10 @@ def build_kokugo():
     rs.append(r)
 
     r = Receipt(2, "1318", TM, "西村　清", "ニシムラ　キヨシ", "1", "19470620", "4002",
-                feature="prescription fee day 20 (Syoho1020.txt)")
+                feature="prescription fee day 20 (Syoho1020.txt); the HO claims 10 points more than "
+                        "its lines add up to (points-total)")
     r.set_ho("39131014", "", "00567890", 0.1)
+    r.claimed_extra = {0: 10}
     r.sy = [SYL("2500015", "20170515", "1", main="01"),
             SYL("8833421", "20170515", "1"),
             SYL("8844106", "20230905", "1")]
@@ -1553,6 +1591,7 @@ def check_claim_file(fname, lines, receipts, payer):
 
 
 def check_receipt(r):
+    r.resolve_payers()
     chart_ok = r.chart.isdigit()
     assert chart_ok
     for d in r.details:

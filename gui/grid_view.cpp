@@ -147,14 +147,14 @@ QColor DetailMarkColour(std::int32_t mark, const QColor& window) {
 GridDelegate::GridDelegate(GridKind kind, const std::vector<std::int32_t>* marks, QAbstractItemView* view)
     : QStyledItemDelegate(view), kind_(kind), marks_(marks), view_(view) {}
 
-QColor GridDelegate::RowColour(int gridRow, const QPalette& palette) const {
+QColor GridDelegate::CellColour(int gridRow, int gridCol, const QPalette& palette) const {
   const QColor window = palette.color(QPalette::Base);
   if (!marks_ || gridRow < 0 || static_cast<std::size_t>(gridRow) >= marks_->size()) return window;
   const std::int32_t mark = (*marks_)[static_cast<std::size_t>(gridRow)];
   switch (kind_) {
     case GridKind::Detail: return DetailMarkColour(mark, window);
     case GridKind::Disease: return mark == 1 ? QColor(255, 255, 0) : window;
-    case GridKind::Totals: break;
+    case GridKind::Totals: return mark == 1 && gridCol == kTotalsPointsColumn ? QColor(255, 255, 0) : window;
   }
   return window;
 }
@@ -207,7 +207,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   painter->save();
   painter->setClipRect(option.rect);
   painter->fillRect(option.rect, highlighted ? option.palette.color(QPalette::Highlight)
-                                             : RowColour(gridRow, option.palette));
+                                             : CellColour(gridRow, gridCol, option.palette));
   painter->setFont(option.font);
   painter->setPen(option.palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text));
   painter->drawText(option.rect.adjusted(2, 2, 0, 0), TextFlags(kind_, gridCol, dayView_ && *dayView_),

@@ -73,6 +73,8 @@ class GridView : public QTableView {
 };
 
 enum class GridKind { Detail, Disease, Totals };
+// The totals grid's column of the claimed points (実日数, 請求点, 一部負担).
+inline constexpr int kTotalsPointsColumn = 2;
 
 // Colour of a detail-row mark; unknown marks get the window colour.
 QColor DetailMarkColour(std::int32_t mark, const QColor& window);
@@ -85,8 +87,9 @@ class GridDelegate : public QStyledItemDelegate {
   // `marks` is indexed by grid row; null for a grid without marks.
   GridDelegate(GridKind kind, const std::vector<std::int32_t>* marks, QAbstractItemView* view);
 
-  // Background of grid row `gridRow` (header row excluded).
-  QColor RowColour(int gridRow, const QPalette& palette) const;
+  // Background of the cell in grid row `gridRow` and column `gridCol`: the
+  // row's mark colour, in the totals grid on the claimed points only.
+  QColor CellColour(int gridRow, int gridCol, const QPalette& palette) const;
   // QPainter::drawText flags (alignment, single line) of grid column `gridCol`;
   // `dayView` for the detail grid while it shows the day view.
   static int TextFlags(GridKind kind, int gridCol, bool dayView = false);

@@ -227,7 +227,7 @@ QWidget* TForm1::BuildMiddleColumn() {
 
   auto* totalsRow = new QHBoxLayout;
   totalsRow->setSpacing(4);
-  grid2_ = MakeGrid("StringGrid2", model_.StringGrid2, GridKind::Totals, nullptr, 18, &delegate2_);
+  grid2_ = MakeGrid("StringGrid2", model_.StringGrid2, GridKind::Totals, &model_.FTotalsRowMarks, 18, &delegate2_);
   grid2_.View->setParent(column);
   grid2_.View->setFont(font());
   grid2_.View->verticalHeader()->show();

@@ -135,6 +135,8 @@ class Form1Model {
   std::vector<std::int32_t> FDiseaseCodes;
   std::vector<std::int32_t> FDetailRowMarks = std::vector<std::int32_t>(kDetailRows, 0);
   std::vector<std::int32_t> FDiseaseRowMarks = std::vector<std::int32_t>(kDiseaseRows, 0);
+  // By row of StringGrid2: MarkUncoded where the claimed points differ from the lines' sum.
+  std::vector<std::int32_t> FTotalsRowMarks = std::vector<std::int32_t>(4, 0);
   std::int32_t FDetailRowCount = 1;
   std::int32_t FTreatmentYear = 0;
   std::int32_t FTreatmentMonth = 0;

@@ -88,6 +88,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
               r.PatientName = std::string(receipt.PatientName());
               for (const Finding& f : findings) {
                 ++r.Counts[static_cast<std::size_t>(f.Kind)];
+                if (f.OnTotalsRow()) continue;  // the totals grid shows with any receipt
                 std::int32_t& first = f.OnDiseaseRow() ? r.FirstDiseaseRow : r.FirstDetailRow;
                 if (first == 0) first = f.Row;
               }

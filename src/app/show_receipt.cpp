@@ -35,6 +35,7 @@ void Form1Model::ShowReceipt(int n) {
   FDetailRowMarks.assign(kDetailRows, MarkNone);
   FFlaggedDrugs.clear();
   StringGrid2.SetRowCount(4);
+  FTotalsRowMarks.assign(4, MarkNone);
   for (int r = 1; r < 4; ++r)
     for (int c = 1; c < 4; ++c) StringGrid2.Cell(c, r).clear();
   StringGrid3.SetRowCount(kDiseaseRows);
@@ -73,6 +74,11 @@ void Form1Model::ShowReceipt(int n) {
 void Form1Model::ApplyFindings(int diseaseRows) {
   for (const Finding& f : shownFindings_) {
     const auto row = static_cast<std::size_t>(f.Row);
+    if (f.OnTotalsRow()) {
+      if (row >= FTotalsRowMarks.size()) FTotalsRowMarks.resize(row + 1, MarkNone);
+      FTotalsRowMarks[row] = MarkUncoded;
+      continue;
+    }
     if (f.OnDiseaseRow()) {
       if (f.Row < diseaseRows) FDiseaseRowMarks.at(row) = 1;
       continue;
@@ -160,6 +166,7 @@ void Form1Model::ShowHeaderKO(const ClaimFields& f, int& koCount) {
   int row = koCount + 2;
   if (row >= StringGrid2.RowCount()) {
     StringGrid2.SetRowCount(row + 1);
+    FTotalsRowMarks.resize(static_cast<std::size_t>(row) + 1, MarkNone);
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
   }

@@ -9,6 +9,7 @@ std::string_view FindingKindName(FindingKind kind) {
     case FindingKind::NotIndicated: return "not-indicated";
     case FindingKind::Contraindicated: return "contraindicated";
     case FindingKind::DayCount: return "day-count";
+    case FindingKind::PointsTotal: return "points-total";
   }
   return "";
 }

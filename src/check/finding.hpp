@@ -16,28 +16,36 @@ enum class FindingKind {
   NotIndicated,     // a drug no disease of the receipt indicates (aqua)
   Contraindicated,  // a drug a disease of the receipt contraindicates (magenta)
   DayCount,         // a detail line whose day counts do not add up to its count
+  PointsTotal,      // an HO or KO line whose total points differ from the sum of the lines it is billed
 };
 
-inline constexpr std::array<FindingKind, 5> kFindingKinds = {
-    FindingKind::UnknownCode, FindingKind::UnknownDisease, FindingKind::NotIndicated, FindingKind::Contraindicated,
-    FindingKind::DayCount};
+inline constexpr std::array<FindingKind, 6> kFindingKinds = {
+    FindingKind::UnknownCode,     FindingKind::UnknownDisease, FindingKind::NotIndicated,
+    FindingKind::Contraindicated, FindingKind::DayCount,       FindingKind::PointsTotal};
 
-// "unknown-code", "unknown-disease", "not-indicated", "contraindicated", "day-count".
+// "unknown-code", "unknown-disease", "not-indicated", "contraindicated",
+// "day-count", "points-total".
 std::string_view FindingKindName(FindingKind kind);
 std::optional<FindingKind> FindingKindFromName(std::string_view name);
 
 struct Finding {
   FindingKind Kind = FindingKind::UnknownCode;
   std::int64_t Line = 0;  // true 1-based line number in the claim file
-  std::string Record;     // the record kind the code stands for: SI, IY, TO, CO or SY
-  std::string Code;       // the code concerned, as written (CP932)
+  std::string Record;     // the record kind the code stands for: SI, IY, TO, CO, SY, or HO and KO
+  std::string Code;       // the code concerned, as written (CP932); the payer number for PointsTotal
   std::string Name;       // what the masters call it; empty when they do not know it
-  std::int32_t Row = 0;   // row of the detail grid, or of the disease grid for UnknownDisease
+  // Row of the detail grid; of the disease grid for UnknownDisease; of the
+  // totals grid for PointsTotal.
+  std::int32_t Row = 0;
   // The drug-disease row behind a NotIndicated or Contraindicated finding:
   // slots 0-9 indicated diseases, 10-12 contraindicated; 0 where none.
   std::array<std::int32_t, 13> DiseaseCodes{};
+  // PointsTotal: the total the line claims, as written, and what its lines add up to.
+  std::string Claimed;
+  std::int64_t Computed = 0;
 
   bool OnDiseaseRow() const { return Kind == FindingKind::UnknownDisease; }
+  bool OnTotalsRow() const { return Kind == FindingKind::PointsTotal; }
 };
 
 }  // namespace quillet

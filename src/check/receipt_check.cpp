@@ -1,5 +1,8 @@
 #include "check/receipt_check.hpp"
 
+#include <algorithm>
+
+#include "check/points_total.hpp"
 #include "text/number.hpp"
 #include "view/comment_text.hpp"
 
@@ -32,7 +35,10 @@ class ReceiptChecker {
   void Run() {
     std::int32_t diseaseRow = 1;
     std::int32_t detailRow = 1;
+    const std::size_t first = out_.size();
+    PayerPoints points;
     for (const ClaimRecord& line : receipt_.Lines()) {
+      points.Add(line);
       const std::string_view kind = line.Kind();
       if (kind == "SY") {
         CheckDisease(line, names_[static_cast<std::size_t>(diseaseRow - 1)], diseaseRow);
@@ -45,6 +51,13 @@ class ReceiptChecker {
         CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), detailRow++);
       }
     }
+    // The totals are known only at the end; their HO and KO lines stand
+    // before the lines, so they are put in file order.
+    const std::size_t totals = out_.size();
+    ComparePointsTotals(receipt_, points, out_);
+    if (out_.size() > totals)
+      std::stable_sort(out_.begin() + static_cast<std::ptrdiff_t>(first), out_.end(),
+                       [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
   }
 
  private:

@@ -22,7 +22,7 @@ using nlohmann::json;
 namespace {
 
 const std::vector<std::string> kKinds = {"unknown-code", "unknown-disease", "not-indicated", "contraindicated",
-                                         "day-count"};
+                                         "day-count", "points-total"};
 
 std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
   std::vector<std::string> lines;
@@ -113,6 +113,16 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
       EXPECT_EQ(f["receipt"], receipt);
       EXPECT_NE(re.find("," + f["chart"].get<std::string>() + ","), std::string::npos) << re;
       EXPECT_NE(re.find("," + f["patient"].get<std::string>() + ","), std::string::npos) << re;
+      // A total that does not add up: the claimed points are the line's own.
+      EXPECT_EQ(f.contains("claimed"), f["kind"] == "points-total");
+      if (f["kind"] == "points-total") {
+        std::vector<std::string> fields;
+        for (std::size_t at = 0, comma = 0; comma != std::string::npos; at = comma + 1)
+          fields.push_back(text.substr(at, (comma = text.find(',', at)) - at));
+        ASSERT_GT(fields.size(), 5u);
+        EXPECT_EQ(f["claimed"].dump(), fields[5]);
+        EXPECT_NE(f["claimed"], f["computed"]);
+      }
       if (f["kind"] == "not-indicated" || f["kind"] == "contraindicated") {
         EXPECT_FALSE(f["name"].get<std::string>().empty());
         EXPECT_FALSE(f["diseases"].empty());
@@ -130,6 +140,7 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
                              f["kind"].get<std::string>() + " " + f["record"].get<std::string>() + " " +
                              f["code"].get<std::string>();
       if (!f["name"].get<std::string>().empty()) expected += " " + f["name"].get<std::string>();
+      if (f.contains("claimed")) expected += " claimed " + f["claimed"].dump() + " computed " + f["computed"].dump();
       expected += " (receipt " + std::to_string(f["receipt"].get<int>()) + ", chart " + f["chart"].get<std::string>() +
                   ", " + f["patient"].get<std::string>() + ")";
       if (!f["diseases"].empty()) {
@@ -148,7 +159,7 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
     ASSERT_TRUE(csv.Out.starts_with("\xEF\xBB\xBF")) << csv.Out;
     const std::vector<std::string> rows = Lines(csv.Out.substr(3), "\r\n");
     ASSERT_EQ(rows.size(), findings.size() + 1);
-    EXPECT_EQ(rows[0], "receipt,chart,patient,line,kind,record,code,name,diseases");
+    EXPECT_EQ(rows[0], "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed");
     for (std::size_t i = 0; i < findings.size(); ++i) {
       const json& f = findings[i];
       std::string diseases;
@@ -157,7 +168,8 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
       EXPECT_EQ(rows[i + 1], std::to_string(f["receipt"].get<int>()) + "," + f["chart"].get<std::string>() + "," +
                                  f["patient"].get<std::string>() + "," + std::to_string(f["line"].get<long long>()) +
                                  "," + f["kind"].get<std::string>() + "," + f["record"].get<std::string>() + "," +
-                                 f["code"].get<std::string>() + "," + f["name"].get<std::string>() + "," + diseases);
+                                 f["code"].get<std::string>() + "," + f["name"].get<std::string>() + "," + diseases +
+                                 "," + (f.contains("claimed") ? f["claimed"].dump() + "," + f["computed"].dump() : ","));
     }
   }
   // The demo clinic holds every kind of finding.

@@ -51,6 +51,7 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
 
     std::vector<std::int32_t> detailMarks(static_cast<std::size_t>(m.FDetailRowCount), MarkNone);
     std::vector<std::int32_t> diseaseMarks(receipt.SY().size() + 1, 0);
+    std::vector<std::int32_t> totalsMarks(static_cast<std::size_t>(m.StringGrid2.RowCount()), MarkNone);
     std::map<int, const Finding*> drugRows;
     for (const Finding& f : findings) {
       ++tally.findings[f.Kind];
@@ -61,6 +62,7 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
         case FindingKind::Contraindicated: detailMarks.at(row) = MarkContraindicated; drugRows[f.Row] = &f; break;
         case FindingKind::UnknownDisease: diseaseMarks.at(row) = 1; break;
         case FindingKind::DayCount: break;  // compared with the day view below
+        case FindingKind::PointsTotal: totalsMarks.at(row) = MarkUncoded; break;
       }
     }
     const std::vector<std::int32_t> shownDetail(m.FDetailRowMarks.begin(),
@@ -69,6 +71,7 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     const std::vector<std::int32_t> shownDisease(m.FDiseaseRowMarks.begin(),
                                                  m.FDiseaseRowMarks.begin() + static_cast<std::ptrdiff_t>(diseaseMarks.size()));
     EXPECT_EQ(shownDisease, diseaseMarks);
+    EXPECT_EQ(m.FTotalsRowMarks, totalsMarks);
 
     // A click on each coloured drug row names the finding's diseases.
     for (const auto& [row, f] : drugRows) {
@@ -130,6 +133,8 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheRealClaimFile) {
   EXPECT_EQ(t.findings.count(FindingKind::UnknownDisease), 0u);
   EXPECT_EQ(t.findings.count(FindingKind::NotIndicated), 0u);
   EXPECT_EQ(t.findings.count(FindingKind::Contraindicated), 0u);
+  // Every HO and KO total adds up (69 HO and 71 KO lines).
+  EXPECT_EQ(t.findings.count(FindingKind::PointsTotal), 0u);
   std::cout << "[ real data ] receipts " << t.receipts << ", day-count findings "
             << (t.findings.count(FindingKind::DayCount) ? t.findings.at(FindingKind::DayCount) : 0) << "\n";
 }

@@ -20,6 +20,7 @@ class ProblemListTest : public ClinicTest {
         "IR,1,13,1,1234567,,医院,202611,\r\n"
         // 1: clean
         "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+        "HO,06131234,,,1,0,\r\n"
         "SY,8833421,20240401,1,,,01,\r\n"
         "IY,21,1,610463147,1,10,,\r\n"
         // 2: an unknown disease on disease row 2, an unknown drug on detail row 2
@@ -28,8 +29,10 @@ class ProblemListTest : public ClinicTest {
         "SY,9999999,20240401,1,,,,\r\n"
         "SI,11,1,111000110,,288,,\r\n"
         "IY,21,1,629999999,1,10,,\r\n"
-        // 3: a contraindicated drug on detail row 3, after a day count that does not add up
+        // 3: a contraindicated drug on detail row 3, after a day count that does not add up;
+        // the insurance claims 575 points of the 576 its lines bill
         "RE,3,1112,202610,田中　次郎,1,19600101,70,,,,,,1003,\r\n"
+        "HO,06131234,,,1,575,\r\n"
         "SY,5319009,20240401,1,,,,\r\n"
         "SI,11,1,111000110,,288,,\r\n"
         "SI,11,1,111000110,,288,2,,,,,,,1,\r\n"
@@ -65,10 +68,11 @@ TEST_F(ProblemListTest, CountsEveryReceiptsFindingsByKind) {
   EXPECT_EQ(r[1].FirstDetailRow, 2);
   EXPECT_EQ(r[2].Count(FindingKind::Contraindicated), 1);
   EXPECT_EQ(r[2].Count(FindingKind::DayCount), 1);
-  EXPECT_EQ(r[2].FirstDetailRow, 2);  // the day count comes first in the file
+  EXPECT_EQ(r[2].Count(FindingKind::PointsTotal), 1);
+  EXPECT_EQ(r[2].FirstDetailRow, 2);  // the day count: the totals row is no detail row
   EXPECT_EQ(r[2].FirstDiseaseRow, 0);
   EXPECT_EQ(list_.ReceiptsWithProblems(), 2);
-  EXPECT_EQ(list_.Totals(), (std::array<std::int64_t, 5>{1, 1, 0, 1, 1}));
+  EXPECT_EQ(list_.Totals(), (std::array<std::int64_t, 6>{1, 1, 0, 1, 1, 1}));
 }
 
 TEST_F(ProblemListTest, FilterAndSearch) {

@@ -2,9 +2,11 @@
 // naming the row and the line its findings concern.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "check/points_total.hpp"
 #include "check/receipt_check.hpp"
 #include "clinic_fixture.hpp"
 
@@ -50,6 +52,7 @@ class ReceiptCheckTest : public ClinicTest {
       if (f.Kind != only) continue;
       out.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Record + " " + U(f.Code) + " " +
                     std::to_string(f.Row) + " " + std::to_string(f.Line));
+      if (f.OnTotalsRow()) out.back() += " claimed " + U(f.Claimed) + " computed " + std::to_string(f.Computed);
     }
     return out;
   }
@@ -185,6 +188,95 @@ TEST_F(ReceiptCheckTest, DayCounts) {
            {"day-count SI 111000110 3 3"}},
       },
       FindingKind::DayCount);
+}
+
+// Lines are billed to payers by their burden category: "HO ... 2" is the
+// insurance on line 2, "KO ... 3" the first public expense on line 3, and so on.
+TEST_F(ReceiptCheckTest, PointsTotals) {
+  const std::string hoKo = "HO,06131234,,,2,$HO,\r\nKO,54136015,0123456,,2,$KO,\r\n";
+  auto with = [](std::string lines, const std::string& ho, const std::string& ko = "") {
+    if (auto at = lines.find("$HO"); at != std::string::npos) lines.replace(at, 3, ho);
+    if (auto at = lines.find("$KO"); at != std::string::npos) lines.replace(at, 3, ko);
+    return lines;
+  };
+  const std::string mixed =  // 288 for the insurance alone, 2 x 10 for both
+      "SI,11,1,111000110,,288,1\r\nIY,21,2,610463147,1,10,2\r\n";
+  RunTable(
+      {
+          {"insurance alone", "HO,06131234,,,1,308,\r\nSI,11,1,111000110,,288,1\r\nIY,21,1,610463147,1,10,2\r\n",
+           {}},
+          {"insurance and one public expense", with(hoKo + mixed, "308", "20"), {}},
+          {"public expense alone", "KO,12131015,1234567,,1,308,\r\nSI,11,5,111000110,,288,1\r\nIY,21,5,610463147,1,10,2\r\n",
+           {}},
+          {"two public expenses, each line to some of the three payers",
+           "HO,06131234,,,2,398,\r\nKO,54136015,0123456,,2,298,\r\nKO,80136019,9876543,,2,398,\r\n"
+           "SI,11,4,111000110,,288,1\r\nSI,12,3,112007410,,75,1\r\nIY,21,2,610463147,1,10,1\r\n"
+           "SI,13,6,113001810,,35,1\r\nIY,21,7,620004387,1,1,0\r\n",
+           {"points-total HO 06131234 1 2 claimed 398 computed 373"}},
+          {"lines without points inside a group bill nothing by themselves",
+           "HO,06131234,,,1,80,\r\nIY,21,1,610463147,1,,2\r\nIY,,1,620004387,2,,\r\nIY,,1,620098801,1,40,2\r\n", {}},
+          {"a wrong insurance total", with(hoKo + mixed, "300", "20"),
+           {"points-total HO 06131234 1 2 claimed 300 computed 308"}},
+          {"a wrong public-expense total", with(hoKo + mixed, "308", "308"),
+           {"points-total KO 54136015 2 3 claimed 308 computed 20"}},
+          {"the third and the fourth public expense",
+           "KO,10,,,1,5,\r\nKO,20,,,1,4,\r\nKO,30,,,1,7,\r\nKO,40,,,1,6,\r\n"
+           "SI,11,F,111000110,,1,1\r\nSI,11,W,111000110,,2,1\r\nSI,11,V,111000110,,3,1\r\n"
+           "SI,11,C,111000110,,2,1\r\nSI,11,N,111000110,,1,1\r\nSI,11,O,111000110,,100,1\r\n",
+           {"points-total KO 10 2 2 claimed 5 computed 6"}},
+          {"meals (category 97, in yen) are billed apart, their group too",
+           "HO,06131234,,,1,100,\r\nSI,97,1,197000470,,640,3\r\nSI,,1,197000570,,76,3\r\nSI,11,1,111000110,,100,1\r\n",
+           {}},
+          {"a comment line carries the category on",
+           "HO,06131234,,,1,20,\r\nCO,97,1,810000001,ABC\r\nSI,,1,197000470,,640,3\r\nIY,21,1,610463147,1,10,2\r\n",
+           {}},
+          {"a line whose burden category is unknown bills no payer",
+           "HO,06131234,,,1,298,\r\nSI,11,1,111000110,,288,1\r\nIY,21,,610463147,1,10,1\r\nIY,21,z,610463147,1,10,1\r\n",
+           {"points-total HO 06131234 1 2 claimed 298 computed 288"}},
+          {"points or a count that is no number bill nothing",
+           "HO,06131234,,,1,298,\r\nSI,11,1,111000110,,288,1\r\nIY,21,1,610463147,1,１０,1\r\nIY,21,1,610463147,1,10,x\r\n",
+           {"points-total HO 06131234 1 2 claimed 298 computed 288"}},
+          {"a claimed total that is no number never adds up",
+           "HO,06131234,,,1,２８８,\r\nSI,11,1,111000110,,288,1\r\n",
+           {"points-total HO 06131234 1 2 claimed ２８８ computed 288"}},
+          {"an empty claimed total adds up only to nothing", "HO,06131234,,,1,,\r\nKO,54136015,,,1,,\r\nSI,11,1,111000110,,288,1\r\n",
+           {"points-total HO 06131234 1 2 claimed  computed 288"}},
+          {"a fifth public expense has no burden category",
+           "KO,10,,,1,0,\r\nKO,20,,,1,0,\r\nKO,30,,,1,0,\r\nKO,40,,,1,0,\r\nKO,50,,,1,7,\r\n", {}},
+      },
+      FindingKind::PointsTotal);
+}
+
+// The totals are judged at the end of the receipt, but listed at their lines.
+TEST_F(ReceiptCheckTest, PointsTotalsComeInFileOrder) {
+  std::vector<std::int64_t> lines;
+  for (const Finding& f :
+       CheckReceipt(Make("HO,06131234,,,1,1,\r\nKO,54136015,,,1,1,\r\nSI,11,2,111000110,,288,2,,,,,,,1,\r\n"), masters_))
+    lines.push_back(f.Line);
+  EXPECT_EQ(lines, (std::vector<std::int64_t>{2, 3, 4}));
+}
+
+// Each of the 31 codes names another combination of the five payers; a code
+// the table lacks names none.
+TEST(BurdenCategory, EveryCombinationOfThePayersOnce) {
+  const std::string codes = "123456789ABCDEFGHIJKLMNPQRSTUVW";
+  std::set<unsigned> seen;
+  for (char c : codes) {
+    const unsigned payers = PayersOfBurdenCategory(std::string(1, c));
+    EXPECT_GT(payers, 0u) << c;
+    EXPECT_LT(payers, 32u) << c;
+    EXPECT_TRUE(seen.insert(payers).second) << c;
+  }
+  EXPECT_EQ(seen.size(), 31u);
+  // The combinations the real claim file uses, and one of each group.
+  EXPECT_EQ(PayersOfBurdenCategory("1"), 0b00001u);
+  EXPECT_EQ(PayersOfBurdenCategory("2"), 0b00011u);
+  EXPECT_EQ(PayersOfBurdenCategory("5"), 0b00010u);
+  EXPECT_EQ(PayersOfBurdenCategory("7"), 0b00110u);
+  EXPECT_EQ(PayersOfBurdenCategory("F"), 0b01000u);
+  EXPECT_EQ(PayersOfBurdenCategory("N"), 0b11111u);
+  EXPECT_EQ(PayersOfBurdenCategory("W"), 0b10000u);
+  for (const char* none : {"", "0", "O", "X", "a", "12", " 1"}) EXPECT_EQ(PayersOfBurdenCategory(none), 0u) << none;
 }
 
 }  // namespace

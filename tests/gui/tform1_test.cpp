@@ -69,7 +69,8 @@ void WriteClinic(const QString& dir) {
   std::string claims =
       "IR,1,13,1,1234567,,テスト医院,202611,00,\r\n"
       "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-      "HO,06123456,記号,番号,2,1200,,,,,,300,\r\n"
+      // The claimed points: what the lines below add up to.
+      "HO,06123456,記号,番号,2," + std::to_string(288 + 10 + 10 + 140 + 10 + kExtraDetailLines * 288) + ",,,,,,300,\r\n"
       "SY,8833421,20240101,1,,,01,\r\n"
       "SY,5319009,20240301,1,,,,\r\n"
       "SI,11,1,111000110,,288,1,,,,,,,1,\r\n"
@@ -358,6 +359,11 @@ void TForm1Test::rowColoursFollowMarks_data() {
   QTest::newRow("disease other mark") << "StringGrid3" << 6 << 1 << 2 << false << QColor();
   QTest::newRow("disease current, no focus") << "StringGrid3" << 6 << 1 << 1 << true << QColor(255, 255, 0);
   QTest::newRow("totals current, no focus") << "StringGrid2" << 3 << 1 << 0 << true << QColor();
+  // A total that does not add up: its claimed points only.
+  QTest::newRow("totals points uncoded") << "StringGrid2" << 3 << 2 << 1 << false << QColor(255, 255, 0);
+  QTest::newRow("totals days of that row") << "StringGrid2" << 3 << 1 << 1 << false << QColor();
+  QTest::newRow("totals share of that row") << "StringGrid2" << 3 << 3 << 1 << false << QColor();
+  QTest::newRow("totals points, other mark") << "StringGrid2" << 3 << 2 << 2 << false << QColor();
 }
 
 void TForm1Test::rowColoursFollowMarks() {
@@ -372,6 +378,7 @@ void TForm1Test::rowColoursFollowMarks() {
                                                : model_->StringGrid2;
   if (grid == "StringGrid1") model_->FDetailRowMarks[static_cast<std::size_t>(gridRow)] = mark;
   if (grid == "StringGrid3") model_->FDiseaseRowMarks[static_cast<std::size_t>(gridRow)] = mark;
+  if (grid == "StringGrid2") model_->FTotalsRowMarks[static_cast<std::size_t>(gridRow)] = mark;
   if (current) {
     source.Row = gridRow;
     source.Col = gridCol;

@@ -1,0 +1,117 @@
+#include "check/points_total.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace quillet {
+namespace {
+
+constexpr unsigned kInsurance = 1, kFirst = 2, kSecond = 4, kThird = 8, kFourth = 16;
+
+// A count, points or total as a whole number: ASCII digits only, at most nine
+// (the widest field of the record is eight). Empty reads as 0.
+bool ReadWhole(std::string_view text, std::int64_t& value) {
+  value = 0;
+  if (text.size() > 9) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
+}
+
+}  // namespace
+
+unsigned PayersOfBurdenCategory(std::string_view code) {
+  if (code.size() != 1) return 0;
+  // The burden-category codes of the claim record format, in table order:
+  // 1-7 the insurance and the first two public expenses, 8-F with the third,
+  // G-W with the fourth (O is not used).
+  switch (code[0]) {
+    case '1': return kInsurance;
+    case '2': return kInsurance | kFirst;
+    case '3': return kInsurance | kSecond;
+    case '4': return kInsurance | kFirst | kSecond;
+    case '5': return kFirst;
+    case '6': return kSecond;
+    case '7': return kFirst | kSecond;
+    case '8': return kInsurance | kThird;
+    case '9': return kInsurance | kFirst | kThird;
+    case 'A': return kInsurance | kSecond | kThird;
+    case 'B': return kInsurance | kFirst | kSecond | kThird;
+    case 'C': return kFirst | kThird;
+    case 'D': return kSecond | kThird;
+    case 'E': return kFirst | kSecond | kThird;
+    case 'F': return kThird;
+    case 'G': return kInsurance | kFourth;
+    case 'H': return kInsurance | kFirst | kFourth;
+    case 'I': return kInsurance | kSecond | kFourth;
+    case 'J': return kInsurance | kFirst | kSecond | kFourth;
+    case 'K': return kInsurance | kThird | kFourth;
+    case 'L': return kInsurance | kFirst | kThird | kFourth;
+    case 'M': return kInsurance | kSecond | kThird | kFourth;
+    case 'N': return kInsurance | kFirst | kSecond | kThird | kFourth;
+    case 'P': return kFirst | kFourth;
+    case 'Q': return kSecond | kFourth;
+    case 'R': return kFirst | kSecond | kFourth;
+    case 'S': return kThird | kFourth;
+    case 'T': return kFirst | kThird | kFourth;
+    case 'U': return kSecond | kThird | kFourth;
+    case 'V': return kFirst | kSecond | kThird | kFourth;
+    case 'W': return kFourth;
+    default: return 0;
+  }
+}
+
+void PayerPoints::Add(const ClaimRecord& line) {
+  const std::string_view kind = line.Kind();
+  const bool detail = IsDetailKind(kind);
+  if (!detail && kind != "CO") return;
+  // The category is written on the first line of its group only.
+  if (const std::string_view category = line.Field(field::Category); !category.empty()) meals_ = category == "97";
+  if (!detail || meals_) return;
+  std::int64_t points = 0, count = 0;
+  // A line without points or count bills nothing by itself: its group's
+  // points stand on another line. A value that is no number bills nothing
+  // either, so the total it was meant to add to does not add up.
+  if (!ReadWhole(line.Field(field::Points), points) || !ReadWhole(line.Field(field::Count), count)) return;
+  const std::int64_t billed = points * count;  // both below 10^9: no overflow
+  if (billed == 0) return;
+  const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
+  for (std::size_t p = 0; p < points_.size(); ++p)
+    if (payers & (1u << p)) points_[p] = SaturatingAdd(points_[p], billed);
+}
+
+void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out) {
+  auto compare = [&](const ClaimRecord& line, int payer, std::int32_t row) {
+    const std::string_view claimed = line.Field(field::TotalPoints);
+    const std::int64_t computed = points.Of(payer);
+    std::int64_t value = 0;
+    if (ReadWhole(claimed, value) && value == computed) return;
+    Finding& f = out.emplace_back();
+    f.Kind = FindingKind::PointsTotal;
+    f.Line = line.LineNumber();
+    f.Record = std::string(line.Kind());
+    f.Code = std::string(line.Field(field::PayerNumber));
+    f.Row = row;
+    f.Claimed = std::string(claimed);
+    f.Computed = computed;
+  };
+  for (const ClaimRecord* ho : receipt.HO()) compare(*ho, 0, 1);
+  // A fifth public expense has no burden category: nothing is billed to it.
+  const std::size_t kos = std::min<std::size_t>(receipt.KO().size(), kPublicExpenses);
+  for (std::size_t n = 0; n < kos; ++n) compare(*receipt.KO()[n], static_cast<int>(n + 1), static_cast<std::int32_t>(n + 2));
+}
+
+void CheckPointsTotals(const Receipt& receipt, std::vector<Finding>& out) {
+  PayerPoints points;
+  for (const ClaimRecord& line : receipt.Lines()) points.Add(line);
+  ComparePointsTotals(receipt, points, out);
+}
+
+}  // namespace quillet
