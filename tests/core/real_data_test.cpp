@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/form1.hpp"
+#include "app/problem_list.hpp"
+#include "check/file_check.hpp"
 #include "support/national_masters.hpp"
 #include "support/national_reference.hpp"
 #include "test_support.hpp"
@@ -267,6 +269,60 @@ TEST_F(RealDataTest, IndexHoldsEveryReceiptAtItsLine) {
     EXPECT_EQ(entry.ChartNumber, receipt.ChartNumber) << "receipt " << i;
     EXPECT_EQ(entry.PatientName, receipt.PatientName) << "receipt " << i;
   }
+}
+
+// Every payer's total of the real file adds up; one changed by a point is found
+// at its line, and the main window paints its claimed points.
+TEST_F(RealDataTest, PointsTotalsAddUpUntilOneIsChanged) {
+  struct Outcome {
+    std::size_t ho = 0, ko = 0;
+    std::vector<Finding> totals;
+  };
+  auto checkFile = [&](const Masters& masters) {
+    Outcome o;
+    ClaimFile file;
+    EXPECT_TRUE(file.Open(dir_ / "work" / "claim.uke"));
+    CheckEveryReceipt(file, masters, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
+      o.ho += receipt.HO().size();
+      o.ko += receipt.KO().size();
+      for (const Finding& f : findings)
+        if (f.Kind == FindingKind::PointsTotal) o.totals.push_back(f);
+      return true;
+    });
+    return o;
+  };
+  Form1Model& m = Start("work/claim.uke");
+  const Masters masters = MastersOf(m);
+  const Outcome real = checkFile(masters);
+  EXPECT_EQ(real.ho, 69u);
+  EXPECT_EQ(real.ko, 71u);
+  EXPECT_TRUE(real.totals.empty()) << real.totals.size() << " totals, the first on line " << real.totals.front().Line;
+
+  // The HO line of receipt 3 claims one point more.
+  std::string bytes = ReadBytes(dir_ / "work" / "claim.uke");
+  const std::size_t at = bytes.find("HO,01010016,\x82\x50,\x82\x50,1,14321,");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(bytes.find("14321", at), 5, "14322");
+  WriteBytes(dir_ / "work" / "claim.uke", bytes);
+  const std::int64_t line = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+
+  const Outcome changed = checkFile(masters);
+  ASSERT_EQ(changed.totals.size(), 1u);
+  const Finding& f = changed.totals[0];
+  EXPECT_EQ(f.Line, line);
+  EXPECT_EQ(f.Record, "HO");
+  EXPECT_EQ(f.Code, "01010016");
+  EXPECT_EQ(f.Claimed, "14322");
+  EXPECT_EQ(f.Computed, 14321);
+  EXPECT_EQ(f.Row, 1);
+  std::cout << "[ real data ] " << real.ho << " HO and " << real.ko << " KO totals add up; changed: line " << f.Line
+            << " claims " << f.Claimed << ", its lines " << f.Computed << "\n";
+
+  m.ShowReceipt(2);
+  EXPECT_EQ(m.StringGrid2.Cell(2, 1), "14322");
+  EXPECT_EQ(m.FTotalsRowMarks, (std::vector<std::int32_t>{0, MarkUncoded, 0, 0}));
+  m.ShowReceipt(0);  // HO and KO both add up
+  EXPECT_EQ(m.FTotalsRowMarks, (std::vector<std::int32_t>{0, 0, 0, 0}));
 }
 
 TEST_F(RealDataTest, EveryReceiptShowsMasterNamesAndListsUnknownCodesOnce) {
