@@ -94,15 +94,23 @@ class Hospital {
       const std::string chart = std::to_string(100000 + r);
       text += "RE," + std::to_string(r) + ",1112,202610," + name + std::to_string(r) + ",1,19600101,70,,,,,," + chart +
               ",,,,,,,,,,,,,,,,,,,,,,,,\r\n";
-      text += "HO,06123456,1,2,3,1200,,,,,,300,\r\n";
-      for (int i = 0; i < 2; ++i) text += "SY," + pick(diseases) + ",20240601,1,,,,\r\n";
+      // The insurance claims what the lines add up to, as a real file does.
+      std::string lines;
+      int points = 0;
+      for (int i = 0; i < 2; ++i) lines += "SY," + pick(diseases) + ",20240601,1,,,,\r\n";
       const std::string days = ",1,,,,,,,1,,,,,,,,,,,,,,,,,,,,,,,";
-      for (int i = 0; i < 2; ++i) text += "SI,12,1," + pick(procedures) + ",,75,2,,,,,," + days + "\r\n";
+      for (int i = 0; i < 2; ++i) {
+        lines += "SI,12,1," + pick(procedures) + ",,75,2,,,,,," + days + "\r\n";
+        points += 75 * 2;
+      }
       for (int i = 0; i < 3; ++i) {
         const std::string code = ++drugLine % 2000 == 0 ? std::string("699999999") : pick(drugs);
-        text += "IY,21,1," + code + "," + std::to_string(1 + random() % 3) + ",10," + std::to_string(1 + random() % 14) +
-                ",,,,,," + days + "\r\n";
+        const int count = 1 + static_cast<int>(random() % 14);
+        lines += "IY,21,1," + code + "," + std::to_string(1 + random() % 3) + ",10," + std::to_string(count) + ",,,,,," +
+                 days + "\r\n";
+        points += 10 * count;
       }
+      text += "HO,06123456,1,2,3," + std::to_string(points) + ",,,,,,300,\r\n" + lines;
     }
     std::ofstream out(ClaimFile(), std::ios::binary);
     out << text;

@@ -70,11 +70,15 @@ unsigned PayersOfBurdenCategory(std::string_view code) {
 
 void PayerPoints::Add(const ClaimRecord& line) {
   const std::string_view kind = line.Kind();
-  const bool detail = IsDetailKind(kind);
-  if (!detail && kind != "CO") return;
-  // The category is written on the first line of its group only.
-  if (const std::string_view category = line.Field(field::Category); !category.empty()) meals_ = category == "97";
-  if (!detail || meals_) return;
+  if (IsDetailKind(kind))
+    AddDetail(line);
+  else if (kind == "CO")
+    AddComment(line);
+}
+
+void PayerPoints::AddDetail(const ClaimRecord& line) {
+  Carry(line);
+  if (meals_) return;
   std::int64_t points = 0, count = 0;
   // A line without points or count bills nothing by itself: its group's
   // points stand on another line. A value that is no number bills nothing

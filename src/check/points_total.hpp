@@ -26,11 +26,18 @@ class PayerPoints {
   // Any line of the receipt: SI, IY and TO lines bill, CO lines carry the
   // treatment category on to the lines after them, other kinds are ignored.
   void Add(const ClaimRecord& line);
+  // The same for a line whose kind the caller has already told apart.
+  void AddDetail(const ClaimRecord& detail);
+  void AddComment(const ClaimRecord& comment) { Carry(comment); }
   // 0: the insurance; n: the n-th public expense.
   std::int64_t Of(int payer) const { return points_.at(static_cast<std::size_t>(payer)); }
 
  private:
   std::array<std::int64_t, kPublicExpenses + 1> points_{};
+  void Carry(const ClaimRecord& line) {
+    // The category is written on the first line of its group only.
+    if (const std::string_view category = line.Field(field::Category); !category.empty()) meals_ = category == "97";
+  }
   bool meals_ = false;  // the lines belong to meals (category 97), billed in yen apart from points
 };
 

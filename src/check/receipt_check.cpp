@@ -38,16 +38,17 @@ class ReceiptChecker {
     const std::size_t first = out_.size();
     PayerPoints points;
     for (const ClaimRecord& line : receipt_.Lines()) {
-      points.Add(line);
       const std::string_view kind = line.Kind();
       if (kind == "SY") {
         CheckDisease(line, names_[static_cast<std::size_t>(diseaseRow - 1)], diseaseRow);
         ++diseaseRow;
       } else if (IsDetailKind(kind)) {
+        points.AddDetail(line);
         CheckDetail(line, detailRow++);
         if (const int at = CommentContinuationField(line); at != 0)
           CheckComment(line, line.Field(at), line.Field(at + 1), detailRow++);
       } else if (kind == "CO") {
+        points.AddComment(line);
         CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), detailRow++);
       }
     }
