@@ -585,9 +585,13 @@ def CO(cat, code, text=None, payer=None):
 
 # Burden categories (field 3 of SI/IY/TO/CO): the payers each bills, 0 the
 # insurance (HO), n the n-th public expense (KO), as the check reads them.
-BURDEN = {"1": {0}, "2": {0, 1}, "3": {0, 2}, "4": {0, 1, 2}, "5": {1}, "6": {2}, "7": {1, 2},
-          "8": {0, 3}, "9": {0, 1, 3}, "A": {0, 2, 3}, "B": {0, 1, 2, 3}, "C": {1, 3}, "D": {2, 3},
-          "E": {1, 2, 3}, "F": {3}}
+BURDEN = {"1": {0}, "5": {1}, "6": {2}, "B": {3}, "C": {4},
+          "2": {0, 1}, "3": {0, 2}, "E": {0, 3}, "G": {0, 4}, "7": {1, 2}, "H": {1, 3}, "I": {1, 4},
+          "J": {2, 3}, "K": {2, 4}, "L": {3, 4},
+          "4": {0, 1, 2}, "M": {0, 1, 3}, "N": {0, 1, 4}, "O": {0, 2, 3}, "P": {0, 2, 4}, "Q": {0, 3, 4},
+          "R": {1, 2, 3}, "S": {1, 2, 4}, "T": {1, 3, 4}, "U": {2, 3, 4},
+          "V": {0, 1, 2, 3}, "W": {0, 1, 2, 4}, "X": {0, 1, 3, 4}, "Y": {0, 2, 3, 4}, "Z": {1, 2, 3, 4},
+          "9": {0, 1, 2, 3, 4}}
 
 
 def default_burden(has_ho, kos):
@@ -636,9 +640,9 @@ class Receipt:
                 d.fields[2] = code
 
     def payer_points(self):
-        """The points each payer is billed: [insurance, 1st KO, 2nd KO, 3rd KO]."""
+        """The points each payer is billed: [insurance, 1st KO, 2nd KO, 3rd KO, 4th KO]."""
         self.resolve_payers()
-        sums = [0, 0, 0, 0]
+        sums = [0, 0, 0, 0, 0]
         for d in self.details:
             if d.kind in ("SI", "IY", "TO"):
                 for p in BURDEN[d.fields[2]]:

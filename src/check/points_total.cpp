@@ -29,41 +29,41 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 
 unsigned PayersOfBurdenCategory(std::string_view code) {
   if (code.size() != 1) return 0;
-  // The burden-category codes of the claim record format, in table order:
-  // 1-7 the insurance and the first two public expenses, 8-F with the third,
-  // G-W with the fourth (O is not used).
+  // The burden-category codes of the claim record format: 1, 5, 6, B and C a
+  // payer alone; 2, 3, E, G, 7 and H-L two; 4 and M-U three; V-Z four; 9 all
+  // five. 8, A, D and F are not used.
   switch (code[0]) {
     case '1': return kInsurance;
-    case '2': return kInsurance | kFirst;
-    case '3': return kInsurance | kSecond;
-    case '4': return kInsurance | kFirst | kSecond;
     case '5': return kFirst;
     case '6': return kSecond;
-    case '7': return kFirst | kSecond;
-    case '8': return kInsurance | kThird;
-    case '9': return kInsurance | kFirst | kThird;
-    case 'A': return kInsurance | kSecond | kThird;
-    case 'B': return kInsurance | kFirst | kSecond | kThird;
-    case 'C': return kFirst | kThird;
-    case 'D': return kSecond | kThird;
-    case 'E': return kFirst | kSecond | kThird;
-    case 'F': return kThird;
+    case 'B': return kThird;
+    case 'C': return kFourth;
+    case '2': return kInsurance | kFirst;
+    case '3': return kInsurance | kSecond;
+    case 'E': return kInsurance | kThird;
     case 'G': return kInsurance | kFourth;
-    case 'H': return kInsurance | kFirst | kFourth;
-    case 'I': return kInsurance | kSecond | kFourth;
-    case 'J': return kInsurance | kFirst | kSecond | kFourth;
-    case 'K': return kInsurance | kThird | kFourth;
-    case 'L': return kInsurance | kFirst | kThird | kFourth;
-    case 'M': return kInsurance | kSecond | kThird | kFourth;
-    case 'N': return kInsurance | kFirst | kSecond | kThird | kFourth;
-    case 'P': return kFirst | kFourth;
-    case 'Q': return kSecond | kFourth;
-    case 'R': return kFirst | kSecond | kFourth;
-    case 'S': return kThird | kFourth;
+    case '7': return kFirst | kSecond;
+    case 'H': return kFirst | kThird;
+    case 'I': return kFirst | kFourth;
+    case 'J': return kSecond | kThird;
+    case 'K': return kSecond | kFourth;
+    case 'L': return kThird | kFourth;
+    case '4': return kInsurance | kFirst | kSecond;
+    case 'M': return kInsurance | kFirst | kThird;
+    case 'N': return kInsurance | kFirst | kFourth;
+    case 'O': return kInsurance | kSecond | kThird;
+    case 'P': return kInsurance | kSecond | kFourth;
+    case 'Q': return kInsurance | kThird | kFourth;
+    case 'R': return kFirst | kSecond | kThird;
+    case 'S': return kFirst | kSecond | kFourth;
     case 'T': return kFirst | kThird | kFourth;
     case 'U': return kSecond | kThird | kFourth;
-    case 'V': return kFirst | kSecond | kThird | kFourth;
-    case 'W': return kFourth;
+    case 'V': return kInsurance | kFirst | kSecond | kThird;
+    case 'W': return kInsurance | kFirst | kSecond | kFourth;
+    case 'X': return kInsurance | kFirst | kThird | kFourth;
+    case 'Y': return kInsurance | kSecond | kThird | kFourth;
+    case 'Z': return kFirst | kSecond | kThird | kFourth;
+    case '9': return kInsurance | kFirst | kSecond | kThird | kFourth;
     default: return 0;
   }
 }

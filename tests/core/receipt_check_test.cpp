@@ -221,8 +221,8 @@ TEST_F(ReceiptCheckTest, PointsTotals) {
            {"points-total KO 54136015 2 3 claimed 308 computed 20"}},
           {"the third and the fourth public expense",
            "KO,10,,,1,5,\r\nKO,20,,,1,4,\r\nKO,30,,,1,7,\r\nKO,40,,,1,6,\r\n"
-           "SI,11,F,111000110,,1,1\r\nSI,11,W,111000110,,2,1\r\nSI,11,V,111000110,,3,1\r\n"
-           "SI,11,C,111000110,,2,1\r\nSI,11,N,111000110,,1,1\r\nSI,11,O,111000110,,100,1\r\n",
+           "SI,11,B,111000110,,1,1\r\nSI,11,C,111000110,,2,1\r\nSI,11,Z,111000110,,3,1\r\n"
+           "SI,11,H,111000110,,2,1\r\nSI,11,9,111000110,,1,1\r\nSI,11,8,111000110,,100,1\r\n",
            {"points-total KO 10 2 2 claimed 5 computed 6"}},
           {"meals (category 97, in yen) are billed apart, their group too",
            "HO,06131234,,,1,100,\r\nSI,97,1,197000470,,640,3\r\nSI,,1,197000570,,76,3\r\nSI,11,1,111000110,,100,1\r\n",
@@ -259,7 +259,7 @@ TEST_F(ReceiptCheckTest, PointsTotalsComeInFileOrder) {
 // Each of the 31 codes names another combination of the five payers; a code
 // the table lacks names none.
 TEST(BurdenCategory, EveryCombinationOfThePayersOnce) {
-  const std::string codes = "123456789ABCDEFGHIJKLMNPQRSTUVW";
+  const std::string codes = "1234567BCEGHIJKLMNOPQRSTUVWXYZ9";
   std::set<unsigned> seen;
   for (char c : codes) {
     const unsigned payers = PayersOfBurdenCategory(std::string(1, c));
@@ -268,15 +268,17 @@ TEST(BurdenCategory, EveryCombinationOfThePayersOnce) {
     EXPECT_TRUE(seen.insert(payers).second) << c;
   }
   EXPECT_EQ(seen.size(), 31u);
-  // The combinations the real claim file uses, and one of each group.
+  // The combinations the real claim file uses, and the payers alone.
   EXPECT_EQ(PayersOfBurdenCategory("1"), 0b00001u);
   EXPECT_EQ(PayersOfBurdenCategory("2"), 0b00011u);
   EXPECT_EQ(PayersOfBurdenCategory("5"), 0b00010u);
-  EXPECT_EQ(PayersOfBurdenCategory("7"), 0b00110u);
-  EXPECT_EQ(PayersOfBurdenCategory("F"), 0b01000u);
-  EXPECT_EQ(PayersOfBurdenCategory("N"), 0b11111u);
-  EXPECT_EQ(PayersOfBurdenCategory("W"), 0b10000u);
-  for (const char* none : {"", "0", "O", "X", "a", "12", " 1"}) EXPECT_EQ(PayersOfBurdenCategory(none), 0u) << none;
+  EXPECT_EQ(PayersOfBurdenCategory("6"), 0b00100u);
+  EXPECT_EQ(PayersOfBurdenCategory("B"), 0b01000u);
+  EXPECT_EQ(PayersOfBurdenCategory("C"), 0b10000u);
+  EXPECT_EQ(PayersOfBurdenCategory("E"), 0b01001u);
+  EXPECT_EQ(PayersOfBurdenCategory("Z"), 0b11110u);
+  EXPECT_EQ(PayersOfBurdenCategory("9"), 0b11111u);
+  for (const char* none : {"", "0", "8", "A", "D", "F", "a", "12", " 1"}) EXPECT_EQ(PayersOfBurdenCategory(none), 0u) << none;
 }
 
 }  // namespace
