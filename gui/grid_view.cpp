@@ -187,9 +187,19 @@ QString GridDelegate::ShownText(const QFontMetrics& metrics, const QString& text
 bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                              const QModelIndex& index) {
   if (!event || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+  QStringList lines;
   const QString text = index.data().toString();
-  if (!text.isEmpty() && ShownText(QFontMetrics(option.font), text, option.rect.width()) != text) {
-    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+  if (!text.isEmpty() && ShownText(QFontMetrics(option.font), text, option.rect.width()) != text) lines << text;
+  if (tips_) {
+    const auto* model = static_cast<const GridModel*>(index.model());
+    const int gridRow = index.row() + model->Grid().FixedRows();
+    const int gridCol = index.column() + model->Grid().FixedCols();
+    if (gridCol == tipColumn_ && gridRow >= 0 && static_cast<std::size_t>(gridRow) < tips_->size() &&
+        !(*tips_)[static_cast<std::size_t>(gridRow)].empty())
+      lines << QString::fromStdString(ToUtf8((*tips_)[static_cast<std::size_t>(gridRow)]));
+  }
+  if (!lines.isEmpty()) {
+    QToolTip::showText(event->globalPos(), lines.join(QLatin1Char('\n')), view->viewport(), option.rect);
   } else {
     QToolTip::hideText();
   }

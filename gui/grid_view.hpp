@@ -94,7 +94,11 @@ class GridDelegate : public QStyledItemDelegate {
   // `dayView` for the detail grid while it shows the day view.
   static int TextFlags(GridKind kind, int gridCol, bool dayView = false);
   // The flag that tells when the detail grid shows the day view (may be null).
-  void SetDayView(const bool* shown) { dayView_ = shown; }
+  void SetDayView(const bool* shown) { dayView_ = shown; }  // Texts (CP932, by grid row) a hover over column `gridCol` shows; an empty one shows none.
+  void SetTips(const std::vector<std::string>* tips, int gridCol) {
+    tips_ = tips;
+    tipColumn_ = gridCol;
+  }
 
   // The text as the cell of width `cellWidth` shows it: whole, or cut with "…".
   static QString ShownText(const QFontMetrics& metrics, const QString& text, int cellWidth);
@@ -108,6 +112,8 @@ class GridDelegate : public QStyledItemDelegate {
   const std::vector<std::int32_t>* marks_;
   QAbstractItemView* view_;
   const bool* dayView_ = nullptr;
+  const std::vector<std::string>* tips_ = nullptr;
+  int tipColumn_ = -1;
 };
 
 }  // namespace quillet::gui

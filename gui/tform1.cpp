@@ -228,6 +228,7 @@ QWidget* TForm1::BuildMiddleColumn() {
   auto* totalsRow = new QHBoxLayout;
   totalsRow->setSpacing(4);
   grid2_ = MakeGrid("StringGrid2", model_.StringGrid2, GridKind::Totals, &model_.FTotalsRowMarks, 18, &delegate2_);
+  delegate2_->SetTips(&model_.FTotalsRowTips, kTotalsPointsColumn);
   grid2_.View->setParent(column);
   grid2_.View->setFont(font());
   grid2_.View->verticalHeader()->show();

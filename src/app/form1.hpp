@@ -137,6 +137,8 @@ class Form1Model {
   std::vector<std::int32_t> FDiseaseRowMarks = std::vector<std::int32_t>(kDiseaseRows, 0);
   // By row of StringGrid2: MarkUncoded where the claimed points differ from the lines' sum.
   std::vector<std::int32_t> FTotalsRowMarks = std::vector<std::int32_t>(4, 0);
+  // By row of StringGrid2: what the lines add up to where the claimed points differ (CP932), else empty.
+  std::vector<std::string> FTotalsRowTips = std::vector<std::string>(4);
   std::int32_t FDetailRowCount = 1;
   std::int32_t FTreatmentYear = 0;
   std::int32_t FTreatmentMonth = 0;

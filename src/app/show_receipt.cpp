@@ -36,6 +36,7 @@ void Form1Model::ShowReceipt(int n) {
   FFlaggedDrugs.clear();
   StringGrid2.SetRowCount(4);
   FTotalsRowMarks.assign(4, MarkNone);
+  FTotalsRowTips.assign(4, std::string());
   for (int r = 1; r < 4; ++r)
     for (int c = 1; c < 4; ++c) StringGrid2.Cell(c, r).clear();
   StringGrid3.SetRowCount(kDiseaseRows);
@@ -76,7 +77,10 @@ void Form1Model::ApplyFindings(int diseaseRows) {
     const auto row = static_cast<std::size_t>(f.Row);
     if (f.OnTotalsRow()) {
       if (row >= FTotalsRowMarks.size()) FTotalsRowMarks.resize(row + 1, MarkNone);
+      if (row >= FTotalsRowTips.size()) FTotalsRowTips.resize(row + 1);
       FTotalsRowMarks[row] = MarkUncoded;
+      // The clerk sees the claimed points; the sum to correct them to goes beside.
+      FTotalsRowTips[row] = ToSjis("明細の合計 " + std::to_string(f.Computed) + "点");
       continue;
     }
     if (f.OnDiseaseRow()) {
@@ -167,6 +171,7 @@ void Form1Model::ShowHeaderKO(const ClaimFields& f, int& koCount) {
   if (row >= StringGrid2.RowCount()) {
     StringGrid2.SetRowCount(row + 1);
     FTotalsRowMarks.resize(static_cast<std::size_t>(row) + 1, MarkNone);
+    FTotalsRowTips.resize(static_cast<std::size_t>(row) + 1);
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
   }

@@ -321,8 +321,10 @@ TEST_F(RealDataTest, PointsTotalsAddUpUntilOneIsChanged) {
   m.ShowReceipt(2);
   EXPECT_EQ(m.StringGrid2.Cell(2, 1), "14322");
   EXPECT_EQ(m.FTotalsRowMarks, (std::vector<std::int32_t>{0, MarkUncoded, 0, 0}));
+  EXPECT_EQ(U(m.FTotalsRowTips[1]), "明細の合計 14321点");
   m.ShowReceipt(0);  // HO and KO both add up
   EXPECT_EQ(m.FTotalsRowMarks, (std::vector<std::int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(m.FTotalsRowTips, std::vector<std::string>(4));
 }
 
 TEST_F(RealDataTest, EveryReceiptShowsMasterNamesAndListsUnknownCodesOnce) {

@@ -136,6 +136,7 @@ class TForm1Test : public QObject {
   void enterOnDetailRowDoesWhatAClickDoes();
   void cutTextsShowWholeAsTooltip_data();
   void cutTextsShowWholeAsTooltip();
+  void totalsThatDoNotAddUpTellTheirSumOnHover();
   void longBoxTextShowsItsStart();
   void everythingReachableOnSmallScreensAndGridsGrowOnLarge();
   void userWidenedColumnKeepsWidthUntilGridChangesIt();
@@ -859,6 +860,20 @@ void TForm1Test::cutTextsShowWholeAsTooltip() {
   } else {
     QCOMPARE(shown, text);
   }
+}
+
+void TForm1Test::totalsThatDoNotAddUpTellTheirSumOnHover() {
+  model_->FTotalsRowMarks[1] = MarkUncoded;
+  model_->FTotalsRowTips[1] = ToSjis("明細の合計 7360点");
+  window_->Render();
+  QTableView* view = Grid("StringGrid2");
+  auto tipAt = [&](int gridRow, int gridCol) {
+    const QRect cell = view->visualRect(view->model()->index(gridRow - 1, gridCol - 1));
+    return TooltipAt(view->viewport(), cell.center());
+  };
+  QCOMPARE(tipAt(1, 2), U("明細の合計 7360点"));
+  QCOMPARE(tipAt(1, 1), QString());  // the days
+  QCOMPARE(tipAt(2, 2), QString());  // a public expense that adds up
 }
 
 void TForm1Test::longBoxTextShowsItsStart() {
