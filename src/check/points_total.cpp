@@ -3,22 +3,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "text/number.hpp"
+
 namespace quillet {
 namespace {
 
 constexpr unsigned kInsurance = 1, kFirst = 2, kSecond = 4, kThird = 8, kFourth = 16;
 
-// A count, points or total as a whole number: ASCII digits only, at most nine
-// (the widest field of the record is eight). Empty reads as 0.
-bool ReadWhole(std::string_view text, std::int64_t& value) {
-  value = 0;
-  if (text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
+// Points, counts and totals: the widest field of the record is eight digits.
+constexpr std::size_t kDigits = 9;
 
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
   std::int64_t sum = 0;
@@ -83,7 +76,7 @@ void PayerPoints::AddDetail(const ClaimRecord& line) {
   // A line without points or count bills nothing by itself: its group's
   // points stand on another line. A value that is no number bills nothing
   // either, so the total it was meant to add to does not add up.
-  if (!ReadWhole(line.Field(field::Points), points) || !ReadWhole(line.Field(field::Count), count)) return;
+  if (!ReadCount(line.Field(field::Points), kDigits, points) || !ReadCount(line.Field(field::Count), kDigits, count)) return;
   const std::int64_t billed = points * count;  // both below 10^9: no overflow
   if (billed == 0) return;
   const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
@@ -96,7 +89,7 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
     const std::string_view claimed = line.Field(field::TotalPoints);
     const std::int64_t computed = points.Of(payer);
     std::int64_t value = 0;
-    if (ReadWhole(claimed, value) && value == computed) return;
+    if (ReadCount(claimed, kDigits, value) && value == computed) return;
     Finding& f = out.emplace_back();
     f.Kind = FindingKind::PointsTotal;
     f.Line = line.LineNumber();

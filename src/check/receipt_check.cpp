@@ -9,17 +9,6 @@
 namespace quillet {
 namespace {
 
-// A count or day count as a number: digits only, empty as 0.
-bool ReadCount(std::string_view text, std::int64_t& value) {
-  value = 0;
-  if (text.size() > 12) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
 class ReceiptChecker {
  public:
   ReceiptChecker(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out)
@@ -178,7 +167,7 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
 bool DayCountsAddUp(const ClaimRecord& detail) {
   const int first = detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
   std::int64_t count = 0;
-  if (!ReadCount(detail.Field(field::Count), count)) return false;
+  if (!ReadCount(detail.Field(field::Count), 12, count)) return false;
   // The 31 day fields in one walk from the first (a line may end before them),
   // byte by byte: the fields are a digit or two, too short for a library search.
   if (!detail.Has(first)) return count == 0;

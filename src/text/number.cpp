@@ -1,5 +1,6 @@
 #include "text/number.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -104,6 +105,16 @@ std::int32_t LeadingDigitsToInt(std::string_view text) {
     if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   }
   return static_cast<std::int32_t>(v);
+}
+
+bool ReadCount(std::string_view text, std::size_t maxDigits, std::int64_t& value) {
+  value = 0;
+  if (text.size() > std::min<std::size_t>(maxDigits, 18)) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
 }
 
 }  // namespace quillet

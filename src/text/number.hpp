@@ -26,6 +26,9 @@ double StrToFloat(std::string_view text);
 std::int32_t LeadingDigitsToInt(std::string_view text);
 // True when StrToInt would succeed.
 bool IsInteger(std::string_view text);
+// A count as claim files write it: ASCII digits only, at most `maxDigits`
+// (at most 18), the empty text as 0. False for anything else.
+bool ReadCount(std::string_view text, std::size_t maxDigits, std::int64_t& value);
 
 // A value that failed its conversion and where it stands.
 struct BadValue {
