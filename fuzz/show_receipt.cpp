@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Act(m, data[1 + i]);
     FUZZ_CHECK(m.FReceiptCount == 0 || (m.FCurrentReceipt >= 0 && m.FCurrentReceipt < m.FReceiptCount));
     FUZZ_CHECK(m.FDetailRowMarks.size() >= static_cast<std::size_t>(m.FDetailRowCount));
-    FUZZ_CHECK(m.FTotalsRowMarks.size() >= static_cast<std::size_t>(m.StringGrid2.RowCount()));
+    FUZZ_CHECK(m.FTotalsRowMarks.size() == static_cast<std::size_t>(m.StringGrid2.RowCount()));
     FUZZ_CHECK(m.FTotalsRowTips.size() == m.FTotalsRowMarks.size());
   }
   m.FormClose();

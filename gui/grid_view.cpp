@@ -154,7 +154,8 @@ QColor GridDelegate::CellColour(int gridRow, int gridCol, const QPalette& palett
   switch (kind_) {
     case GridKind::Detail: return DetailMarkColour(mark, window);
     case GridKind::Disease: return mark == 1 ? QColor(255, 255, 0) : window;
-    case GridKind::Totals: return mark == 1 && gridCol == kTotalsPointsColumn ? QColor(255, 255, 0) : window;
+    // The claimed points that do not add up, in the colour of what the masters lack.
+    case GridKind::Totals: return mark == 1 && gridCol == kTotalsPointsColumn ? DetailMarkColour(mark, window) : window;
   }
   return window;
 }

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/string_grid.hpp"
@@ -94,7 +95,8 @@ class GridDelegate : public QStyledItemDelegate {
   // `dayView` for the detail grid while it shows the day view.
   static int TextFlags(GridKind kind, int gridCol, bool dayView = false);
   // The flag that tells when the detail grid shows the day view (may be null).
-  void SetDayView(const bool* shown) { dayView_ = shown; }  // Texts (CP932, by grid row) a hover over column `gridCol` shows; an empty one shows none.
+  void SetDayView(const bool* shown) { dayView_ = shown; }
+  // Texts (CP932, by grid row) a hover over column `gridCol` shows; an empty one shows none.
   void SetTips(const std::vector<std::string>* tips, int gridCol) {
     tips_ = tips;
     tipColumn_ = gridCol;

@@ -76,11 +76,12 @@ void Form1Model::ApplyFindings(int diseaseRows) {
   for (const Finding& f : shownFindings_) {
     const auto row = static_cast<std::size_t>(f.Row);
     if (f.OnTotalsRow()) {
-      if (row >= FTotalsRowMarks.size()) FTotalsRowMarks.resize(row + 1, MarkNone);
-      if (row >= FTotalsRowTips.size()) FTotalsRowTips.resize(row + 1);
-      FTotalsRowMarks[row] = MarkUncoded;
+      // Rows on the grid only: a third or fourth public expense brings its
+      // own row when its KO line is shown.
+      if (f.Row >= StringGrid2.RowCount()) continue;
+      FTotalsRowMarks.at(row) = MarkUncoded;
       // The clerk sees the claimed points; the sum to correct them to goes beside.
-      FTotalsRowTips[row] = ToSjis("明細の合計 " + std::to_string(f.Computed) + "点");
+      FTotalsRowTips.at(row) = ToSjis("明細の合計 " + std::to_string(f.Computed) + "点");
       continue;
     }
     if (f.OnDiseaseRow()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "text/cp932.hpp"
 #include "text/number.hpp"
 
 namespace quillet {
@@ -61,14 +62,6 @@ unsigned PayersOfBurdenCategory(std::string_view code) {
   }
 }
 
-void PayerPoints::Add(const ClaimRecord& line) {
-  const std::string_view kind = line.Kind();
-  if (IsDetailKind(kind))
-    AddDetail(line);
-  else if (kind == "CO")
-    AddComment(line);
-}
-
 void PayerPoints::AddDetail(const ClaimRecord& line) {
   Carry(line);
   if (meals_) return;
@@ -80,35 +73,46 @@ void PayerPoints::AddDetail(const ClaimRecord& line) {
   const std::int64_t billed = points * count;  // both below 10^9: no overflow
   if (billed == 0) return;
   const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
-  for (std::size_t p = 0; p < points_.size(); ++p)
-    if (payers & (1u << p)) points_[p] = SaturatingAdd(points_[p], billed);
+  for (std::size_t p = 0; p < points_.size(); ++p) {
+    if (!(payers & (1u << p))) continue;
+    points_[p] = SaturatingAdd(points_[p], billed);
+    if (!first_[p]) first_[p] = &line;
+  }
 }
 
 void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out) {
-  auto compare = [&](const ClaimRecord& line, int payer, std::int32_t row) {
-    const std::string_view claimed = line.Field(field::TotalPoints);
-    const std::int64_t computed = points.Of(payer);
-    std::int64_t value = 0;
-    if (ReadCount(claimed, kDigits, value) && value == computed) return;
+  auto add = [&](const ClaimRecord& line, int payer, std::string_view code, std::string_view claimed) -> Finding& {
     Finding& f = out.emplace_back();
     f.Kind = FindingKind::PointsTotal;
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
-    f.Code = std::string(line.Field(field::PayerNumber));
-    f.Row = row;
+    f.Code = std::string(code);
+    f.Row = payer + 1;
     f.Claimed = std::string(claimed);
-    f.Computed = computed;
+    f.Computed = points.Of(payer);
+    return f;
   };
-  for (const ClaimRecord* ho : receipt.HO()) compare(*ho, 0, 1);
+  auto compare = [&](const ClaimRecord& line, int payer) {
+    const std::string_view claimed = line.Field(field::TotalPoints);
+    std::int64_t value = 0;
+    // Read wider than the field may be, so that no total is told as differing from itself.
+    if (ReadCount(claimed, 18, value) && value == points.Of(payer)) return;
+    add(line, payer, line.Field(field::PayerNumber), claimed);
+  };
+  for (const ClaimRecord* ho : receipt.HO()) compare(*ho, 0);
   // A fifth public expense has no burden category: nothing is billed to it.
   const std::size_t kos = std::min<std::size_t>(receipt.KO().size(), kPublicExpenses);
-  for (std::size_t n = 0; n < kos; ++n) compare(*receipt.KO()[n], static_cast<int>(n + 1), static_cast<std::int32_t>(n + 2));
-}
+  for (std::size_t n = 0; n < kos; ++n) compare(*receipt.KO()[n], static_cast<int>(n + 1));
 
-void CheckPointsTotals(const Receipt& receipt, std::vector<Finding>& out) {
-  PayerPoints points;
-  for (const ClaimRecord& line : receipt.Lines()) points.Add(line);
-  ComparePointsTotals(receipt, points, out);
+  // Points billed to a payer the receipt does not name: nobody claims them.
+  static const char* const kPayerNames[] = {"保険（HOなし）", "公費１（KOなし）", "公費２（KOなし）", "公費３（KOなし）",
+                                            "公費４（KOなし）"};
+  for (int payer = 0; payer <= kPublicExpenses; ++payer) {
+    const bool named = payer == 0 ? !receipt.HO().empty() : receipt.KO().size() >= static_cast<std::size_t>(payer);
+    const ClaimRecord* first = points.FirstLine(payer);
+    if (named || !first) continue;
+    add(*first, payer, first->Field(field::ItemCode), "").Name = ToSjis(kPayerNames[payer]);
+  }
 }
 
 }  // namespace quillet

@@ -23,30 +23,31 @@ unsigned PayersOfBurdenCategory(std::string_view code);
 // The sum of a receipt's lines by payer, fed line by line in file order.
 class PayerPoints {
  public:
-  // Any line of the receipt: SI, IY and TO lines bill, CO lines carry the
-  // treatment category on to the lines after them, other kinds are ignored.
-  void Add(const ClaimRecord& line);
-  // The same for a line whose kind the caller has already told apart.
+  // An SI, IY or TO line: bills its points times its count.
   void AddDetail(const ClaimRecord& detail);
+  // A CO line: carries its treatment category on to the lines after it.
   void AddComment(const ClaimRecord& comment) { Carry(comment); }
   // 0: the insurance; n: the n-th public expense.
   std::int64_t Of(int payer) const { return points_.at(static_cast<std::size_t>(payer)); }
+  // The first line that billed the payer points; null when none did.
+  const ClaimRecord* FirstLine(int payer) const { return first_.at(static_cast<std::size_t>(payer)); }
 
  private:
-  std::array<std::int64_t, kPublicExpenses + 1> points_{};
   void Carry(const ClaimRecord& line) {
     // The category is written on the first line of its group only.
     if (const std::string_view category = line.Field(field::Category); !category.empty()) meals_ = category == "97";
   }
+  std::array<std::int64_t, kPublicExpenses + 1> points_{};
+  std::array<const ClaimRecord*, kPublicExpenses + 1> first_{};
   bool meals_ = false;  // the lines belong to meals (category 97), billed in yen apart from points
 };
 
-// A PointsTotal finding for each HO line, and each of the first four KO lines,
-// whose total points (field 6) differ from what `points` says it is billed.
-// Row: the line's row of the totals grid (1 the insurance, n + 1 the n-th KO).
+// PointsTotal findings, Row being the row of the totals grid (1 the
+// insurance, n + 1 the n-th public expense):
+// - on each HO line, and each of the first four KO lines, whose total points
+//   (field 6) differ from what `points` says the payer is billed;
+// - on the first line that bills a payer the receipt has no HO or KO line
+//   for, claiming nothing (Name says which payer).
 void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out);
-
-// Both steps over a whole receipt.
-void CheckPointsTotals(const Receipt& receipt, std::vector<Finding>& out);
 
 }  // namespace quillet

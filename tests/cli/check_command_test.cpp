@@ -115,7 +115,7 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
       EXPECT_NE(re.find("," + f["patient"].get<std::string>() + ","), std::string::npos) << re;
       // A total that does not add up: the claimed points are the line's own.
       EXPECT_EQ(f.contains("claimed"), f["kind"] == "points-total");
-      if (f["kind"] == "points-total") {
+      if (f["kind"] == "points-total" && (record == "HO" || record == "KO")) {
         std::vector<std::string> fields;
         for (std::size_t at = 0, comma = 0; comma != std::string::npos; at = comma + 1)
           fields.push_back(text.substr(at, (comma = text.find(',', at)) - at));
@@ -179,11 +179,12 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
 }
 
 TEST_F(CheckCommandTest, ExitStatuses) {
-  // A receipt of known codes whose days add up: nothing to find.
+  // A receipt of known codes whose days and points add up: nothing to find.
   {
     std::ofstream clean(folder_ / "clean.uke", std::ios::binary);
     clean << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
              "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
+             "HO,06131234,,,1,75,\r\n"
              "SI,12,1,112007410,,75,1,,,,,,,1,\r\n";
   }
   const auto clean = Check({"--format", "json", "clean.uke"});

@@ -62,7 +62,9 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
         case FindingKind::Contraindicated: detailMarks.at(row) = MarkContraindicated; drugRows[f.Row] = &f; break;
         case FindingKind::UnknownDisease: diseaseMarks.at(row) = 1; break;
         case FindingKind::DayCount: break;  // compared with the day view below
-        case FindingKind::PointsTotal: totalsMarks.at(row) = MarkUncoded; break;
+        case FindingKind::PointsTotal:
+          if (row < totalsMarks.size()) totalsMarks[row] = MarkUncoded;  // a row the grid has
+          break;
       }
     }
     const std::vector<std::int32_t> shownDetail(m.FDetailRowMarks.begin(),

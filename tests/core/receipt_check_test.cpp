@@ -52,7 +52,9 @@ class ReceiptCheckTest : public ClinicTest {
       if (f.Kind != only) continue;
       out.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Record + " " + U(f.Code) + " " +
                     std::to_string(f.Row) + " " + std::to_string(f.Line));
-      if (f.OnTotalsRow()) out.back() += " claimed " + U(f.Claimed) + " computed " + std::to_string(f.Computed);
+      if (f.OnTotalsRow())
+        out.back() += (f.Name.empty() ? "" : " " + U(f.Name)) + " claimed " + U(f.Claimed) + " computed " +
+                      std::to_string(f.Computed);
     }
     return out;
   }
@@ -209,10 +211,10 @@ TEST_F(ReceiptCheckTest, PointsTotals) {
           {"public expense alone", "KO,12131015,1234567,,1,308,\r\nSI,11,5,111000110,,288,1\r\nIY,21,5,610463147,1,10,2\r\n",
            {}},
           {"two public expenses, each line to some of the three payers",
-           "HO,06131234,,,2,398,\r\nKO,54136015,0123456,,2,298,\r\nKO,80136019,9876543,,2,398,\r\n"
+           "HO,06131234,,,2,373,\r\nKO,54136015,0123456,,2,298,\r\nKO,80136019,9876543,,2,398,\r\n"
            "SI,11,4,111000110,,288,1\r\nSI,12,3,112007410,,75,1\r\nIY,21,2,610463147,1,10,1\r\n"
            "SI,13,6,113001810,,35,1\r\nIY,21,7,620004387,1,1,0\r\n",
-           {"points-total HO 06131234 1 2 claimed 398 computed 373"}},
+           {}},
           {"lines without points inside a group bill nothing by themselves",
            "HO,06131234,,,1,80,\r\nIY,21,1,610463147,1,,2\r\nIY,,1,620004387,2,,\r\nIY,,1,620098801,1,40,2\r\n", {}},
           {"a wrong insurance total", with(hoKo + mixed, "300", "20"),
@@ -222,7 +224,7 @@ TEST_F(ReceiptCheckTest, PointsTotals) {
           {"the third and the fourth public expense",
            "KO,10,,,1,5,\r\nKO,20,,,1,4,\r\nKO,30,,,1,7,\r\nKO,40,,,1,6,\r\n"
            "SI,11,B,111000110,,1,1\r\nSI,11,C,111000110,,2,1\r\nSI,11,Z,111000110,,3,1\r\n"
-           "SI,11,H,111000110,,2,1\r\nSI,11,9,111000110,,1,1\r\nSI,11,8,111000110,,100,1\r\n",
+           "SI,11,H,111000110,,2,1\r\nSI,11,Z,111000110,,1,1\r\nSI,11,8,111000110,,100,1\r\n",
            {"points-total KO 10 2 2 claimed 5 computed 6"}},
           {"meals (category 97, in yen) are billed apart, their group too",
            "HO,06131234,,,1,100,\r\nSI,97,1,197000470,,640,3\r\nSI,,1,197000570,,76,3\r\nSI,11,1,111000110,,100,1\r\n",
@@ -241,8 +243,18 @@ TEST_F(ReceiptCheckTest, PointsTotals) {
            {"points-total HO 06131234 1 2 claimed ２８８ computed 288"}},
           {"an empty claimed total adds up only to nothing", "HO,06131234,,,1,,\r\nKO,54136015,,,1,,\r\nSI,11,1,111000110,,288,1\r\n",
            {"points-total HO 06131234 1 2 claimed  computed 288"}},
-          {"a fifth public expense has no burden category",
+          {"a fifth public expense has no burden category: it is not compared",
            "KO,10,,,1,0,\r\nKO,20,,,1,0,\r\nKO,30,,,1,0,\r\nKO,40,,,1,0,\r\nKO,50,,,1,7,\r\n", {}},
+          {"a total wider than the field is still read as a number",
+           "HO,06131234,,,1,1234567890,\r\nSI,11,1,111000110,,123456789,10\r\n", {}},
+          {"points billed to an insurance the receipt has no HO line for",
+           "KO,12131015,1234567,,1,298,\r\nSI,11,5,111000110,,288,1\r\nIY,21,1,610463147,1,10,1\r\n"
+           "SI,12,2,112007410,,75,2\r\n",
+           {"points-total KO 12131015 2 2 claimed 298 computed 438",
+            "points-total IY 610463147 1 4 保険（HOなし） claimed  computed 160"}},
+          {"points billed to a second public expense the receipt has no KO line for",
+           "HO,06131234,,,1,288,\r\nKO,54136015,,,1,0,\r\nSI,11,1,111000110,,288,1\r\nSI,13,6,113001810,,35,2\r\n",
+           {"points-total SI 113001810 3 5 公費２（KOなし） claimed  computed 70"}},
       },
       FindingKind::PointsTotal);
 }
@@ -256,28 +268,25 @@ TEST_F(ReceiptCheckTest, PointsTotalsComeInFileOrder) {
   EXPECT_EQ(lines, (std::vector<std::int64_t>{2, 3, 4}));
 }
 
-// Each of the 31 codes names another combination of the five payers; a code
-// the table lacks names none.
+// Each of the 31 codes names its combination of the five payers; a code the
+// table lacks names none.
 TEST(BurdenCategory, EveryCombinationOfThePayersOnce) {
-  const std::string codes = "1234567BCEGHIJKLMNOPQRSTUVWXYZ9";
+  // The burden-category table of the claim record format, payer by payer:
+  // I the insurance, 1-4 the public expenses.
+  const std::pair<char, const char*> table[] = {
+      {'1', "I"},    {'5', "1"},    {'6', "2"},    {'B', "3"},    {'C', "4"},    {'2', "I1"},   {'3', "I2"},
+      {'E', "I3"},   {'G', "I4"},   {'7', "12"},   {'H', "13"},   {'I', "14"},   {'J', "23"},   {'K', "24"},
+      {'L', "34"},   {'4', "I12"},  {'M', "I13"},  {'N', "I14"},  {'O', "I23"},  {'P', "I24"},  {'Q', "I34"},
+      {'R', "123"},  {'S', "124"},  {'T', "134"},  {'U', "234"},  {'V', "I123"}, {'W', "I124"}, {'X', "I134"},
+      {'Y', "I234"}, {'Z', "1234"}, {'9', "I1234"}};
   std::set<unsigned> seen;
-  for (char c : codes) {
-    const unsigned payers = PayersOfBurdenCategory(std::string(1, c));
-    EXPECT_GT(payers, 0u) << c;
-    EXPECT_LT(payers, 32u) << c;
-    EXPECT_TRUE(seen.insert(payers).second) << c;
+  for (const auto& [code, payers] : table) {
+    unsigned expected = 0;
+    for (const char* p = payers; *p; ++p) expected |= 1u << (*p == 'I' ? 0 : *p - '0');
+    EXPECT_EQ(PayersOfBurdenCategory(std::string(1, code)), expected) << code;
+    seen.insert(expected);
   }
-  EXPECT_EQ(seen.size(), 31u);
-  // The combinations the real claim file uses, and the payers alone.
-  EXPECT_EQ(PayersOfBurdenCategory("1"), 0b00001u);
-  EXPECT_EQ(PayersOfBurdenCategory("2"), 0b00011u);
-  EXPECT_EQ(PayersOfBurdenCategory("5"), 0b00010u);
-  EXPECT_EQ(PayersOfBurdenCategory("6"), 0b00100u);
-  EXPECT_EQ(PayersOfBurdenCategory("B"), 0b01000u);
-  EXPECT_EQ(PayersOfBurdenCategory("C"), 0b10000u);
-  EXPECT_EQ(PayersOfBurdenCategory("E"), 0b01001u);
-  EXPECT_EQ(PayersOfBurdenCategory("Z"), 0b11110u);
-  EXPECT_EQ(PayersOfBurdenCategory("9"), 0b11111u);
+  EXPECT_EQ(seen.size(), 31u);  // every combination of the five payers once
   for (const char* none : {"", "0", "8", "A", "D", "F", "a", "12", " 1"}) EXPECT_EQ(PayersOfBurdenCategory(none), 0u) << none;
 }
 
