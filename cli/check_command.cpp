@@ -16,6 +16,7 @@
 #include "platform/paths.hpp"
 #include "receipt/claim_file.hpp"
 #include "text/cp932.hpp"
+#include "text/number.hpp"
 
 namespace quillet::cli {
 namespace {
@@ -56,9 +57,9 @@ Row MakeRow(const Receipt& receipt, const Finding& f, const Masters& masters) {
 
 // The claimed total as a number when it is one, else as written.
 json ClaimedJson(const std::string& claimed) {
-  const bool number = !claimed.empty() && claimed.size() <= 18 &&
-                      claimed.find_first_not_of("0123456789") == std::string::npos;
-  return number ? json(std::stoll(claimed)) : json(claimed);
+  std::int64_t value = 0;
+  // Read as wide as the check reads it; an empty total stays empty.
+  return !claimed.empty() && ReadCount(claimed, 18, value) ? json(value) : json(claimed);
 }
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
