@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli_runner.hpp"
+#include "support/clinic.hpp"
 #include "text/cp932.hpp"
 
 namespace fs = std::filesystem;
@@ -19,46 +19,32 @@ namespace {
 class AnalysesCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quillet-analyses-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "work");
-    Write("kvz.ini", "wpath=work/\r\neditor=ed\r\n");
-    Write("work/yak.csv",
-          "後発錠,x10,610000001,16,1\r\n"
-          "先発錠,x10,620000002,16,2\r\n"
-          "普通錠,x10,620000000,16,0\r\n");
-    Write("work/diag.ref", "腰痛症                           7243003\r\n");
-    Write("work/comment.yak", "%comments\r\n");
-    Write("work/drdi.csv", "");
-    // Receipt 1: a generic drug given on days 1 and 2 (count 2, adds up) and a
-    // brand drug of count 3 given on day 5 only (does not add up).
-    Write("work/jcsvs.uke",
-          "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-          "IY,21,1,610000001,1,10,2,,,,,,,1,1,\r\n"
-          "IY,21,1,620000002,2,10,3,,,,,,,,,,,1,\r\n"
-          "RE,2,1112,202610,鈴木　花子,2,19600101,70,,,,,,1002,\r\n"
-          "IY,21,1,620000000,1,10,4,\r\n"
-          "IY,21,1,699999999,1,10,1,\r\n");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Write(const std::string& name, const std::string& utf8) {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    const std::string bytes = quillet::ToSjis(utf8);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    clinic_.Settings()
+        .Drugs("後発錠,x10,610000001,16,1\r\n"
+               "先発錠,x10,620000002,16,2\r\n"
+               "普通錠,x10,620000000,16,0\r\n")
+        .Diseases("腰痛症                           7243003\r\n")
+        .Comments("%comments\r\n")
+        .DrugDiseases("")
+        // Receipt 1: a generic drug given on days 1 and 2 (count 2, adds up) and a
+        // brand drug of count 3 given on day 5 only (does not add up).
+        .Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+               "IY,21,1,610000001,1,10,2,,,,,,,1,1,\r\n"
+               "IY,21,1,620000002,2,10,3,,,,,,,,,,,1,\r\n"
+               "RE,2,1112,202610,鈴木　花子,2,19600101,70,,,,,,1002,\r\n"
+               "IY,21,1,620000000,1,10,4,\r\n"
+               "IY,21,1,699999999,1,10,1,\r\n");
   }
   json Run(const std::vector<std::string>& actions) {
     std::vector<std::string> args{"--json"};
     for (const auto& a : actions) args.insert(args.end(), {"--do", a});
     args.push_back("work/jcsvs.uke");
-    auto r = quillet::test::RunCli(dir_, args);
+    auto r = quillet::test::RunCli(clinic_.Folder(), args);
     EXPECT_EQ(r.Status, 0);
     return r.State;
   }
 
-  fs::path dir_;
+  quillet::test::ClinicFixture clinic_;
 };
 
 TEST_F(AnalysesCliTest, DayViewShowsInTheJson) {
@@ -94,8 +80,7 @@ TEST_F(AnalysesCliTest, BothAnalysesFillTheirBoxesAndListUncodedDrugs) {
   EXPECT_EQ(s["edits"]["Edit23"], "後発+有後先発8全薬13率61%");
   EXPECT_EQ(s["messages"], json::array());
   EXPECT_EQ(s["state"]["FCurrentReceipt"], 0);
-  std::ifstream in(dir_ / "no_code.txt", std::ios::binary);
-  const std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string list = quillet::test::ReadBytes(clinic_ / "no_code.txt");
   const std::string line = quillet::ToSjis("IY:699999999 1002 鈴木　花子\r\n");
   EXPECT_EQ(list, line + line);
 }

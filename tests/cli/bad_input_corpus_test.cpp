@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli_runner.hpp"
+#include "support/files.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -25,21 +26,14 @@ namespace {
 
 const fs::path kCorpus = QUILLET_BAD_INPUT_DIR;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using quillet::test::ReadBytes;
+using quillet::test::WriteBytes;
 
 // Every regular file below the folder (links not followed), with its bytes.
 std::map<fs::path, std::string> Snapshot(const fs::path& dir) {
   std::map<fs::path, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.symlink_status().type() == fs::file_type::regular) files[e.path()] = ReadFile(e.path());
+    if (e.symlink_status().type() == fs::file_type::regular) files[e.path()] = ReadBytes(e.path());
   return files;
 }
 
@@ -58,9 +52,9 @@ std::function<void(const fs::path&)> Claim(const std::string& name) {
   return [name](const fs::path& d) { fs::copy_file(kCorpus / name, d / "work" / name); };
 }
 
-std::string NoCodeList(const fs::path& dir) { return ReadFile(dir / "no_code.txt"); }
+std::string NoCodeList(const fs::path& dir) { return ReadBytes(dir / "no_code.txt"); }
 
-std::string Good() { return ReadFile(kCorpus / "good.uke"); }
+std::string Good() { return ReadBytes(kCorpus / "good.uke"); }
 
 TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
 #ifdef _WIN32
@@ -115,13 +109,13 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
       {"1 MB line", [](const fs::path& d) {
          std::string good = Good();
          const std::string big = "SI,11,1,111000110,,288,1," + std::string(1 << 20, '7') + ",\r\n";
-         WriteFile(d / "work/big.uke", good.insert(good.find("IY,"), big));
+         WriteBytes(d / "work/big.uke", good.insert(good.find("IY,"), big));
        },
        "work/big.uke", {}, 2},
       {"huge patient name with many unknown codes", [](const fs::path& d) {
          std::string claim = "RE,1,1112,202610," + std::string(2 << 20, 'N') + ",1,19600101,70,,,,,,1001,\r\n";
          for (int i = 0; i < 300; ++i) claim += "IY,21,1,9" + std::to_string(10000000 + i) + ",1,10,1,\r\n";
-         WriteFile(d / "work/name.uke", claim);
+         WriteBytes(d / "work/name.uke", claim);
        },
        "work/name.uke", {}, 1,
        [](const json&, const fs::path& d) { EXPECT_LT(fs::file_size(d / "no_code.txt"), 300u * 700u); }},
@@ -169,7 +163,7 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
        {"comment.yakが見つかりません"}, 0},
       {"diag.ref unreadable", [](const fs::path& d) { fs::permissions(d / "work/diag.ref", fs::perms::none); },
        "work/good.uke", {"diag.refが見つかりません"}, 0},
-      {"claim file named no_code.txt", [](const fs::path& d) { WriteFile(d / "no_code.txt", Good()); }, "no_code.txt",
+      {"claim file named no_code.txt", [](const fs::path& d) { WriteBytes(d / "no_code.txt", Good()); }, "no_code.txt",
        {"no_code.txtが開けません"}, 0},
 #ifndef _WIN32
       {"no_code.txt a link to the claim file", [](const fs::path& d) {
@@ -187,8 +181,8 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (root && std::string(c.name) == "diag.ref unreadable") continue;  // root reads it all the same
-    const fs::path dir = fs::temp_directory_path() / ("quillet-bad-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir);
+    const quillet::test::TempDir scratch;
+    const fs::path dir = scratch.path();
     fs::copy(kCorpus / "clinic", dir, fs::copy_options::recursive);
     c.arrange(dir);
     const auto before = Snapshot(dir);
@@ -211,9 +205,9 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
     if (fs::is_regular_file(dir / "no_code.txt")) {
       EXPECT_LT(fs::file_size(dir / "no_code.txt"), 1u << 20);
     }
+    // Readable again, so that the folder can be removed.
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
     if (fs::exists(dir / "work/diag.ref")) fs::permissions(dir / "work/diag.ref", fs::perms::owner_all);
-    fs::remove_all(dir);
   }
 }
 

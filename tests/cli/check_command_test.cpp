@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli_runner.hpp"
+#include "support/clinic.hpp"
 #include "text/cp932.hpp"
 
 namespace fs = std::filesystem;
@@ -48,21 +49,14 @@ std::vector<std::string> DemoClaimLines(const std::string& claim) {
 
 class CheckCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("quillet-check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::copy_file(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", folder_ / "kvz.ini");
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { clinic_.Copy(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", "kvz.ini"); }
 
   quillet::test::CliResult Check(std::vector<std::string> args) {
     args.insert(args.begin(), "check");
-    return quillet::test::RunCli(folder_, args, {std::string("QUILLET_DRIVE_C=") + QUILLET_DEMO_DIR + "/c"});
+    return quillet::test::RunCli(clinic_.Folder(), args, {std::string("QUILLET_DRIVE_C=") + QUILLET_DEMO_DIR + "/c"});
   }
 
-  fs::path folder_;
+  quillet::test::ClinicFixture clinic_;
 };
 
 TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
@@ -175,18 +169,16 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
   // The demo clinic holds every kind of finding.
   for (const std::string& kind : kKinds) EXPECT_GT(kindsSeen[kind], 0) << kind;
   // The check writes nothing, not even the uncoded-items list.
-  EXPECT_FALSE(fs::exists(folder_ / "no_code.txt"));
+  EXPECT_FALSE(fs::exists(clinic_ / "no_code.txt"));
 }
 
 TEST_F(CheckCommandTest, ExitStatuses) {
   // A receipt of known codes whose days and points add up: nothing to find.
-  {
-    std::ofstream clean(folder_ / "clean.uke", std::ios::binary);
-    clean << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
-             "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
-             "HO,06131234,,,1,75,\r\n"
-             "SI,12,1,112007410,,75,1,,,,,,,1,\r\n";
-  }
+  clinic_.File("clean.uke",
+                "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+                "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
+                "HO,06131234,,,1,75,\r\n"
+                "SI,12,1,112007410,,75,1,,,,,,,1,\r\n");
   const auto clean = Check({"--format", "json", "clean.uke"});
   EXPECT_EQ(clean.Status, 0);
   EXPECT_EQ(clean.State["receipts"], 1);
@@ -197,10 +189,10 @@ TEST_F(CheckCommandTest, ExitStatuses) {
   EXPECT_EQ(Check({"missing.uke"}).Status, 2);          // no claim file
   EXPECT_EQ(Check({}).Status, 2);                         // none given
   EXPECT_EQ(Check({"--format", "xml", "clean.uke"}).Status, 2);
-  fs::remove(folder_ / "kvz.ini");
+  fs::remove(clinic_ / "kvz.ini");
   EXPECT_EQ(Check({"clean.uke"}).Status, 2);              // no settings: the start-up stops
   EXPECT_EQ(Check({"--format", "json", "clean.uke"}).Out, "");
-  EXPECT_FALSE(fs::exists(folder_ / "no_code.txt"));
+  EXPECT_FALSE(fs::exists(clinic_ / "no_code.txt"));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli_runner.hpp"
+#include "support/clinic.hpp"
 #include "text/cp932.hpp"
 
 namespace fs = std::filesystem;
@@ -17,57 +17,38 @@ namespace {
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quillet-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "work");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Write(const std::string& name, const std::string& utf8) {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    std::string bytes = quillet::ToSjis(utf8);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-
   // A clinic whose masters stand in the working folder "work/".
   void WriteClinic() {
-    Write("kvz.ini", "wpath=work/\r\neditor=myeditor\r\n");
-    Write("work/yak.csv",
-          "初診料,x288,111000110,0,0\r\n"
-          "アムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n"
-          "ロキソプロフェン錠,x10,620098801,16,2\r\n");
-    Write("work/drdi.csv",
-          "610463147,アムロジピン錠５ｍｇ,8833421\r\n"
-          "620098801,ロキソプロフェン錠,2500013,,,,,,,,,,5319009\r\n");
-    Write("work/diag.ref",
-          "本態性高血圧症                   8833421\r\n"
-          "腰痛症                           7243003\r\n"
-          "胃潰瘍                           5319009\r\n"
-          "急性                             2056\r\n");
-    Write("work/comment.yak", "%comment master\r\n検査実施日　日,850100001\r\n");
-    Write("work/jcsvs.uke",
-          "IR,1,13,1,1234567,,テスト医院,202611,00,\r\n"
-          "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-          "HO,06123456,記号,番号,2,1200,,,,,,300,\r\n"
-          "SY,8833421,20240101,1,,,01,\r\n"
-          "SY,5319009,20240301,1,2056,,,\r\n"
-          "SI,11,1,111000110,,288,1,,,,,,,1,\r\n"
-          "IY,21,1,610463147,3,10,1,\r\n"
-          "IY,21,1,620098801,2,10,1,\r\n"
-          "IY,21,1,999999999,1,10,1,\r\n"
-          "CO,21,1,850100001,１５,\r\n"
-          "RE,2,1112,202601,鈴木　花子,2,19751231,70,,,,,,1002,\r\n"
-          "KO,12345678,1234567,,3,500,100,\r\n"
-          "SY,0000999,20260105,2,,風邪,,\r\n"
-          "GO,2,1700,99\r\n");
+    clinic_.Settings("work/", "myeditor")
+        .Drugs("初診料,x288,111000110,0,0\r\n"
+               "アムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n"
+               "ロキソプロフェン錠,x10,620098801,16,2\r\n")
+        .DrugDiseases("610463147,アムロジピン錠５ｍｇ,8833421\r\n"
+                      "620098801,ロキソプロフェン錠,2500013,,,,,,,,,,5319009\r\n")
+        .Diseases("本態性高血圧症                   8833421\r\n"
+                  "腰痛症                           7243003\r\n"
+                  "胃潰瘍                           5319009\r\n"
+                  "急性                             2056\r\n")
+        .Comments("%comment master\r\n検査実施日　日,850100001\r\n")
+        .Claim("IR,1,13,1,1234567,,テスト医院,202611,00,\r\n"
+               "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+               "HO,06123456,記号,番号,2,1200,,,,,,300,\r\n"
+               "SY,8833421,20240101,1,,,01,\r\n"
+               "SY,5319009,20240301,1,2056,,,\r\n"
+               "SI,11,1,111000110,,288,1,,,,,,,1,\r\n"
+               "IY,21,1,610463147,3,10,1,\r\n"
+               "IY,21,1,620098801,2,10,1,\r\n"
+               "IY,21,1,999999999,1,10,1,\r\n"
+               "CO,21,1,850100001,１５,\r\n"
+               "RE,2,1112,202601,鈴木　花子,2,19751231,70,,,,,,1002,\r\n"
+               "KO,12345678,1234567,,3,500,100,\r\n"
+               "SY,0000999,20260105,2,,風邪,,\r\n"
+               "GO,2,1700,99\r\n");
   }
 
-  quillet::test::CliResult Cli(const std::vector<std::string>& args) { return quillet::test::RunCli(dir_, args); }
+  quillet::test::CliResult Cli(const std::vector<std::string>& args) { return quillet::test::RunCli(clinic_.Folder(), args); }
 
-  fs::path dir_;
+  quillet::test::ClinicFixture clinic_;
 };
 
 TEST_F(CliTest, StartUpShowsFirstReceiptWithNamesMarksAndTotals) {
@@ -120,9 +101,7 @@ TEST_F(CliTest, StartUpShowsFirstReceiptWithNamesMarksAndTotals) {
   EXPECT_EQ(s["state"]["FDetailRowCount"], 6);
   EXPECT_EQ(s["form2"], nullptr);
 
-  std::ifstream noCode(dir_ / "no_code.txt", std::ios::binary);
-  std::string list((std::istreambuf_iterator<char>(noCode)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(quillet::ToUtf8(list), "IY:999999999 1001 山田　太郎\r\n");
+  EXPECT_EQ(quillet::ToUtf8(quillet::test::ReadBytes(clinic_ / "no_code.txt")), "IY:999999999 1001 山田　太郎\r\n");
 }
 
 TEST_F(CliTest, ActionsNavigateClickAndReportMessages) {
@@ -153,9 +132,9 @@ TEST_F(CliTest, ActionsNavigateClickAndReportMessages) {
 TEST_F(CliTest, JapaneseArgumentsArriveWhole) {
   WriteClinic();
   // ソ and 表 end in the byte 5C, a backslash.
-  const fs::path folder = dir_ / "work" / fs::path(u8"ソ表");
+  const fs::path folder = clinic_ / "work" / fs::path(u8"ソ表");
   fs::create_directories(folder);
-  fs::copy_file(dir_ / "work" / "jcsvs.uke", folder / fs::path(u8"請求.uke"));
+  fs::copy_file(clinic_ / "work" / "jcsvs.uke", folder / fs::path(u8"請求.uke"));
   quillet::test::CliResult r = Cli({"--json", "--do", "text:Edit21=山田ソ表", "work\\ソ表\\請求.uke"});
   ASSERT_EQ(r.Status, 0);
   EXPECT_EQ(r.State["messages"], json::array());

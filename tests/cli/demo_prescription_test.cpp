@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli_runner.hpp"
+#include "support/clinic.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -17,15 +18,7 @@ namespace {
 
 class DemoPrescriptions : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // One folder per test: the tests may run at the same time.
-    folder_ = fs::temp_directory_path() /
-              (std::string("quillet-demo-prescriptions-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::copy_file(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", folder_ / "kvz.ini");
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { clinic_.Copy(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", "kvz.ini"); }
 
   // Receipt `receipt` of `claim`, then the given actions.
   quillet::test::CliResult Run(const std::string& claim, int receipt, const std::vector<std::string>& actions) {
@@ -33,10 +26,10 @@ class DemoPrescriptions : public ::testing::Test {
     for (int i = 0; i < receipt; ++i) args.insert(args.end(), {"--do", "key:x"});
     for (const auto& a : actions) args.insert(args.end(), {"--do", a});
     args.push_back("C:\\kvz\\work\\" + claim);
-    return quillet::test::RunCli(folder_, args, {std::string("QUILLET_DRIVE_C=") + QUILLET_DEMO_DIR + "/c"});
+    return quillet::test::RunCli(clinic_.Folder(), args, {std::string("QUILLET_DRIVE_C=") + QUILLET_DEMO_DIR + "/c"});
   }
 
-  fs::path folder_;
+  quillet::test::ClinicFixture clinic_;
 };
 
 TEST_F(DemoPrescriptions, KeyBOpensThePrescriptionsOfTheBilledDays) {

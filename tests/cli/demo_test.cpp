@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli_runner.hpp"
+#include "support/clinic.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -25,11 +26,10 @@ json RunDemo(const fs::path& folder, const std::string& claim, int nextPresses) 
 }
 
 TEST(DemoClinic, EveryReceiptShowsWithoutAnError) {
-  // no_code.txt goes to the current folder: a scratch copy of the settings, not the repository.
-  fs::path folder = fs::temp_directory_path() / "quillet-demo-walk";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::copy_file(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", folder / "kvz.ini");
+  // no_code.txt goes to the current folder: a scratch folder with the demo's settings, not the repository.
+  quillet::test::ClinicFixture clinic;
+  clinic.Copy(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", "kvz.ini");
+  const fs::path folder = clinic.Folder();
   std::set<int> marksSeen;
   for (const char* claim : {"jcsvs.uke", "jcsvk.uke", "jcsvkou.uke", "jcsvkk.uke"}) {
     json first = RunDemo(folder, claim, 0);
@@ -44,7 +44,6 @@ TEST(DemoClinic, EveryReceiptShowsWithoutAnError) {
     }
   }
   EXPECT_EQ(marksSeen, (std::set<int>{0, 1, 2, 3}));
-  fs::remove_all(folder);
 }
 
 }  // namespace

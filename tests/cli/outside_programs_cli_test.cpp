@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli_runner.hpp"
+#include "support/clinic.hpp"
 #include "text/cp932.hpp"
 
 namespace fs = std::filesystem;
@@ -18,31 +19,19 @@ namespace {
 
 class OutsideProgramsCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quillet-outside-" + std::string(::testing::UnitTest::GetInstance()
-                                                                             ->current_test_info()
-                                                                             ->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "tools");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void WriteIni(const std::string& editor) {
-    std::ofstream out(dir_ / "kvz.ini", std::ios::binary);
-    out << "wpath=C:\\kvz\\work\\\r\neditor=" << editor << "\r\n";
-  }
+  void WriteIni(const std::string& editor) { clinic_.Settings("C:\\kvz\\work\\", editor); }
   // An executable file standing for the editor on drive E.
   void InstallEditor(const std::string& name) {
-    std::ofstream(dir_ / "tools" / name) << "#!/bin/sh\n";
-    fs::permissions(dir_ / "tools" / name, fs::perms::owner_all);
+    clinic_.File("tools/" + name, "#!/bin/sh\n");
+    fs::permissions(clinic_ / "tools" / name, fs::perms::owner_all);
   }
   json Run(const std::vector<std::string>& actions, const std::string& claim) {
     std::vector<std::string> args{"--json"};
     for (const auto& a : actions) args.insert(args.end(), {"--do", a});
     args.push_back("C:\\kvz\\work\\" + claim);
     auto result = quillet::test::RunCli(
-        dir_, args,
-        {std::string("QUILLET_DRIVE_C=") + QUILLET_DEMO_DIR + "/c", "QUILLET_DRIVE_E=" + (dir_ / "tools").string()});
+        clinic_.Folder(), args,
+        {std::string("QUILLET_DRIVE_C=") + QUILLET_DEMO_DIR + "/c", "QUILLET_DRIVE_E=" + (clinic_ / "tools").string()});
     EXPECT_EQ(result.Status, 0);
     return result.State;
   }
@@ -58,7 +47,7 @@ class OutsideProgramsCli : public ::testing::Test {
     return -1;
   }
 
-  fs::path dir_;
+  quillet::test::ClinicFixture clinic_;
 };
 
 TEST_F(OutsideProgramsCli, KeysOpenTheEditorAcrossTheTurnOfTheYear) {
@@ -109,30 +98,25 @@ TEST_F(OutsideProgramsCli, AnEditorMissingOnThisSystemIsTold) {
 }
 
 TEST_F(OutsideProgramsCli, FolderImportCopiesIntoTheWorkingFolder) {
-  fs::create_directories(dir_ / "from" / "Syoho0420.txt");
-  std::ofstream(dir_ / "from" / "jcsvs.uke") << "IR\r\n";
-  std::ofstream(dir_ / "from" / "syoho0417.TXT") << "p\r\n";
-  fs::create_directories(dir_ / "work");
+  fs::create_directories(clinic_ / "from" / "Syoho0420.txt");
+  clinic_.File("from/jcsvs.uke", "IR\r\n").File("from/syoho0417.TXT", "p\r\n");
   for (const char* master : {"yak.csv", "drdi.csv", "diag.ref", "comment.yak"})
-    fs::copy_file(fs::path(QUILLET_DEMO_DIR) / "c/kvz/work" / master, dir_ / "work" / master);
-  {
-    std::ofstream out(dir_ / "kvz.ini", std::ios::binary);
-    out << "wpath=work/\r\n";
-  }
+    clinic_.Copy(fs::path(QUILLET_DEMO_DIR) / "c/kvz/work" / master, std::string("work/") + master);
+  clinic_.File("kvz.ini", "wpath=work/\r\n");
   auto run = [&](const std::vector<std::string>& actions) {
     std::vector<std::string> args{"--json"};
     for (const auto& a : actions) args.insert(args.end(), {"--do", a});
-    return quillet::test::RunCli(dir_, args).State;
+    return quillet::test::RunCli(clinic_.Folder(), args).State;
   };
   // A cancel: nothing copied, nothing said.
   json s = run({"folder:", "key:r"});
   EXPECT_EQ(s["messages"], json::array());
-  EXPECT_FALSE(fs::exists(dir_ / "work" / "jcsvs.uke"));
-  s = run({"folder:" + (dir_ / "from").string(), "key:r"});
+  EXPECT_FALSE(fs::exists(clinic_ / "work" / "jcsvs.uke"));
+  s = run({"folder:" + (clinic_ / "from").string(), "key:r"});
   EXPECT_EQ(s["messages"], json::array({"コピーできません"}));
-  EXPECT_TRUE(fs::exists(dir_ / "work" / "jcsvs.uke"));
-  EXPECT_TRUE(fs::exists(dir_ / "work" / "syoho0417.TXT"));
-  EXPECT_FALSE(fs::exists(dir_ / "work" / "Syoho0420.txt"));
+  EXPECT_TRUE(fs::exists(clinic_ / "work" / "jcsvs.uke"));
+  EXPECT_TRUE(fs::exists(clinic_ / "work" / "syoho0417.TXT"));
+  EXPECT_FALSE(fs::exists(clinic_ / "work" / "Syoho0420.txt"));
 }
 
 }  // namespace

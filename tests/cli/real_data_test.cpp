@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_runner.hpp"
+#include "support/files.hpp"
 #include "support/national_masters.hpp"
 #include "support/national_reference.hpp"
 #include "text/cp932.hpp"
@@ -36,28 +37,21 @@ class RealDataCliTest : public ::testing::Test {
       GTEST_SKIP() << "real data not found under " << SharedDataDir()
                    << " (national-masters-202406/*.min.csv and real-claims/RECEIPTC_GAIRAI_SAMPLE.UKE)";
     }
-    dir_ = fs::temp_directory_path() /
-           ("quillet-cli-real-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    WriteClinicSettings(dir_, "work/");
+    WriteClinicSettings(dir_.path(), "work/");
     BuildNationalMasters(SharedDataDir(), dir_ / "work");
     fs::copy_file(RealClaimFile(SharedDataDir()), dir_ / "work" / "claim.uke");
     // The shared copy is read-only; the temporary folder must stay removable.
     fs::permissions(dir_ / "work" / "claim.uke", fs::perms::owner_write, fs::perm_options::add);
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
 
   // Runs the driver in the clinic folder; the exit status and its JSON.
   int Run(const std::vector<std::string>& args, json& state) {
-    CliResult result = RunCli(dir_, args);
+    CliResult result = RunCli(dir_.path(), args);
     state = result.State;
     return result.Status;
   }
 
-  fs::path dir_;
+  quillet::test::TempDir dir_;
 };
 
 TEST_F(RealDataCliTest, DriverWalksEveryReceiptWithoutMessage) {

@@ -176,14 +176,14 @@ TEST_F(SpecialClinicTest, EveryFileInPlaceOfSomethingElseGetsItsOwnMessage) {
   for (const auto& c : cases) {
     for (Special kind : kSpecials) {
       SCOPED_TRACE(std::string(c.file) + " as " + Name(kind));
-      WriteMasters();
-      WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n");
-      MakeSpecial(dir_ / c.file, kind);
+      clinic_.Standard();
+      clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n");
+      MakeSpecial(clinic_ / c.file, kind);
       Form1Model& m = Start();
       EXPECT_EQ(Messages(), c.messages);
       EXPECT_EQ(m.FReceiptCount, c.receiptShown ? 1 : 0);
       EXPECT_EQ(Edit(5), c.receiptShown ? " 山田　太郎" : "");
-      fs::remove_all(dir_ / c.file);
+      fs::remove_all(clinic_ / c.file);
     }
   }
 }
@@ -224,22 +224,22 @@ TEST_F(NoCodeSafetyTest, ListNeverEmptiesAnInputAndFollowsNoLink) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(dir_ / "no_code.txt");
-    WriteMasters();
-    WriteBytes(dir_ / "work/jcsvs.uke", claim);
-    WriteBytes(dir_ / "outside.txt", "keep me\n");
-    c.arrange(dir_.path());
+    fs::remove_all(clinic_ / "no_code.txt");
+    clinic_.Standard();
+    WriteBytes(clinic_ / "work/jcsvs.uke", claim);
+    WriteBytes(clinic_ / "outside.txt", "keep me\n");
+    c.arrange(clinic_.Folder());
     std::vector<std::string> before;
-    for (const std::string& f : c.protectedFiles) before.push_back(ReadBytes(dir_ / f));
+    for (const std::string& f : c.protectedFiles) before.push_back(ReadBytes(clinic_ / f));
     Form1Model& m = Start(c.argument);
     EXPECT_EQ(Messages(), std::vector<std::string>{"no_code.txtが開けません"});
     EXPECT_EQ(m.FReceiptCount, 0);
     EXPECT_EQ(m.FNoCodeFile, nullptr);
-    for (std::size_t i = 0; i < c.protectedFiles.size(); ++i) EXPECT_EQ(ReadBytes(dir_ / c.protectedFiles[i]), before[i]);
+    for (std::size_t i = 0; i < c.protectedFiles.size(); ++i) EXPECT_EQ(ReadBytes(clinic_ / c.protectedFiles[i]), before[i]);
   }
   // An ordinary earlier list is replaced as before.
-  fs::remove_all(dir_ / "no_code.txt");
-  WriteBytes(dir_ / "no_code.txt", "old list\r\n");
+  fs::remove_all(clinic_ / "no_code.txt");
+  WriteBytes(clinic_ / "no_code.txt", "old list\r\n");
   Start();
   EXPECT_EQ(NoCodeList(), "IY:999999999 1001 山田　太郎\r\n");
 }
@@ -247,13 +247,13 @@ TEST_F(NoCodeSafetyTest, ListNeverEmptiesAnInputAndFollowsNoLink) {
 using NoCodeSizeTest = ClinicTest;
 
 TEST_F(NoCodeSizeTest, BodySiteCommentListsItsDataOnceWhateverTheMissingCodes) {
-  WriteMasters();
+  clinic_.Standard();
   // 512 full-width codes the master lacks (8 bytes each): one line, not 512.
   std::string data;
   for (int i = 0; i < 512; ++i) data += "９９９９";
-  WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-             "CO,21,1,890000001," + data + ",\r\n"
-             "CO,21,1,890000001,９９９９,\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                "CO,21,1,890000001," + data + ",\r\n"
+                "CO,21,1,890000001,９９９９,\r\n");
   Start();
   const std::string list = NoCodeList();
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2);
@@ -262,16 +262,16 @@ TEST_F(NoCodeSizeTest, BodySiteCommentListsItsDataOnceWhateverTheMissingCodes) {
 }
 
 TEST_F(NoCodeSizeTest, ListLinesHaveABoundedLengthCutOnCharacters) {
-  WriteMasters();
+  clinic_.Standard();
   std::string name;
   for (int i = 0; i < 20000; ++i) name += "名";  // 40000 bytes
   std::string code = "9" + std::string(5000, '8');
-  WriteClaim("RE,1,1112,202610," + name + ",1,19600101,70,,,,,,1001,\r\n"
-             "IY,21,1," + code + ",1,10,1,\r\n"
-             "SI,11,1,999999999,,288,1,\r\n");
+  clinic_.Claim("RE,1,1112,202610," + name + ",1,19600101,70,,,,,,1001,\r\n"
+                "IY,21,1," + code + ",1,10,1,\r\n"
+                "SI,11,1,999999999,,288,1,\r\n");
   Form1Model& m = Start();
   EXPECT_EQ(m.StringGrid1.Cell(3, 1), code) << "the grid shows the code whole";
-  const std::string bytes = ReadBytes(dir_ / "no_code.txt");
+  const std::string bytes = ReadBytes(clinic_ / "no_code.txt");
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
     lines.push_back(bytes.substr(start, end - start));
@@ -301,14 +301,14 @@ TEST(NoCodeWrite, WholeLineInOneWrite) {
 using BadValueTest = ClinicTest;
 
 TEST_F(BadValueTest, ReceiptNumberNotAnIntegerKeepsEveryReceipt) {
-  WriteMasters();
+  clinic_.Standard();
   const std::string twenty(20, '9');
-  WriteClaim("IR,1,13,1,1234567,,医院,202611,00,\r\n"
-             "RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n"
-             "RE,2A,1112,202610,二,1,19600101,70,,,,,,1002,\r\n"
-             "RE," + twenty + ",1112,202610,三,1,19600101,70,,,,,,1003,\r\n"
-             "RE,,1112,202610,四,1,19600101,70,,,,,,1004,\r\n"
-             "RE,5,1112,202610,五,1,19600101,70,,,,,,1005,\r\n");
+  clinic_.Claim("IR,1,13,1,1234567,,医院,202611,00,\r\n"
+                "RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n"
+                "RE,2A,1112,202610,二,1,19600101,70,,,,,,1002,\r\n"
+                "RE," + twenty + ",1112,202610,三,1,19600101,70,,,,,,1003,\r\n"
+                "RE,,1112,202610,四,1,19600101,70,,,,,,1004,\r\n"
+                "RE,5,1112,202610,五,1,19600101,70,,,,,,1005,\r\n");
   Form1Model& m = Start();
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "jcsvs.uke 3行目: '2A' は有効な整数値ではありません",
@@ -328,10 +328,10 @@ TEST_F(BadValueTest, ReceiptNumberNotAnIntegerKeepsEveryReceipt) {
 }
 
 TEST_F(BadValueTest, ManyBadReceiptNumbersGiveABoundedNumberOfMessages) {
-  WriteMasters();
+  clinic_.Standard();
   std::string claim;
   for (int i = 0; i < 25; ++i) claim += "RE,x" + std::to_string(i) + ",1112,202610,名,1,19600101,70,,,,,,1,\r\n";
-  WriteClaim(claim);
+  clinic_.Claim(claim);
   Form1Model& m = Start();
   EXPECT_EQ(m.FReceiptCount, 25);
   const std::vector<std::string> messages = Messages();
@@ -341,13 +341,13 @@ TEST_F(BadValueTest, ManyBadReceiptNumbersGiveABoundedNumberOfMessages) {
 }
 
 TEST_F(BadValueTest, BadDetailFieldIsShownAsWrittenAndTheReceiptGoesOn) {
-  WriteMasters();
-  WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-             "SY,8833421,20240101,1,,,01,\r\n"
-             "SI,11,1,111000110,,288,1,\r\n"
-             "TO,40,1,700000001,2,100,1,abc,\r\n"
-             "IY,21,1,610463147,3,10,1,\r\n"
-             "SI,11,1,111000110,,288,1,A\x01" "C,\r\n");
+  clinic_.Standard();
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                "SY,8833421,20240101,1,,,01,\r\n"
+                "SI,11,1,111000110,,288,1,\r\n"
+                "TO,40,1,700000001,2,100,1,abc,\r\n"
+                "IY,21,1,610463147,3,10,1,\r\n"
+                "SI,11,1,111000110,,288,1,A\x01" "C,\r\n");
   Form1Model& m = Start();
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "jcsvs.uke 4行目: 'abc' は有効な整数値ではありません",
@@ -366,13 +366,12 @@ TEST_F(BadValueTest, BadDetailFieldIsShownAsWrittenAndTheReceiptGoesOn) {
 }
 
 TEST_F(BadValueTest, DiseaseCodeTheMasterHoldsButIsNoNumber) {
-  WriteMasters();
-  WriteSjis(dir_ / "work/diag.ref",
-            "本態性高血圧症                   8833421\r\n"
-            "見出し                           ABCDEFG\r\n");
-  WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-             "SY,ABCDEFG,20240101,1,,,,\r\n"
-             "SY,8833421,20240101,1,,,01,\r\n");
+  clinic_.Standard();
+  clinic_.Diseases("本態性高血圧症                   8833421\r\n"
+                   "見出し                           ABCDEFG\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                "SY,ABCDEFG,20240101,1,,,,\r\n"
+                "SY,8833421,20240101,1,,,01,\r\n");
   Form1Model& m = Start();
   EXPECT_EQ(Messages(), std::vector<std::string>{"jcsvs.uke 2行目: 'ABCDEFG' は有効な整数値ではありません"});
   EXPECT_EQ(Cell3(1, 1), "見出し");
@@ -381,20 +380,18 @@ TEST_F(BadValueTest, DiseaseCodeTheMasterHoldsButIsNoNumber) {
 }
 
 TEST_F(BadValueTest, MasterRowWithABadValueIsSkippedWithOneMessage) {
-  WriteMasters();
-  WriteSjis(dir_ / "work/yak.csv",
-            "初診料,x288,111000110,0,0\r\n"
-            "壊れた行,xabc,620000009,16,1\r\n"
-            "アムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n"
-            "単位が変,x1,620000008,1a,1\r\n");
-  WriteSjis(dir_ / "work/drdi.csv",
-            "コード,薬品名,病名\r\n"
-            "610463147,アムロジピン錠５ｍｇ,8833421\r\n"
-            "620000009,壊れた行,12x\r\n");
-  WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-             "SY,7243003,20240101,1,,,01,\r\n"
-             "IY,21,1,610463147,3,10,1,\r\n"
-             "IY,21,1,620000009,3,10,1,\r\n");
+  clinic_.Standard();
+  clinic_.Drugs("初診料,x288,111000110,0,0\r\n"
+                "壊れた行,xabc,620000009,16,1\r\n"
+                "アムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n"
+                "単位が変,x1,620000008,1a,1\r\n");
+  clinic_.DrugDiseases("コード,薬品名,病名\r\n"
+                       "610463147,アムロジピン錠５ｍｇ,8833421\r\n"
+                       "620000009,壊れた行,12x\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                "SY,7243003,20240101,1,,,01,\r\n"
+                "IY,21,1,610463147,3,10,1,\r\n"
+                "IY,21,1,620000009,3,10,1,\r\n");
   Form1Model& m = Start();
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "yak.csv 2行目: 'abc' は有効な整数値ではありません",

@@ -38,8 +38,8 @@ std::map<int, std::string> Daily(int from, int to, const std::string& value = "1
 class DayViewTest : public ClinicTest {
  protected:
   Form1Model& ShowLines(const std::string& lines, const std::string& more = "") {
-    WriteMasters();
-    WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" + lines + more);
+    clinic_.Standard();
+    clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" + lines + more);
     return Start();
   }
   std::int32_t Mark(int row) const { return model_->FDetailRowMarks[static_cast<std::size_t>(row)]; }
@@ -145,7 +145,7 @@ TEST_F(DayViewTest, NavigationLeavesTheDayView) {
 }
 
 TEST_F(DayViewTest, WithoutAReceiptOnlyTheHeadersChange) {
-  WriteMasters();
+  clinic_.Standard();
   Form1Model& m = Start("");
   m.FormKeyPress('v');
   EXPECT_TRUE(m.FDayViewShown);

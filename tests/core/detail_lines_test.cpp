@@ -11,8 +11,8 @@ class DetailLinesTest : public ClinicTest {
  protected:
   // One receipt of chart 1001 with the given diseases and lines.
   Form1Model& ShowLines(const std::string& lines) {
-    WriteMasters();
-    WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" + lines);
+    clinic_.Standard();
+    clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" + lines);
     return Start();
   }
   std::int32_t Mark(int row) const { return model_->FDetailRowMarks[static_cast<std::size_t>(row)]; }

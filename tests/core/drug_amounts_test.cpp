@@ -26,13 +26,12 @@ std::string Re(int number, const std::string& chart, const std::string& name) {
 class DrugAmountsTest : public ClinicTest {
  protected:
   Form1Model& Open(const std::string& claim) {
-    WriteMasters();
-    WriteSjis(dir_ / "work" / "yak.csv",
-              "後発錠,x10," + std::string(kGeneric) + ",16,1\r\n" +
-              "先発錠,x10," + kBrand + ",16,2\r\n" +
-              "普通錠,x10," + kPlain + ",16,0\r\n" +
-              "区分三,x10," + kCategory3 + ",16,3\r\n");
-    WriteClaim(claim);
+    clinic_.Standard();
+    clinic_.Drugs("後発錠,x10," + std::string(kGeneric) + ",16,1\r\n" +
+                  "先発錠,x10," + kBrand + ",16,2\r\n" +
+                  "普通錠,x10," + kPlain + ",16,0\r\n" +
+                  "区分三,x10," + kCategory3 + ",16,3\r\n");
+    clinic_.Claim(claim);
     return Start();
   }
   // Both analyses, the ratio first.
@@ -140,7 +139,7 @@ TEST_F(DrugAmountsTest, NumberThatIsNotOneEndsThePassAndKeepsTheBoxes) {
 }
 
 TEST_F(DrugAmountsTest, NoClaimFileOpenGivesZeroTotalsWithoutError) {
-  WriteMasters();
+  clinic_.Standard();
   Form1Model& m = Start("");
   RunBoth();
   EXPECT_TRUE(Messages().empty());

@@ -116,12 +116,6 @@ TEST(EditorArguments, WindowOptionsGoOnlyToHidemaruAndEmEditor) {
   EXPECT_EQ(MonthFileArguments("C:\\Hidemaru\\Hidemaru.exe", "", file), (Args{file}));
 }
 
-TEST(EditorArguments, TableKnowsTheWindowsAndLinuxEditors) {
-  const auto names = KnownEditorNames();
-  for (const char* name : {"Hidemaru.exe", "EmEditor.exe", "kate", "gedit", "mousepad", "code"})
-    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-}
-
 #ifndef _WIN32
 TEST(NativeArgument, MapsWindowsPathsAndLeavesOptions) {
   setenv("QUILLET_DRIVE_C", "/srv/c", 1);

@@ -21,8 +21,8 @@ const std::string kEarlier = "/(400,10,500,800)";
 class EarlierMonthsTest : public ClinicTest {
  protected:
   void SetUp() override {
-    WriteMasters();
-    SetEnv("QUILLET_DRIVE_C", Utf8Path(dir_ / "c"));
+    clinic_.Standard();
+    SetEnv("QUILLET_DRIVE_C", Utf8Path(clinic_ / "c"));
   }
   void TearDown() override { UnsetEnv("QUILLET_DRIVE_C"); }
 
@@ -38,8 +38,7 @@ class EarlierMonthsTest : public ClinicTest {
     return m;
   }
   void WritePatientFile(const std::string& below, const std::string& utf8) {
-    std::filesystem::create_directories((dir_ / "c" / below).parent_path());
-    WriteSjis(dir_ / "c" / below, utf8);
+    clinic_.File("c/" + below, utf8);
   }
   // The arguments of the only launch, which must not wait.
   Args OnlyLaunch() {
@@ -172,14 +171,14 @@ TEST_F(EarlierMonthsTest, AnEditorThatCannotStartIsToldByEveryButton) {
 }
 
 TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
-  WriteMasters();
+  clinic_.Standard();
   // The 200-byte line before the second receipt counts as one line.
-  WriteClaim("IR,1,13,1,1234567,,テスト医院,202604,00,\r\n"
-             "RE,1,1112,202604,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-             "SI,13,1,111000110,,288,1,\r\n"
-             "CO,13,1,850100003," + std::string(200 - 21, 'x') + "\r\n"
-             "RE,2,1112,202604,鈴木　花子,2,19600101,70,,,,,,1002,\r\n"
-             "SI,13,1,111000110,,288,1,\r\n");
+  clinic_.Claim("IR,1,13,1,1234567,,テスト医院,202604,00,\r\n"
+                "RE,1,1112,202604,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                "SI,13,1,111000110,,288,1,\r\n"
+                "CO,13,1,850100003," + std::string(200 - 21, 'x') + "\r\n"
+                "RE,2,1112,202604,鈴木　花子,2,19600101,70,,,,,,1002,\r\n"
+                "SI,13,1,111000110,,288,1,\r\n");
   struct Case {
     const char* editor;
     Args expected;
@@ -218,7 +217,7 @@ TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
 }
 
 TEST_F(ClinicTest, EditorButtonsCloseThePrescriptionWindow) {
-  WriteMasters();
+  clinic_.Standard();
   for (int button : {5, 6, 12, 13}) {
     Form1Model& m = Start("");
     m.Form2.Visible = true;
@@ -231,88 +230,88 @@ TEST_F(ClinicTest, EditorButtonsCloseThePrescriptionWindow) {
 class FolderImportTest : public ClinicTest {
  protected:
   void SetUp() override {
-    WriteMasters();
-    std::filesystem::create_directories(dir_ / "src");
+    clinic_.Standard();
+    std::filesystem::create_directories(clinic_ / "src");
   }
-  std::string Source() const { return (dir_ / "src").string(); }
+  std::string Source() const { return (clinic_ / "src").string(); }
   std::vector<std::string> Import(const std::string& folder, const std::string& workPath = "work/") {
     std::vector<std::string> reported;
-    ImportReceiptFolder(folder, workPath, [&](const std::string& text) { reported.push_back(U(text)); }, dir_.path());
+    ImportReceiptFolder(folder, workPath, [&](const std::string& text) { reported.push_back(U(text)); }, clinic_.Folder());
     return reported;
   }
 };
 
 TEST_F(FolderImportTest, CopiesBothClaimFilesAndEveryPrescriptionFile) {
-  WriteBytes(dir_ / "src" / "jcsvs.uke", "new s");
-  WriteBytes(dir_ / "src" / "jcsvkk.uke", "new kk");
-  WriteBytes(dir_ / "src" / "jcsvk.uke", "not copied");
-  WriteBytes(dir_ / "src" / "Syoho1009.txt", "p1");
-  WriteBytes(dir_ / "src" / "syoho0417.TXT", "p2");
-  WriteBytes(dir_ / "src" / "SYOHO.txt", "p3");
-  WriteBytes(dir_ / "src" / "Syoho1009.txt.bak", "no");
-  WriteBytes(dir_ / "src" / "xSyoho1.txt", "no");
-  std::filesystem::create_directories(dir_ / "src" / "Syoho0420.txt");
-  WriteBytes(dir_ / "work" / "jcsvs.uke", "older copy");
-  WriteBytes(dir_ / "work" / "Syoho1009.txt", "older copy");
+  WriteBytes(clinic_ / "src" / "jcsvs.uke", "new s");
+  WriteBytes(clinic_ / "src" / "jcsvkk.uke", "new kk");
+  WriteBytes(clinic_ / "src" / "jcsvk.uke", "not copied");
+  WriteBytes(clinic_ / "src" / "Syoho1009.txt", "p1");
+  WriteBytes(clinic_ / "src" / "syoho0417.TXT", "p2");
+  WriteBytes(clinic_ / "src" / "SYOHO.txt", "p3");
+  WriteBytes(clinic_ / "src" / "Syoho1009.txt.bak", "no");
+  WriteBytes(clinic_ / "src" / "xSyoho1.txt", "no");
+  std::filesystem::create_directories(clinic_ / "src" / "Syoho0420.txt");
+  WriteBytes(clinic_ / "work" / "jcsvs.uke", "older copy");
+  WriteBytes(clinic_ / "work" / "Syoho1009.txt", "older copy");
 
   EXPECT_TRUE(Import(Source()).empty());
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "jcsvs.uke"), "new s");
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "jcsvkk.uke"), "new kk");
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "Syoho1009.txt"), "p1");
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "syoho0417.TXT"), "p2");
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "SYOHO.txt"), "p3");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "jcsvk.uke"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "Syoho1009.txt.bak"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "xSyoho1.txt"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "Syoho0420.txt"));
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "new s");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "new kk");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho1009.txt"), "p1");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "syoho0417.TXT"), "p2");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "SYOHO.txt"), "p3");
+  EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "jcsvk.uke"));
+  EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "Syoho1009.txt.bak"));
+  EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "xSyoho1.txt"));
+  EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "Syoho0420.txt"));
   // Twice from the same folder: replaced without a word.
-  WriteBytes(dir_ / "src" / "jcsvs.uke", "newer s");
+  WriteBytes(clinic_ / "src" / "jcsvs.uke", "newer s");
   EXPECT_TRUE(Import(Source() + "/").empty());
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "jcsvs.uke"), "newer s");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "newer s");
 }
 
 TEST_F(FolderImportTest, EachFailureIsReportedAndTheRestIsCopied) {
-  WriteBytes(dir_ / "src" / "jcsvs.uke", "s");
-  for (const char* name : {"Syoho0101.txt", "Syoho0102.txt", "Syoho0103.txt"}) WriteBytes(dir_ / "src" / name, name);
+  WriteBytes(clinic_ / "src" / "jcsvs.uke", "s");
+  for (const char* name : {"Syoho0101.txt", "Syoho0102.txt", "Syoho0103.txt"}) WriteBytes(clinic_ / "src" / name, name);
   EXPECT_EQ(Import(Source()), std::vector<std::string>{"コピーできません"});
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "jcsvs.uke"), "s");
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "Syoho0103.txt"), "Syoho0103.txt");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "s");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho0103.txt"), "Syoho0103.txt");
   // A working folder that does not exist: every copy fails, each is told.
   EXPECT_EQ(Import(Source(), "nowhere/"),
             (std::vector<std::string>{"コピーできません", "コピーできません", "処方ファイルをコピーできません",
                                       "処方ファイルをコピーできません", "処方ファイルをコピーできません"}));
   // A folder with no prescription files and no claim files.
-  std::filesystem::create_directories(dir_ / "empty");
-  EXPECT_EQ(Import((dir_ / "empty").string()), (std::vector<std::string>{"コピーできません", "コピーできません"}));
+  std::filesystem::create_directories(clinic_ / "empty");
+  EXPECT_EQ(Import((clinic_ / "empty").string()), (std::vector<std::string>{"コピーできません", "コピーできません"}));
 }
 
 TEST_F(FolderImportTest, WindowsPathsGoThroughTheDriveMapping) {
-  SetEnv("QUILLET_DRIVE_E", Utf8Path(dir_ / "src"));
-  SetEnv("QUILLET_DRIVE_W", Utf8Path(dir_ / "work"));
-  std::filesystem::create_directories(dir_ / "src" / "rece");
-  WriteBytes(dir_ / "src" / "rece" / "jcsvs.uke", "s");
-  WriteBytes(dir_ / "src" / "rece" / "jcsvkk.uke", "kk");
-  WriteBytes(dir_ / "src" / "rece" / "Syoho1009.txt", "p");
+  SetEnv("QUILLET_DRIVE_E", Utf8Path(clinic_ / "src"));
+  SetEnv("QUILLET_DRIVE_W", Utf8Path(clinic_ / "work"));
+  std::filesystem::create_directories(clinic_ / "src" / "rece");
+  WriteBytes(clinic_ / "src" / "rece" / "jcsvs.uke", "s");
+  WriteBytes(clinic_ / "src" / "rece" / "jcsvkk.uke", "kk");
+  WriteBytes(clinic_ / "src" / "rece" / "Syoho1009.txt", "p");
   EXPECT_TRUE(Import("E:\\rece", "W:\\").empty());
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "jcsvkk.uke"), "kk");
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "Syoho1009.txt"), "p");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "kk");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho1009.txt"), "p");
   UnsetEnv("QUILLET_DRIVE_E");
   UnsetEnv("QUILLET_DRIVE_W");
 }
 
 TEST_F(FolderImportTest, Button1ImportsFromTheChosenFolderAndACancelDoesNothing) {
-  WriteBytes(dir_ / "src" / "jcsvs.uke", "s");
-  WriteBytes(dir_ / "work" / "jcsvkk.uke", "kept");
+  WriteBytes(clinic_ / "src" / "jcsvs.uke", "s");
+  WriteBytes(clinic_ / "work" / "jcsvkk.uke", "kept");
   Form1Model& m = Start("");
   m.Form2.Visible = true;
   ui_.FolderAnswers = {std::nullopt, std::string(), ToSjis(Source())};
   m.FormKeyPress('r');  // cancel
   m.Button1Click();     // an empty answer is no folder either
   EXPECT_TRUE(Messages().empty());
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "jcsvs.uke"));
+  EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "jcsvs.uke"));
   m.Button1Click();
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "jcsvs.uke"), "s");
-  EXPECT_EQ(ReadBytes(dir_ / "work" / "jcsvkk.uke"), "kept");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "s");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "kept");
   EXPECT_EQ(Messages(), std::vector<std::string>{"コピーできません"});
   // The import leaves the prescription window alone.
   EXPECT_TRUE(m.Form2.Visible);

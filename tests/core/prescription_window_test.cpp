@@ -33,10 +33,9 @@ std::string Header() {
 class PrescriptionWindow : public ClinicTest {
  protected:
   void SetUp() override {
-    SetEnv("QUILLET_DRIVE_C", Utf8Path(dir_ / "c"));
-    std::filesystem::create_directories(dir_ / "c" / "kvz" / "work");
-    WriteMasters();
-    WriteSjis(dir_ / "work" / "drdisy.csv", kDrugNames);
+    SetEnv("QUILLET_DRIVE_C", Utf8Path(clinic_ / "c"));
+    clinic_.Standard();
+    clinic_.DrugDiseasesByName(kDrugNames);
     Start("");
     model_->FPatientName = S("青木 健一");
   }
@@ -44,8 +43,7 @@ class PrescriptionWindow : public ClinicTest {
 
   // Writes C:\kvz\work\Syoho<mmdd>.txt with the patient's body (and returns its CP932 path).
   std::string Prescription(const std::string& mmdd, const std::string& body, const std::string& patient = "青木 健一") {
-    WriteSjis(dir_ / "c" / "kvz" / "work" / ("Syoho" + mmdd + ".txt"),
-              "処方箋\r\n" + patient + "\r\n" + Header() + body + "&\r\n");
+    clinic_.File("c/kvz/work/Syoho" + mmdd + ".txt", "処方箋\r\n" + patient + "\r\n" + Header() + body + "&\r\n");
     return S("C:\\kvz\\work\\Syoho" + mmdd + ".txt");
   }
   // Opens the window on the given files with the receipt's disease codes.
@@ -142,7 +140,7 @@ TEST_F(PrescriptionWindow, WhichRowAndWhichDiseaseDecide) {
 
 TEST_F(PrescriptionWindow, DrugNamesAreFoundCharacterByCharacter) {
   // A table name "ア" (83 41) must not be found in "メA" (83 81 41): its bytes there straddle two characters.
-  WriteBytes(dir_ / "work" / "drdisy.csv", S("ア,8833421\r\n"));
+  WriteBytes(clinic_ / "work" / "drdisy.csv", S("ア,8833421\r\n"));
   Start("");
   model_->FPatientName = S("青木 健一");
   Open({Prescription("1006", "メA\r\nア\r\n")}, {});

@@ -15,8 +15,8 @@ namespace {
 class ProblemListTest : public ClinicTest {
  protected:
   void SetUp() override {
-    WriteMasters();
-    WriteClaim(
+    clinic_.Standard();
+    clinic_.Claim(
         "IR,1,13,1,1234567,,医院,202611,\r\n"
         // 1: clean
         "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
@@ -118,7 +118,7 @@ TEST_F(ProblemListTest, ChoosingAReceiptShowsItAtItsFirstConcernedRows) {
   EXPECT_TRUE(Messages().empty());
 
   // Another claim file open in the main window: the list does not belong to it.
-  WriteClaim("RE,1,1112,202610,別人,1,19600101,70,,,,,,9,\r\n", "jcsvk.uke");
+  clinic_.Claim("RE,1,1112,202610,別人,1,19600101,70,,,,,,9,\r\n", "jcsvk.uke");
   m.Button9Click();
   ASSERT_EQ(m.FReceiptCount, 1);
   EXPECT_FALSE(list_.ShowIn(m, 0));
@@ -138,14 +138,14 @@ TEST_F(ProblemListTest, KeyPOpensTheList) {
 
 TEST_F(ProblemListTest, AFileThatCannotBeReadSaysWhy) {
   ProblemListModel list;
-  list.RunNow("gone.uke", dir_ / "gone.uke", MastersOf(*model_));
+  list.RunNow("gone.uke", clinic_ / "gone.uke", MastersOf(*model_));
   EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Failed);
   EXPECT_EQ(U(list.Error()), "ファイル不明です");
   EXPECT_TRUE(list.Receipts().empty());
 
   // A receipt number the index would refuse does not keep the check from running.
-  WriteClaim("RE,1,1112,202610,a,1,19600101,70,,,,,,1,\r\nRE,2A,1112,202610,b,1,19600101,70,,,,,,2,\r\n", "bad.uke");
-  list.RunNow("bad.uke", dir_ / "work" / "bad.uke", MastersOf(*model_));
+  clinic_.Claim("RE,1,1112,202610,a,1,19600101,70,,,,,,1,\r\nRE,2A,1112,202610,b,1,19600101,70,,,,,,2,\r\n", "bad.uke");
+  list.RunNow("bad.uke", clinic_ / "work" / "bad.uke", MastersOf(*model_));
   EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Done);
   ASSERT_EQ(list.Receipts().size(), 2u);
   EXPECT_EQ(list.Receipts()[1].ReceiptNumber, "2A");

@@ -22,8 +22,8 @@ struct Case {
 class ReceiptCheckTest : public ClinicTest {
  protected:
   void SetUp() override {
-    WriteMasters();
-    const auto work = dir_ / "work";
+    clinic_.Standard();
+    const auto work = clinic_ / "work";
     ASSERT_TRUE(drugs_.Load(work / "yak.csv"));
     ASSERT_TRUE(indications_.Load(work / "drdi.csv", DrugDiseaseTable::Key::DrugCode));
     ASSERT_TRUE(diseases_.Load(work / "diag.ref"));

@@ -9,10 +9,10 @@ namespace {
 using ReceiptIndexTest = ClinicTest;
 
 TEST_F(ReceiptIndexTest, IndexesEveryReLineWithTrueLineNumbersAndPositions) {
-  WriteMasters();
+  clinic_.Standard();
   std::string longLine = "SI,11,1,111000110,,288,1," + std::string(200, ',') + "1";
-  WriteClaim("IR,1,13,1,1234567,,テスト医院,202403,00,\r\n"
-             "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" +
+  clinic_.Claim("IR,1,13,1,1234567,,テスト医院,202403,00,\r\n"
+                "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" +
              longLine + "\r\n" +
              "RE\r\n"
              "RE,2,1112,202610,鈴木　花子,2,19600101,70,,,,,,,\r\n"
@@ -40,8 +40,8 @@ TEST_F(ReceiptIndexTest, IndexesEveryReLineWithTrueLineNumbersAndPositions) {
 }
 
 TEST_F(ReceiptIndexTest, FileWithoutReceiptsShowsTheHeaderOnly) {
-  WriteMasters();
-  WriteClaim("IR,1,13,1,1234567,,医院,202611,00,\r\nGO,0,0,99\r\n");
+  clinic_.Standard();
+  clinic_.Claim("IR,1,13,1,1234567,,医院,202611,00,\r\nGO,0,0,99\r\n");
   Form1Model& m = Start();
   EXPECT_EQ(m.FReceiptCount, 0);
   EXPECT_EQ(Edit(3), "医院");
@@ -49,12 +49,12 @@ TEST_F(ReceiptIndexTest, FileWithoutReceiptsShowsTheHeaderOnly) {
 }
 
 TEST_F(ReceiptIndexTest, MissingClaimFileAndReindexing) {
-  WriteMasters();
+  clinic_.Standard();
   Form1Model& m = Start("work/none.uke");
   EXPECT_EQ(Messages(), std::vector<std::string>{"ファイル不明です"});
   EXPECT_EQ(m.FReceiptCount, 0);
 
-  WriteClaim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nIY,21,1,999999999,1,10,1,\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nIY,21,1,999999999,1,10,1,\r\n");
   Start();
   EXPECT_EQ(NoCodeList(), "IY:999999999 1001 山田　太郎\r\n");
   // Each showing lists again; indexing anew empties the list.

@@ -10,8 +10,8 @@ namespace {
 using ShowReceiptTest = ClinicTest;
 
 TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
-  WriteMasters();
-  WriteClaim(
+  clinic_.Standard();
+  clinic_.Claim(
       "RE,3,1112,202401,山田　太郎,1,19991231,70,,,,特記,,0042,\r\n"
       "HO,06123456,記号,番号,2,1200,,,,,,300,\r\n"
       "KO,10123456,1111111,,2,1200,100,\r\n"
@@ -73,9 +73,9 @@ TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
 }
 
 TEST_F(ShowReceiptTest, EraDatesBecomeWestern) {
-  WriteMasters();
+  clinic_.Standard();
   // 平成31年1月 and 昭和50年3月15日; a disease started 令和元年5月1日.
-  WriteClaim("RE,1,1112,43101,昔　太郎,2,3500315,70,,,,,,1,\r\nSY,8833421,5010501,1,,,,\r\n");
+  clinic_.Claim("RE,1,1112,43101,昔　太郎,2,3500315,70,,,,,,1,\r\nSY,8833421,5010501,1,,,,\r\n");
   Form1Model& m = Start();
   EXPECT_EQ(Edit(17), "2019年01月");
   EXPECT_EQ(Edit(7), "1975年03月15日");
@@ -88,8 +88,8 @@ TEST_F(ShowReceiptTest, EraDatesBecomeWestern) {
 }
 
 TEST_F(ShowReceiptTest, DiseaseRowsNamesModifiersOutcomesAndMarks) {
-  WriteMasters();
-  WriteClaim(
+  clinic_.Standard();
+  clinic_.Claim(
       "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
       "SY,8833421,20240101,1,,,01,\r\n"
       "SY,5319009,20240301,2,20562001,,,補足\r\n"
@@ -127,12 +127,12 @@ TEST_F(ShowReceiptTest, DiseaseRowsNamesModifiersOutcomesAndMarks) {
 }
 
 TEST_F(ShowReceiptTest, NoCapacityDropsDiseasesOrDetailRows) {
-  WriteMasters();
+  clinic_.Standard();
   std::string claim = "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n";
   for (int i = 0; i < 30; ++i) claim += "SY,7243003,20240301,1,,,,\r\n";
   for (int i = 0; i < 100; ++i) claim += "SI,11,1,111000110,,288,1,,,,,,," + std::to_string(i) + ",\r\n";
   claim += "RE,2,1112,202610,次,1,19600101,70,,,,,,1002,\r\nSY,8833421,20240101,1,,,,\r\n";
-  WriteClaim(claim);
+  clinic_.Claim(claim);
   Form1Model& m = Start();
   EXPECT_EQ(m.FDiseaseCodeCount(), 30);
   EXPECT_EQ(m.StringGrid3.RowCount(), 31);
@@ -149,8 +149,8 @@ TEST_F(ShowReceiptTest, NoCapacityDropsDiseasesOrDetailRows) {
 }
 
 TEST_F(ShowReceiptTest, NavigationMessagesAndChartNumberSearch) {
-  WriteMasters();
-  WriteClaim(
+  clinic_.Standard();
+  clinic_.Claim(
       "RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n"
       "RE,2,1112,202610,二,1,19600101,70,,,,,,1002 ,\r\n"
       "RE,3,1112,202610,三,1,19600101,70,,,,,,1001,\r\n");
@@ -176,14 +176,14 @@ TEST_F(ShowReceiptTest, NavigationMessagesAndChartNumberSearch) {
 }
 
 TEST_F(ShowReceiptTest, NavigationWithoutAFileAndWithOneReceipt) {
-  WriteMasters();
+  clinic_.Standard();
   Form1Model& m = Start("");
   m.Button3Click();
   m.Button2Click();
   m.Button4Click();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"ファイルの末尾です", "ファイルの先頭です", "見つかりません"}));
 
-  WriteClaim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n", "jcsvk.uke");
+  clinic_.Claim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n", "jcsvk.uke");
   ui_.Messages.clear();
   m.Button9Click();
   EXPECT_EQ(m.FReceiptFileName, "work/jcsvk.uke");
@@ -199,9 +199,9 @@ TEST_F(ShowReceiptTest, NavigationWithoutAFileAndWithOneReceipt) {
 }
 
 TEST_F(ShowReceiptTest, LeavingTheDayViewRestoresLayoutAndRows) {
-  WriteMasters();
-  WriteClaim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\nSI,11,1,111000110,,288,1,\r\n"
-             "RE,2,1112,202610,二,1,19600101,70,,,,,,1002,\r\nSI,11,1,111000110,,288,1,\r\n");
+  clinic_.Standard();
+  clinic_.Claim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\nSI,11,1,111000110,,288,1,\r\n"
+                "RE,2,1112,202610,二,1,19600101,70,,,,,,1002,\r\nSI,11,1,111000110,,288,1,\r\n");
   Form1Model& m = Start();
   auto fakeDayView = [&] {
     m.FDayViewShown = true;

@@ -1,35 +1,16 @@
 #pragma once
-// Helpers shared by the core tests: temporary folders, CP932 fixture files.
+// Helpers shared by the core tests: CP932 literals, environment, data folders.
+// Temporary folders and fixture files come from tests/support.
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include "support/files.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet::test {
 
-// A fresh temporary folder, removed when the object goes away.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / std::string(name); }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Writes bytes exactly as given.
-void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
-// Writes UTF-8 text as CP932 bytes exactly as given (line ends included).
-inline void WriteSjis(const std::filesystem::path& file, std::string_view utf8) {
-  WriteBytes(file, ToSjis(utf8));
-}
-std::string ReadBytes(const std::filesystem::path& file);
 // CP932 from a UTF-8 literal, for expected values.
 inline std::string S(std::string_view utf8) { return ToSjis(utf8); }
 // UTF-8 from CP932, for readable assertions.

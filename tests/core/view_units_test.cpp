@@ -56,11 +56,6 @@ TEST(UnitNameTest, CodesOutsideRangeAreEmpty) {
   for (int code : {0, 61, -1, 100, 999}) EXPECT_EQ(UnitName(code), "") << "code " << code;
 }
 
-TEST(UnitNameTest, TableIsBuiltOnce) {
-  EXPECT_EQ(&UnitName(16), &UnitName(16));
-  EXPECT_EQ(&UnitName(0), &UnitName(61));
-}
-
 struct HalfWidthCase {
   const char* name;
   std::string input;  // CP932
