@@ -15,6 +15,7 @@
 #include "app/form1.hpp"
 #include "app/ui.hpp"
 #include "problem_list_window.hpp"
+#include "support/clinic.hpp"
 #include "tform1.hpp"
 #include "text/cp932.hpp"
 
@@ -22,20 +23,9 @@ using namespace quillet;
 
 namespace {
 
-void WriteSjis(const QString& path, const std::string& utf8) {
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  const std::string bytes = ToSjis(utf8);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Receipt 1 clean; receipt 2 with an unknown disease (disease row 1) and an
 // unknown drug (detail row 2); then `clean` more clean receipts.
 void WriteClinic(const QString& dir, int clean) {
-  WriteSjis(dir + "/kvz.ini", "wpath=work/\r\neditor=ed\r\n");
-  WriteSjis(dir + "/work/yak.csv", "初診料,x288,111000110,0,0\r\nアムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n");
-  WriteSjis(dir + "/work/drdi.csv", "");
-  WriteSjis(dir + "/work/diag.ref", "本態性高血圧症                   8833421\r\n");
-  WriteSjis(dir + "/work/comment.yak", "%\r\n");
   std::string claims = "IR,1,13,1,1234567,,医院,202611,00,\r\n"
                        "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
                        "SY,8833421,20240101,1,,,01,\r\n"
@@ -47,7 +37,13 @@ void WriteClinic(const QString& dir, int clean) {
   for (int i = 0; i < clean; ++i)
     claims += "RE," + std::to_string(i + 3) + ",1112,202610,患者,1,19600101,70,,,,,,," + std::to_string(i + 3) +
               ",\r\nSI,11,1,111000110,,288,,\r\n";
-  WriteSjis(dir + "/work/jcsvs.uke", claims);
+  quillet::test::ClinicFixture(dir.toStdString())
+      .Settings()
+      .Drugs("初診料,x288,111000110,0,0\r\nアムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n")
+      .DrugDiseases("")
+      .Diseases("本態性高血圧症                   8833421\r\n")
+      .Comments("%\r\n")
+      .Claim(claims);
 }
 
 }  // namespace

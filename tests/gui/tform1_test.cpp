@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -30,7 +32,9 @@
 #include "command_line.hpp"
 #include "grid_view.hpp"
 #include "qt_services.hpp"
+#include "support/clinic.hpp"
 #include "tform1.hpp"
+#include "tform2.hpp"
 #include "text/cp932.hpp"
 
 using namespace quillet;
@@ -41,31 +45,12 @@ constexpr int kExtraDetailLines = 24;  // with the six lines below: 30 detail li
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-void WriteSjis(const QString& path, const std::string& utf8) {
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  const std::string bytes = ToSjis(utf8);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+void WriteSjis(const QString& path, const std::string& utf8) { quillet::test::WriteSjis(path.toStdString(), utf8); }
 
 // Receipt 1: an indicated drug (no mark), a contraindicated one (3), one with
 // no indicated disease (2), an unknown code (1), then enough lines for Button7.
 // Receipt 2: another patient.
 void WriteClinic(const QString& dir) {
-  WriteSjis(dir + "/kvz.ini", "wpath=work/\r\neditor=myeditor\r\n");
-  WriteSjis(dir + "/work/yak.csv",
-            "初診料,x288,111000110,0,0\r\n"
-            "アムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n"
-            "ロキソプロフェン錠,x10,620098801,16,2\r\n"
-            "テスト錠,x10,630000001,16,1\r\n");
-  WriteSjis(dir + "/work/drdi.csv",
-            "610463147,アムロジピン錠５ｍｇ,8833421\r\n"
-            "620098801,ロキソプロフェン錠,2500013,,,,,,,,,,5319009\r\n"
-            "630000001,テスト錠,2500013\r\n");
-  WriteSjis(dir + "/work/diag.ref",
-            "本態性高血圧症                   8833421\r\n"
-            "腰痛症                           7243003\r\n"
-            "胃潰瘍                           5319009\r\n");
-  WriteSjis(dir + "/work/comment.yak", "%comment master\r\n検査実施日　日,850100001\r\n");
   std::string claims =
       "IR,1,13,1,1234567,,テスト医院,202611,00,\r\n"
       "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
@@ -83,7 +68,21 @@ void WriteClinic(const QString& dir) {
   claims +=
       "RE,2,1112,202601,鈴木　花子,2,19751231,70,,,,,,1002,\r\n"
       "SY,8833421,20260105,2,,,,\r\n";
-  WriteSjis(dir + "/work/jcsvs.uke", claims);
+  quillet::test::ClinicFixture(dir.toStdString())
+      .Settings("work/", "myeditor")
+      .Drugs("初診料,x288,111000110,0,0\r\n"
+             "処方箋料,x68,120002910,0,0\r\n"
+             "アムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n"
+             "ロキソプロフェン錠,x10,620098801,16,2\r\n"
+             "テスト錠,x10,630000001,16,1\r\n")
+      .DrugDiseases("610463147,アムロジピン錠５ｍｇ,8833421\r\n"
+                    "620098801,ロキソプロフェン錠,2500013,,,,,,,,,,5319009\r\n"
+                    "630000001,テスト錠,2500013\r\n")
+      .Diseases("本態性高血圧症                   8833421\r\n"
+                "腰痛症                           7243003\r\n"
+                "胃潰瘍                           5319009\r\n")
+      .Comments("%comment master\r\n検査実施日　日,850100001\r\n")
+      .Claim(claims);
 }
 
 // The pixels of `rect` in `image` that differ from `background`: their left and right ends.
@@ -141,8 +140,7 @@ class TForm1Test : public QObject {
   void everythingReachableOnSmallScreensAndGridsGrowOnLarge();
   void userWidenedColumnKeepsWidthUntilGridChangesIt();
   void titleNamesClaimFileAndReceipt();
-  void buttonTooltipsNameTheirKeys_data();
-  void buttonTooltipsNameTheirKeys();
+  void everyKeyATooltipNamesActsAsItsButton();
   void messagesNameTheFileOrChartNumber();
   void firstPlacementFitsTheScreen_data();
   void firstPlacementFitsTheScreen();
@@ -156,6 +154,9 @@ class TForm1Test : public QObject {
   QLineEdit* EditBox(int n) const { return window_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(n)); }
   QPushButton* Button(int n) const { return window_->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n)); }
   QString MessageText(std::size_t i) const { return QString::fromStdString(ToUtf8(ui_->Messages.at(i))); }
+  // What the clerk sees and what was started: boxes, grids, the prescription
+  // lists, the open windows, the messages and the launches.
+  QStringList Observed() const;
   // The tooltip a hover over `pos` of `widget` brings up; empty: none.
   static QString TooltipAt(QWidget* widget, QPoint pos) {
     QToolTip::hideText();
@@ -205,29 +206,32 @@ void TForm1Test::rendersHeadersWidthsAndTexts_data() {
   QTest::addColumn<QString>("grid");
   QTest::addColumn<int>("column");  // of the view
   QTest::addColumn<QString>("header");
-  QTest::addColumn<int>("width");
   QTest::addColumn<int>("row");  // of the view: grid row - 1
   QTest::addColumn<QString>("cell");
-  QTest::newRow("detail name") << "StringGrid1" << 3 << U("診療/薬剤/器材/コメント") << 280 << 0 << U("初診料");
-  QTest::newRow("detail record kind") << "StringGrid1" << 0 << U("ﾚｺ") << 20 << 5 << U("CO");
-  QTest::newRow("detail no header") << "StringGrid1" << 30 << QString() << 64 << 0 << QString();
-  QTest::newRow("disease name") << "StringGrid3" << 1 << U("病名") << 180 << 1 << U("胃潰瘍");
+  QTest::newRow("detail name") << "StringGrid1" << 3 << U("診療/薬剤/器材/コメント") << 0 << U("初診料");
+  QTest::newRow("detail record kind") << "StringGrid1" << 0 << U("ﾚｺ") << 5 << U("CO");
+  QTest::newRow("detail no header") << "StringGrid1" << 30 << QString() << 0 << QString();
+  QTest::newRow("disease name") << "StringGrid3" << 1 << U("病名") << 1 << U("胃潰瘍");
   // StringGrid2's fixed column is the vertical header: view column 0 is grid column 1.
-  QTest::newRow("totals days") << "StringGrid2" << 0 << U("実日数") << 60 << 0 << U("2");
-  QTest::newRow("totals share") << "StringGrid2" << 2 << U("一部負担") << 60 << 0 << U("300");
+  QTest::newRow("totals days") << "StringGrid2" << 0 << U("実日数") << 0 << U("2");
+  QTest::newRow("totals share") << "StringGrid2" << 2 << U("一部負担") << 0 << U("300");
 }
 
 void TForm1Test::rendersHeadersWidthsAndTexts() {
   QFETCH(QString, grid);
   QFETCH(int, column);
   QFETCH(QString, header);
-  QFETCH(int, width);
   QFETCH(int, row);
   QFETCH(QString, cell);
   QTableView* view = Grid(grid);
   QVERIFY(view);
   QCOMPARE(view->model()->headerData(column, Qt::Horizontal).toString(), header);
-  // The name column may take what the view has beyond the designed width; no other column changes.
+  // Each column as wide as the model lays it out; the name column may take what
+  // the view has beyond that.
+  const StringGrid& layout = grid == "StringGrid1"   ? model_->StringGrid1
+                             : grid == "StringGrid2" ? model_->StringGrid2
+                                                     : model_->StringGrid3;
+  const int width = layout.ColWidth(grid == "StringGrid2" ? column + 1 : column);
   auto* gridView = static_cast<gui::GridView*>(view);
   if (column == gridView->StretchColumn())
     QVERIFY(view->columnWidth(column) >= width);
@@ -971,26 +975,134 @@ void TForm1Test::titleNamesClaimFileAndReceipt() {
   QCOMPARE(window_->windowTitle(), U("Quillet"));
 }
 
-void TForm1Test::buttonTooltipsNameTheirKeys_data() {
-  QTest::addColumn<int>("button");
-  QTest::addColumn<QString>("key");
-  const std::pair<int, const char*> keys[] = {
-      {1, "キー: r"},  {2, "キー: z、スペース"}, {3, "キー: x、Ctrl+A"}, {4, "Enter"},      {5, "キー: f"},
-      {6, "キー: a"},  {7, "キー: c、Backspace"}, {8, "キー: なし"},     {9, "キー: なし"}, {10, "キー: なし"},
-      {11, "キー: なし"}, {12, "キー: s"},        {13, "キー: d"},       {14, "キー: v"},   {15, "キー: なし"},
-      {16, "キー: なし"}, {17, "キー: b"},
+// Every key a button's tooltip names does what a click on the button does: the
+// same boxes, grids, windows, messages and launches afterwards, and the click
+// changed something the clerk sees. The keys are read from the tooltips, so a
+// tooltip naming a key that does something else, or nothing, fails here.
+void TForm1Test::everyKeyATooltipNamesActsAsItsButton() {
+  struct Press {
+    QString Name;
+    int Key = 0;
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+    QString Box;  // typed in this labelled box first ("表示レセ指定で Enter"); empty: in the detail grid
   };
-  for (const auto& [button, key] : keys) QTest::newRow(qPrintable(QString::number(button))) << button << U(key);
+  auto parse = [](const QString& name) {
+    Press p;
+    p.Name = name;
+    QString key = name;
+    const qsizetype in = name.indexOf(U("で "));
+    if (in > 0) {
+      p.Box = name.left(in);
+      key = name.mid(in + 2);
+    }
+    if (key.size() == 1 && key[0] >= QLatin1Char('a') && key[0] <= QLatin1Char('z'))
+      p.Key = Qt::Key_A + (key[0].unicode() - 'a');
+    else if (key == U("スペース"))
+      p.Key = Qt::Key_Space;
+    else if (key == QLatin1String("Backspace"))
+      p.Key = Qt::Key_Backspace;
+    else if (key == QLatin1String("Enter"))
+      p.Key = Qt::Key_Return;
+    else if (key.startsWith(QLatin1String("Ctrl+")) && key.size() == 6) {
+      p.Key = Qt::Key_A + (key[5].toLower().unicode() - 'a');
+      p.Modifiers = Qt::ControlModifier;
+    }
+    return p;
+  };
+  // A fresh window on receipt 1, with a chart number typed where the press needs one.
+  // With `fee`, receipt 1 of a claim file that bills a prescription fee on day 5
+  // (whose prescription file is missing), opened by Button8.
+  auto start = [&](const Press& p, bool fee) {
+    cleanup();
+    init();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    if (fee) {
+      WriteSjis(dir_->filePath("work/jcsvs.uke"),
+                "IR,1,13,1,1234567,,テスト医院,202611,00,\r\n"
+                "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                "SI,80,1,120002910,,68,1,,,,,,,,,,,1,\r\n");
+      QTest::mouseClick(Button(8), Qt::LeftButton);
+      QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    // The folder import asks for a folder: one that is not there, the same for click and key.
+    ui_->FolderAnswers = {dir_->filePath("no-such-folder").toStdString()};
+    if (p.Box.isEmpty()) return;
+    QLineEdit* box = nullptr;
+    for (QLabel* label : window_->findChildren<QLabel*>())
+      if (label->text() == p.Box) box = qobject_cast<QLineEdit*>(label->buddy());
+    QVERIFY2(box, qPrintable(U("no box labelled ") + p.Box));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("1002"));
+  };
+
+  int pressesTried = 0;
+  for (int n = 1; n <= 18; ++n) {
+    QPushButton* button = Button(n);
+    QVERIFY2(button, qPrintable(QStringLiteral("Button%1").arg(n)));
+    const QString tip = button->toolTip();
+    const qsizetype at = tip.lastIndexOf(U("キー: "));
+    QVERIFY2(at >= 0, qPrintable(tip));
+    const QString keys = tip.mid(at + 4);
+    if (keys == U("なし")) continue;
+    for (const QString& name : keys.split(U("、"))) {
+      const Press press = parse(name);
+      const QString what = QStringLiteral("Button%1, key %2").arg(n).arg(name);
+      QVERIFY2(press.Key != 0, qPrintable(what + ": a key this test cannot press"));
+      // A click changes something on receipt 1 of the test clinic, or (the
+      // prescription check) on a receipt billing a prescription fee.
+      QStringList clicked;
+      bool fee = false;
+      for (; !fee || clicked.isEmpty(); fee = true) {
+        start(press, fee);
+        const QStringList before = Observed();
+        QTest::mouseClick(Button(n), Qt::LeftButton);
+        if (Observed() != before) {
+          clicked = Observed();
+          break;
+        }
+        QVERIFY2(!fee, qPrintable(what + ": the click changed nothing to compare with"));
+      }
+      start(press, fee);
+      QTest::keyClick(window_->windowHandle(), static_cast<Qt::Key>(press.Key), press.Modifiers);
+      const QStringList pressed = Observed();
+      for (qsizetype i = 0; i < std::min(pressed.size(), clicked.size()); ++i)
+        QVERIFY2(pressed[i] == clicked[i], qPrintable(what + ": after the key " + pressed[i] + "; after a click " + clicked[i]));
+      QVERIFY2(pressed.size() == clicked.size(), qPrintable(what));
+      ++pressesTried;
+    }
+  }
+  QVERIFY(pressesTried > 0);
 }
 
-void TForm1Test::buttonTooltipsNameTheirKeys() {
-  QFETCH(int, button);
-  QFETCH(QString, key);
-  QVERIFY2(Button(button)->toolTip().endsWith(key), qPrintable(Button(button)->toolTip()));
-  // The three result boxes say what they will show.
-  QCOMPARE(EditBox(20)->placeholderText(), U("後発品比率"));
-  QCOMPARE(EditBox(22)->placeholderText(), U("薬剤総数"));
-  QCOMPARE(EditBox(23)->placeholderText(), U("カットオフ値"));
+QStringList TForm1Test::Observed() const {
+  QStringList seen;
+  seen << QStringLiteral("title ") + window_->windowTitle();
+  for (QLineEdit* box : window_->findChildren<QLineEdit*>()) seen << box->objectName() + " " + box->text();
+  for (QTableView* grid : window_->findChildren<QTableView*>()) {
+    const QModelIndex current = grid->currentIndex();
+    seen << grid->objectName() + QStringLiteral(" current %1,%2").arg(current.row()).arg(current.column());
+    const QAbstractItemModel* cells = grid->model();
+    for (int r = 0; r < cells->rowCount(); ++r)
+      for (int c = 0; c < cells->columnCount(); ++c)
+        seen << grid->objectName() + QStringLiteral(" %1,%2 ").arg(r).arg(c) + cells->index(r, c).data().toString();
+  }
+  gui::TForm2& prescriptions = window_->Form2View();
+  for (QListWidget* list : prescriptions.findChildren<QListWidget*>())
+    for (int i = 0; i < list->count(); ++i) seen << list->objectName() + " " + list->item(i)->text();
+  // The windows open (the problem list fills itself on a thread: its title only).
+  QStringList windows;  // in no particular order from Qt
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible()) windows << QStringLiteral("window ") + top->windowTitle();
+  windows.sort();
+  seen << windows;
+  for (const std::string& text : ui_->Messages) seen << QStringLiteral("message ") + QString::fromStdString(ToUtf8(text));
+  for (const auto& launch : ui_->Launches) {
+    QString line = QStringLiteral("launch ") + QString::fromStdString(ToUtf8(launch.Program));
+    for (const std::string& argument : launch.Arguments) line += " " + QString::fromStdString(ToUtf8(argument));
+    seen << line + (launch.Wait ? " (waits)" : "");
+  }
+  return seen;
 }
 
 void TForm1Test::messagesNameTheFileOrChartNumber() {

@@ -18,6 +18,7 @@
 #include "app/form1.hpp"
 #include "app/ui.hpp"
 #include "grid_view.hpp"
+#include "support/clinic.hpp"
 #include "tform1.hpp"
 #include "tform2.hpp"
 #include "text/cp932.hpp"
@@ -28,27 +29,22 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-void WriteSjis(const QString& path, const std::string& utf8) {
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  const std::string bytes = ToSjis(utf8);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Day 5: lines marked 0, 3, 1, 2, 0; day 9: one line marked 0.
 void WritePrescriptions(const QString& work) {
   const std::string header = "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\nh7\r\n";
-  WriteSjis(work + "/Syoho1005.txt", "青木 健一\r\n" + header +
-                                         "【内服薬】\r\n"
-                                         "1) ロキソプロフェン錠\r\n"
-                                         "2) 未登録の薬\r\n"
-                                         "3) アムロジピン錠\r\n"
-                                         "　1日1回　Ｘ7日分\r\n&\r\n");
-  WriteSjis(work + "/Syoho1009.txt", "青木 健一\r\n" + header + "1) レバミピド錠\r\n&\r\n");
-  WriteSjis(work + "/drdisy.csv",
+  quillet::test::ClinicFixture(work.toStdString())
+      .File("Syoho1005.txt", "青木 健一\r\n" + header +
+                                 "【内服薬】\r\n"
+                                 "1) ロキソプロフェン錠\r\n"
+                                 "2) 未登録の薬\r\n"
+                                 "3) アムロジピン錠\r\n"
+                                 "　1日1回　Ｘ7日分\r\n&\r\n")
+      .File("Syoho1009.txt", "青木 健一\r\n" + header + "1) レバミピド錠\r\n&\r\n")
+      .File("drdisy.csv",
             "ロキソプロフェン,7243003,,,,,,,,,,5319009\r\n"
             "レバミピド,5319009\r\n"
-            "アムロジピン,8833421\r\n");
-  WriteSjis(work + "/diag.ref",
+            "アムロジピン,8833421\r\n")
+      .File("diag.ref",
             "本態性高血圧症                   8833421\r\n"
             "胃潰瘍                           5319009\r\n");
 }
