@@ -1,6 +1,6 @@
 #include "masters/load_masters.hpp"
 
-#include <system_error>
+#include <cstdio>
 #include <utility>
 
 #include "platform/paths.hpp"
@@ -21,10 +21,12 @@ Result<LoadedMaster<T>> LoadFirst(std::initializer_list<std::filesystem::path> p
     Status status = load(*master, path);
     if (status) return LoadedMaster<T>{std::move(master), path};
     last = status.Error();
-    // A file that is there but fails to read is not passed over for another
-    // copy: the clerk must learn that this one is broken.
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) break;
+    // A file that opens but fails while being read is not passed over for
+    // another copy: the clerk must learn that this one is broken.
+    if (std::FILE* f = OpenRegularFile(path)) {
+      std::fclose(f);
+      break;
+    }
   }
   return last;
 }

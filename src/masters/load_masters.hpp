@@ -34,9 +34,9 @@ struct LoadedMaster {
 };
 
 // Each master on its own, searched in its folders in order. A file that is
-// missing or no regular file sends the search on; one that fails while being
-// read stops it (the error names the file and line). When no file was found
-// the error is the one of the last place looked.
+// missing, no regular file or not to be opened sends the search on; one that
+// fails while being read stops it (the error names the file and line). When
+// no file was found the error is the one of the last place looked.
 Result<LoadedMaster<DrugMaster>> LoadDrugMaster(const MasterFolders& folders);
 Result<LoadedMaster<DrugDiseaseTable>> LoadDrugDiseaseTable(const MasterFolders& folders, DrugDiseaseTable::Key key);
 Result<LoadedMaster<DiseaseMaster>> LoadDiseaseMaster(const MasterFolders& folders);
