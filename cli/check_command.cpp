@@ -4,15 +4,17 @@
 #include "check_command.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/form1.hpp"
-#include "app/problem_list.hpp"
 #include "check/file_check.hpp"
+#include "check/finding.hpp"
+#include "masters/load_masters.hpp"
+#include "masters/settings.hpp"
 #include "platform/paths.hpp"
 #include "receipt/claim_file.hpp"
 #include "text/cp932.hpp"
@@ -76,6 +78,9 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
+// Bad values listed by name; the rest are counted.
+constexpr std::size_t kListedBadValues = 10;
+
 class Writer {
  public:
   Writer(Format format, std::string file, std::ostream& out) : format_(format), file_(std::move(file)), out_(out) {}
@@ -125,17 +130,28 @@ class Writer {
     first_ = false;
   }
 
-  void End(int receipts) {
+  // `bad` are the values of the file that are no numbers where numbers
+  // belong: counted, and the first of them listed with their line and field.
+  void End(int receipts, const std::vector<BadValue>& bad) {
     receipts_ = receipts;
+    const std::size_t listed = std::min(bad.size(), kListedBadValues);
     if (format_ == Format::Json) {
       json counts = json::object();
       for (FindingKind k : kFindingKinds) counts[std::string(FindingKindName(k))] = counts_[static_cast<std::size_t>(k)];
-      out_ << (first_ ? "" : "\n") << "], \"receipts\": " << receipts << ", \"counts\": " << counts.dump() << "}\n";
+      json badList = json::array();
+      for (std::size_t i = 0; i < listed; ++i)
+        badList.push_back({{"file", file_}, {"line", bad[i].Line}, {"field", bad[i].Field}, {"message", ToUtf8(bad[i].Message)}});
+      out_ << (first_ ? "" : "\n") << "], \"receipts\": " << receipts << ", \"counts\": " << counts.dump()
+           << ", \"bad_values\": " << bad.size() << ", \"bad_value_list\": " << badList.dump() << "}\n";
     } else if (format_ == Format::Text) {
+      for (std::size_t i = 0; i < listed; ++i)
+        out_ << file_ << ":" << bad[i].Line << ": bad-value field " << bad[i].Field << ": " << ToUtf8(bad[i].Message) << "\n";
       std::vector<std::string> parts;
       for (FindingKind k : kFindingKinds)
         parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));
-      out_ << file_ << ": " << receipts_ << " receipts, " << Total() << " findings (" << Join(parts, ", ") << ")\n";
+      out_ << file_ << ": " << receipts_ << " receipts, " << Total() << " findings (" << Join(parts, ", ") << ")";
+      if (!bad.empty()) out_ << ", " << bad.size() << " bad values";
+      out_ << "\n";
     }
     out_.flush();
   }
@@ -155,8 +171,8 @@ class Writer {
   std::array<long long, kFindingKinds.size()> counts_{};
 };
 
-void PrintMessages(const RecordingUi& ui) {
-  for (const std::string& m : ui.Messages) std::cerr << ToUtf8(m) << "\n";
+void PrintMessages(const std::vector<std::string>& sjisMessages) {
+  for (const std::string& m : sjisMessages) std::cerr << ToUtf8(m) << "\n";
 }
 
 }  // namespace
@@ -176,14 +192,19 @@ int RunCheckCommand(int argc, char** argv) {
   }
   const Format format = formatName == "json" ? Format::Json : formatName == "csv" ? Format::Csv : Format::Text;
 
-  // The program's own start-up, without a claim file: nothing is written.
-  RecordingUi ui;
-  Form1Model form(ui, ui);
-  form.FormCreate("");
-  PrintMessages(ui);
-  ui.Messages.clear();
-  const Masters masters = MastersOf(form);
-  if (!masters.Drugs || !masters.Diseases || !masters.Comments) return 2;  // the start-up stopped
+  // The program's own start-up: the settings and masters of the current
+  // folder, with the program's messages.
+  MasterFolders folders;
+  const Result<ClinicSettings> settings = ReadClinicSettings(folders.Resolve("kvz.ini"));
+  if (!settings) {
+    std::cerr << "kvz.iniが見つかりません\n";
+    return 2;
+  }
+  folders.WorkPath = settings->WorkPath.value_or("");
+  const LoadedMasters loaded = LoadMasters(folders);
+  PrintMessages(MasterMessages(loaded.Problems));
+  if (!loaded.Complete()) return 2;  // the start-up stopped
+  const Masters masters = loaded.View();
   if (claimFile.empty()) {
     std::cerr << "quillet-cli check: no claim file given\n";
     return 2;
@@ -192,19 +213,28 @@ int RunCheckCommand(int argc, char** argv) {
   // One pass over the file, without an index: a receipt number the index
   // would refuse does not keep the file from being checked.
   ClaimFile file;
-  if (!file.Open(NativePath(ToSjis(claimFile)))) {
-    std::cerr << "ファイル不明です\n";
+  if (const Status opened = file.Open(NativePath(ToSjis(claimFile))); !opened) {
+    std::cerr << "ファイル不明です: " << claimFile << " (" << ToUtf8(opened.Error().Text) << ")\n";
     return 2;
   }
   Writer writer(format, claimFile, std::cout);
   writer.Begin();
   int receipts = 0;
-  CheckEveryReceipt(file, masters, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
-    ++receipts;
-    for (const Finding& f : findings) writer.Add(MakeRow(receipt, f, masters), f.Kind);
-    return true;
-  });
-  writer.End(receipts);
+  const Status checked =
+      CheckEveryReceipt(file, masters, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
+        ++receipts;
+        for (const Finding& f : findings) writer.Add(MakeRow(receipt, f, masters), f.Kind);
+        return true;
+      });
+  if (!checked) {
+    // A file cut short by a failed read is no checked file: no summary.
+    std::cout.flush();
+    FileError error = checked.Error();
+    error.File = ToSjis(claimFile);
+    std::cerr << ToUtf8(Describe(error)) << "\n";
+    return 2;
+  }
+  writer.End(receipts, file.BadValues());
   return writer.Total() > 0 ? 1 : 0;
 }
 

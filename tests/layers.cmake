@@ -1,16 +1,9 @@
 # The folders of src/ are the layers: a file may include its own folder and the
-# layers below it, never a layer above or beside it.
+# layers below it, never a layer above or beside it. The libraries of the build
+# enforce the same rule when compiling; this check also names includes without
+# a folder and includes from outside the core.
 #   cmake -DSRC=<src folder> -P layers.cmake
-set(level_text 0)
-set(level_platform 0)
-set(level_masters 1)
-set(level_view 2)
-set(level_receipt 2)
-set(level_check 3)
-set(level_analysis 3)
-set(level_prescription 3)
-set(level_external 3)
-set(level_app 4)
+include(${SRC}/layers.cmake)
 
 file(GLOB_RECURSE sources RELATIVE "${SRC}" "${SRC}/*.cpp" "${SRC}/*.hpp")
 set(faults "")
@@ -33,7 +26,7 @@ foreach(source IN LISTS sources)
     endif()
     if(NOT DEFINED level_${target})
       string(APPEND faults "${source}: includes ${header}, outside the core\n")
-    elseif(NOT (level_${target} LESS level_${layer} OR (level_${target} EQUAL 0 AND level_${layer} EQUAL 0)))
+    elseif(NOT level_${target} LESS level_${layer})
       string(APPEND faults "${source}: includes ${header}, a layer above or beside ${layer}/\n")
     endif()
   endforeach()

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "masters/load_masters.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 
@@ -102,61 +103,59 @@ void Form1Model::Startup(const std::string& firstArgument) {
 }
 
 void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<BadValue>& bad) {
-  constexpr std::size_t kShown = 10;
-  for (std::size_t i = 0; i < bad.size() && i < kShown; ++i) dialogs_.ShowMessage(LocatedMessage(sjisFileName, bad[i]));
-  if (bad.size() > kShown)
-    dialogs_.ShowMessage(std::string(sjisFileName) + ToSjis(": ほかに" + std::to_string(bad.size() - kShown) + "件の不正な値があります"));
+  for (const std::string& m : BadValueMessages(sjisFileName, bad)) dialogs_.ShowMessage(m);
 }
 
 void Form1Model::NoteBadValue(const ConversionError& e) { showingBadValues_.push_back({showingLine_, e.what()}); }
 
 bool Form1Model::LoadDrugMaster() {
-  auto load = [&](const std::filesystem::path& path) {
-    FDrugMaster = std::make_unique<DrugMaster>();
-    if (!FDrugMaster->Load(path)) return false;
-    readFiles_.push_back(path);
-    ShowBadValues("yak.csv", FDrugMaster->BadValues());
-    return true;
-  };
-  if (load(Resolve("yak.csv")) || load(Resolve(FWorkPath + "yak.csv"))) return true;
-  FDrugMaster.reset();
-  return false;
+  auto loaded = quillet::LoadDrugMaster({CurrentFolder, FWorkPath});
+  if (!loaded) {
+    FDrugMaster.reset();
+    return false;
+  }
+  readFiles_.push_back(loaded->Path);
+  FDrugMaster = std::move(loaded->Master);
+  ShowBadValues("yak.csv", FDrugMaster->BadValues());
+  return true;
 }
 
 void Form1Model::LoadDrugDiseaseMasters() {
   auto load = [&](std::unique_ptr<DrugDiseaseTable>& table, const char* name, DrugDiseaseTable::Key key) {
-    table = std::make_unique<DrugDiseaseTable>();
-    for (const std::filesystem::path& path : {Resolve(name), Resolve(FWorkPath + name)}) {
-      if (!table->Load(path, key)) continue;
-      readFiles_.push_back(path);
-      ShowBadValues(name, table->BadValues());
-      return true;
+    auto loaded = LoadDrugDiseaseTable({CurrentFolder, FWorkPath}, key);
+    if (!loaded) {
+      table.reset();
+      return false;
     }
-    table.reset();
-    return false;
+    readFiles_.push_back(loaded->Path);
+    table = std::move(loaded->Master);
+    ShowBadValues(name, table->BadValues());
+    return true;
   };
   if (!load(FDrugDiseaseTable, "drdi.csv", DrugDiseaseTable::Key::DrugCode)) Message("drdi.csvが見つかりません");
   load(FDrugDiseaseNameTable, "drdisy.csv", DrugDiseaseTable::Key::DrugName);
 }
 
 bool Form1Model::LoadDiseaseMaster() {
-  FDiseaseMaster = std::make_unique<DiseaseMaster>();
-  if (FDiseaseMaster->Load(Resolve(FWorkPath + "diag.ref"))) {
-    readFiles_.push_back(Resolve(FWorkPath + "diag.ref"));
-    return true;
+  auto loaded = quillet::LoadDiseaseMaster({CurrentFolder, FWorkPath});
+  if (!loaded) {
+    FDiseaseMaster.reset();
+    return false;
   }
-  FDiseaseMaster.reset();
-  return false;
+  readFiles_.push_back(loaded->Path);
+  FDiseaseMaster = std::move(loaded->Master);
+  return true;
 }
 
 bool Form1Model::LoadCommentMaster() {
-  FCommentMaster = std::make_unique<CommentMaster>();
-  if (FCommentMaster->Load(Resolve(FWorkPath + "comment.yak"))) {
-    readFiles_.push_back(Resolve(FWorkPath + "comment.yak"));
-    return true;
+  auto loaded = quillet::LoadCommentMaster({CurrentFolder, FWorkPath});
+  if (!loaded) {
+    FCommentMaster.reset();
+    return false;
   }
-  FCommentMaster.reset();
-  return false;
+  readFiles_.push_back(loaded->Path);
+  FCommentMaster = std::move(loaded->Master);
+  return true;
 }
 
 void Form1Model::FormClose() {

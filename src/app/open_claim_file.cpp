@@ -45,8 +45,9 @@ bool Form1Model::IndexReceiptFile() {
     if (h.Name) Edit(3) = *h.Name;
     if (h.ClaimMonth) Edit(15) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
   };
+  Status built;
   try {
-    FClaimFile.BuildIndex();
+    built = FClaimFile.BuildIndex();
   } catch (...) {
     showFacility();
     CloseClaimFile();
@@ -54,6 +55,13 @@ bool Form1Model::IndexReceiptFile() {
     throw;
   }
   showFacility();
+  if (!built) {
+    // A read that failed: the file is not walked cut short.
+    dialogs_.ShowMessage(Describe(built.Error()));
+    CloseClaimFile();
+    fail();
+    return false;
+  }
   FReceiptCount = static_cast<std::int32_t>(FReceiptIndex.size());
   FCurrentReceipt = 0;
   ShowBadValues(SjisFileName(FReceiptFileName), FClaimFile.BadValues());

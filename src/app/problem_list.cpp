@@ -78,7 +78,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
         std::error_code ec;
         const auto size = std::filesystem::file_size(path, ec);
         bytesTotal_ = ec ? 0 : static_cast<std::int64_t>(size);
-        CheckEveryReceipt(
+        const Status checked = CheckEveryReceipt(
             file, masters,
             [&](const Receipt& receipt, const std::vector<Finding>& findings) {
               ProblemReceipt& r = outcome.Receipts.emplace_back();
@@ -97,7 +97,12 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
               return true;
             },
             &cancel_);
-        if (cancel_) outcome.End = State::Cancelled;
+        if (!checked) {
+          outcome.End = State::Failed;
+          outcome.Error = Describe(checked.Error());
+        } else if (cancel_) {
+          outcome.End = State::Cancelled;
+        }
       }
     } catch (const std::exception& e) {
       outcome.End = State::Failed;

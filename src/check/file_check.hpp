@@ -11,9 +11,9 @@ namespace quillet {
 
 // Reads every receipt of the open file in one pass and hands it to `visit`
 // with its findings; `visit` returns false to stop. Stops early, too, when
-// `cancel` is set.
-void CheckEveryReceipt(ClaimFile& file, const Masters& masters,
-                       const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
-                       const std::atomic<bool>* cancel = nullptr);
+// `cancel` is set. A read that fails ends the pass with the error.
+Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
+                         const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
+                         const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace quillet

@@ -73,12 +73,6 @@ const EditorEntry* FindEntry(std::string_view editorPath) {
 
 }  // namespace
 
-std::optional<EditorTraits> RecognizeEditor(std::string_view editorPath) {
-  const EditorEntry* e = FindEntry(editorPath);
-  if (!e) return std::nullopt;
-  return e->Traits;
-}
-
 std::vector<std::string> KnownEditorNames() {
   std::vector<std::string> names;
   for (const EditorEntry& e : Table()) names.emplace_back(e.Traits.Name);

@@ -14,10 +14,6 @@ struct EditorTraits {
   bool TakesWindowOptions;    // understands the "/sw,*" and "/(x,y,w,h)" window options
 };
 
-// The editor the setting names, or nothing when the table does not know it.
-// "EmEditor.exe" wins over "Hidemaru.exe" when the setting holds both names.
-std::optional<EditorTraits> RecognizeEditor(std::string_view editorPath);
-
 // The editors of the table, for help texts and notes.
 std::vector<std::string> KnownEditorNames();
 

@@ -32,17 +32,21 @@ bool DiseaseMaster::ParseLine(std::string_view text, DiseaseEntry& entry) {
   return true;
 }
 
-bool DiseaseMaster::Load(const std::filesystem::path& path) {
+Status DiseaseMaster::Load(const std::filesystem::path& path) {
   rows_.clear();
   diseases_.clear();
   modifiers_.clear();
   nameCount_ = 0;
   LineReader reader;
-  if (!reader.Open(path)) return false;
+  if (Status opened = reader.Open(path); !opened) return opened;
   TextLine line;
   DiseaseEntry entry;
   while (reader.ReadLine(line)) {
     if (ParseLine(line.Text, entry)) rows_.push_back(std::move(entry));
+  }
+  if (Status read = reader.ReadStatus(); !read) {
+    rows_.clear();
+    return read;
   }
 
   // Disease names come first; the first shorter code (row 0 aside) starts the
@@ -59,7 +63,7 @@ bool DiseaseMaster::Load(const std::filesystem::path& path) {
     auto& index = row < names ? diseases_ : modifiers_;
     index.try_emplace(rows_[row].Code, row);  // the first row of a code wins
   }
-  return true;
+  return {};
 }
 
 const std::string* DiseaseMaster::FindDiseaseByCode(std::string_view code) const {
@@ -120,11 +124,11 @@ bool CommentMaster::ParseLine(std::string_view text, CommentEntry& entry) {
   return true;
 }
 
-bool CommentMaster::Load(const std::filesystem::path& path) {
+Status CommentMaster::Load(const std::filesystem::path& path) {
   rows_.clear();
   byCode_.clear();
   LineReader reader;
-  if (!reader.Open(path)) return false;
+  if (Status opened = reader.Open(path); !opened) return opened;
   TextLine line;
   // Every line takes a row, so row numbers stay line numbers minus one.
   while (reader.ReadLine(line)) {
@@ -134,7 +138,12 @@ bool CommentMaster::Load(const std::filesystem::path& path) {
     rows_.push_back(std::move(entry));
     if (!rows_.back().Code.empty()) byCode_.try_emplace(rows_.back().Code, row);
   }
-  return true;
+  if (Status read = reader.ReadStatus(); !read) {
+    rows_.clear();
+    byCode_.clear();
+    return read;
+  }
+  return {};
 }
 
 const std::string* CommentMaster::FindCommentByCode(std::string_view code) const {

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/error.hpp"
+
 namespace quillet {
 
 struct DiseaseEntry {
@@ -17,8 +19,9 @@ struct DiseaseEntry {
 
 class DiseaseMaster {
  public:
-  // False when the file cannot be opened.
-  bool Load(const std::filesystem::path& path);
+  // The error says why the file cannot be read (missing, no regular file, a
+  // failed read); then no row is kept.
+  Status Load(const std::filesystem::path& path);
 
   // First row among the disease-name rows (0 .. NameCount()-1) whose Code equals `code`.
   const std::string* FindDiseaseByCode(std::string_view code) const;
@@ -59,9 +62,10 @@ struct CommentEntry {
 
 class CommentMaster {
  public:
-  // False when the file cannot be opened. Every line is a row; "%" lines and
+  // The error says why the file cannot be read (missing, no regular file, a
+  // failed read); then no row is kept. Every line is a row; "%" lines and
   // lines without a comma give empty rows.
-  bool Load(const std::filesystem::path& path);
+  Status Load(const std::filesystem::path& path);
   // Text of the first row whose Code equals `code`.
   const std::string* FindCommentByCode(std::string_view code) const;
   // The whole first row whose Code equals `code`.

@@ -73,13 +73,13 @@ std::vector<std::string> SplitCommaText(std::string_view line) {
   return columns;
 }
 
-bool DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
+Status DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
   rows_.clear();
   byCode_.clear();
   byFirstChar_.clear();
   badValues_.clear();
   std::string data;
-  if (!ReadWholeFile(path, data)) return false;
+  if (Status read = ReadWholeFile(path, data); !read) return read;
 
   // drdi.csv: code, name, 13 disease codes; drdisy.csv: name, 13 disease codes.
   const std::size_t firstDiseaseColumn = key == Key::DrugCode ? 2 : 1;
@@ -88,6 +88,7 @@ bool DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
     ++lineNumber;
     const std::vector<std::string> columns = SplitCommaText(line);
     DrugDiseaseEntry entry;
+    std::size_t column = 0;  // 0-based column being read
     try {
       if (key == Key::DrugCode) {
         // Converted even when empty: a missing code is a broken row, not a zero.
@@ -97,13 +98,13 @@ bool DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
         entry.DrugName = columns[0];
       }
       for (std::size_t slot = 0; slot < entry.DiseaseCodes.size(); ++slot) {
-        const std::size_t column = firstDiseaseColumn + slot;
+        column = firstDiseaseColumn + slot;
         if (column >= columns.size()) break;
         if (!columns[column].empty()) entry.DiseaseCodes[slot] = StrToInt(columns[column]);
       }
     } catch (const ConversionError& e) {
       // A bad row costs that row only.
-      badValues_.push_back({lineNumber, e.what()});
+      badValues_.push_back({lineNumber, e.what(), static_cast<std::int32_t>(column + 1)});
       continue;
     }
 
@@ -114,7 +115,7 @@ bool DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
     if (!added.DrugName.empty())
       byFirstChar_[added.DrugName.substr(0, CharLength(added.DrugName, 0))].push_back(row);
   }
-  return true;
+  return {};
 }
 
 const DrugDiseaseEntry* DrugDiseaseTable::FindDrugDiseaseByCode(std::string_view code) const {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/error.hpp"
 #include "text/number.hpp"
 
 namespace quillet {
@@ -33,10 +34,11 @@ class DrugDiseaseTable {
   enum class Key { DrugCode, DrugName };
 
   // Reads drdi.csv (Key::DrugCode) or drdisy.csv (Key::DrugName) whole; every
-  // line is a row, empty lines included. False when the file cannot be opened
-  // or is no regular file. A line whose code column is not an integer is
-  // skipped and listed in BadValues().
-  bool Load(const std::filesystem::path& path, Key key);
+  // line is a row, empty lines included. The error says why the file cannot
+  // be read (missing, no regular file, a failed read); then no row is kept. A
+  // line whose code column is not an integer is skipped and listed in
+  // BadValues() with its line and column.
+  Status Load(const std::filesystem::path& path, Key key);
   const std::vector<BadValue>& BadValues() const { return badValues_; }
 
   // First row whose DrugCode equals `code` read as a decimal number; a code

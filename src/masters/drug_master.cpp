@@ -34,7 +34,9 @@ std::string_view ColumnAt(std::string_view text, std::size_t from, std::size_t& 
 
 }  // namespace
 
-bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry) {
+bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry, std::int32_t* column) {
+  std::int32_t unused = 0;
+  std::int32_t& at = column ? *column : unused;
   entry = DrugEntry{};
   if (text.size() < 15) return false;
   const std::size_t c1 = text.find(',');
@@ -48,6 +50,7 @@ bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry) {
     const std::size_t skip =
         (IsSjisLeadByte(static_cast<unsigned char>(column2[0])) && column2.size() > 1) ? 2 : 1;
     std::string_view number = column2.substr(skip);
+    at = 2;
     if (!number.empty()) {
       entry.NumericValue = number.find('.') != std::string_view::npos
                                ? StrToFloat(number)
@@ -61,16 +64,18 @@ bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry) {
   if (c3 == std::string_view::npos || c3 + 1 >= text.size() || !IsDigit(text[c3 + 1])) return true;
 
   std::size_t c4 = 0;
+  at = 4;
   entry.UnitCode = StrToInt(ColumnAt(text, c3 + 1, c4));
   if (c4 == std::string_view::npos || c4 + 1 >= text.size() || !IsDigit(text[c4 + 1])) return true;
 
   // Column 5 is the last column: everything after it belongs to the number,
   // so stray further columns surface as a conversion error.
+  at = 5;
   entry.GenericCategory = StrToInt(text.substr(c4 + 1));
   return true;
 }
 
-bool DrugMaster::Load(const std::filesystem::path& path) {
+Status DrugMaster::Load(const std::filesystem::path& path) {
   rows_.clear();
   digitSlots_.clear();
   digitCount_ = 0;
@@ -78,20 +83,27 @@ bool DrugMaster::Load(const std::filesystem::path& path) {
   byName_.clear();
   badValues_.clear();
   LineReader reader;
-  if (!reader.Open(path)) return false;
+  if (Status opened = reader.Open(path); !opened) return opened;
   // The lookups are built once over all rows, each table sized for them. A
   // row with a bad number costs that row only.
   std::string_view line;
   DrugEntry entry;
+  std::int32_t column = 0;
   while (reader.ReadLine(line)) {
     try {
-      if (ParseLine(line, entry)) rows_.push_back(std::move(entry));
+      if (ParseLine(line, entry, &column)) rows_.push_back(std::move(entry));
     } catch (const ConversionError& e) {
-      badValues_.push_back({reader.LineNumber(), e.what()});
+      badValues_.push_back({reader.LineNumber(), e.what(), column});
     }
   }
+  if (Status read = reader.ReadStatus(); !read) {
+    // Never half a master: a drug missing from it would look unknown.
+    rows_.clear();
+    badValues_.clear();
+    return read;
+  }
   BuildLookups();
-  return true;
+  return {};
 }
 
 void DrugMaster::BuildLookups() {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/error.hpp"
 #include "text/number.hpp"
 
 namespace quillet {
@@ -21,10 +22,11 @@ struct DrugEntry {
 
 class DrugMaster {
  public:
-  // Reads yak.csv. False when the file cannot be opened (or is no regular
-  // file). A row whose number column is not a number is skipped and listed in
-  // BadValues(); the rows around it load.
-  bool Load(const std::filesystem::path& path);
+  // Reads yak.csv. The error says why the file cannot be read (missing, no
+  // regular file, a failed read), and then no row is kept. A row whose number
+  // column is not a number is skipped and listed in BadValues() with its line
+  // and column; the rows around it load.
+  Status Load(const std::filesystem::path& path);
   const std::vector<BadValue>& BadValues() const { return badValues_; }
 
   // First row (file order, every row) whose Code equals `code` byte for byte.
@@ -41,8 +43,9 @@ class DrugMaster {
 
   // Parses one line of yak.csv (line ends already removed). False when the
   // line is passed over (shorter than 15 bytes, no comma). A bad number
-  // raises ConversionError.
-  static bool ParseLine(std::string_view text, DrugEntry& entry);
+  // raises ConversionError; `column` (when given) holds the 1-based column
+  // being read at that moment.
+  static bool ParseLine(std::string_view text, DrugEntry& entry, std::int32_t* column = nullptr);
 
  private:
   void BuildLookups();

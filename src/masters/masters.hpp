@@ -20,9 +20,6 @@ struct Masters {
   const std::string* FindModifier(std::string_view code) const {
     return Diseases ? Diseases->FindModifierByCode(code) : nullptr;
   }
-  const std::string* FindComment(std::string_view code) const {
-    return Comments ? Comments->FindCommentByCode(code) : nullptr;
-  }
 };
 
 }  // namespace quillet

@@ -100,36 +100,19 @@ bool MakeBlocking(int fd) {
 }  // namespace
 #endif
 
-std::FILE* OpenRegularFile(const std::filesystem::path& path) {
-#ifdef _WIN32
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-  return _wfopen(path.c_str(), L"rb");
-#else
-  // Non-blocking: opening a FIFO without a writer must not wait.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd == -1) return nullptr;
-  struct stat st{};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !MakeBlocking(fd)) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* f = fdopen(fd, "rb");
-  if (!f) ::close(fd);
-  return f;
-#endif
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+Status ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
   bytes.clear();
-  std::FILE* f = OpenRegularFile(path);
-  if (!f) return false;
+  FileError why;
+  std::FILE* f = OpenRegularFile(path, why);
+  if (!f) return why;
   char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
   const bool ok = !std::ferror(f);
   std::fclose(f);
-  return ok;
+  if (ok) return {};
+  bytes.clear();
+  return ReadError(path, 0);
 }
 
 std::FILE* CreateListFile(const std::filesystem::path& path, const std::vector<std::filesystem::path>& keep) {

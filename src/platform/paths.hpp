@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/regular_file.hpp"  // OpenRegularFile, for the readers of this layer and above
+
 namespace quillet {
 
 // A drive letter ("C:\...", either case) is looked up below the folder named by
@@ -20,13 +22,9 @@ std::filesystem::path NativePath(std::string_view sjisPath);
 // std::fopen for a native path (wide on Windows, so CP932 names survive).
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
-// Opens a file for reading (binary) only when it is a regular file (a link to
-// one is followed). A folder, a device such as /dev/zero or a FIFO is refused
-// without blocking, so that no read can hang or run without end.
-std::FILE* OpenRegularFile(const std::filesystem::path& path);
-
-// Reads a regular file whole; false when OpenRegularFile refuses it or a read fails.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+// Reads a regular file whole; the error says why OpenRegularFile refused it or
+// that a read failed (then `bytes` is empty).
+Status ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
 // Creates or empties a list file the program writes, for binary writing. Refused
 // (nullptr) when the path is a link, is not a regular file, or is the same file

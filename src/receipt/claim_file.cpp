@@ -1,10 +1,18 @@
 #include "receipt/claim_file.hpp"
 
+#include "receipt/claim_line.hpp"
 #include "text/number.hpp"
 
 namespace quillet {
 
-bool ClaimFile::Open(const std::filesystem::path& path) {
+namespace {
+
+// RE field 2, the receipt number.
+constexpr std::int32_t kReceiptNumberField = 2;
+
+}  // namespace
+
+Status ClaimFile::Open(const std::filesystem::path& path) {
   reader_.Close();
   index_.clear();
   badValues_.clear();
@@ -14,11 +22,11 @@ bool ClaimFile::Open(const std::filesystem::path& path) {
 
 void ClaimFile::Close() { reader_.Close(); }
 
-void ClaimFile::BuildIndex() {
+Status ClaimFile::BuildIndex() {
   index_.clear();
   badValues_.clear();
   facility_ = {};
-  if (!reader_.IsOpen()) return;
+  if (!reader_.IsOpen()) return {};
   reader_.Seek(StartPosition(), 1);
   try {
     // Fields are cut as views of the line: no text is copied except what the
@@ -45,7 +53,7 @@ void ClaimFile::BuildIndex() {
           entry.ReceiptNumber = StrToInt(f[0]);
         } catch (const ConversionError& e) {
           // The receipt stays in the index; its number shows as written.
-          badValues_.push_back({entry.LineNumber, e.what()});
+          badValues_.push_back({entry.LineNumber, e.what(), kReceiptNumberField});
         }
         entry.PatientName = f[3];
         entry.ChartNumber = f[12];
@@ -57,8 +65,13 @@ void ClaimFile::BuildIndex() {
     index_.clear();
     throw;
   }
+  if (Status read = reader_.ReadStatus(); !read) {
+    index_.clear();
+    return read;
+  }
   index_.shrink_to_fit();
   if (!index_.empty()) reader_.Seek(index_[0].FilePosition, index_[0].LineNumber);
+  return {};
 }
 
 void ClaimFile::Read(std::int32_t n, Receipt& out) {
@@ -81,8 +94,9 @@ void ClaimFile::Read(std::int32_t n, Receipt& out) {
   out.Finish();
 }
 
-void ClaimFile::ForEachReceipt(const std::function<bool(const Receipt&)>& visit) {
-  if (!reader_.IsOpen()) return;
+Status ClaimFile::ForEachReceipt(const std::function<bool(const Receipt&)>& visit) {
+  badValues_.clear();
+  if (!reader_.IsOpen()) return {};
   reader_.Seek(StartPosition(), 1);
   Receipt receipt;
   bool inReceipt = false;
@@ -92,8 +106,18 @@ void ClaimFile::ForEachReceipt(const std::function<bool(const Receipt&)>& visit)
     if (text.starts_with("RE,")) {
       if (inReceipt) {
         receipt.Finish();
-        if (!visit(receipt)) return;
+        if (!visit(receipt)) return {};
         ++position;
+      }
+      // The receipt is checked all the same; its number is listed as the index lists it.
+      std::string_view number;
+      CutClaimFields(text.substr(3), false, &number, 1);
+      if (!IsInteger(number)) {
+        try {
+          StrToInt(number);
+        } catch (const ConversionError& e) {
+          badValues_.push_back({reader_.LineNumber(), e.what(), kReceiptNumberField});
+        }
       }
       receipt.Clear();
       receipt.Position = position;
@@ -101,10 +125,12 @@ void ClaimFile::ForEachReceipt(const std::function<bool(const Receipt&)>& visit)
     }
     if (inReceipt) receipt.Add(text, reader_.LineNumber());
   }
+  if (Status read = reader_.ReadStatus(); !read) return read;
   if (inReceipt) {
     receipt.Finish();
     visit(receipt);
   }
+  return {};
 }
 
 }  // namespace quillet

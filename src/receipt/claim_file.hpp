@@ -31,23 +31,26 @@ class ClaimFile {
   ClaimFile(ClaimFile&&) noexcept = default;
   ClaimFile& operator=(ClaimFile&&) noexcept = default;
 
-  // Opens the file for reading; false when it cannot be read as a file. The
-  // index and the facility header are empty until BuildIndex.
-  bool Open(const std::filesystem::path& path);
+  // Opens the file for reading; the error says why it cannot be read as a
+  // file (missing, no regular file). The index and the facility header are
+  // empty until BuildIndex.
+  Status Open(const std::filesystem::path& path);
   // Closes the file; the index stays as the last pass left it.
   void Close();
   bool IsOpen() const { return reader_.IsOpen(); }
 
   // One pass over the whole file: the facility header and an entry for every
   // RE line. A receipt number that is not an integer costs only itself: the
-  // receipt is indexed (number 0) and the value is listed in BadValues().
-  void BuildIndex();
+  // receipt is indexed (number 0) and the value is listed in BadValues(). A
+  // read that fails leaves no index (never half of one) and is the error.
+  Status BuildIndex();
+  // The receipt numbers of the last pass (BuildIndex or ForEachReceipt) that
+  // are no integers, at RE field 2.
   const std::vector<BadValue>& BadValues() const { return badValues_; }
   // Open and BuildIndex together.
-  bool OpenIndexed(const std::filesystem::path& path) {
-    if (!Open(path)) return false;
-    BuildIndex();
-    return true;
+  Status OpenIndexed(const std::filesystem::path& path) {
+    if (Status opened = Open(path); !opened) return opened;
+    return BuildIndex();
   }
 
   const FacilityHeader& Facility() const { return facility_; }
@@ -67,8 +70,9 @@ class ClaimFile {
 
   // Reads every receipt from the first RE line on, in one pass, handing each to
   // `visit` (the same object, refilled); `visit` returns false to stop early.
-  // Lines before the first RE line belong to no receipt.
-  void ForEachReceipt(const std::function<bool(const Receipt&)>& visit);
+  // Lines before the first RE line belong to no receipt. A read that fails
+  // ends the pass with the error; the receipt it cut short is not handed on.
+  Status ForEachReceipt(const std::function<bool(const Receipt&)>& visit);
 
   // The reader under the file, for whole-file passes of their own.
   LineReader& Reader() { return reader_; }

@@ -35,8 +35,6 @@ class ClaimRecord {
   // True when field n is closed by a comma: what readers that leave the last
   // field out see (the header readers).
   bool Closed(int n) const { return n >= 2 && static_cast<std::size_t>(n) <= commas_.size(); }
-  // Field n when it is closed by a comma, else the empty text.
-  std::string_view ClosedField(int n) const { return Closed(n) ? Field(n) : std::string_view(); }
 
   // The fields as SplitClaimFields cuts the rest of the line.
   ClaimFields Fields(bool takeLast) const;

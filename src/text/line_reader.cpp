@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/paths.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet {
 namespace {
@@ -25,6 +25,8 @@ LineReader::~LineReader() { Close(); }
 
 LineReader::LineReader(LineReader&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
+      path_(std::move(other.path_)),
+      failed_(std::exchange(other.failed_, false)),
       buffer_(std::move(other.buffer_)),
       capacity_(std::exchange(other.capacity_, 0)),
       begin_(std::exchange(other.begin_, 0)),
@@ -36,6 +38,8 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
   if (this != &other) {
     Close();
     file_ = std::exchange(other.file_, nullptr);
+    path_ = std::move(other.path_);
+    failed_ = std::exchange(other.failed_, false);
     buffer_ = std::move(other.buffer_);
     capacity_ = std::exchange(other.capacity_, 0);
     begin_ = std::exchange(other.begin_, 0);
@@ -46,19 +50,28 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
   return *this;
 }
 
-bool LineReader::Open(const std::filesystem::path& path) {
+Status LineReader::Open(const std::filesystem::path& path) {
   Close();
   // Regular files only: a FIFO would block, a device never end.
-  file_ = OpenRegularFile(path);
+  FileError why;
+  file_ = OpenRegularFile(path, why);
+  path_ = path;
   position_ = 0;
   lineNumber_ = 0;
-  return file_ != nullptr;
+  if (!file_) return why;
+  return {};
+}
+
+Status LineReader::ReadStatus() const {
+  if (!failed_) return {};
+  return ReadError(path_, lineNumber_ + 1);
 }
 
 void LineReader::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   begin_ = end_ = 0;
+  failed_ = false;
 }
 
 bool LineReader::Fill() {
@@ -81,11 +94,14 @@ bool LineReader::Fill() {
   }
   const std::size_t n = std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_);
   end_ += n;
-  return n > 0;
+  // A failed read ends the lines here: the bytes before it may stop in the
+  // middle of a line, and half a line is no line.
+  if (std::ferror(file_)) failed_ = true;
+  return n > 0 && !failed_;
 }
 
 bool LineReader::ReadLine(std::string_view& text) {
-  if (!file_) return false;
+  if (!file_ || failed_) return false;
   std::size_t scanned = 0;  // bytes of the pending line known to hold no line end
   std::size_t length = 0;   // bytes of the line with its line end
   std::size_t contentLength = 0;
@@ -105,6 +121,7 @@ bool LineReader::ReadLine(std::string_view& text) {
         }
         // A CR at the end of what was read: the next byte tells CR LF from a lone CR.
         if (!Fill()) {
+          if (failed_) return false;
           length = contentLength + 1;
           break;
         }
@@ -120,7 +137,7 @@ bool LineReader::ReadLine(std::string_view& text) {
     }
     if (!Fill()) {
       // End of file: what is left is a last line without a line end.
-      if (end_ == begin_) return false;
+      if (failed_ || end_ == begin_) return false;
       contentLength = length = end_ - begin_;
       break;
     }
@@ -147,7 +164,7 @@ bool LineReader::ReadLine(TextLine& line) {
 void LineReader::Seek(std::int64_t position, std::int64_t lineNumber) {
   if (!file_) return;
   std::clearerr(file_);
-  SeekTo(file_, position);
+  failed_ = SeekTo(file_, position) != 0;
   begin_ = end_ = 0;
   position_ = position;
   lineNumber_ = lineNumber > 0 ? lineNumber - 1 : 0;

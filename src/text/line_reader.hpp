@@ -2,13 +2,17 @@
 // Reading text files line by line, whole lines of any length. A line ends at
 // LF, CR LF or a lone CR. Each line comes with the byte position before it and
 // its true 1-based line number, without its line end; a last line without a
-// line end is returned like any other. Only regular files are read.
+// line end is returned like any other. Only regular files are read. A read that
+// fails ends the lines like the end of the file, but ReadStatus() tells the two
+// apart: a file cut short by a failing disk is never taken for a whole one.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "text/error.hpp"
 
 namespace quillet {
 
@@ -28,22 +32,28 @@ class LineReader {
   LineReader& operator=(LineReader&& other) noexcept;
 
   // Opens a regular file for reading (binary: positions are byte offsets). A
-  // folder, device or FIFO is refused: false, as for a missing file.
-  bool Open(const std::filesystem::path& path);
+  // missing file, a folder, a device or a FIFO is refused with an error that
+  // names the file and says which it was.
+  Status Open(const std::filesystem::path& path);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
 
-  // Reads the next line; false at the end of the file.
+  // Reads the next line; false at the end of the file or when a read failed.
   bool ReadLine(TextLine& line);
   // Reads the next line without copying it: `text` points into the reader and
   // stays valid until the next read, seek or close. Whole-file passes use it.
   bool ReadLine(std::string_view& text);
   // 1-based number of the line read last (0 before the first).
   std::int64_t LineNumber() const { return lineNumber_; }
+  // Whether a read failed: after ReadLine gave false, Ok means the end of the
+  // file. The error names the file and the line that could not be read.
+  Status ReadStatus() const;
+  bool Failed() const { return failed_; }
   // Position before the next line.
   std::int64_t Tell() const { return position_; }
   // Moves to a position taken from Tell() or TextLine::Position; the line
   // number of the line there is given by the caller (0 when it does not matter).
+  // A failed read is forgotten: the next read tries again.
   void Seek(std::int64_t position, std::int64_t lineNumber = 0);
 
  private:
@@ -51,6 +61,8 @@ class LineReader {
   bool Fill();
 
   std::FILE* file_ = nullptr;
+  std::filesystem::path path_;      // for the error of a failed read
+  bool failed_ = false;
   std::unique_ptr<char[]> buffer_;  // bytes read from the file
   std::size_t capacity_ = 0;
   std::size_t begin_ = 0;           // first byte not yet returned

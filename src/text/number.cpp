@@ -54,9 +54,22 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
+FileError LocatedError(std::string sjisFile, const BadValue& bad) {
+  return {std::move(sjisFile), bad.Line, bad.Field, bad.Message};
+}
+
 std::string LocatedMessage(std::string_view sjisFileName, const BadValue& bad) {
   static const std::string lineWord = ToSjis("行目: ");
   return std::string(sjisFileName) + " " + std::to_string(bad.Line) + lineWord + bad.Message;
+}
+
+std::vector<std::string> BadValueMessages(std::string_view sjisFileName, const std::vector<BadValue>& bad) {
+  constexpr std::size_t kShown = 10;
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < bad.size() && i < kShown; ++i) out.push_back(LocatedMessage(sjisFileName, bad[i]));
+  if (bad.size() > kShown)
+    out.push_back(std::string(sjisFileName) + ToSjis(": ほかに" + std::to_string(bad.size() - kShown) + "件の不正な値があります"));
+  return out;
 }
 
 bool IsInteger(std::string_view text) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include "text/error.hpp"
 
 namespace quillet {
 
@@ -32,9 +35,13 @@ bool ReadCount(std::string_view text, std::size_t maxDigits, std::int64_t& value
 
 // A value that failed its conversion and where it stands.
 struct BadValue {
-  std::int64_t Line = 0;  // 1-based line of the file
-  std::string Message;    // what() of the ConversionError
+  std::int64_t Line = 0;   // 1-based line of the file
+  std::string Message;     // what() of the ConversionError
+  std::int32_t Field = 0;  // 1-based field (column) of the line, 0 when not known
 };
+
+// The bad value as an error of the file named `sjisFile` (CP932).
+FileError LocatedError(std::string sjisFile, const BadValue& bad);
 
 // A conversion error of a pass that must stop at it, with the line it stands on.
 class LocatedConversionError : public ConversionError {
@@ -46,5 +53,9 @@ class LocatedConversionError : public ConversionError {
 // "jcsvs.uke 6行目: '2A' は有効な整数値ではありません" (CP932), from the file's name
 // (CP932) and the bad value.
 std::string LocatedMessage(std::string_view sjisFileName, const BadValue& bad);
+
+// What the program says about the bad values of one file (CP932): the first
+// ten as LocatedMessage, then one message with how many more there are.
+std::vector<std::string> BadValueMessages(std::string_view sjisFileName, const std::vector<BadValue>& bad);
 
 }  // namespace quillet

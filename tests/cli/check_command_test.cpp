@@ -195,4 +195,46 @@ TEST_F(CheckCommandTest, ExitStatuses) {
   EXPECT_FALSE(fs::exists(clinic_ / "no_code.txt"));
 }
 
+TEST_F(CheckCommandTest, BadValuesAreCountedAndListed) {
+  // Two receipt numbers that are no integers: both receipts are checked all the same.
+  {
+    std::ofstream claim(folder_ / "bad.uke", std::ios::binary);
+    claim << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+             "RE,2A,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
+             "HO,06131234,,,1,75,\r\n"
+             "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
+             "RE,,1112,202610,name,1,19620512,,,,,,,1002,\r\n"
+             "HO,06131234,,,1,75,\r\n"
+             "SI,12,1,112007410,,75,1,,,,,,,1,\r\n";
+  }
+  const auto js = Check({"--format", "json", "bad.uke"});
+  EXPECT_EQ(js.Status, 0);
+  EXPECT_EQ(js.State["receipts"], 2);
+  EXPECT_EQ(js.State["bad_values"], 2);
+  ASSERT_EQ(js.State["bad_value_list"].size(), 2u);
+  EXPECT_EQ(js.State["bad_value_list"][0],
+            json({{"file", "bad.uke"}, {"line", 2}, {"field", 2}, {"message", "'2A' は有効な整数値ではありません"}}));
+  EXPECT_EQ(js.State["bad_value_list"][1]["line"], 5);
+
+  const std::vector<std::string> text = Lines(Check({"bad.uke"}).Out);
+  ASSERT_EQ(text.size(), 3u);
+  EXPECT_EQ(text[0], "bad.uke:2: bad-value field 2: '2A' は有効な整数値ではありません");
+  EXPECT_EQ(text[1], "bad.uke:5: bad-value field 2: '' は有効な整数値ではありません");
+  EXPECT_TRUE(text[2].starts_with("bad.uke: 2 receipts, 0 findings (")) << text[2];
+  EXPECT_TRUE(text[2].ends_with("), 2 bad values")) << text[2];
+
+  // A file without them says so in JSON and nothing more in text.
+  const auto clean = Check({"--format", "json", "C:\\kvz\\work\\jcsvs.uke"});
+  EXPECT_EQ(clean.State["bad_values"], 0);
+  EXPECT_EQ(clean.State["bad_value_list"], json::array());
+}
+
+#ifdef __linux__
+TEST_F(CheckCommandTest, AFailedReadIsNoCheckedFile) {
+  const auto r = Check({"--format", "json", "/proc/self/mem"});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Out.find("\"receipts\""), std::string::npos) << r.Out;
+}
+#endif
+
 }  // namespace

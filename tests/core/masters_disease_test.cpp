@@ -54,7 +54,7 @@ TEST(DiseaseMasterParseLine, Fields) {
 
 class DiseaseMasterLoad : public ::testing::Test {
  protected:
-  bool Load(const std::vector<std::string>& lines, std::string_view lastEnd = "\n") {
+  Status Load(const std::vector<std::string>& lines, std::string_view lastEnd = "\n") {
     std::string bytes;
     for (std::size_t i = 0; i < lines.size(); ++i)
       bytes += lines[i] + (i + 1 < lines.size() ? "\r\n" : std::string(lastEnd));
@@ -192,7 +192,7 @@ TEST(MastersNationalData, DiagRefFromNationalMasters) {
 
 class CommentMasterLoad : public ::testing::Test {
  protected:
-  bool Load(std::string_view utf8) {
+  Status Load(std::string_view utf8) {
     test::WriteSjis(dir_ / "comment.yak", utf8);
     return master_.Load(dir_ / "comment.yak");
   }

@@ -45,11 +45,11 @@ TEST(DrugDiseaseSplitCommaText, Columns) {
 class DrugDiseaseLoad : public ::testing::Test {
  protected:
   // Writes raw CP932 bytes and loads them.
-  bool LoadBytes(std::string_view bytes, DrugDiseaseTable::Key key) {
+  Status LoadBytes(std::string_view bytes, DrugDiseaseTable::Key key) {
     test::WriteBytes(dir_ / "master.csv", bytes);
     return table_.Load(dir_ / "master.csv", key);
   }
-  bool Load(std::string_view utf8, DrugDiseaseTable::Key key) { return LoadBytes(S(utf8), key); }
+  Status Load(std::string_view utf8, DrugDiseaseTable::Key key) { return LoadBytes(S(utf8), key); }
 
   test::TempDir dir_;
   DrugDiseaseTable table_;

@@ -83,7 +83,7 @@ TEST(DrugMasterParseLine, BadNumbersRaiseConversionError) {
 class DrugMasterLoad : public ::testing::Test {
  protected:
   // Loads yak.csv written from UTF-8 text.
-  bool Load(std::string_view utf8) {
+  Status Load(std::string_view utf8) {
     test::WriteSjis(dir_ / "yak.csv", utf8);
     return master_.Load(dir_ / "yak.csv");
   }

@@ -1,0 +1,136 @@
+#include "masters/load_masters.hpp"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/paths.hpp"
+#include "text/cp932.hpp"
+#include "text/number.hpp"
+#include "text/regular_file.hpp"
+
+namespace quillet {
+namespace {
+
+// Loads `T` from the first of `paths` that is a file; `load` is the master's
+// own Load with its arguments bound.
+template <typename T, typename LoadFn>
+Result<LoadedMaster<T>> LoadFirst(std::initializer_list<std::filesystem::path> paths, LoadFn load) {
+  FileError last;
+  for (const std::filesystem::path& path : paths) {
+    auto master = std::make_unique<T>();
+    Status status = load(*master, path);
+    if (status) return LoadedMaster<T>{std::move(master), path};
+    last = status.Error();
+    // A file that opens but fails while being read is not passed over for
+    // another copy: the clerk must learn that this one is broken.
+    if (std::FILE* f = OpenRegularFile(path)) {
+      std::fclose(f);
+      break;
+    }
+  }
+  return last;
+}
+
+template <typename T>
+void AddBadValues(std::vector<MasterProblem>& problems, const char* name, const LoadedMaster<T>& loaded) {
+  const std::string file = SjisPathName(loaded.Path);
+  for (const BadValue& bad : loaded.Master->BadValues()) problems.push_back({name, false, LocatedError(file, bad)});
+}
+
+}  // namespace
+
+std::filesystem::path MasterFolders::Resolve(std::string_view sjisPath) const {
+  std::filesystem::path p = NativePath(sjisPath);
+  if (p.is_relative() && !Current.empty()) return Current / p;
+  return p;
+}
+
+Result<LoadedMaster<DrugMaster>> LoadDrugMaster(const MasterFolders& folders) {
+  return LoadFirst<DrugMaster>({folders.Resolve("yak.csv"), folders.Resolve(folders.WorkPath + "yak.csv")},
+                               [](DrugMaster& m, const std::filesystem::path& p) { return m.Load(p); });
+}
+
+Result<LoadedMaster<DrugDiseaseTable>> LoadDrugDiseaseTable(const MasterFolders& folders,
+                                                            DrugDiseaseTable::Key key) {
+  const std::string name = key == DrugDiseaseTable::Key::DrugCode ? "drdi.csv" : "drdisy.csv";
+  return LoadFirst<DrugDiseaseTable>({folders.Resolve(name), folders.Resolve(folders.WorkPath + name)},
+                                     [key](DrugDiseaseTable& m, const std::filesystem::path& p) { return m.Load(p, key); });
+}
+
+Result<LoadedMaster<DiseaseMaster>> LoadDiseaseMaster(const MasterFolders& folders) {
+  return LoadFirst<DiseaseMaster>({folders.Resolve(folders.WorkPath + "diag.ref")},
+                                  [](DiseaseMaster& m, const std::filesystem::path& p) { return m.Load(p); });
+}
+
+Result<LoadedMaster<CommentMaster>> LoadCommentMaster(const MasterFolders& folders) {
+  return LoadFirst<CommentMaster>({folders.Resolve(folders.WorkPath + "comment.yak")},
+                                  [](CommentMaster& m, const std::filesystem::path& p) { return m.Load(p); });
+}
+
+LoadedMasters LoadMasters(const MasterFolders& folders) {
+  LoadedMasters out;
+  auto notLoaded = [&](const char* name, const FileError& error) { out.Problems.push_back({name, true, error}); };
+
+  auto drugs = LoadDrugMaster(folders);
+  if (!drugs) {
+    notLoaded("yak.csv", drugs.Error());
+    return out;
+  }
+  out.Files.push_back(drugs->Path);
+  AddBadValues(out.Problems, "yak.csv", drugs.Value());
+  out.Drugs = std::move(drugs->Master);
+
+  auto indications = LoadDrugDiseaseTable(folders, DrugDiseaseTable::Key::DrugCode);
+  if (indications) {
+    out.Files.push_back(indications->Path);
+    AddBadValues(out.Problems, "drdi.csv", indications.Value());
+    out.Indications = std::move(indications->Master);
+  } else {
+    notLoaded("drdi.csv", indications.Error());
+  }
+  auto byName = LoadDrugDiseaseTable(folders, DrugDiseaseTable::Key::DrugName);
+  if (byName) {
+    out.Files.push_back(byName->Path);
+    AddBadValues(out.Problems, "drdisy.csv", byName.Value());
+    out.IndicationsByName = std::move(byName->Master);
+  } else {
+    notLoaded("drdisy.csv", byName.Error());
+  }
+
+  auto diseases = LoadDiseaseMaster(folders);
+  if (!diseases) {
+    notLoaded("diag.ref", diseases.Error());
+    return out;
+  }
+  out.Files.push_back(diseases->Path);
+  out.Diseases = std::move(diseases->Master);
+
+  auto comments = LoadCommentMaster(folders);
+  if (!comments) {
+    notLoaded("comment.yak", comments.Error());
+    return out;
+  }
+  out.Files.push_back(comments->Path);
+  out.Comments = std::move(comments->Master);
+  return out;
+}
+
+std::vector<std::string> MasterMessages(const std::vector<MasterProblem>& problems) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < problems.size();) {
+    const MasterProblem& p = problems[i];
+    if (p.NotLoaded) {
+      if (p.Master != "drdisy.csv") out.push_back(p.Master + ToSjis("が見つかりません"));
+      ++i;
+      continue;
+    }
+    // The bad values of one master stand together.
+    std::vector<BadValue> bad;
+    for (; i < problems.size() && !problems[i].NotLoaded && problems[i].Master == p.Master; ++i)
+      bad.push_back({problems[i].Error.Line, problems[i].Error.Text, problems[i].Error.Field});
+    for (std::string& m : BadValueMessages(p.Master, bad)) out.push_back(std::move(m));
+  }
+  return out;
+}
+
+}  // namespace quillet
