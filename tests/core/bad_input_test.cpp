@@ -214,6 +214,9 @@ TEST_F(NoCodeSafetyTest, ListNeverEmptiesAnInputAndFollowsNoLink) {
        "work/jcsvs.uke", {"work/comment.yak"}},
       {"hard link to the settings", [](const fs::path& d) { fs::create_hard_link(d / "kvz.ini", d / "no_code.txt"); },
        "work/jcsvs.uke", {"kvz.ini"}},
+      // A second name of a file the program does not know: emptying the list would empty it.
+      {"hard link to a file outside", [](const fs::path& d) { fs::create_hard_link(d / "outside.txt", d / "no_code.txt"); },
+       "work/jcsvs.uke", {"outside.txt"}},
 #ifndef _WIN32
       {"link to a file outside", [](const fs::path& d) { fs::create_symlink(d / "outside.txt", d / "no_code.txt"); },
        "work/jcsvs.uke", {"outside.txt"}},
