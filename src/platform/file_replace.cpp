@@ -38,7 +38,7 @@ void RemoveStaleCopies(const std::filesystem::path& to) {
   std::error_code ec;
   const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const auto& name = it->path().filename().native();
+    const auto name = it->path().filename().native();
     std::error_code typeError;
     if (name.compare(0, prefix.size(), prefix) == 0 && it->is_regular_file(typeError) && !it->is_symlink(typeError))
       std::filesystem::remove(it->path(), typeError);

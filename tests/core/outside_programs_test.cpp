@@ -365,14 +365,16 @@ TEST_F(FolderImportTest, LinksAreNeitherCopiedFromNorWrittenThrough) {
   EXPECT_EQ(ReadBytes(dir_ / "precious"), "someone else's file");
 }
 
-// A copy killed at any moment leaves the old claim file or the new one, whole.
+// A copy killed at any moment leaves the old claim file or the new one, whole:
+// kills come later and later until one comes after the copy was done.
 TEST_F(FolderImportTest, AKilledImportNeverLeavesTheClaimFileCut) {
-  const std::string older(3 << 20, 'o');
-  const std::string newer(24 << 20, 'n');
+  const std::string older(1 << 20, 'o');
+  const std::string newer(8 << 20, 'n');
   WriteBytes(dir_ / "src" / "jcsvs.uke", newer);
   const std::filesystem::path target = dir_ / "work" / "jcsvs.uke";
-  int sawOld = 0, sawNew = 0;
-  for (int delayMicros : {0, 200, 1000, 3000, 8000, 20000, 50000, 120000}) {
+  int sawOld = 0;
+  bool sawNew = false;
+  for (useconds_t delay = 100; !sawNew && delay < 20'000'000; delay *= 2) {
     WriteBytes(target, older);
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -380,21 +382,23 @@ TEST_F(FolderImportTest, AKilledImportNeverLeavesTheClaimFileCut) {
       ImportReceiptFolder(Source(), "work/", dir_.path());
       _exit(0);
     }
-    usleep(static_cast<useconds_t>(delayMicros));
+    usleep(delay);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     const std::string now = ReadBytes(target);
-    ASSERT_TRUE(now == older || now == newer) << "after " << delayMicros << " us: " << now.size() << " bytes";
-    (now == older ? sawOld : sawNew)++;
+    ASSERT_TRUE(now == older || now == newer) << "killed after " << delay << " us: " << now.size() << " bytes";
+    if (now == older) ++sawOld;
+    sawNew = now == newer;
   }
-  // The next import finishes the job and sweeps away what a killed one left.
+  EXPECT_GT(sawOld, 0);
+  EXPECT_TRUE(sawNew);
+  // The next import sweeps away the copies the killed ones left.
+  WriteBytes(target, older);
   Import(Source());
   EXPECT_EQ(ReadBytes(target), newer);
   for (const auto& e : std::filesystem::directory_iterator(dir_ / "work"))
     EXPECT_EQ(e.path().filename().string().find(".quillet-new-"), std::string::npos) << e.path();
-  RecordProperty("old", sawOld);
-  RecordProperty("new", sawNew);
 }
 #endif
 
