@@ -6,9 +6,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/file_check.hpp"
@@ -39,20 +42,32 @@ struct Row {
   std::int64_t Computed = 0;
 };
 
+// A text from the file, cut at kTextLimit characters ("…" marks the cut), so
+// that one long name cannot multiply into every finding of its receipt.
+constexpr std::size_t kTextLimit = 120;
+std::string Bounded(const std::string& utf8) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // a continuation byte
+    if (++characters > kTextLimit) return utf8.substr(0, i) + "\xE2\x80\xA6";
+  }
+  return utf8;
+}
+
 Row MakeRow(const Receipt& receipt, const Finding& f, const Masters& masters) {
   Row row;
   row.Receipt = receipt.Position + 1;
-  row.Chart = ToUtf8(receipt.ChartNumber());
-  row.Patient = ToUtf8(receipt.PatientName());
+  row.Chart = Bounded(ToUtf8(receipt.ChartNumber()));
+  row.Patient = Bounded(ToUtf8(receipt.PatientName()));
   row.Line = f.Line;
   row.Kind = std::string(FindingKindName(f.Kind));
   row.Record = f.Record;
-  row.Code = ToUtf8(f.Code);
-  row.Name = ToUtf8(f.Name);
+  row.Code = Bounded(ToUtf8(f.Code));
+  row.Name = Bounded(ToUtf8(f.Name));
   for (const std::string& name : DiseaseNamesOf(f.Kind, f.DiseaseCodes, masters.Diseases))
-    row.Diseases.push_back(ToUtf8(name));
+    row.Diseases.push_back(Bounded(ToUtf8(name)));
   row.Totals = f.OnTotalsRow();
-  row.Claimed = ToUtf8(f.Claimed);
+  row.Claimed = Bounded(ToUtf8(f.Claimed));
   row.Computed = f.Computed;
   return row;
 }
@@ -70,16 +85,43 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
   return out;
 }
 
-// A CSV field, quoted when it holds a comma, a quote or a line end.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+// A CSV field, quoted when it holds a comma, a quote or a line end. A text
+// from the file that a spreadsheet would take for a formula (=, +, -, @, tab,
+// CR first) gets a leading apostrophe, as spreadsheet makers advise.
+std::string CsvField(const std::string& text, bool fromFile) {
+  std::string cell = text;
+  if (fromFile && !cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos)
+    cell.insert(0, 1, '\'');
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
 }
 
 // Bad values listed by name; the rest are counted.
 constexpr std::size_t kListedBadValues = 10;
+
+// Control bytes shown as \xNN, so that one finding is always one line of text
+// and nothing from a file reaches the terminal as an escape sequence.
+std::string Visible(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      static const char* const kHex = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// JSON text; bytes that are not UTF-8 (a file name as the system gave it) are
+// replaced instead of stopping the output.
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 class Writer {
  public:
@@ -88,7 +130,7 @@ class Writer {
   // Findings go out as they are found, so the receipts are counted at the end.
   void Begin() {
     if (format_ == Format::Json) {
-      out_ << "{\"file\": " << json(file_).dump() << ", \"findings\": [";
+      out_ << "{\"file\": " << Dump(json(file_)) << ", \"findings\": [";
     } else if (format_ == Format::Csv) {
       // The byte-order mark makes spreadsheets read the Japanese text as UTF-8.
       out_ << "\xEF\xBB\xBF" << "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed\r\n";
@@ -99,11 +141,12 @@ class Writer {
     ++counts_[static_cast<std::size_t>(kind)];
     switch (format_) {
       case Format::Text: {
-        out_ << file_ << ":" << r.Line << ": " << r.Kind << " " << r.Record << " " << (r.Code.empty() ? "\"\"" : r.Code);
-        if (!r.Name.empty()) out_ << " " << r.Name;
-        if (r.Totals) out_ << " claimed " << (r.Claimed.empty() ? "\"\"" : r.Claimed) << " computed " << r.Computed;
-        out_ << " (receipt " << r.Receipt << ", chart " << r.Chart << ", " << r.Patient << ")";
-        if (!r.Diseases.empty()) out_ << ": " << Join(r.Diseases, ", ");
+        out_ << Visible(file_) << ":" << r.Line << ": " << r.Kind << " " << r.Record << " "
+             << (r.Code.empty() ? "\"\"" : Visible(r.Code));
+        if (!r.Name.empty()) out_ << " " << Visible(r.Name);
+        if (r.Totals) out_ << " claimed " << (r.Claimed.empty() ? "\"\"" : Visible(r.Claimed)) << " computed " << r.Computed;
+        out_ << " (receipt " << r.Receipt << ", chart " << Visible(r.Chart) << ", " << Visible(r.Patient) << ")";
+        if (!r.Diseases.empty()) out_ << ": " << Visible(Join(r.Diseases, ", "));
         out_ << "\n";
         break;
       }
@@ -115,14 +158,15 @@ class Writer {
           j["claimed"] = ClaimedJson(r.Claimed);
           j["computed"] = r.Computed;
         }
-        out_ << (first_ ? "\n  " : ",\n  ") << j.dump();
+        out_ << (first_ ? "\n  " : ",\n  ") << Dump(j);
         break;
       }
       case Format::Csv: {
-        std::vector<std::string> fields = {std::to_string(r.Receipt), r.Chart, r.Patient, std::to_string(r.Line),
-                                           r.Kind, r.Record, r.Code, r.Name, Join(r.Diseases, ", "),
-                                           r.Totals ? r.Claimed : "", r.Totals ? std::to_string(r.Computed) : ""};
-        for (std::string& f : fields) f = CsvField(f);
+        const std::vector<std::string> fields = {
+            CsvField(std::to_string(r.Receipt), false), CsvField(r.Chart, true),   CsvField(r.Patient, true),
+            CsvField(std::to_string(r.Line), false),    CsvField(r.Kind, false),   CsvField(r.Record, false),
+            CsvField(r.Code, true),                     CsvField(r.Name, true),    CsvField(Join(r.Diseases, ", "), true),
+            CsvField(r.Totals ? r.Claimed : "", true),  CsvField(r.Totals ? std::to_string(r.Computed) : "", false)};
         out_ << Join(fields, ",") << "\r\n";
         break;
       }
@@ -141,15 +185,15 @@ class Writer {
       json badList = json::array();
       for (std::size_t i = 0; i < listed; ++i)
         badList.push_back({{"file", file_}, {"line", bad[i].Line}, {"field", bad[i].Field}, {"message", ToUtf8(bad[i].Message)}});
-      out_ << (first_ ? "" : "\n") << "], \"receipts\": " << receipts << ", \"counts\": " << counts.dump()
-           << ", \"bad_values\": " << bad.size() << ", \"bad_value_list\": " << badList.dump() << "}\n";
+      out_ << (first_ ? "" : "\n") << "], \"receipts\": " << receipts << ", \"counts\": " << Dump(counts)
+           << ", \"bad_values\": " << bad.size() << ", \"bad_value_list\": " << Dump(badList) << "}\n";
     } else if (format_ == Format::Text) {
       for (std::size_t i = 0; i < listed; ++i)
-        out_ << file_ << ":" << bad[i].Line << ": bad-value field " << bad[i].Field << ": " << ToUtf8(bad[i].Message) << "\n";
+        out_ << Visible(file_) << ":" << bad[i].Line << ": bad-value field " << bad[i].Field << ": " << ToUtf8(bad[i].Message) << "\n";
       std::vector<std::string> parts;
       for (FindingKind k : kFindingKinds)
         parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));
-      out_ << file_ << ": " << receipts_ << " receipts, " << Total() << " findings (" << Join(parts, ", ") << ")";
+      out_ << Visible(file_) << ": " << receipts_ << " receipts, " << Total() << " findings (" << Join(parts, ", ") << ")";
       if (!bad.empty()) out_ << ", " << bad.size() << " bad values";
       out_ << "\n";
     }
@@ -170,6 +214,21 @@ class Writer {
   bool first_ = true;
   std::array<long long, kFindingKinds.size()> counts_{};
 };
+
+// The claim file named on the command line (UTF-8, or the bytes Linux gave):
+// a file found as the system names it is taken as it stands, whatever its
+// characters; otherwise the name is read the Windows way (drive letters,
+// backslashes, CP932) like every path of the clinic's settings.
+std::filesystem::path ClaimFilePath(const std::string& argument) {
+#ifdef _WIN32
+  const std::filesystem::path direct(std::u8string(argument.begin(), argument.end()));
+#else
+  const std::filesystem::path direct(argument);
+#endif
+  std::error_code ec;
+  if (!argument.empty() && std::filesystem::is_regular_file(direct, ec)) return direct;
+  return NativePath(ToSjis(argument));
+}
 
 void PrintMessages(const std::vector<std::string>& sjisMessages) {
   for (const std::string& m : sjisMessages) std::cerr << ToUtf8(m) << "\n";
@@ -213,8 +272,8 @@ int RunCheckCommand(int argc, char** argv) {
   // One pass over the file, without an index: a receipt number the index
   // would refuse does not keep the file from being checked.
   ClaimFile file;
-  if (const Status opened = file.Open(NativePath(ToSjis(claimFile))); !opened) {
-    std::cerr << "ファイル不明です: " << claimFile << " (" << ToUtf8(opened.Error().Text) << ")\n";
+  if (const Status opened = file.Open(ClaimFilePath(claimFile)); !opened) {
+    std::cerr << "ファイル不明です: " << Visible(claimFile) << " (" << ToUtf8(opened.Error().Text) << ")\n";
     return 2;
   }
   Writer writer(format, claimFile, std::cout);
@@ -231,10 +290,15 @@ int RunCheckCommand(int argc, char** argv) {
     std::cout.flush();
     FileError error = checked.Error();
     error.File = ToSjis(claimFile);
-    std::cerr << ToUtf8(Describe(error)) << "\n";
+    std::cerr << Visible(ToUtf8(Describe(error))) << "\n";
     return 2;
   }
   writer.End(receipts, file.BadValues());
+  // Zeros, random bytes or another kind of file: no receipt is no clean claim file.
+  if (receipts == 0) {
+    std::cerr << Visible(claimFile) << ": レセプト(RE)がありません。請求ファイルではありません\n";
+    return 2;
+  }
   return writer.Total() > 0 ? 1 : 0;
 }
 

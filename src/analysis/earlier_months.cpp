@@ -16,7 +16,45 @@ std::string WithoutCloseAndLineEnds(std::string_view text) {
   return out;
 }
 
+// Bytes of the first character of a CP932 text (0 for an empty one).
+std::size_t FirstCharacterSize(std::string_view text) {
+  if (text.empty()) return 0;
+  return text.size() >= 2 && IsSjisLeadByte(static_cast<unsigned char>(text[0])) ? 2 : 1;
+}
+
 }  // namespace
+
+bool IsPathSafeChartNumber(std::string_view chartNumber) {
+  if (chartNumber.empty()) return false;
+  for (std::size_t i = 0; i < chartNumber.size();) {
+    const unsigned char b = static_cast<unsigned char>(chartNumber[i]);
+    if (IsSjisLeadByte(b)) {
+      if (i + 1 >= chartNumber.size()) return false;
+      const unsigned char trail = static_cast<unsigned char>(chartNumber[i + 1]);
+      if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+      if (b == 0x81 && trail == 0x40) return false;  // the ideographic space
+      i += 2;
+      continue;
+    }
+    const bool allowed = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '-' ||
+                         b == '_';
+    if (!allowed) return false;
+    ++i;
+  }
+  return true;
+}
+
+bool IsWellFormedReference(std::string_view reference) {
+  if (reference.size() < 8) return false;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (reference[i] < '0' || reference[i] > '9') return false;
+  if (reference[4] != '\\') return false;
+  const std::string_view rest = reference.substr(5);
+  const std::size_t first = FirstCharacterSize(rest);
+  if (first == 0 || rest.size() < first + 1 || rest[first] != '\\') return false;
+  const std::string_view chart = rest.substr(first + 1);
+  return IsPathSafeChartNumber(chart) && chart.substr(0, first) == rest.substr(0, first);
+}
 
 std::string MonthFolderName(std::int32_t year, std::int32_t month) {
   char buffer[32];
@@ -25,8 +63,7 @@ std::string MonthFolderName(std::int32_t year, std::int32_t month) {
 }
 
 std::string PatientPathBelowRoot(std::string_view monthFolder, std::string_view chartNumber) {
-  std::size_t first = chartNumber.empty() ? 0 : 1;
-  if (first == 1 && chartNumber.size() >= 2 && IsSjisLeadByte(static_cast<unsigned char>(chartNumber[0]))) first = 2;
+  const std::size_t first = FirstCharacterSize(chartNumber);
   std::string path(monthFolder);
   path += '\\';
   path += chartNumber.substr(0, first);

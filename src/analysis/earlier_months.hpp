@@ -24,6 +24,18 @@ std::string MonthFolderName(std::int32_t year, std::int32_t month);
 // its first character (both bytes of a CP932 character).
 std::string PatientPathBelowRoot(std::string_view monthFolder, std::string_view chartNumber);
 
+// Whether a chart number may name a patient month file: not empty, only ASCII
+// letters and digits, "-", "_" and two-byte CP932 characters other than the
+// ideographic space. A chart number comes from the claim file: nothing in it
+// may leave its folder (".", separators) or be split or reinterpreted on the
+// editor's command line (blanks, quotes, % and the like).
+bool IsPathSafeChartNumber(std::string_view chartNumber);
+
+// Whether a reference (its ")", CR and LF removed) has the form YYMM\N\chart:
+// four digits, "\", the first character of the chart number, "\", a chart
+// number as IsPathSafeChartNumber allows it.
+bool IsWellFormedReference(std::string_view reference);
+
 // c:\2303\1\1234 for month folder 2303 and chart number 1234.
 std::string PatientMonthFile(std::string_view monthFolder, std::string_view chartNumber);
 

@@ -200,6 +200,9 @@ class Form1Model {
   // The reference on the first line of the treatment month's patient month
   // file; a missing file or line without "(" is told to the user.
   std::optional<std::string> ReadPriorYearReference();
+  // Whether the chart number on show can name a patient month file; when it
+  // cannot, the clerk is told, naming it.
+  bool ChartNumberNamesAFile();
 
   // Receipt display, one handler per record kind.
   // Marks the rows shown from the findings of the receipt on show: detail

@@ -25,10 +25,29 @@ void Form1Model::OpenInEditor(std::string_view windowOptions, const std::string&
   StartProgram(FEditorPath, MonthFileArguments(FEditorPath, windowOptions, file), false);
 }
 
+bool Form1Model::ChartNumberNamesAFile() {
+  if (IsPathSafeChartNumber(FChartNumber)) return true;
+  Message("カルテ番号をファイル名に使えません", FChartNumber);
+  return false;
+}
+
 std::optional<std::string> Form1Model::ReadPriorYearReference() {
+  if (!ChartNumberNamesAFile()) return std::nullopt;
   const std::string file = PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber);
   auto reference = PriorYearReference(Resolve(file));
-  if (!reference) Message("昨年度ファイルが開けません");
+  if (!reference) {
+    Message("昨年度ファイルが開けません");
+    return std::nullopt;
+  }
+  std::string bare;
+  for (char c : *reference)
+    if (c != ')' && c != '\r' && c != '\n') bare += c;
+  // The reference becomes a path handed to the editor: only the form the records
+  // system writes is taken, so that it can name no file outside the patients' folders.
+  if (!IsWellFormedReference(bare)) {
+    Message("昨年度ファイルの参照が正しくありません", *reference);
+    return std::nullopt;
+  }
   return reference;
 }
 
@@ -37,8 +56,9 @@ void Form1Model::Button1Click() {
     // A cancel is no folder: nothing is copied and nothing is said.
     const std::optional<std::string> folder = dialogs_.SelectFolder();
     if (!folder || folder->empty()) return;
-    ImportReceiptFolder(*folder, FWorkPath, [&](const std::string& text) { dialogs_.ShowMessage(text); },
-                        CurrentFolder);
+    // One box says what was copied and names each file that was not.
+    const ImportSummary summary = ImportReceiptFolder(*folder, FWorkPath, CurrentFolder);
+    if (!summary.Empty()) dialogs_.ShowMessage(DescribeImport(summary));
   });
 }
 
@@ -59,6 +79,7 @@ void Form1Model::Button5Click() {
 void Form1Model::Button6Click() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
+    if (!ChartNumberNamesAFile()) return;
     OpenInEditor(kTreatmentMonthOptions,
                  PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber));
   });
@@ -68,6 +89,7 @@ void Form1Model::Button12Click() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
     if (FPreviousMonth != 12) {
+      if (!ChartNumberNamesAFile()) return;
       OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth), FChartNumber));
       return;
     }
@@ -82,6 +104,7 @@ void Form1Model::Button13Click() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
     if (FPreviousMonth != 1 && FPreviousMonth != 12) {
+      if (!ChartNumberNamesAFile()) return;
       OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth - 1), FChartNumber));
       return;
     }

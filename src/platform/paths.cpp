@@ -121,6 +121,8 @@ std::FILE* CreateListFile(const std::filesystem::path& path, const std::vector<s
   const auto status = std::filesystem::symlink_status(path, ec);
   if (!ec && std::filesystem::exists(status)) {
     if (std::filesystem::is_symlink(status) || !std::filesystem::is_regular_file(status)) return nullptr;
+    // A second name of another file: emptying it would empty that file.
+    if (std::filesystem::hard_link_count(path, ec) != 1 || ec) return nullptr;
     for (const auto& k : keep)
       if (std::filesystem::equivalent(path, k, ec) && !ec) return nullptr;
   }
@@ -130,7 +132,8 @@ std::FILE* CreateListFile(const std::filesystem::path& path, const std::vector<s
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd == -1) return nullptr;
   struct stat st{};
-  bool refuse = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+  // A file with a second name (a hard link) is some other file as well: emptying it would empty that one.
+  bool refuse = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1;
   for (const auto& k : keep) {
     struct stat ks{};
     if (!refuse && ::stat(k.c_str(), &ks) == 0 && ks.st_dev == st.st_dev && ks.st_ino == st.st_ino) refuse = true;

@@ -27,8 +27,9 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 Status ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
 // Creates or empties a list file the program writes, for binary writing. Refused
-// (nullptr) when the path is a link, is not a regular file, or is the same file
-// as one of `keep` (files the program reads and must never empty).
+// (nullptr) when the path is a link, is not a regular file, has more than one
+// name (a hard link), or is the same file as one of `keep` (files the program
+// reads and must never empty).
 std::FILE* CreateListFile(const std::filesystem::path& path, const std::vector<std::filesystem::path>& keep);
 
 // Writes `bytes` to the file in one write call, so that a line reaches the disk

@@ -2,21 +2,38 @@
 // Copies a month's files from the records system's folder into the working
 // folder: the claim files jcsvs.uke and jcsvkk.uke and every Syoho*.txt.
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "text/error.hpp"
 
 namespace quillet {
+
+// What an import did: the files it copied (their names in the working folder)
+// and each file it could not copy, with the reason.
+struct ImportSummary {
+  std::vector<std::string> Copied;                // CP932 file names
+  std::vector<FileError> ClaimFileFailures;       // jcsvs.uke, jcsvkk.uke
+  std::vector<FileError> PrescriptionFailures;    // Syoho*.txt
+  bool Empty() const { return Copied.empty() && ClaimFileFailures.empty() && PrescriptionFailures.empty(); }
+};
 
 // `chosenFolder` and `workPath` are CP932 paths written as configured: the
 // working folder is a prefix of the destination names (it ends with its own
 // separator). Relative paths are taken below `currentFolder` (empty: the
-// process's current folder). Existing copies are replaced. Each failure is
-// reported at once through `report` (CP932 text), and the copying goes on.
+// process's current folder). Each file replaces its copy in one step (see
+// ReplaceWithCopy): an interrupted import leaves the old copy or the new one.
+// Source names are matched whatever their letter case, and each copy takes the
+// name the program reads (jcsvs.uke, SyohoMMDD.txt), so that a copy never lands
+// beside the file that is read. A failure does not stop the other copies.
 // An empty chosen folder copies nothing: it is no folder the user chose.
-void ImportReceiptFolder(std::string_view chosenFolder, std::string_view workPath,
-                         const std::function<void(const std::string&)>& report,
-                         const std::filesystem::path& currentFolder = {});
+ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_view workPath,
+                                  const std::filesystem::path& currentFolder = {});
+
+// The summary as the clerk reads it (CP932): what was copied, then each file
+// that could not be copied, named, with its reason. Empty for an empty summary.
+std::string DescribeImport(const ImportSummary& summary);
 
 // Whether a file name matches Syoho*.txt, whatever the letter case.
 bool IsPrescriptionFileName(std::string_view name);

@@ -30,25 +30,33 @@ bool ParseInt(std::string_view text, std::int32_t& value) {
 }
 
 // The text as the message quotes it: control bytes as \xNN (a NUL would end
-// the message), and no more than a message box can show.
+// the message), and no more than a message box can show. The limit counts what
+// is shown, escapes included, so that a text of control bytes stays within it.
 std::string Quoted(std::string_view text) {
   constexpr std::size_t kMaxShown = 120;
   static const std::string ellipsis = ToSjis("…");
-  const std::string_view shown = CutChars(text, kMaxShown);
   std::string out = "'";
-  for (char c : shown) {
-    const unsigned char b = static_cast<unsigned char>(c);
+  std::size_t shown = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
     // No trail byte of a two-byte character is this low, so none is split.
-    if (b < 0x20 || b == 0x7F) {
+    const bool control = b < 0x20 || b == 0x7F;
+    const std::size_t bytes = !control && IsSjisLeadByte(b) && i + 1 < text.size() ? 2 : 1;
+    const std::size_t width = control ? 4 : bytes;
+    if (shown + width > kMaxShown) break;
+    if (control) {
       static const char hex[] = "0123456789ABCDEF";
       out += "\\x";
       out += hex[b >> 4];
       out += hex[b & 0x0F];
     } else {
-      out += c;
+      out.append(text.substr(i, bytes));
     }
+    shown += width;
+    i += bytes;
   }
-  if (shown.size() < text.size()) out += ellipsis;
+  if (i < text.size()) out += ellipsis;
   return out + "'";
 }
 

@@ -198,7 +198,7 @@ TEST_F(CheckCommandTest, ExitStatuses) {
 TEST_F(CheckCommandTest, BadValuesAreCountedAndListed) {
   // Two receipt numbers that are no integers: both receipts are checked all the same.
   {
-    std::ofstream claim(folder_ / "bad.uke", std::ios::binary);
+    std::ofstream claim(clinic_ / "bad.uke", std::ios::binary);
     claim << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
              "RE,2A,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
              "HO,06131234,,,1,75,\r\n"
@@ -236,5 +236,81 @@ TEST_F(CheckCommandTest, AFailedReadIsNoCheckedFile) {
   EXPECT_EQ(r.Out.find("\"receipts\""), std::string::npos) << r.Out;
 }
 #endif
+// Texts from the claim file reach spreadsheets, terminals and JSON readers:
+// none of them can be made to run a formula, move the cursor, forge a finding
+// line or stop the output.
+TEST_F(CheckCommandTest, OutputsCannotBeTurnedAgainstTheirReaders) {
+  const std::string longName(1000, 'N');
+  const std::string esc = "\x1b[2J\x07";
+  {
+    std::ofstream claim(clinic_ / "hostile.uke", std::ios::binary);
+    claim << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+             "RE,1,1112,202610,=HYPERLINK(\"http://x\")" << esc << "\x1e" << "forged,1,19620512,,,,,,,@SUM(1),\r\n"
+             "SI,12,1,+cmd|x,,75,1,\r\n"
+             "RE,2,1112,202610," << longName << ",1,19620512,,,,,,,-2,\r\n"
+             "SI,12,1,999999999,,75,1,\r\n";
+  }
+  const auto csv = Check({"--format", "csv", "hostile.uke"});
+  EXPECT_EQ(csv.Status, 1);
+  const std::vector<std::string> rows = Lines(csv.Out, "\r\n");
+  ASSERT_GE(rows.size(), 3u) << csv.Out;
+  EXPECT_NE(rows[1].find(",'@SUM(1),\"'=HYPERLINK(\"\"http://x\"\")"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[1].find(",'+cmd|x,"), std::string::npos) << rows[1];
+  EXPECT_NE(rows.back().find(",'-2,"), std::string::npos) << rows.back();
+
+  const auto js = Check({"--format", "json", "hostile.uke"});
+  ASSERT_FALSE(js.State.is_discarded()) << js.Out;
+  const json& findings = js.State["findings"];
+  ASSERT_GE(findings.size(), 2u);
+  EXPECT_EQ(findings.front()["patient"], "=HYPERLINK(\"http://x\")" + esc + "\x1e" + "forged");
+  // A name of a thousand characters is cut, marked, in every format.
+  EXPECT_EQ(findings.back()["patient"], std::string(120, 'N') + "…");
+
+  const auto text = Check({"hostile.uke"});
+  EXPECT_EQ(text.Status, 1);
+  const std::vector<std::string> lines = Lines(text.Out);
+  // One line per finding and the summary: the record separator and the escapes forged nothing.
+  ASSERT_EQ(lines.size(), findings.size() + 1) << text.Out;
+  EXPECT_EQ(text.Out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(text.Out.find('\x1e'), std::string::npos);
+  EXPECT_NE(lines[0].find("\\x1b[2J\\x07\\x1eforged"), std::string::npos) << lines[0];
+  const std::string& last = lines[lines.size() - 2];
+  EXPECT_NE(last.find(std::string(120, 'N') + "…)"), std::string::npos) << last;
+  EXPECT_EQ(last.find(std::string(121, 'N')), std::string::npos);
+
+#ifndef _WIN32
+  // A file name that is not UTF-8, as Linux allows: replaced in the JSON, never an abort.
+  const std::string oddName = "odd\xff\xfe.uke";
+  fs::copy_file(clinic_ / "hostile.uke", clinic_ / oddName);
+  const auto odd = Check({"--format", "json", oddName});
+  EXPECT_EQ(odd.Status, 1);
+  ASSERT_FALSE(odd.State.is_discarded()) << odd.Out;
+  EXPECT_EQ(odd.State["file"], "odd\xEF\xBF\xBD\xEF\xBF\xBD.uke");
+  // A name with characters CP932 lacks is found as the system names it.
+  fs::copy_file(clinic_ / "hostile.uke", clinic_ / "claim-\xF0\x9F\x98\x80.uke");
+  EXPECT_EQ(Check({"claim-\xF0\x9F\x98\x80.uke"}).Status, 1);
+#endif
+}
+
+// A file that holds no receipt is no clean claim file: the check cannot run.
+TEST_F(CheckCommandTest, AFileWithoutReceiptsCannotBeChecked) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"zeros.uke", std::string(4096, '\0')},
+      {"random.uke", "\x93\xfa\x96\x7b\x8c\xea\x01\x02\xff\xfe garbage\n"},
+      {"header-only.uke", "IR,1,13,1,1312345,,clinic,202611,00,\r\n"},
+      {"empty.uke", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(clinic_ / c.name, std::ios::binary) << c.bytes;
+    for (const char* format : {"text", "json", "csv"}) {
+      const auto r = Check({"--format", format, c.name});
+      EXPECT_EQ(r.Status, 2) << format;
+    }
+  }
+}
 
 }  // namespace

@@ -113,9 +113,12 @@ TEST_F(OutsideProgramsCli, FolderImportCopiesIntoTheWorkingFolder) {
   EXPECT_EQ(s["messages"], json::array());
   EXPECT_FALSE(fs::exists(clinic_ / "work" / "jcsvs.uke"));
   s = run({"folder:" + (clinic_ / "from").string(), "key:r"});
-  EXPECT_EQ(s["messages"], json::array({"コピーできません"}));
+  ASSERT_EQ(s["messages"].size(), 1u);
+  const std::string said = s["messages"][0];
+  EXPECT_EQ(said.rfind("2件コピーしました\n  jcsvs.uke\n  Syoho0417.txt\nコピーできません\n  ", 0), 0u) << said;
+  EXPECT_NE(said.find("jcsvkk.uke: ファイルがありません"), std::string::npos) << said;
   EXPECT_TRUE(fs::exists(clinic_ / "work" / "jcsvs.uke"));
-  EXPECT_TRUE(fs::exists(clinic_ / "work" / "syoho0417.TXT"));
+  EXPECT_TRUE(fs::exists(clinic_ / "work" / "Syoho0417.txt"));
   EXPECT_FALSE(fs::exists(clinic_ / "work" / "Syoho0420.txt"));
 }
 

@@ -214,6 +214,9 @@ TEST_F(NoCodeSafetyTest, ListNeverEmptiesAnInputAndFollowsNoLink) {
        "work/jcsvs.uke", {"work/comment.yak"}},
       {"hard link to the settings", [](const fs::path& d) { fs::create_hard_link(d / "kvz.ini", d / "no_code.txt"); },
        "work/jcsvs.uke", {"kvz.ini"}},
+      // A second name of a file the program does not know: emptying the list would empty it.
+      {"hard link to a file outside", [](const fs::path& d) { fs::create_hard_link(d / "outside.txt", d / "no_code.txt"); },
+       "work/jcsvs.uke", {"outside.txt"}},
 #ifndef _WIN32
       {"link to a file outside", [](const fs::path& d) { fs::create_symlink(d / "outside.txt", d / "no_code.txt"); },
        "work/jcsvs.uke", {"outside.txt"}},
@@ -416,6 +419,9 @@ TEST(BadValueMessages, ControlBytesVisibleAndLongTextsCut) {
       {std::string("1\0" "2", 3), "'1\\x002' は有効な整数値ではありません"},
       {"\t\x7F", "'\\x09\\x7F' は有効な整数値ではありません"},
       {std::string(500, '9'), "'" + std::string(120, '9') + "…' は有効な整数値ではありません"},
+      // The limit counts the escapes as shown: 30 of them fill it.
+      {std::string(500, '\x01'), "'" + [] { std::string e; for (int i = 0; i < 30; ++i) e += "\\x01"; return e; }() +
+                                     "…' は有効な整数値ではありません"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     try {

@@ -8,7 +8,14 @@
 
 #include "analysis/earlier_months.hpp"
 #include "clinic_fixture.hpp"
+#include "platform/paths.hpp"
 #include "receipt/folder_import.hpp"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace quillet::test {
 namespace {
@@ -87,15 +94,12 @@ TEST_F(EarlierMonthsTest, ReferenceIsTakenFromTheWholeFirstLine) {
   const Case cases[] = {
       // Text before the parenthesis does not count.
       {"ABC(2312\\5\\5678)", {"/sw,*", kEarlier, "c:\\2312\\\\5\\5678"}, {"/sw,*", kEarlier, "c:\\2311\\\\5\\5678"}},
-      // Button13 drops every leading digit, not only the month folder.
-      {"(231215678)", {"/sw,*", kEarlier, "c:\\2312\\15678"}, {"/sw,*", kEarlier, "c:\\2311\\"}},
-      {"(2312\\15678)", {"/sw,*", kEarlier, "c:\\2312\\\\15678"}, {"/sw,*", kEarlier, "c:\\2311\\\\15678"}},
       // Longer than 23 bytes, and "(" beyond byte 23: read whole.
-      {"                              (2312\\ABCDEFGHIJKLMNOPQRSTUVWXYZ)",
-       {"/sw,*", kEarlier, "c:\\2312\\\\ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-       {"/sw,*", kEarlier, "c:\\2311\\\\ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
-      // A reference shorter than five bytes gets its "\" at the end.
-      {"(231)", {"/sw,*", kEarlier, "c:\\231\\"}, {"/sw,*", kEarlier, "c:\\2311\\"}},
+      {"                              (2312\\A\\ABCDEFGHIJKLMNOPQRSTUVWXYZ)",
+       {"/sw,*", kEarlier, "c:\\2312\\\\A\\ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+       {"/sw,*", kEarlier, "c:\\2311\\\\A\\ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
+      // A chart number of two-byte characters: its folder is its first character.
+      {"(2312\\表\\表1)", {"/sw,*", kEarlier, S("c:\\2312\\\\表\\表1")}, {"/sw,*", kEarlier, S("c:\\2311\\\\表\\表1")}},
   };
   for (const Case& c : cases) {
     WritePatientFile("2401/1/1234", std::string(c.firstLine) + "\r\n");
@@ -103,6 +107,37 @@ TEST_F(EarlierMonthsTest, ReferenceIsTakenFromTheWholeFirstLine) {
     EXPECT_EQ(OnlyLaunch(), c.button12) << c.firstLine;
     Showing(24, 1).Button13Click();
     EXPECT_EQ(OnlyLaunch(), c.button13) << c.firstLine;
+  }
+}
+
+// Chart numbers and references come from files: a value that could name a file
+// outside the patients' folders, or be split on the editor's command line, is
+// named to the clerk and nothing is read or started.
+TEST_F(EarlierMonthsTest, ValuesFromFilesNeverLeaveThePatientFolders) {
+  for (const char* chart : {"..\\..\\x\\secret.txt", "..", "", "12 34", "12\"x", "A/B", "12%PATH%", "1\t2",
+                            "１２　３"}) {
+    for (int button : {6, 12, 13}) {
+      Form1Model& m = Showing(24, 1);
+      m.FChartNumber = S(chart);
+      WritePatientFile("2401/1/1234", "(2312\\5\\5678)\r\n");
+      m.ClickButton(button);
+      EXPECT_TRUE(ui_.Launches.empty()) << chart << " Button" << button;
+      EXPECT_EQ(Messages(), std::vector<std::string>{"カルテ番号をファイル名に使えません"}) << chart << button;
+      ASSERT_EQ(ui_.Details.size(), 1u);
+      EXPECT_EQ(U(ui_.Details[0].second), chart);
+    }
+  }
+  // References that do not have the form YYMM\N\chart, with N the chart number's first character.
+  for (const char* reference : {"2312\\..\\..\\secret", "2312\\.\\.", "231215678", "231", "2312\\5\\6789",
+                                "2312\\ABCDEF", "2312\\5\\56 78", "23X2\\5\\5678", "2312\\5\\"}) {
+    WritePatientFile("2401/1/1234", std::string("(") + reference + ")\r\n");
+    for (int button : {12, 13}) {
+      Showing(24, 1).ClickButton(button);
+      EXPECT_TRUE(ui_.Launches.empty()) << reference;
+      EXPECT_EQ(Messages(), std::vector<std::string>{"昨年度ファイルの参照が正しくありません"}) << reference;
+      ASSERT_EQ(ui_.Details.size(), 1u);
+      EXPECT_EQ(U(ui_.Details[0].second), std::string(reference) + ")");
+    }
   }
 }
 
@@ -234,16 +269,25 @@ class FolderImportTest : public ClinicTest {
     std::filesystem::create_directories(clinic_ / "src");
   }
   std::string Source() const { return (clinic_ / "src").string(); }
-  std::vector<std::string> Import(const std::string& folder, const std::string& workPath = "work/") {
-    std::vector<std::string> reported;
-    ImportReceiptFolder(folder, workPath, [&](const std::string& text) { reported.push_back(U(text)); }, clinic_.Folder());
-    return reported;
+  ImportSummary Import(const std::string& folder, const std::string& workPath = "work/") {
+    return ImportReceiptFolder(folder, workPath, clinic_.Folder());
+  }
+  static std::vector<std::string> Copied(const ImportSummary& s) {
+    std::vector<std::string> names;
+    for (const std::string& n : s.Copied) names.push_back(U(n));
+    return names;
+  }
+  // Each failure as "file name: reason".
+  static std::vector<std::string> Failed(const std::vector<FileError>& errors) {
+    std::vector<std::string> out;
+    for (const FileError& e : errors) out.push_back(U(SjisFileName(e.File)) + ": " + U(e.Text));
+    return out;
   }
 };
 
-TEST_F(FolderImportTest, CopiesBothClaimFilesAndEveryPrescriptionFile) {
+TEST_F(FolderImportTest, CopiesBothClaimFilesAndEveryPrescriptionFileUnderTheNamesTheProgramReads) {
   WriteBytes(clinic_ / "src" / "jcsvs.uke", "new s");
-  WriteBytes(clinic_ / "src" / "jcsvkk.uke", "new kk");
+  WriteBytes(clinic_ / "src" / "JCSVKK.UKE", "new kk");
   WriteBytes(clinic_ / "src" / "jcsvk.uke", "not copied");
   WriteBytes(clinic_ / "src" / "Syoho1009.txt", "p1");
   WriteBytes(clinic_ / "src" / "syoho0417.TXT", "p2");
@@ -254,35 +298,49 @@ TEST_F(FolderImportTest, CopiesBothClaimFilesAndEveryPrescriptionFile) {
   WriteBytes(clinic_ / "work" / "jcsvs.uke", "older copy");
   WriteBytes(clinic_ / "work" / "Syoho1009.txt", "older copy");
 
-  EXPECT_TRUE(Import(Source()).empty());
+  ImportSummary s = Import(Source());
+  EXPECT_EQ(Copied(s), (std::vector<std::string>{"jcsvs.uke", "jcsvkk.uke", "Syoho.txt", "Syoho1009.txt",
+                                                  "Syoho0417.txt"}));
+  EXPECT_TRUE(s.ClaimFileFailures.empty());
+  EXPECT_TRUE(s.PrescriptionFailures.empty());
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "new s");
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "new kk");
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho1009.txt"), "p1");
-  EXPECT_EQ(ReadBytes(clinic_ / "work" / "syoho0417.TXT"), "p2");
-  EXPECT_EQ(ReadBytes(clinic_ / "work" / "SYOHO.txt"), "p3");
-  EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "jcsvk.uke"));
-  EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "Syoho1009.txt.bak"));
-  EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "xSyoho1.txt"));
-  EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "Syoho0420.txt"));
-  // Twice from the same folder: replaced without a word.
+  // The program reads SyohoMMDD.txt: a copy under the records system's case would
+  // stand beside the file that is read on a case-sensitive system.
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho0417.txt"), "p2");
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho.txt"), "p3");
+  for (const char* absent : {"jcsvk.uke", "Syoho1009.txt.bak", "xSyoho1.txt", "Syoho0420.txt", "syoho0417.TXT"})
+    EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / absent)) << absent;
+  // Twice from the same folder: replaced, and no copy in the making is left behind.
   WriteBytes(clinic_ / "src" / "jcsvs.uke", "newer s");
-  EXPECT_TRUE(Import(Source() + "/").empty());
+  EXPECT_EQ(Import(Source() + "/").Copied.size(), 5u);
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "newer s");
+  for (const auto& e : std::filesystem::directory_iterator(clinic_ / "work"))
+    EXPECT_EQ(e.path().filename().string().find(".quillet-new-"), std::string::npos) << e.path();
 }
 
-TEST_F(FolderImportTest, EachFailureIsReportedAndTheRestIsCopied) {
+TEST_F(FolderImportTest, EachFailureNamesItsFileAndTheRestIsCopied) {
   WriteBytes(clinic_ / "src" / "jcsvs.uke", "s");
-  for (const char* name : {"Syoho0101.txt", "Syoho0102.txt", "Syoho0103.txt"}) WriteBytes(clinic_ / "src" / name, name);
-  EXPECT_EQ(Import(Source()), std::vector<std::string>{"コピーできません"});
-  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "s");
-  EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho0103.txt"), "Syoho0103.txt");
-  // A working folder that does not exist: every copy fails, each is told.
-  EXPECT_EQ(Import(Source(), "nowhere/"),
-            (std::vector<std::string>{"コピーできません", "コピーできません", "処方ファイルをコピーできません",
-                                      "処方ファイルをコピーできません", "処方ファイルをコピーできません"}));
-  // A folder with no prescription files and no claim files.
+  for (const char* name : {"Syoho0101.txt", "Syoho0102.txt"}) WriteBytes(clinic_ / "src" / name, name);
+  ImportSummary s = Import(Source());
+  EXPECT_EQ(Failed(s.ClaimFileFailures), std::vector<std::string>{"jcsvkk.uke: ファイルがありません"});
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho0102.txt"), "Syoho0102.txt");
+  EXPECT_EQ(U(DescribeImport(s)), "3件コピーしました\n  jcsvs.uke\n  Syoho0101.txt\n  Syoho0102.txt\nコピーできません\n  " +
+                                      U(s.ClaimFileFailures[0].File) + ": ファイルがありません");
+  // A working folder that does not exist: every copy fails, each named.
+  s = Import(Source(), "nowhere/");
+  EXPECT_TRUE(s.Copied.empty());
+  EXPECT_EQ(Failed(s.ClaimFileFailures),
+            (std::vector<std::string>{"jcsvs.uke: 書き込めません", "jcsvkk.uke: ファイルがありません"}));
+  EXPECT_EQ(Failed(s.PrescriptionFailures),
+            (std::vector<std::string>{"Syoho0101.txt: 書き込めません", "Syoho0102.txt: 書き込めません"}));
+  // A folder with no files at all: two named failures, not two identical boxes.
   std::filesystem::create_directories(clinic_ / "empty");
-  EXPECT_EQ(Import((clinic_ / "empty").string()), (std::vector<std::string>{"コピーできません", "コピーできません"}));
+  s = Import((clinic_ / "empty").string());
+  EXPECT_EQ(Failed(s.ClaimFileFailures),
+            (std::vector<std::string>{"jcsvs.uke: ファイルがありません", "jcsvkk.uke: ファイルがありません"}));
+  EXPECT_TRUE(Import("").Empty());
 }
 
 TEST_F(FolderImportTest, WindowsPathsGoThroughTheDriveMapping) {
@@ -292,12 +350,70 @@ TEST_F(FolderImportTest, WindowsPathsGoThroughTheDriveMapping) {
   WriteBytes(clinic_ / "src" / "rece" / "jcsvs.uke", "s");
   WriteBytes(clinic_ / "src" / "rece" / "jcsvkk.uke", "kk");
   WriteBytes(clinic_ / "src" / "rece" / "Syoho1009.txt", "p");
-  EXPECT_TRUE(Import("E:\\rece", "W:\\").empty());
+  EXPECT_EQ(Copied(Import("E:\\rece", "W:\\")), (std::vector<std::string>{"jcsvs.uke", "jcsvkk.uke", "Syoho1009.txt"}));
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "kk");
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho1009.txt"), "p");
   UnsetEnv("QUILLET_DRIVE_E");
   UnsetEnv("QUILLET_DRIVE_W");
 }
+
+#ifndef _WIN32
+TEST_F(FolderImportTest, LinksAreNeitherCopiedFromNorWrittenThrough) {
+  WriteBytes(clinic_ / "secret", "not a claim file");
+  WriteBytes(clinic_ / "precious", "someone else's file");
+  std::filesystem::create_symlink(clinic_ / "secret", clinic_ / "src" / "jcsvs.uke");
+  std::filesystem::create_symlink(clinic_ / "secret", clinic_ / "src" / "Syoho0101.txt");
+  WriteBytes(clinic_ / "src" / "jcsvkk.uke", "kk");
+  WriteBytes(clinic_ / "work" / "jcsvs.uke", "the clinic's claims");
+  std::filesystem::create_symlink(clinic_ / "precious", clinic_ / "work" / "jcsvkk.uke");
+
+  ImportSummary s = Import(Source());
+  EXPECT_EQ(Failed(s.ClaimFileFailures), std::vector<std::string>{"jcsvs.uke: リンクなのでコピーしません"});
+  EXPECT_EQ(Failed(s.PrescriptionFailures), std::vector<std::string>{"Syoho0101.txt: リンクなのでコピーしません"});
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "the clinic's claims");
+  EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "Syoho0101.txt"));
+  // The link in the working folder is replaced by the copy; what it named is untouched.
+  EXPECT_FALSE(std::filesystem::is_symlink(clinic_ / "work" / "jcsvkk.uke"));
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "kk");
+  EXPECT_EQ(ReadBytes(clinic_ / "precious"), "someone else's file");
+}
+
+// A copy killed at any moment leaves the old claim file or the new one, whole:
+// kills come later and later until one comes after the copy was done.
+TEST_F(FolderImportTest, AKilledImportNeverLeavesTheClaimFileCut) {
+  const std::string older(1 << 20, 'o');
+  const std::string newer(8 << 20, 'n');
+  WriteBytes(clinic_ / "src" / "jcsvs.uke", newer);
+  const std::filesystem::path target = clinic_ / "work" / "jcsvs.uke";
+  int sawOld = 0;
+  bool sawNew = false;
+  for (useconds_t delay = 100; !sawNew && delay < 20'000'000; delay *= 2) {
+    WriteBytes(target, older);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      ImportReceiptFolder(Source(), "work/", clinic_.Folder());
+      _exit(0);
+    }
+    usleep(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string now = ReadBytes(target);
+    ASSERT_TRUE(now == older || now == newer) << "killed after " << delay << " us: " << now.size() << " bytes";
+    if (now == older) ++sawOld;
+    sawNew = now == newer;
+  }
+  EXPECT_GT(sawOld, 0);
+  EXPECT_TRUE(sawNew);
+  // The next import sweeps away the copies the killed ones left.
+  WriteBytes(target, older);
+  Import(Source());
+  EXPECT_EQ(ReadBytes(target), newer);
+  for (const auto& e : std::filesystem::directory_iterator(clinic_ / "work"))
+    EXPECT_EQ(e.path().filename().string().find(".quillet-new-"), std::string::npos) << e.path();
+}
+#endif
 
 TEST_F(FolderImportTest, Button1ImportsFromTheChosenFolderAndACancelDoesNothing) {
   WriteBytes(clinic_ / "src" / "jcsvs.uke", "s");
@@ -312,7 +428,9 @@ TEST_F(FolderImportTest, Button1ImportsFromTheChosenFolderAndACancelDoesNothing)
   m.Button1Click();
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "s");
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "kept");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"コピーできません"});
+  // One box: what was copied, and the file that was not.
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("1件コピーしました\n  jcsvs.uke\nコピーできません\n  ", 0), 0u) << Messages()[0];
   // The import leaves the prescription window alone.
   EXPECT_TRUE(m.Form2.Visible);
 }

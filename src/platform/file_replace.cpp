@@ -1,0 +1,198 @@
+#include "platform/file_replace.hpp"
+
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "text/cp932.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#endif
+
+namespace quillet {
+namespace {
+
+FileError ErrorAbout(const std::filesystem::path& file, std::string_view utf8Text) {
+  return FileError{SjisOfPath(file), 0, 0, ToSjis(utf8Text)};
+}
+
+// The copy is written under a name of its own beside the target; one left by a
+// copy that was killed is removed by the next copy to the same target.
+std::filesystem::path::string_type TempPrefix(const std::filesystem::path& to) {
+  std::filesystem::path::string_type prefix = std::filesystem::path(".").native();
+  prefix += to.filename().native();
+  prefix += std::filesystem::path(".quillet-new-").native();
+  return prefix;
+}
+
+void RemoveStaleCopies(const std::filesystem::path& to) {
+  const auto prefix = TempPrefix(to);
+  std::error_code ec;
+  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto name = it->path().filename().native();
+    std::error_code typeError;
+    if (name.compare(0, prefix.size(), prefix) == 0 && it->is_regular_file(typeError) && !it->is_symlink(typeError))
+      std::filesystem::remove(it->path(), typeError);
+  }
+}
+
+#ifdef _WIN32
+
+struct Handle {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ~Handle() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+
+Status Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  Handle in;
+  // Opening the reparse point itself shows a link for what it is.
+  in.h = CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (in.h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return ErrorAbout(from, "ファイルがありません");
+    return ErrorAbout(from, "開けません");
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(in.h, &info)) return ErrorAbout(from, "開けません");
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return ErrorAbout(from, "リンクなのでコピーしません");
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(in.h) != FILE_TYPE_DISK)
+    return ErrorAbout(from, "通常のファイルではありません");
+
+  RemoveStaleCopies(to);
+  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+  std::filesystem::path temp;
+  Handle out;
+  for (unsigned n = 0; n < 100 && out.h == INVALID_HANDLE_VALUE; ++n) {
+    temp = folder / (TempPrefix(to) + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n));
+    out.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out.h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (out.h == INVALID_HANDLE_VALUE) return ErrorAbout(to, "書き込めません");
+
+  auto fail = [&](const std::filesystem::path& file, std::string_view text) {
+    CloseHandle(out.h);
+    out.h = INVALID_HANDLE_VALUE;
+    DeleteFileW(temp.c_str());
+    return Status(ErrorAbout(file, text));
+  };
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(in.h, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return fail(from, "読めません");
+    if (got == 0) break;
+    for (DWORD done = 0; done < got;) {
+      DWORD wrote = 0;
+      if (!WriteFile(out.h, buffer.data() + done, got - done, &wrote, nullptr) || wrote == 0)
+        return fail(to, "書き込めません");
+      done += wrote;
+    }
+  }
+  if (!FlushFileBuffers(out.h)) return fail(to, "書き込めません");
+  CloseHandle(out.h);
+  out.h = INVALID_HANDLE_VALUE;
+  if (!MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temp.c_str());
+    return ErrorAbout(to, "置き換えられません");
+  }
+  return {};
+}
+
+#else
+
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd != -1) ::close(fd);
+  }
+};
+
+Status Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  Descriptor in;
+  // O_NOFOLLOW: a link is refused, not followed to whatever file it names.
+  in.fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (in.fd == -1) {
+    if (errno == ENOENT || errno == ENOTDIR) return ErrorAbout(from, "ファイルがありません");
+    if (errno == ELOOP) return ErrorAbout(from, "リンクなのでコピーしません");
+    return ErrorAbout(from, "開けません");
+  }
+  struct stat st{};
+  if (fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return ErrorAbout(from, "通常のファイルではありません");
+
+  RemoveStaleCopies(to);
+  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+  std::string temp = (folder / (TempPrefix(to) + "XXXXXX")).native();
+  Descriptor out;
+  out.fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (out.fd == -1) return ErrorAbout(to, "書き込めません");
+
+  auto fail = [&](const std::filesystem::path& file, std::string_view text) {
+    ::close(out.fd);
+    out.fd = -1;
+    ::unlink(temp.c_str());
+    return Status(ErrorAbout(file, text));
+  };
+  // mkstemp makes the file private; the copy is read like any file of the folder.
+  if (fchmod(out.fd, 0644) != 0) return fail(to, "書き込めません");
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(from, "読めません");
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t wrote = ::write(out.fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) return fail(to, errno == ENOSPC ? "ディスクがいっぱいで書き込めません" : "書き込めません");
+      done += wrote;
+    }
+  }
+  if (fsync(out.fd) != 0) return fail(to, "書き込めません");
+  if (::close(out.fd) != 0) {
+    out.fd = -1;
+    ::unlink(temp.c_str());
+    return ErrorAbout(to, "書き込めません");
+  }
+  out.fd = -1;
+  // rename replaces the directory entry: a link at `to` is replaced, its target untouched.
+  if (::rename(temp.c_str(), to.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return ErrorAbout(to, "置き換えられません");
+  }
+  // The new name reaches the disk with the folder.
+  Descriptor dir;
+  dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir.fd != -1) fsync(dir.fd);
+  return {};
+}
+
+#endif
+
+}  // namespace
+
+std::string SjisOfPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // Native names are UTF-16 there; CP932 is the program's own text.
+  const std::u8string u8 = path.u8string();
+  return ToSjis(std::string_view(reinterpret_cast<const char*>(u8.data()), u8.size()));
+#else
+  return ToSjis(path.native());
+#endif
+}
+
+Status ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return Replace(from, to);
+}
+
+}  // namespace quillet
