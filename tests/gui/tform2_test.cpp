@@ -182,7 +182,7 @@ void TForm2Test::clickNamesDiseasesAndDoubleClickCloses() {
 }
 
 void TForm2Test::mainWindowCommandClosesIt() {
-  model_->Button7Click();  // up/down
+  model_->JumpDetailTopOrBottom();  // up/down
   window_->Render();
   QVERIFY(!window_->Form2View().isVisible());
   // The next check opens it again with the same lines.
