@@ -146,7 +146,7 @@ bool RunAction(Form1Model& m, RecordingUi& ui, const std::string& action) {
   if (StartsWith(action, "row:")) return setRow(action.substr(4));
   if (StartsWith(action, "click:StringGrid1:")) {
     if (!setRow(action.substr(18))) return false;
-    m.StringGrid1Click();
+    m.ClickDetailRow();
     return true;
   }
   if (action == "wheel:up") {

@@ -18,12 +18,12 @@ void Act(Form1Model& m, std::uint8_t a) {
     case 1: m.ClickButton(1 + (a / 6) % 17); break;
     case 2:
       m.StringGrid1.Row = (a / 6) % m.StringGrid1.RowCount();
-      m.StringGrid1Click();
+      m.ClickDetailRow();
       break;
     case 3: m.MouseWheel((a & 8) ? 120 : -120); break;
     case 4:
       m.Edit(21) = std::to_string(1000 + a / 6);
-      m.Button4Click();
+      m.ShowReceiptOfChart();
       break;
     default:
       if (m.FReceiptCount > 0) m.ShowReceipt((a / 6) % m.FReceiptCount);

@@ -150,7 +150,7 @@ void TForm1::BuildControls() {
   connect(grid1_.View, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     model_.StringGrid1.Row = index.row() + model_.StringGrid1.FixedRows();
     model_.StringGrid1.Col = index.column() + model_.StringGrid1.FixedCols();
-    model_.StringGrid1Click();
+    model_.ClickDetailRow();
     Render();
   });
   columns->addWidget(grid1_.View, 2);
@@ -276,7 +276,7 @@ void TForm1::SetUpKeyboard() {
   connect(chart, &QLineEdit::returnPressed, this, [this] { ClickButton(4); });
   // Enter on a detail row does what a click on it does.
   grid1_.View->OnEnter = [this] {
-    model_.StringGrid1Click();
+    model_.ClickDetailRow();
     Render();
   };
   for (GridView* view : {grid1_.View, grid2_.View, grid3_.View}) view->setTabKeyNavigation(false);

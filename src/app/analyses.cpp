@@ -8,7 +8,7 @@ namespace quillet {
 
 DrugAmountTotals Form1Model::ScanDrugAmounts() {
   try {
-    return quillet::ScanDrugAmounts(FReceiptFile, FReceiptFileStart, FDrugMaster.get(),
+    return quillet::ScanDrugAmounts(FReceiptFile, FClaimFile.StartPosition(), FDrugMaster.get(),
                                     [this](std::string_view code, std::string_view chartNumber,
                                            std::string_view patientName) {
                                       WriteNoCodeLine("IY", code, chartNumber, patientName);
@@ -18,20 +18,20 @@ DrugAmountTotals Form1Model::ScanDrugAmounts() {
   }
 }
 
-void Form1Model::Button15Click() {
+void Form1Model::ComputeGenericRatio() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
     // A conversion error ends the pass before either box changes.
     const DrugAmountTotals totals = ScanDrugAmounts();
-    Edit(20) = GenericRatioText(totals);
-    Edit(22) = DrugLinesText(totals);
+    Edit(box::GenericRatio) = GenericRatioText(totals);
+    Edit(box::DrugLines) = DrugLinesText(totals);
   });
 }
 
-void Form1Model::Button16Click() {
+void Form1Model::ComputeCutOffValue() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
-    Edit(23) = CutOffText(ScanDrugAmounts());
+    Edit(box::CutOffValue) = CutOffText(ScanDrugAmounts());
   });
 }
 

@@ -1,7 +1,6 @@
-// CO lines (and detail lines that continue as comments): the comment master's
-// text for the code, with the line's text data put into it.
+// CO lines (and detail lines that continue as comments): the text the check
+// composed from the comment master and the line's text data.
 #include "app/form1.hpp"
-#include "view/comment_text.hpp"
 
 namespace quillet {
 
@@ -9,26 +8,15 @@ void Form1Model::ShowCommentLine(const ClaimFields& f) {
   const int r = FDetailRowCount;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
-  cell(0) = "CO";
-  std::string code, data;
-  // An empty field followed by a comma writes nothing.
-  for (int k = 2; k <= f.Last() && k <= 5; ++k) {
-    const std::string& v = f[k];
-    if (v.empty()) continue;
-    if (k == 2 || k == 3)
-      cell(k - 1) = v;
-    else if (k == 4)
-      code = v;
-    else
-      data = v;
+  cell(detail_column::Kind) = "CO";
+  // An empty field writes nothing.
+  for (const int k : {field::Category, field::Payer})
+    if (f.Has(k) && !f[k].empty()) cell(k - 1) = f[k];
+  // Composed once, by the check, which also marks the row.
+  if (const ComposedComment* c = shownJudgement_.CommentOfRow(r)) {
+    for (const std::string& listed : c->UncodedCodes) WriteNoCodeLine("CO", listed, CurrentEntry());
+    cell(detail_column::Name) = c->Text;
   }
-  ModifierLookup findModifier = [this](std::string_view modifier) -> const std::string* {
-    return FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(modifier) : nullptr;
-  };
-  ComposedComment c = ComposeCommentRow(FCommentMaster.get(), code, data, findModifier);
-  // The row's mark comes from the check's findings.
-  for (const std::string& listed : c.UncodedCodes) WriteNoCodeLine("CO", listed, CurrentEntry());
-  cell(3) = c.Text;
   ++FDetailRowCount;
 }
 

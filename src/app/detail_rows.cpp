@@ -5,78 +5,72 @@
 #include "view/unit_names.hpp"
 
 namespace quillet {
-bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimFields& f, std::vector<std::string>& commentFields) {
+void Form1Model::ShowDetailLine(const ClaimRecord& line) {
   const int r = FDetailRowCount;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
-  cell(0) = kind;
+  // Fields 8-11 of a TO line (unit, unit price, material and product names);
+  // on an SI or IY line field 8 and 9 may hold a comment code.
+  constexpr int kUnitField = 8, kUnitPriceField = 9, kMaterialField = 10, kProductField = 11;
+  const std::string kind(line.Kind());
+  const ClaimFields f = line.Fields(true);
+  cell(detail_column::Kind) = kind;
   std::string unit;
-  int commentAt = 0;  // field number of a comment code met in field 5, 8 or 9
+  // Field 5, 8 or 9 when the line continues as a comment: that field shows the code as written.
+  const int commentAt = CommentContinuationField(line);
   for (int k = 2; k <= f.Last() && k - 1 < StringGrid1.ColCount(); ++k) {
     const std::string& v = f[k];
     switch (k) {
-      case 4: {
+      case field::ItemCode: {
         const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(v) : nullptr;
         // The row's mark and the drug's indication come from the check's findings.
         if (!drug) {
-          cell(3) = v;
+          cell(detail_column::Name) = v;
           WriteNoCodeLine(kind, v, CurrentEntry());
         } else {
-          cell(3) = drug->Name;
+          cell(detail_column::Name) = drug->Name;
           unit = UnitName(drug->UnitCode);
         }
         break;
       }
-      case 5:
-        if (IsCommentCode(v) && commentAt == 0) {
-          cell(4) = v;
-          commentAt = 5;
-        } else {
-          cell(4) = v + unit;
-        }
+      case field::Quantity:
+        cell(detail_column::Quantity) = commentAt == field::Quantity ? v : v + unit;
         break;
-      case 8:
-        if (IsCommentCode(v) && commentAt == 0) {
-          cell(7) = v;
-          commentAt = 8;
-        } else if (v.size() == 3) {
+      case kUnitField:
+        if (commentAt != kUnitField && v.size() == 3) {
           try {
-            cell(7) = UnitName(StrToInt(v));
+            cell(detail_column::Unit) = UnitName(StrToInt(v));
           } catch (const ConversionError& e) {
             // Shown as written; the rest of the line and the receipt follow.
-            cell(7) = v;
+            cell(detail_column::Unit) = v;
             NoteBadValue(e);
           }
         } else {
-          cell(7) = v;
+          cell(detail_column::Unit) = v;
         }
         break;
-      case 9:
-        cell(8) = v;
-        if (IsCommentCode(v) && commentAt == 0) commentAt = 9;
+      case kUnitPriceField:
+        cell(detail_column::UnitPrice) = v;
         break;
-      case 10:
-        if (commentAt != 0 || f[11].empty()) cell(9) = v;
+      case kMaterialField:
+        if (commentAt != 0 || f[kProductField].empty()) cell(detail_column::MaterialName) = v;
         break;
-      case 11:
-        // A product name in field 11 takes column 9 from field 10.
+      case kProductField:
+        // A product name takes the material's column from the material name;
+        // after a comment code the two fields are the comment's code and text.
         if (commentAt != 0)
-          cell(10) = v;
+          cell(detail_column::Specification) = v;
         else if (!v.empty())
-          cell(9) = v;
+          cell(detail_column::MaterialName) = v;
         break;
       default:
         cell(k - 1) = v;
         break;
     }
   }
+  // The detail row keeps all of its fields (day counts included) in their
+  // usual columns; the comment follows on a row of its own.
   ++FDetailRowCount;
-  if (commentAt == 0) return false;
-  // The comment continues on the next row as a comment line of its own:
-  // category, payer, the comment code and the text that follows it. The detail
-  // row keeps all of its fields (day counts included) in their usual columns.
-  commentFields = {f[2], f[3], f[commentAt], f[commentAt + 1]};
-  return true;
 }
 
 }  // namespace quillet

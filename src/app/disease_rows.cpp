@@ -1,4 +1,5 @@
-// SY lines: one row of the disease grid each, and the receipt's coded diseases.
+// SY lines: one row of the disease grid each. Which diseases are coded, and
+// which codes are unknown, is the check's to say.
 #include "app/form1.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
@@ -10,42 +11,36 @@ void Form1Model::ShowDisease(const ClaimFields& f, int& diseaseRow) {
   const int j = diseaseRow;
   EnsureDiseaseRow(j);
   auto cell = [&](int col) -> std::string& { return StringGrid3.Cell(col, j); };
-  if (f.Has(2)) {
-    const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindDiseaseByCode(f[2]) : nullptr;
+  if (f.Has(field::DiseaseCode)) {
+    const std::string& code = f[field::DiseaseCode];
+    const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindDiseaseByCode(code) : nullptr;
     if (name) {
-      cell(1) = *name;
+      cell(disease_column::Name) = *name;
       // A code the master holds that is no number names the disease but
-      // cannot take part in the indication check.
+      // cannot take part in the indication check: the clerk is told.
       try {
-        FDiseaseCodes.push_back(StrToInt(f[2]));
+        StrToInt(code);
       } catch (const ConversionError& e) {
         NoteBadValue(e);
       }
     } else {
-      cell(1) = f[2];  // the row's mark comes from the check's findings
+      cell(disease_column::Name) = code;  // the row's mark comes from the check's findings
     }
   }
-  if (f.Has(3)) cell(2) = FormatDate(WesternDate(f[3]));
-  if (f.Has(4)) {
+  if (f.Has(field::StartDate)) cell(disease_column::StartDate) = FormatDate(WesternDate(f[field::StartDate]));
+  if (f.Has(field::Outcome)) {
     static const std::string outcomes[] = {ToSjis("繰越"), ToSjis("治癒"), ToSjis("死亡"), ToSjis("中止")};
-    const std::string& o = f[4];
-    if (o.size() == 1 && o[0] >= '1' && o[0] <= '4') cell(3) = outcomes[o[0] - '1'];
+    const std::string& o = f[field::Outcome];
+    if (o.size() == 1 && o[0] >= '1' && o[0] <= '4') cell(disease_column::Outcome) = outcomes[o[0] - '1'];
   }
-  const std::string& modifiers = f[5];
-  if (modifiers.size() >= 4) {
-    std::string text;
-    // 4-byte groups while the group's first byte lies before the last byte.
-    for (std::size_t start = 0; start + 1 < modifiers.size(); start += 4) {
-      std::string group = modifiers.substr(start, 4);
-      const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(group) : nullptr;
-      if (name) text += "," + *name;
-    }
-    cell(1) += text;
-  }
-  if (!f[6].empty()) cell(1) = ToSjis("(非コード)") + f[6];
-  if (!f[7].empty()) cell(4) = f[7];
-  if (!f[8].empty()) cell(5) = f[8];
-  cell(0) = std::to_string(j);
+  ForEachModifierGroup(f[field::Modifiers], [&](std::string_view group) {
+    if (const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(group) : nullptr)
+      cell(disease_column::Name) += "," + *name;
+  });
+  if (!f[field::DiseaseText].empty()) cell(disease_column::Name) = ToSjis("(非コード)") + f[field::DiseaseText];
+  if (!f[field::MainDisease].empty()) cell(disease_column::MainDisease) = f[field::MainDisease];
+  if (!f[field::DiseaseComment].empty()) cell(disease_column::Comment) = f[field::DiseaseComment];
+  cell(disease_column::Number) = std::to_string(j);
   ++diseaseRow;
 }
 

@@ -170,17 +170,17 @@ void Form1Model::FormClose() {
 void Form1Model::FormKeyPress(char key) {
   Guarded([&] {
     switch (key) {
-      case 'x': case '\x01': Button3Click(); break;
-      case 'z': case ' ': Button2Click(); break;
-      case 'c': case '\x08': Button7Click(); break;
-      case 'a': Button6Click(); break;
-      case 'b': Button17Click(); break;
-      case 'd': Button13Click(); break;
-      case 'f': Button5Click(); break;
-      case 'r': Button1Click(); break;
-      case 's': Button12Click(); break;
-      case 'v': Button14Click(); break;
-      case 'p': Button18Click(); break;
+      case 'x': case '\x01': ShowNextReceipt(); break;
+      case 'z': case ' ': ShowPreviousReceipt(); break;
+      case 'c': case '\x08': JumpDetailTopOrBottom(); break;
+      case 'a': OpenTreatmentMonthFile(); break;
+      case 'b': CheckPrescriptions(); break;
+      case 'd': OpenMonthBeforeLastFile(); break;
+      case 'f': OpenClaimFileInEditor(); break;
+      case 'r': ImportClaimFolder(); break;
+      case 's': OpenLastMonthFile(); break;
+      case 'v': ToggleDayView(); break;
+      case 'p': OpenProblemList(); break;
       default: break;
     }
   });
@@ -196,7 +196,7 @@ void Form1Model::MouseWheel(int delta) {
   });
 }
 
-void Form1Model::Button7Click() {
+void Form1Model::JumpDetailTopOrBottom() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
     if (StringGrid1.Row < 2 && FDetailRowCount > 28)
@@ -208,13 +208,19 @@ void Form1Model::Button7Click() {
 
 bool Form1Model::ClickButton(int number) {
   using Handler = void (Form1Model::*)();
+  // By button number, from 1.
   static constexpr Handler handlers[] = {
-      &Form1Model::Button1Click,  &Form1Model::Button2Click,  &Form1Model::Button3Click,  &Form1Model::Button4Click,
-      &Form1Model::Button5Click,  &Form1Model::Button6Click,  &Form1Model::Button7Click,  &Form1Model::Button8Click,
-      &Form1Model::Button9Click,  &Form1Model::Button10Click, &Form1Model::Button11Click, &Form1Model::Button12Click,
-      &Form1Model::Button13Click, &Form1Model::Button14Click, &Form1Model::Button15Click, &Form1Model::Button16Click,
-      &Form1Model::Button17Click, &Form1Model::Button18Click,
+      &Form1Model::ImportClaimFolder,         &Form1Model::ShowPreviousReceipt,
+      &Form1Model::ShowNextReceipt,           &Form1Model::ShowReceiptOfChart,
+      &Form1Model::OpenClaimFileInEditor,     &Form1Model::OpenTreatmentMonthFile,
+      &Form1Model::JumpDetailTopOrBottom,     &Form1Model::OpenSocialInsuranceFile,
+      &Form1Model::OpenNationalInsuranceFile, &Form1Model::OpenLateElderlyFile,
+      &Form1Model::OpenNationalLateElderlyFile, &Form1Model::OpenLastMonthFile,
+      &Form1Model::OpenMonthBeforeLastFile,   &Form1Model::ToggleDayView,
+      &Form1Model::ComputeGenericRatio,       &Form1Model::ComputeCutOffValue,
+      &Form1Model::CheckPrescriptions,        &Form1Model::OpenProblemList,
   };
+
   if (number < 1 || number > static_cast<int>(std::size(handlers))) return false;
   (this->*handlers[number - 1])();
   return true;

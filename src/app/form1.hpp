@@ -1,6 +1,7 @@
 #pragma once
-// The main window's model: every field the original window owned (F...), its
-// edit boxes and grids as texts, and its handlers. The Qt window TForm1 and the
+// The main window's model: the masters, the open claim file, the receipt on
+// show with its findings, the window's boxes and grids as texts, and its
+// handlers. The Qt window TForm1 and the
 // headless driver forward events here and render what it holds.
 #include <array>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "app/ui.hpp"
 #include "analysis/drug_amounts.hpp"
 #include "check/finding.hpp"
+#include "check/receipt_check.hpp"
 #include "masters/disease_master.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
@@ -29,6 +31,33 @@
 #include "text/number.hpp"
 
 namespace quillet {
+
+// The main window's boxes by what they show. The number is the box's own: its
+// key "EditN" in the driver's JSON and its Qt object name.
+namespace box {
+inline constexpr int Prefecture = 1, InstitutionCode = 2, ClinicName = 3, ChartNumber = 4, PatientName = 5, Sex = 6,
+                     BirthDate = 7, Insurer = 8, InsuranceSymbol = 9, FirstPublicPayer = 10, FirstRecipient = 11,
+                     SecondPublicPayer = 12, SecondRecipient = 13, SpecialNotes = 14, ClaimMonth = 15,
+                     ReceiptOfCount = 16, TreatmentMonth = 17, BenefitRatio = 18, InsuranceNumber = 19,
+                     GenericRatio = 20, ChartSearch = 21, DrugLines = 22, CutOffValue = 23;
+}  // namespace box
+
+// Columns of the detail grid in its detail layout: column n - 1 shows field n
+// of an SI, IY or TO line, unless named otherwise here.
+namespace detail_column {
+inline constexpr int Kind = 0, Category = 1, Payer = 2, Name = 3, Quantity = 4, Points = 5, Count = 6, Unit = 7,
+                     UnitPrice = 8, MaterialName = 9, Specification = 10;
+}  // namespace detail_column
+
+// Columns of the totals grid; its rows are 1 the insurance, n + 1 the n-th public expense.
+namespace totals_column {
+inline constexpr int ActualDays = 1, Points = 2, Copayment = 3;
+}  // namespace totals_column
+
+// Columns of the disease grid.
+namespace disease_column {
+inline constexpr int Number = 0, Name = 1, StartDate = 2, Outcome = 3, MainDisease = 4, Comment = 5;
+}  // namespace disease_column
 
 enum DetailRowMark : std::int32_t {
   MarkNone = 0,
@@ -56,8 +85,8 @@ class Form1Model {
   Form1Model(const Form1Model&) = delete;
   Form1Model& operator=(const Form1Model&) = delete;
 
-  // The folder the original took as its current folder (kvz.ini, masters by
-  // bare name, no_code.txt). Empty: the process's current folder.
+  // The folder relative paths are read from (kvz.ini, masters by bare name,
+  // no_code.txt). Empty: the process's current folder.
   std::filesystem::path CurrentFolder;
 
   // ---- Handlers. Each is guarded: an error raised inside ends the handler and
@@ -66,30 +95,33 @@ class Form1Model {
   void FormClose();
   void FormKeyPress(char key);
   void MouseWheel(int delta);
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
-  void Button5Click();
-  void Button6Click();
-  void Button7Click();
-  void Button8Click();
-  void Button9Click();
-  void Button10Click();
-  void Button11Click();
-  void Button12Click();
-  void Button13Click();
-  void Button14Click();
-  void Button15Click();
-  void Button16Click();
-  void Button17Click();
-  // The problem list of the whole claim file (key "p"): asks the view to show it.
-  void Button18Click();
-  void StringGrid1Click();
+  // Each handler with its button (its number is the driver's "click:ButtonN"
+  // and the Qt object name) and its key.
+  void ImportClaimFolder();            // 1, r: claim and prescription files from a folder into the work folder
+  void ShowPreviousReceipt();          // 2, z and space
+  void ShowNextReceipt();              // 3, x and Ctrl+A
+  void ShowReceiptOfChart();           // 4: the receipt of the chart number typed in the search box
+  void OpenClaimFileInEditor();        // 5, f: at the receipt's line
+  void OpenTreatmentMonthFile();       // 6, a: the patient's file of the treatment month
+  void JumpDetailTopOrBottom();        // 7, c and Backspace
+  void OpenSocialInsuranceFile();      // 8: jcsvs.uke
+  void OpenNationalInsuranceFile();    // 9: jcsvk.uke
+  void OpenLateElderlyFile();          // 10: jcsvkou.uke
+  void OpenNationalLateElderlyFile();  // 11: jcsvkk.uke
+  void OpenLastMonthFile();            // 12, s: the patient's file of the month before
+  void OpenMonthBeforeLastFile();      // 13, d: and of the month before that
+  void ToggleDayView();                // 14, v
+  void ComputeGenericRatio();          // 15: generic-drug ratio and drug lines of the whole file
+  void ComputeCutOffValue();           // 16: cut-off value of the whole file
+  void CheckPrescriptions();           // 17, b: the prescriptions of the days billed a prescription fee
+  void OpenProblemList();              // 18, p: asks the view to show the problem list of the whole file
+  // A click (or Enter) on the current detail row: names the diseases behind a drug's mark.
+  void ClickDetailRow();
   // Shows receipt n, as the navigation does, with the given rows of the detail
   // and disease grids current (0 leaves a grid's row as showing puts it).
   void ShowReceiptAt(int n, int detailRow, int diseaseRow);
-  // Button1 .. Button18 by number; false for another number.
+  // The handler of button `number` (1 .. 18); false for another number. The
+  // window's buttons and the driver's clicks both come here.
   bool ClickButton(int number);
 
   // ---- Operations shared by the handlers.
@@ -122,7 +154,7 @@ class Form1Model {
   // The open claim file's path as the program opens it.
   std::filesystem::path ReceiptFilePath() const { return Resolve(FReceiptFileName); }
 
-  // ---- State (the original's fields, in its order).
+  // ---- State.
   std::string FReceiptFileName;
   std::string FWorkPath;
   std::string FEditorPath;
@@ -155,19 +187,16 @@ class Form1Model {
   std::vector<FlaggedDrug> FFlaggedDrugs;
   LineReader& FReceiptFile = FClaimFile.Reader();
   std::FILE* FNoCodeFile = nullptr;
-  std::int64_t FReceiptFileStart = 0;
 
-  // Counts beside the tables, as the original kept them.
+  // How many entries each master holds; 0 for a master not loaded.
   std::int32_t FDrugCount() const { return FDrugMaster ? FDrugMaster->Count() : 0; }
   std::int32_t FDiseaseCodeCount() const { return static_cast<std::int32_t>(FDiseaseCodes.size()); }
   std::int32_t FDrugDiseaseCount() const { return FDrugDiseaseTable ? FDrugDiseaseTable->Count() : 0; }
-  std::int32_t FDrugDiseaseNameCount() const { return FDrugDiseaseNameTable ? FDrugDiseaseNameTable->Count() : 0; }
   std::int32_t FDiseaseMasterCount() const { return FDiseaseMaster ? FDiseaseMaster->Count() : 0; }
   std::int32_t FDiseaseNameCount() const { return FDiseaseMaster ? FDiseaseMaster->NameCount() : 0; }
   std::int32_t FCommentCount() const { return FCommentMaster ? FCommentMaster->Count() : 0; }
 
   UserDialogs& Dialogs() { return dialogs_; }
-  ProcessLauncher& Launcher() { return launcher_; }
 
  private:
   // Runs a handler; an exception ends it and its text goes to a message box.
@@ -175,7 +204,7 @@ class Form1Model {
   void Message(std::string_view utf8Text);
   // With a detail line (CP932) naming the file or chart number concerned.
   void Message(std::string_view utf8Text, const std::string& sjisDetail);
-  // A CP932 path as the original would open it: relative to the current folder.
+  // A CP932 path as the program opens it: relative to the current folder.
   std::filesystem::path Resolve(std::string_view sjisPath) const;
   void SetUpGrids();
   void Startup(const std::string& firstArgument);
@@ -212,9 +241,12 @@ class Form1Model {
   void ShowHeaderRE(const ClaimFields& f);
   void ShowHeaderHO(const ClaimFields& f);
   void ShowHeaderKO(const ClaimFields& f, int& koCount);
+  // Days, points and copayment of an HO or KO line on row `row` of the totals grid.
+  void ShowTotals(const ClaimFields& f, int row, int copaymentField);
   void ShowDisease(const ClaimFields& f, int& diseaseRow);
-  // Returns the fields of the comment line a detail line turned into, if any.
-  bool ShowDetailLine(const std::string& kind, const ClaimFields& f, std::vector<std::string>& commentFields);
+  void ShowDetailLine(const ClaimRecord& line);
+  // A comment row: `f` holds the fields of a CO line (the row's category and
+  // payer); its text is the one the check composed for the row.
   void ShowCommentLine(const ClaimFields& f);
   void EnsureDetailRow(int row);
   void EnsureDiseaseRow(int row);
@@ -226,10 +258,12 @@ class Form1Model {
   // Line of the claim file being shown, and the bad values met on the receipt.
   std::int64_t showingLine_ = 0;
   std::vector<BadValue> showingBadValues_;
+  // By detail row: the line of the claim file it shows (0 for none).
+  std::vector<std::int64_t> detailRowLines_;
 
-  // The receipt on show and what the check found in it.
+  // The receipt on show and the check's judgement of it.
   Receipt shownReceipt_;
-  std::vector<Finding> shownFindings_;
+  ReceiptJudgement shownJudgement_;
   UserDialogs& dialogs_;
   ProcessLauncher& launcher_;
   std::array<std::string, kEditCount + 1> edits_{};

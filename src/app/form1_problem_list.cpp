@@ -4,7 +4,7 @@
 
 namespace quillet {
 
-void Form1Model::Button18Click() {
+void Form1Model::OpenProblemList() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
     ProblemListVisible = true;

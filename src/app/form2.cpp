@@ -1,6 +1,7 @@
 #include "app/form2.hpp"
 
 #include "app/form1.hpp"
+#include "check/receipt_check.hpp"
 #include "platform/paths.hpp"
 #include "prescription/prescription_file.hpp"
 #include "text/cp932.hpp"
@@ -57,18 +58,15 @@ std::int32_t Form2Model::MarkDrugLine(const std::string& line, bool indentFlag) 
     lastStoredRow_ = static_cast<std::int32_t>(FMarkedDrugs.size());
     FMarkedDrugs.push_back(FLookupRow);
   };
-  // The first receipt disease that the row names decides; a code listed both
-  // as indicated and as contraindicated counts as indicated.
-  for (std::int32_t code : owner_->FDiseaseCodes) {
-    const std::string text = std::to_string(code);
-    for (std::size_t e = 1; e <= 13; ++e) {
-      if (FLookupRow[e] != text) continue;
-      if (e >= 11) {
-        store();
-        return MarkContraindicated;
-      }
+  // The same verdict as the check gives the receipt's drug lines.
+  switch (JudgeIndication(row->DiseaseCodes, owner_->FDiseaseCodes)) {
+    case Indication::Indicated:
       return MarkNone;
-    }
+    case Indication::Contraindicated:
+      store();
+      return MarkContraindicated;
+    case Indication::NotIndicated:
+      break;
   }
   store();
   return MarkNotIndicated;

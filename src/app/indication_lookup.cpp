@@ -12,7 +12,7 @@ std::string Form1Model::DiseaseNamesMessage(int mark, const std::array<std::int3
   return text;
 }
 
-void Form1Model::StringGrid1Click() {
+void Form1Model::ClickDetailRow() {
   Guarded([&] {
     const int r = StringGrid1.Row;
     if (r < 0 || static_cast<std::size_t>(r) >= FDetailRowMarks.size()) return;

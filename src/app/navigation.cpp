@@ -20,7 +20,7 @@ void Form1Model::AfterNoReceiptShown() {
   }
 }
 
-void Form1Model::Button2Click() {
+void Form1Model::ShowPreviousReceipt() {
   Guarded([&] {
     LeaveForNavigation();
     if (FCurrentReceipt > 0) {
@@ -32,7 +32,7 @@ void Form1Model::Button2Click() {
   });
 }
 
-void Form1Model::Button3Click() {
+void Form1Model::ShowNextReceipt() {
   Guarded([&] {
     LeaveForNavigation();
     if (FCurrentReceipt < FReceiptCount - 1) {
@@ -44,10 +44,10 @@ void Form1Model::Button3Click() {
   });
 }
 
-void Form1Model::Button4Click() {
+void Form1Model::ShowReceiptOfChart() {
   Guarded([&] {
     LeaveForNavigation();
-    const std::string& wanted = Edit(21);  // compared exactly as typed
+    const std::string& wanted = Edit(box::ChartSearch);  // compared exactly as typed
     for (std::int32_t i = 0; i < FReceiptCount; ++i) {
       if (FReceiptIndex[static_cast<std::size_t>(i)].ChartNumber == wanted) {
         ShowReceipt(i);
@@ -77,9 +77,9 @@ void Form1Model::OpenClaimFile(std::string_view fileName) {
   });
 }
 
-void Form1Model::Button8Click() { OpenClaimFile("jcsvs.uke"); }
-void Form1Model::Button9Click() { OpenClaimFile("jcsvk.uke"); }
-void Form1Model::Button10Click() { OpenClaimFile("jcsvkou.uke"); }
-void Form1Model::Button11Click() { OpenClaimFile("jcsvkk.uke"); }
+void Form1Model::OpenSocialInsuranceFile() { OpenClaimFile("jcsvs.uke"); }
+void Form1Model::OpenNationalInsuranceFile() { OpenClaimFile("jcsvk.uke"); }
+void Form1Model::OpenLateElderlyFile() { OpenClaimFile("jcsvkou.uke"); }
+void Form1Model::OpenNationalLateElderlyFile() { OpenClaimFile("jcsvkk.uke"); }
 
 }  // namespace quillet

@@ -36,14 +36,13 @@ bool Form1Model::IndexReceiptFile() {
     return false;
   }
   FCurrentReceipt = 0;
-  FReceiptFileStart = FClaimFile.StartPosition();
   // The facility header shows what the pass read, even when it stops.
   auto showFacility = [&] {
     const FacilityHeader& h = FClaimFile.Facility();
-    if (h.Prefecture) Edit(1) = *h.Prefecture;
-    if (h.Institution) Edit(2) = *h.Institution;
-    if (h.Name) Edit(3) = *h.Name;
-    if (h.ClaimMonth) Edit(15) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
+    if (h.Prefecture) Edit(box::Prefecture) = *h.Prefecture;
+    if (h.Institution) Edit(box::InstitutionCode) = *h.Institution;
+    if (h.Name) Edit(box::ClinicName) = *h.Name;
+    if (h.ClaimMonth) Edit(box::ClaimMonth) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
   };
   Status built;
   try {

@@ -51,7 +51,7 @@ std::optional<std::string> Form1Model::ReadPriorYearReference() {
   return reference;
 }
 
-void Form1Model::Button1Click() {
+void Form1Model::ImportClaimFolder() {
   Guarded([&] {
     // A cancel is no folder: nothing is copied and nothing is said.
     const std::optional<std::string> folder = dialogs_.SelectFolder();
@@ -62,7 +62,7 @@ void Form1Model::Button1Click() {
   });
 }
 
-void Form1Model::Button5Click() {
+void Form1Model::OpenClaimFileInEditor() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
     // Before any file was indexed the line is 0, as the empty index holds it.
@@ -76,7 +76,7 @@ void Form1Model::Button5Click() {
   });
 }
 
-void Form1Model::Button6Click() {
+void Form1Model::OpenTreatmentMonthFile() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
     if (!ChartNumberNamesAFile()) return;
@@ -85,7 +85,7 @@ void Form1Model::Button6Click() {
   });
 }
 
-void Form1Model::Button12Click() {
+void Form1Model::OpenLastMonthFile() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
     if (FPreviousMonth != 12) {
@@ -100,7 +100,7 @@ void Form1Model::Button12Click() {
   });
 }
 
-void Form1Model::Button13Click() {
+void Form1Model::OpenMonthBeforeLastFile() {
   Guarded([&] {
     if (Form2.Visible) Form2.Close();
     if (FPreviousMonth != 1 && FPreviousMonth != 12) {

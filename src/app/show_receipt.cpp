@@ -17,6 +17,8 @@ ReceiptIndexEntry Form1Model::CurrentEntry() const {
 void Form1Model::EnsureDetailRow(int row) {
   if (row >= StringGrid1.RowCount()) StringGrid1.SetRowCount(row + 1);
   if (static_cast<std::size_t>(row) >= FDetailRowMarks.size()) FDetailRowMarks.resize(static_cast<std::size_t>(row) + 1, 0);
+  if (static_cast<std::size_t>(row) >= detailRowLines_.size()) detailRowLines_.resize(static_cast<std::size_t>(row) + 1, 0);
+  detailRowLines_[static_cast<std::size_t>(row)] = showingLine_;
 }
 
 void Form1Model::EnsureDiseaseRow(int row) {
@@ -33,6 +35,7 @@ void Form1Model::ShowReceipt(int n) {
   StringGrid1.SetRowCount(kDetailRows);
   for (int r = 1; r < kDetailRows; ++r) StringGrid1.ClearRow(r);
   FDetailRowMarks.assign(kDetailRows, MarkNone);
+  detailRowLines_.assign(kDetailRows, 0);
   FFlaggedDrugs.clear();
   StringGrid2.SetRowCount(4);
   FTotalsRowMarks.assign(4, MarkNone);
@@ -43,7 +46,10 @@ void Form1Model::ShowReceipt(int n) {
   for (int r = 1; r < kDiseaseRows; ++r) StringGrid3.ClearRow(r);
   FDiseaseRowMarks.assign(kDiseaseRows, 0);
   // Every box of the receipt area, so nothing of the previous patient stays.
-  for (int e : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}) Edit(e).clear();
+  for (int e : {box::ChartNumber, box::PatientName, box::Sex, box::BirthDate, box::Insurer, box::InsuranceSymbol,
+                box::FirstPublicPayer, box::FirstRecipient, box::SecondPublicPayer, box::SecondRecipient,
+                box::SpecialNotes, box::ReceiptOfCount, box::TreatmentMonth, box::BenefitRatio, box::InsuranceNumber})
+    Edit(e).clear();
   // Nor in the fields that later open the patient's files.
   FChartNumber.clear();
   FTreatmentYear = FTreatmentMonth = FPreviousYear = FPreviousMonth = 0;
@@ -52,7 +58,8 @@ void Form1Model::ShowReceipt(int n) {
   // Read the receipt whole, check it, then render it: the marks are the
   // check's findings, so the window and the problem list never disagree.
   FClaimFile.Read(n, shownReceipt_);
-  shownFindings_ = CheckReceipt(shownReceipt_, MastersOf(*this));
+  shownJudgement_ = JudgeReceipt(shownReceipt_, MastersOf(*this));
+  FDiseaseCodes = shownJudgement_.CodedDiseases;
   int koCount = 0;
   int diseaseRow = 1;
   showingBadValues_.clear();
@@ -73,7 +80,7 @@ void Form1Model::ShowReceipt(int n) {
 }
 
 void Form1Model::ApplyFindings(int diseaseRows) {
-  for (const Finding& f : shownFindings_) {
+  for (const Finding& f : shownJudgement_.Findings) {
     const auto row = static_cast<std::size_t>(f.Row);
     if (f.OnTotalsRow()) {
       // Rows on the grid only: a third or fourth public expense brings its
@@ -115,20 +122,20 @@ void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& koCount, int& dis
     ShowHeaderKO(line.Fields(false), koCount);
   } else if (kind == "SY") {
     ShowDisease(line.Fields(true), diseaseRow);
-  } else if (kind == "SI" || kind == "IY" || kind == "TO") {
-    std::vector<std::string> commentFields;
-    if (ShowDetailLine(kind, line.Fields(true), commentFields))
-      ShowCommentLine(ClaimFields(std::move(commentFields)));
+  } else if (IsDetailKind(kind)) {
+    ShowDetailLine(line);
+    // The comment the line continues as takes the next row.
+    if (const int at = CommentContinuationField(line); at != 0) ShowCommentLine(ContinuationCommentFields(line, at));
   } else if (kind == "CO") {
     ShowCommentLine(line.Fields(true));
   }
 }
 
 void Form1Model::ShowHeaderRE(const ClaimFields& f) {
-  if (f.Has(2)) Edit(16) = f[2] + "/" + std::to_string(FReceiptCount);
-  if (f.Has(4)) {
-    std::string yearMonth = WesternYearMonth(f[4]);
-    Edit(17) = FormatYearMonth(yearMonth);
+  if (f.Has(field::ReceiptNumber)) Edit(box::ReceiptOfCount) = f[field::ReceiptNumber] + "/" + std::to_string(FReceiptCount);
+  if (f.Has(field::TreatmentMonth)) {
+    std::string yearMonth = WesternYearMonth(f[field::TreatmentMonth]);
+    Edit(box::TreatmentMonth) = FormatYearMonth(yearMonth);
     auto chars = [&](std::size_t from) {
       return from < yearMonth.size() ? std::string_view(yearMonth).substr(from, 2) : std::string_view();
     };
@@ -137,34 +144,34 @@ void Form1Model::ShowHeaderRE(const ClaimFields& f) {
     FPreviousYear = FTreatmentMonth == 1 ? FTreatmentYear - 1 : FTreatmentYear;
     FPreviousMonth = FTreatmentMonth == 1 ? 12 : FTreatmentMonth - 1;
   }
-  if (f.Has(5)) Edit(5) = " " + f[5];
-  if (f[6] == "1") Edit(6) = ToSjis(" 男");
-  if (f[6] == "2") Edit(6) = ToSjis(" 女");
-  if (f.Has(7)) Edit(7) = FormatDate(WesternDate(f[7]));
-  if (f.Has(8)) Edit(18) = f[8];
-  if (f.Has(12)) Edit(14) = f[12];
-  if (f.Has(14)) {
-    Edit(4) = " " + f[14];
-    FChartNumber = f[14];
+  if (f.Has(field::PatientName)) Edit(box::PatientName) = " " + f[field::PatientName];
+  if (f[field::Sex] == "1") Edit(box::Sex) = ToSjis(" 男");
+  if (f[field::Sex] == "2") Edit(box::Sex) = ToSjis(" 女");
+  if (f.Has(field::BirthDate)) Edit(box::BirthDate) = FormatDate(WesternDate(f[field::BirthDate]));
+  if (f.Has(field::BenefitRatio)) Edit(box::BenefitRatio) = f[field::BenefitRatio];
+  if (f.Has(field::SpecialNotes)) Edit(box::SpecialNotes) = f[field::SpecialNotes];
+  if (f.Has(field::ChartNumber)) {
+    Edit(box::ChartNumber) = " " + f[field::ChartNumber];
+    FChartNumber = f[field::ChartNumber];
   }
 }
 
 void Form1Model::ShowHeaderHO(const ClaimFields& f) {
-  if (f.Has(2)) Edit(8) = f[2];
-  if (f.Has(3)) Edit(9) = f[3];
-  if (f.Has(4)) Edit(19) = f[4];
-  if (f.Has(5)) StringGrid2.Cell(1, 1) = f[5];
-  if (f.Has(6)) StringGrid2.Cell(2, 1) = f[6];
-  if (f.Has(12)) StringGrid2.Cell(3, 1) = f[12];
+  // HO: the insurer, the insured's symbol and number, then the totals.
+  if (f.Has(field::PayerNumber)) Edit(box::Insurer) = f[field::PayerNumber];
+  constexpr int kInsuredSymbol = 3, kInsuredNumber = 4;  // fields of the HO line
+  if (f.Has(kInsuredSymbol)) Edit(box::InsuranceSymbol) = f[kInsuredSymbol];
+  if (f.Has(kInsuredNumber)) Edit(box::InsuranceNumber) = f[kInsuredNumber];
+  ShowTotals(f, 1, field::Copayment);
 }
 
 void Form1Model::ShowHeaderKO(const ClaimFields& f, int& koCount) {
   if (koCount == 0) {
-    if (f.Has(2)) Edit(10) = f[2];
-    if (f.Has(3)) Edit(11) = f[3];
+    if (f.Has(field::PayerNumber)) Edit(box::FirstPublicPayer) = f[field::PayerNumber];
+    if (f.Has(field::RecipientNumber)) Edit(box::FirstRecipient) = f[field::RecipientNumber];
   } else if (koCount == 1) {
-    if (f.Has(2)) Edit(12) = f[2];
-    if (f.Has(3)) Edit(13) = f[3];
+    if (f.Has(field::PayerNumber)) Edit(box::SecondPublicPayer) = f[field::PayerNumber];
+    if (f.Has(field::RecipientNumber)) Edit(box::SecondRecipient) = f[field::RecipientNumber];
   }
   // A third and later public expense gets a totals row of its own ("３", "４", ...):
   // there is no pair of boxes for it, but its days, points and share are not lost.
@@ -176,10 +183,14 @@ void Form1Model::ShowHeaderKO(const ClaimFields& f, int& koCount) {
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
   }
-  if (f.Has(5)) StringGrid2.Cell(1, row) = f[5];
-  if (f.Has(6)) StringGrid2.Cell(2, row) = f[6];
-  if (f.Has(7)) StringGrid2.Cell(3, row) = f[7];
+  ShowTotals(f, row, field::PublicCopayment);
   ++koCount;
+}
+
+void Form1Model::ShowTotals(const ClaimFields& f, int row, int copaymentField) {
+  if (f.Has(field::ActualDays)) StringGrid2.Cell(totals_column::ActualDays, row) = f[field::ActualDays];
+  if (f.Has(field::TotalPoints)) StringGrid2.Cell(totals_column::Points, row) = f[field::TotalPoints];
+  if (f.Has(copaymentField)) StringGrid2.Cell(totals_column::Copayment, row) = f[copaymentField];
 }
 
 }  // namespace quillet

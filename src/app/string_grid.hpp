@@ -17,7 +17,7 @@ class StringGrid {
   // Adds empty rows or removes rows at the end.
   void SetRowCount(int rows);
 
-  // Cells[col][row] in the original's order of indices.
+  // Column first, then row, as the grid's cells are addressed everywhere.
   std::string& Cell(int col, int row) { return cells_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col)); }
   const std::string& Cell(int col, int row) const {
     return cells_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col));

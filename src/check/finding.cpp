@@ -14,10 +14,4 @@ std::string_view FindingKindName(FindingKind kind) {
   return "";
 }
 
-std::optional<FindingKind> FindingKindFromName(std::string_view name) {
-  for (FindingKind k : kFindingKinds)
-    if (FindingKindName(k) == name) return k;
-  return std::nullopt;
-}
-
 }  // namespace quillet

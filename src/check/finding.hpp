@@ -4,7 +4,6 @@
 // problem list and the check command list them.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +25,6 @@ inline constexpr std::array<FindingKind, 6> kFindingKinds = {
 // "unknown-code", "unknown-disease", "not-indicated", "contraindicated",
 // "day-count", "points-total".
 std::string_view FindingKindName(FindingKind kind);
-std::optional<FindingKind> FindingKindFromName(std::string_view name);
 
 struct Finding {
   FindingKind Kind = FindingKind::UnknownCode;

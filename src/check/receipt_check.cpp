@@ -11,15 +11,19 @@ namespace {
 
 class ReceiptChecker {
  public:
-  ReceiptChecker(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out)
-      : receipt_(receipt), masters_(masters), out_(out) {
+  ReceiptChecker(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out,
+                 std::vector<CommentRowText>* comments = nullptr)
+      : receipt_(receipt), masters_(masters), out_(out), comments_(comments) {
     // Each disease is looked up once: for its row and for the drugs.
     for (const ClaimRecord* sy : receipt.SY()) {
       const std::string* name = sy->Has(field::DiseaseCode) ? masters.FindDisease(sy->Field(field::DiseaseCode)) : nullptr;
       names_.push_back(name);
+      // A master code that is no number can stand in no drug-disease row.
       if (name && IsInteger(sy->Field(field::DiseaseCode))) diseases_.push_back(StrToInt(sy->Field(field::DiseaseCode)));
     }
   }
+
+  std::vector<std::int32_t> TakeDiseases() { return std::move(diseases_); }
 
   void Run() {
     std::int32_t diseaseRow = 1;
@@ -67,15 +71,11 @@ class ReceiptChecker {
       const std::string_view code = line.Field(field::DiseaseCode);
       if (!name) Add(FindingKind::UnknownDisease, line, "SY", code, row).Name = std::string(line.Field(field::DiseaseText));
     }
-    const std::string_view modifiers = line.Field(field::Modifiers);
-    if (modifiers.size() < 4) return;
-    // 4-byte groups while the group's first byte lies before the last byte.
-    for (std::size_t start = 0; start + 1 < modifiers.size(); start += 4) {
-      const std::string_view group = modifiers.substr(start, 4);
-      if (masters_.FindModifier(group)) continue;
+    ForEachModifierGroup(line.Field(field::Modifiers), [&](std::string_view group) {
+      if (masters_.FindModifier(group)) return;
       Add(FindingKind::UnknownDisease, line, "SY", group, row).Name =
           name ? *name : std::string(line.Field(field::DiseaseText));
-    }
+    });
   }
 
   void CheckDetail(const ClaimRecord& line, std::int32_t row) {
@@ -101,15 +101,11 @@ class ReceiptChecker {
       f.Name = drug.Name;
       f.DiseaseCodes = entry->DiseaseCodes;
     };
-    for (std::int32_t d : diseases_) {
-      for (std::size_t s = 0; s < entry->DiseaseCodes.size(); ++s) {
-        if (entry->DiseaseCodes[s] != d) continue;
-        // The first slot that holds the disease decides, indicated before contraindicated.
-        if (s >= 10) flag(FindingKind::Contraindicated);
-        return;
-      }
+    switch (JudgeIndication(entry->DiseaseCodes, diseases_)) {
+      case Indication::Indicated: break;
+      case Indication::NotIndicated: flag(FindingKind::NotIndicated); break;
+      case Indication::Contraindicated: flag(FindingKind::Contraindicated); break;
     }
-    flag(FindingKind::NotIndicated);
   }
 
   // A comment row: a CO line, or the comment a detail line continues as. The
@@ -117,37 +113,59 @@ class ReceiptChecker {
   // codes the master lacks.
   void CheckComment(const ClaimRecord& line, std::string_view code, std::string_view data, std::int32_t row) {
     const ModifierLookup findModifier = [this](std::string_view c) { return masters_.FindModifier(c); };
-    const ComposedComment composed = ComposeCommentRow(masters_.Comments, code, data, findModifier);
-    if (!composed.Uncoded) return;
+    ComposedComment composed = ComposeCommentRow(masters_.Comments, code, data, findModifier);
+    // Kept for the window, which shows the row as composed here.
+    const ComposedComment& kept = comments_ ? comments_->emplace_back(CommentRowText{row, std::move(composed)}).Comment
+                                            : composed;
+    if (!kept.Uncoded) return;
     // What the uncoded-items list names first: the comment code, or the text
     // data of a body-site comment.
-    const std::string listed = composed.UncodedCodes.empty() ? std::string() : composed.UncodedCodes.front();
+    const std::string listed = kept.UncodedCodes.empty() ? std::string() : kept.UncodedCodes.front();
     Finding& f = Add(FindingKind::UnknownCode, line, "CO", listed, row);
-    if (listed != code) f.Name = composed.Text;
+    if (listed != code) f.Name = kept.Text;
   }
 
   const Receipt& receipt_;
   const Masters& masters_;
   std::vector<Finding>& out_;
+  std::vector<CommentRowText>* comments_;
   std::vector<const std::string*> names_;  // per SY line, the master's name or null
   std::vector<std::int32_t> diseases_;     // the receipt's coded diseases
 };
 
 }  // namespace
 
-std::vector<std::int32_t> CodedDiseases(const Receipt& receipt, const Masters& masters) {
-  std::vector<std::int32_t> codes;
-  for (const ClaimRecord* sy : receipt.SY()) {
-    if (!sy->Has(field::DiseaseCode)) continue;
-    const std::string_view code = sy->Field(field::DiseaseCode);
-    // A master code that is no number can stand in no drug-disease row.
-    if (masters.FindDisease(code) && IsInteger(code)) codes.push_back(StrToInt(code));
-  }
-  return codes;
-}
-
 void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out) {
   ReceiptChecker(receipt, masters, out).Run();
+}
+
+ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters) {
+  ReceiptJudgement judgement;
+  ReceiptChecker checker(receipt, masters, judgement.Findings, &judgement.Comments);
+  checker.Run();
+  judgement.CodedDiseases = checker.TakeDiseases();
+  return judgement;
+}
+
+const ComposedComment* ReceiptJudgement::CommentOfRow(std::int32_t row) const {
+  const auto it = std::lower_bound(Comments.begin(), Comments.end(), row,
+                                   [](const CommentRowText& c, std::int32_t r) { return c.Row < r; });
+  return it != Comments.end() && it->Row == row ? &it->Comment : nullptr;
+}
+
+bool ReceiptJudgement::DayCountsDifferOn(std::int32_t row) const {
+  return std::any_of(Findings.begin(), Findings.end(),
+                     [row](const Finding& f) { return f.Kind == FindingKind::DayCount && f.Row == row; });
+}
+
+Indication JudgeIndication(const std::array<std::int32_t, 13>& row, std::span<const std::int32_t> diseases) {
+  for (const std::int32_t d : diseases) {
+    for (std::size_t s = 0; s < row.size(); ++s) {
+      if (row[s] != d) continue;
+      return s >= 10 ? Indication::Contraindicated : Indication::Indicated;
+    }
+  }
+  return Indication::NotIndicated;
 }
 
 std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::int32_t, 13>& codes,

@@ -4,12 +4,15 @@
 // wherever its SY line stands.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/finding.hpp"
 #include "masters/masters.hpp"
 #include "receipt/receipt.hpp"
+#include "view/comment_text.hpp"
 
 namespace quillet {
 
@@ -22,9 +25,45 @@ inline std::vector<Finding> CheckReceipt(const Receipt& receipt, const Masters& 
   return out;
 }
 
-// The receipt's coded diseases: the integer codes of its SY lines that the
-// disease master holds, in line order.
-std::vector<std::int32_t> CodedDiseases(const Receipt& receipt, const Masters& masters);
+// A comment row of the detail grid as the check composed it: a CO line, or the
+// comment a detail line continues as.
+struct CommentRowText {
+  std::int32_t Row = 0;  // row of the detail grid
+  ComposedComment Comment;
+};
+
+// Everything the windows show of the judgement of one receipt, computed once.
+struct ReceiptJudgement {
+  std::vector<Finding> Findings;
+  // The receipt's coded diseases: the integer codes of its SY lines that the
+  // disease master holds, in line order. The drugs are weighed against these.
+  std::vector<std::int32_t> CodedDiseases;
+  // Every comment row, in row order.
+  std::vector<CommentRowText> Comments;
+
+  // The comment composed for detail row `row`; null when the row holds none.
+  const ComposedComment* CommentOfRow(std::int32_t row) const;
+  // True when the check found the day counts of detail row `row` not adding up.
+  bool DayCountsDifferOn(std::int32_t row) const;
+};
+ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters);
+
+// How a drug stands against a set of diseases, by its drug-disease row (slots
+// 0-9 the indicated diseases, 10-12 the contraindicated ones): the first
+// disease of `diseases`, in their order, that the row names decides, in the
+// slot where the row names it first (a disease named in both counts as
+// indicated); a row that names none of them leaves the drug not indicated.
+enum class Indication { Indicated, NotIndicated, Contraindicated };
+Indication JudgeIndication(const std::array<std::int32_t, 13>& row, std::span<const std::int32_t> diseases);
+
+// Calls `visit` with each modifier code of an SY line's modifier field: four
+// bytes each, while a group's first byte lies before the field's last byte (so
+// a last group may be short); a field shorter than four bytes holds none.
+template <class Visit>
+void ForEachModifierGroup(std::string_view modifiers, Visit&& visit) {
+  if (modifiers.size() < 4) return;
+  for (std::size_t start = 0; start + 1 < modifiers.size(); start += 4) visit(modifiers.substr(start, 4));
+}
 
 // The names of the diseases behind a drug's mark, as the click on the row lists
 // them: for NotIndicated the indicated diseases (slots 0-9), for

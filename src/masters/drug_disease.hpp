@@ -21,7 +21,7 @@ struct DrugDiseaseEntry {
   std::string DrugName;
 };
 
-// Splits a line by the comma-text rule of the original's string lists:
+// Splits a line by the comma-text rule the clinic's master files are written in:
 // blanks and control characters before a column are skipped; a column that
 // begins with a double quote runs to the matching quote ("" inside is one
 // quote) and may hold commas and blanks; any other column ends at the first

@@ -1,5 +1,6 @@
 #include "prescription/prescription_file.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "text/cp932.hpp"
@@ -53,6 +54,53 @@ bool IsDrugLine(std::string_view line, bool indentFlag) {
     if (ContainsChars(line, word)) return false;
   if (indentFlag && (line[0] == ' ' || line.substr(0, 2) == kIdeographicSpace)) return false;
   return true;
+}
+
+namespace {
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+// A day count such as "1" or "2": digits only, above zero.
+bool IsPositiveCount(std::string_view text) {
+  if (text.empty() || text.size() > 9) return false;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  return text.find_first_not_of('0') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string PatientKey(std::string_view patientName) {
+  const std::size_t p = FindChars(patientName, kIdeographicSpace);
+  if (p == std::string_view::npos) return " " + std::string(patientName);
+  std::string_view family = patientName.substr(0, p);
+  while (!family.empty() && IsBlankOrControl(family.front())) family.remove_prefix(1);
+  while (!family.empty() && IsBlankOrControl(family.back())) family.remove_suffix(1);
+  return std::string(family) + " " + std::string(patientName.substr(p + kIdeographicSpace.size()));
+}
+
+const ClaimRecord* FindPrescriptionFeeLine(const Receipt& receipt, const DrugMaster* drugs) {
+  static const std::string kFeeKana = ToSjis("処方せん料");
+  static const std::string kFeeKanji = ToSjis("処方箋料");
+  if (!drugs) return nullptr;
+  for (const ClaimRecord* line : receipt.Details()) {
+    if (!IsDetailKind(line->Kind())) continue;
+    const DrugEntry* item = drugs->FindDrugByCode(line->Field(field::ItemCode));
+    if (item && (ContainsChars(item->Name, kFeeKana) || ContainsChars(item->Name, kFeeKanji))) return line;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> PrescriptionDays(const ClaimRecord& fee, int feeCount) {
+  std::vector<std::string> days;
+  const std::size_t wanted = static_cast<std::size_t>(std::clamp(feeCount, 0, 3));
+  const int first = fee.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
+  for (int d = 1; d <= 31 && days.size() < wanted; ++d) {
+    if (!IsPositiveCount(fee.Field(first + d - 1))) continue;
+    char day[8];
+    std::snprintf(day, sizeof day, "%02d", d);
+    days.emplace_back(day);
+  }
+  return days;
 }
 
 }  // namespace quillet

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "masters/drug_master.hpp"
+#include "receipt/receipt.hpp"
+
 namespace quillet {
 
 enum PrescriptionStatus : std::int32_t {
@@ -36,5 +39,19 @@ PrescriptionBlock ReadPrescriptionBlock(const std::filesystem::path& path, std::
 // heading (服薬, 外用薬), a usage line (" Ｘ", "　Ｘ") or an empty line, and,
 // when `indentFlag` is set, not indented (ASCII blank or ideographic space first).
 bool IsDrugLine(std::string_view line, bool indentFlag);
+
+// The patient as the prescription files name them, from the RE line's name:
+// "family given" with one ASCII blank where the name has its first
+// ideographic space (blanks and control characters around the family name
+// dropped); a name without one gets a blank before it.
+std::string PatientKey(std::string_view patientName);
+
+// The receipt's prescription fee: its first SI, IY or TO line whose item the
+// drug master names "処方せん料…" or "…処方箋料…"; null when it bills none.
+const ClaimRecord* FindPrescriptionFeeLine(const Receipt& receipt, const DrugMaster* drugs);
+
+// Two-digit day texts ("01" .. "31") of the days on which `fee` bills a
+// positive whole count, in day order, at most `feeCount` and at most three.
+std::vector<std::string> PrescriptionDays(const ClaimRecord& fee, int feeCount);
 
 }  // namespace quillet

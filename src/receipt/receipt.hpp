@@ -21,8 +21,8 @@ bool IsDetailKind(std::string_view kind);
 class Receipt {
  public:
   Receipt() = default;
-  // Records point into the receipt's own storage: a copy would point into the
-  // original, so receipts move but do not copy.
+  // Records point into the receipt's own storage: a copy would still point into
+  // the receipt it was copied from, so receipts move but do not copy.
   Receipt(const Receipt&) = delete;
   Receipt& operator=(const Receipt&) = delete;
   Receipt(Receipt&&) noexcept = default;

@@ -124,9 +124,9 @@ TEST_F(AppTest, TopEndButtonAndWheel) {
   clinic_.Claim(claim);
   Form1Model& m = Start();
   ASSERT_EQ(m.FDetailRowCount, 40);
-  m.Button7Click();
+  m.JumpDetailTopOrBottom();
   EXPECT_EQ(m.StringGrid1.Row, 12);
-  m.Button7Click();
+  m.JumpDetailTopOrBottom();
   EXPECT_EQ(m.StringGrid1.Row, 1);
   m.FormKeyPress('c');
   EXPECT_EQ(m.StringGrid1.Row, 12);
@@ -145,11 +145,11 @@ TEST_F(AppTest, TopEndButtonAndWheel) {
   EXPECT_EQ(m.StringGrid1.Row, m.StringGrid1.RowCount() - 1);
 
   // 28 rows fill rows 1-28: FDetailRowCount 29 always goes to row 1.
-  m.Button3Click();
+  m.ShowNextReceipt();
   ASSERT_EQ(m.FDetailRowCount, 29);
-  m.Button7Click();
+  m.JumpDetailTopOrBottom();
   EXPECT_EQ(m.StringGrid1.Row, 1);
-  m.Button7Click();
+  m.JumpDetailTopOrBottom();
   EXPECT_EQ(m.StringGrid1.Row, 1);
 }
 
@@ -163,7 +163,7 @@ TEST_F(AppTest, ButtonsCloseThePrescriptionWindow) {
   }
   // The folder import leaves it open.
   m.Form2.Visible = true;
-  m.Button1Click();
+  m.ImportClaimFolder();
   EXPECT_TRUE(m.Form2.Visible);
 }
 

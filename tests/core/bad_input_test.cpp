@@ -322,11 +322,11 @@ TEST_F(BadValueTest, ReceiptNumberNotAnIntegerKeepsEveryReceipt) {
   EXPECT_EQ(m.FReceiptIndex[4].ReceiptNumber, 5);
   EXPECT_EQ(m.FReceiptIndex[4].LineNumber, 6);
   EXPECT_EQ(Edit(5), " 一");
-  m.Button3Click();
+  m.ShowNextReceipt();
   EXPECT_EQ(Edit(16), "2A/5");
   EXPECT_EQ(Edit(5), " 二");
   m.Edit(21) = "1005";
-  m.Button4Click();
+  m.ShowReceiptOfChart();
   EXPECT_EQ(Edit(5), " 五");
 }
 

@@ -96,16 +96,18 @@ TEST_F(DayViewTest, RowsBecomeACalendarAndRowsThatDoNotAddUpAreMarked) {
   for (int c = 1; c <= 32; ++c) EXPECT_EQ(Cell1(c, 6), "") << c;
   EXPECT_EQ(Cell1(0, 7), "999999999");
 
-  // Row 0 is the header row; the TO row's 3 and 4 add up to its 7.
-  const std::vector<std::int32_t> expected{MarkNone,    MarkNone, MarkUncoded, MarkUncoded,
-                                           MarkUncoded, MarkNone, MarkNone,    MarkNone};
+  // Row 0 is the header row. Counts are numbers: the empty count without days
+  // (row 3) and "07" with seven days (row 4) add up; the TO row's 3 and 4 add
+  // up to its 7.
+  const std::vector<std::int32_t> expected{MarkNone, MarkNone, MarkUncoded, MarkNone,
+                                           MarkNone, MarkNone, MarkNone,    MarkNone};
   for (int r = 1; r <= 7; ++r) EXPECT_EQ(Mark(r), expected[static_cast<std::size_t>(r)]) << "row " << r;
 }
 
 TEST_F(DayViewTest, AnEmptyNameEndsTheConversionAfterItsRow) {
   // A code the master lacks and that is empty leaves column 3 empty.
   Form1Model& m = ShowLines(Detail("IY", "", "1", {{1, "1"}}) + Detail("IY", "610463147", "2", {{2, "2"}}));
-  m.Button14Click();
+  m.ToggleDayView();
   EXPECT_EQ(Cell1(0, 1), "");
   EXPECT_EQ(Cell1(2, 1), "1");
   // The second row keeps the detail layout.
@@ -159,15 +161,18 @@ TEST_F(DayViewTest, WithoutAReceiptOnlyTheHeadersChange) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(DayViewTest, DayCountThatIsNoNumberStopsTheConversionAtIt) {
+TEST_F(DayViewTest, DayCountThatIsNoNumberIsShownMarkedAndToldWithItsLine) {
   Form1Model& m = ShowLines(Detail("IY", "610463147", "1", {{1, "1"}}) + Detail("IY", "620000001", "1", {{1, "x"}}) +
                             Detail("IY", "620098801", "1", {{1, "1"}}));
   m.FormKeyPress('v');
-  EXPECT_EQ(Messages(), std::vector<std::string>{"'x' は有効な整数値ではありません"});
+  // The file and the line (3: after the RE line and the first IY line).
+  EXPECT_EQ(Messages(), std::vector<std::string>{"jcsvs.uke 3行目: 'x' は有効な整数値ではありません"});
   EXPECT_TRUE(m.FDayViewShown);
-  EXPECT_EQ(Cell1(0, 1), "アムロジピン錠５ｍｇ");
-  EXPECT_EQ(Cell1(0, 2), "ムコスタ錠");  // half converted
-  EXPECT_EQ(Cell1(0, 3), "IY");
+  EXPECT_EQ(Cell1(0, 2), "ムコスタ錠");
+  EXPECT_EQ(Cell1(2, 2), "x");
+  EXPECT_EQ(Mark(2), MarkUncoded);  // a day that is no number never adds up
+  EXPECT_EQ(Cell1(0, 3), "ロキソプロフェン錠");  // the rows after it are converted too
+  EXPECT_EQ(Mark(3), MarkNone);
   m.FormKeyPress('v');
   EXPECT_FALSE(m.FDayViewShown);
   EXPECT_EQ(Cell1(0, 2), "IY");
@@ -180,7 +185,7 @@ TEST_F(DayViewTest, RowsOfALongReceiptBeyondTheGridsOwnAreConverted) {
   lines += Detail("IY", "620000001", "3", {{1, "1"}});
   Form1Model& m = ShowLines(lines);
   ASSERT_EQ(m.FDetailRowCount, 86);
-  m.Button14Click();
+  m.ToggleDayView();
   EXPECT_EQ(Cell1(0, 84), "ムコスタ錠");
   EXPECT_EQ(Mark(84), MarkNone);
   EXPECT_EQ(Mark(85), MarkUncoded);

@@ -136,7 +136,7 @@ TEST_F(DetailLinesTest, ClickNamesTheDiseasesOfTheRowsOwnDrug) {
   for (const Case& c : cases) {
     ui_.Messages.clear();
     m.StringGrid1.Row = c.row;
-    m.StringGrid1Click();
+    m.ClickDetailRow();
     EXPECT_EQ(Messages(), c.messages) << "row " << c.row;
   }
   // Codes outside the disease range or unknown to the master add nothing.
@@ -151,7 +151,7 @@ TEST_F(DetailLinesTest, MoreThanTenFlaggedDrugsAreKept) {
   Form1Model& m = ShowLines(lines);
   EXPECT_EQ(m.FFlaggedDrugs.size(), 12u);
   m.StringGrid1.Row = 12;
-  m.StringGrid1Click();
+  m.ClickDetailRow();
   EXPECT_EQ(Messages(), std::vector<std::string>{"適応病名:本態性高血圧症,"});
 }
 

@@ -36,8 +36,8 @@ class DrugAmountsTest : public ClinicTest {
   }
   // Both analyses, the ratio first.
   void RunBoth() {
-    model_->Button15Click();
-    model_->Button16Click();
+    model_->ComputeGenericRatio();
+    model_->ComputeCutOffValue();
   }
 };
 
@@ -99,9 +99,9 @@ TEST_F(DrugAmountsTest, UncodedDrugsNameTheirOwnReceiptAndAreListedPerPass) {
   const std::string onShow = NoCodeList();  // what showing receipt 0 listed
   EXPECT_EQ(onShow, "");
   const std::string pass = "IY:699999999  \r\nIY:698888888 1003 三郎\r\n";
-  m.Button15Click();
+  m.ComputeGenericRatio();
   EXPECT_EQ(NoCodeList(), pass);
-  m.Button16Click();
+  m.ComputeCutOffValue();
   EXPECT_EQ(NoCodeList(), pass + pass);
   // Both results stay on show, and the receipt on show is still the first.
   EXPECT_EQ(Edit(20), "後発2有後先発1率66%");

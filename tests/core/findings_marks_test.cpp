@@ -79,7 +79,7 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     for (const auto& [row, f] : drugRows) {
       ui.Messages.clear();
       m.StringGrid1.Row = row;
-      m.StringGrid1Click();
+      m.ClickDetailRow();
       std::string expected = ToSjis(f->Kind == FindingKind::Contraindicated ? "禁忌病名:" : "適応病名:");
       for (const std::string& name : DiseaseNamesOf(f->Kind, f->DiseaseCodes, masters.Diseases)) expected += name + ",";
       EXPECT_EQ(ui.Messages.size(), 1u) << "row " << row;
@@ -90,12 +90,11 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     ui.Messages.clear();
 
     // The day view marks the rows whose day counts do not add up: the
-    // day-count findings (the demo and real files write no count with a
-    // leading zero, where the day view compares texts and the check numbers).
+    // day-count findings.
     std::vector<std::int32_t> dayMarks(static_cast<std::size_t>(m.FDetailRowCount), MarkNone);
     for (const Finding& f : findings)
       if (f.Kind == FindingKind::DayCount) dayMarks.at(static_cast<std::size_t>(f.Row)) = MarkUncoded;
-    m.Button14Click();
+    m.ToggleDayView();
     EXPECT_TRUE(m.FDayViewShown);
     const std::vector<std::int32_t> dayShown(m.FDetailRowMarks.begin(), m.FDetailRowMarks.begin() + m.FDetailRowCount);
     EXPECT_EQ(dayShown, dayMarks);
@@ -119,6 +118,27 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
   EXPECT_GT(all.receipts, 10);
   // The demo clinic shows every kind of mark, so the comparison above meant something.
   for (FindingKind kind : kFindingKinds) EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+}
+
+// Counts and days are numbers: a count written "07" with seven days adds up,
+// and so does an empty count with no days (0 = 0). A comparison of texts
+// would mark both; the day view must mark only the true mismatch.
+TEST(FindingsAndMarks, DayViewMarksTheDayCountFindingsWhereTextsAndNumbersDiffer) {
+  TempDir dir;
+  const std::string work = (DemoDir() / "c" / "kvz" / "work").generic_string() + "/";
+  WriteBytes(dir / "kvz.ini", "wpath=" + work + "\r\neditor=ed\r\n");
+  // An SI line with its count (field 7) and days 1-31 (fields 14-44).
+  auto si = [](const std::string& count, int days) {
+    std::string line = "SI,12,1,112007410,,73," + count + ",,,,,,";
+    for (int d = 1; d <= 31; ++d) line += d <= days ? ",1" : ",";
+    return line + "\r\n";
+  };
+  WriteSjis(dir / "claim.uke", "IR,1,13,1,1312345,,テスト,202611,00,\r\n"
+                               "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" +
+                                   si("07", 7) + si("", 0) + si("3", 2) + si("7", 7));
+  const Tally t = CompareEveryReceipt(dir.path(), (dir / "claim.uke").string());
+  EXPECT_EQ(t.receipts, 1);
+  EXPECT_EQ(t.findings.count(FindingKind::DayCount) ? t.findings.at(FindingKind::DayCount) : 0, 1);
 }
 
 TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheRealClaimFile) {

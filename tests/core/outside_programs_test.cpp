@@ -103,9 +103,9 @@ TEST_F(EarlierMonthsTest, ReferenceIsTakenFromTheWholeFirstLine) {
   };
   for (const Case& c : cases) {
     WritePatientFile("2401/1/1234", std::string(c.firstLine) + "\r\n");
-    Showing(24, 1).Button12Click();
+    Showing(24, 1).OpenLastMonthFile();
     EXPECT_EQ(OnlyLaunch(), c.button12) << c.firstLine;
-    Showing(24, 1).Button13Click();
+    Showing(24, 1).OpenMonthBeforeLastFile();
     EXPECT_EQ(OnlyLaunch(), c.button13) << c.firstLine;
   }
 }
@@ -151,18 +151,18 @@ TEST_F(EarlierMonthsTest, UnreadableReferenceIsToldAndStartsNothing) {
   }
   // A first line without "(", even with one on the next line.
   WritePatientFile("2402/1/1234", "2312\\5\\5678\r\n(2312\\5\\5678)\r\n");
-  Showing(24, 2).Button13Click();
+  Showing(24, 2).OpenMonthBeforeLastFile();
   EXPECT_TRUE(ui_.Launches.empty());
   EXPECT_EQ(Messages(), expected);
   // The same-year months read nothing: no message even with no file at all.
-  Showing(24, 2).Button12Click();
+  Showing(24, 2).OpenLastMonthFile();
   EXPECT_EQ(ui_.Launches.size(), 1u);
   EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(EarlierMonthsTest, Button6OpensTheTreatmentMonthWithItsWindowOptions) {
   Form1Model& m = Showing(23, 4);
-  m.Button6Click();
+  m.OpenTreatmentMonthFile();
   EXPECT_EQ(OnlyLaunch(), (Args{"/sw,*", "/(200,10,800,800)", "c:\\2304\\1\\1234"}));
   // The folder of a chart number starting with a letter is that letter.
   Form1Model& n = Showing(23, 12, "/usr/bin/mousepad");
@@ -239,14 +239,14 @@ TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
   for (const char* editor : {"notepad.exe", "hidemaru.exe"}) {
     Form1Model& m = Start();
     m.FEditorPath = editor;
-    m.Button5Click();
+    m.OpenClaimFileInEditor();
     EXPECT_TRUE(ui_.Launches.empty()) << editor;
     EXPECT_EQ(Messages(), std::vector<std::string>{"プログラムは実行できません"});
   }
   // No claim file: line 0 and the empty name, nothing tested beforehand.
   Form1Model& m = Start("");
   m.FEditorPath = kHidemaru;
-  m.Button5Click();
+  m.OpenClaimFileInEditor();
   ASSERT_EQ(ui_.Launches.size(), 1u);
   EXPECT_EQ(ui_.Launches[0].Arguments, (Args{"/j0", ""}));
 }
@@ -422,10 +422,10 @@ TEST_F(FolderImportTest, Button1ImportsFromTheChosenFolderAndACancelDoesNothing)
   m.Form2.Visible = true;
   ui_.FolderAnswers = {std::nullopt, std::string(), ToSjis(Source())};
   m.FormKeyPress('r');  // cancel
-  m.Button1Click();     // an empty answer is no folder either
+  m.ImportClaimFolder();     // an empty answer is no folder either
   EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / "jcsvs.uke"));
-  m.Button1Click();
+  m.ImportClaimFolder();
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "s");
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "kept");
   // One box: what was copied, and the file that was not.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prescription_check.hpp"
+#include "prescription/prescription_file.hpp"
 #include "clinic_fixture.hpp"
 
 namespace quillet::test {
@@ -193,47 +193,72 @@ TEST_F(PrescriptionWindow, ADoubleClickClosesTheWindow) {
 
 // ---- The check.
 
-TEST(MakePatientKey, FamilyBlankGiven) {
+TEST(PatientKey, FamilyBlankGiven) {
   struct Case {
-    const char* Shown;
+    const char* Name;  // as the RE line writes it
     const char* Key;
   };
   const Case cases[] = {
-      {" 青木　健一", "青木 健一"},
-      {" \t青木 　健一", "青木 健一"},       // blanks and control characters around the family name go
-      {" 青木健一", " 青木健一"},            // no ideographic space: a blank, then the name without its first byte
+      {"青木　健一", "青木 健一"},
+      {"\t青木 　健一", "青木 健一"},       // blanks and control characters around the family name go
+      {"青木健一", " 青木健一"},             // no ideographic space: a blank, then the name
       {"", " "},
-      {" 山田　太郎　次", "山田 太郎　次"},   // the first ideographic space only
+      {"山田　太郎　次", "山田 太郎　次"},   // the first ideographic space only
   };
-  for (const Case& c : cases) EXPECT_EQ(U(MakePatientKey(S(c.Shown))), c.Key) << c.Shown;
+  for (const Case& c : cases) EXPECT_EQ(U(PatientKey(S(c.Name))), c.Key) << c.Name;
   // 81 40 after the lead byte of メ (83 81) is no ideographic space.
-  EXPECT_EQ(MakePatientKey(" \x83\x81\x40X"), " \x83\x81\x40X");
+  EXPECT_EQ(PatientKey("\x83\x81\x40X"), " \x83\x81\x40X");
 }
 
-StringGrid DetailGrid(const std::vector<std::string>& names) {
-  StringGrid grid(48, 80, 1, 0);
-  for (std::size_t i = 0; i < names.size(); ++i) grid.Cell(3, static_cast<int>(i) + 1) = S(names[i]);
-  return grid;
+// An SI line (days 1-31 in fields 14-44) with the given count and day texts.
+std::string SiLine(const std::string& code, const std::string& count, const std::vector<std::pair<int, const char*>>& days) {
+  std::vector<std::string> fields(44);
+  fields[1] = "12";
+  fields[2] = "1";
+  fields[3] = code;
+  fields[6] = count;
+  for (const auto& [day, text] : days) fields[static_cast<std::size_t>(13 + day - 1)] = text;
+  std::string line = "SI";
+  for (std::size_t k = 1; k < fields.size(); ++k) line += "," + fields[k];
+  return line + ",\r\n";
 }
 
-TEST(FindPrescriptionFeeRow, FromRowOneUntilAnEmptyName) {
-  EXPECT_EQ(FindPrescriptionFeeRow(DetailGrid({"処方箋料"})), 1);
-  EXPECT_EQ(FindPrescriptionFeeRow(DetailGrid({"再診料", "外来管理加算", "処方せん料（その他）"})), 3);
-  EXPECT_EQ(FindPrescriptionFeeRow(DetailGrid({"再診料", "", "処方箋料"})), std::nullopt);
-  EXPECT_EQ(FindPrescriptionFeeRow(DetailGrid({})), std::nullopt);
-  // The day view puts day counts in column 3: no fee row.
-  EXPECT_EQ(FindPrescriptionFeeRow(DetailGrid({"1", "2", "1"})), std::nullopt);
-  // The fee name never matches from the second byte of a character.
-  StringGrid straddling = DetailGrid({});
-  straddling.Cell(3, 1) = std::string("\x83\x8f") + S("処方箋料").substr(1);
-  EXPECT_EQ(FindPrescriptionFeeRow(straddling), std::nullopt);
-}
+TEST(PrescriptionFee, TheFirstDetailLineTheMasterNamesAFeeAndItsBilledDays) {
+  TempDir dir;
+  WriteSjis(dir / "yak.csv",
+            "再診料,x73,112007410,0,0\r\n処方箋料,x68,120002910,0,0\r\n処方せん料（その他）,x42,120003270,0,0\r\n"
+            "末尾,x1,999999999,0,0\r\n");
+  DrugMaster drugs;
+  ASSERT_TRUE(drugs.Load(dir / "yak.csv"));
+  auto receipt = [](const std::string& lines) {
+    Receipt r;
+    std::int64_t n = 1;
+    r.Add(S("RE,1,1112,202610,青木　健一,1,19600101,70,,,,,,1001,"), n++);
+    std::size_t at = 0;
+    while (at < lines.size()) {
+      const std::size_t end = lines.find("\r\n", at);
+      r.Add(S(lines.substr(at, end - at)), n++);
+      at = end + 2;
+    }
+    r.Finish();
+    return r;
+  };
+  const std::string visit = SiLine("112007410", "1", {{3, "1"}});
+  EXPECT_EQ(FindPrescriptionFeeLine(receipt(""), &drugs), nullptr);
+  EXPECT_EQ(FindPrescriptionFeeLine(receipt(visit + visit), &drugs), nullptr);
+  EXPECT_EQ(FindPrescriptionFeeLine(receipt(visit), nullptr), nullptr);
+  {
+    const Receipt r = receipt(visit + "CO,,,820000001,処方箋料\r\n" + visit + SiLine("120003270", "1", {{2, "1"}}) +
+                              SiLine("120002910", "1", {{4, "1"}}));
+    const ClaimRecord* fee = FindPrescriptionFeeLine(r, &drugs);
+    ASSERT_NE(fee, nullptr);
+    EXPECT_EQ(fee->LineNumber(), 5);  // a comment that names the fee is no fee line
+  }
 
-TEST(CollectPrescriptionDays, PositiveCountsInDayOrderAtMostThree) {
   struct Case {
-    std::vector<std::pair<int, const char*>> Cells;  // day, count text
+    std::vector<std::pair<int, const char*>> Days;  // day, count text
     int FeeCount;
-    std::vector<std::string> Days;
+    std::vector<std::string> Expected;
   };
   const Case cases[] = {
       {{{15, "1"}}, 1, {"15"}},
@@ -241,26 +266,28 @@ TEST(CollectPrescriptionDays, PositiveCountsInDayOrderAtMostThree) {
       {{{1, "1"}, {2, "1"}, {5, "1"}, {9, "1"}, {31, "1"}}, 5, {"01", "02", "05"}},
       {{{9, "2"}}, 2, {"09"}},                      // billed twice on one day: that day's file once
       {{{4, "1"}, {8, "1"}}, 1, {"04"}},            // no more days than the count
-      {{{4, "x"}, {6, "0"}, {7, ""}}, 2, {}},
+      {{{4, "x"}, {6, "0"}, {7, ""}, {8, "00"}}, 2, {}},
   };
   for (const Case& c : cases) {
-    StringGrid grid = DetailGrid({"処方箋料"});
-    for (const auto& [day, text] : c.Cells) grid.Cell(day + 12, 1) = text;
-    EXPECT_EQ(CollectPrescriptionDays(grid, 1, c.FeeCount), c.Days) << c.FeeCount;
+    const Receipt r = receipt(SiLine("120002910", std::to_string(c.FeeCount), c.Days));
+    EXPECT_EQ(PrescriptionDays(*r.Details()[0], c.FeeCount), c.Expected) << c.FeeCount;
   }
 }
 
 class PrescriptionCheck : public PrescriptionWindow {
  protected:
-  // A receipt of month 10 for 青木　健一 whose row `feeRow` bills the fee.
-  void Receipt(int feeRow, const std::string& count, const std::vector<std::pair<int, const char*>>& days) {
-    Form1Model& m = *model_;
-    m.Edit(5) = S(" 青木　健一");
-    m.FTreatmentMonth = 10;
-    for (int r = 1; r < feeRow; ++r) m.StringGrid1.Cell(3, r) = S("再診料");
-    m.StringGrid1.Cell(3, feeRow) = S("処方箋料");
-    m.StringGrid1.Cell(6, feeRow) = count;
-    for (const auto& [day, text] : days) m.StringGrid1.Cell(day + 12, feeRow) = text;
+  // A claim file of month 10 for 青木　健一, with 胃潰瘍, whose detail row
+  // `feeRow` bills the fee (the rows before it a visit), shown.
+  void Receipt(int feeRow, const std::string& count, const std::vector<std::pair<int, const char*>>& days,
+               const std::string& more = "") {
+    WriteSjis(dir_ / "work" / "yak.csv",
+              "再診料,x73,112007410,0,0\r\n処方箋料,x68,120002910,0,0\r\nレバミピド錠,x10,620000001,16,0\r\n"
+              "末尾,x1,999999999,0,0\r\n");
+    std::string claim = "RE,1,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\nSY,5319009,20261001,1,,,,,\r\n";
+    for (int r = 1; r < feeRow; ++r) claim += SiLine("112007410", "1", {{1, "1"}});
+    claim += SiLine("120002910", count, days);
+    WriteClaim(claim + more);
+    Start();
   }
   std::vector<std::string> FileNames() const {
     std::vector<std::string> out;
@@ -273,7 +300,6 @@ TEST_F(PrescriptionCheck, OpensANewWindowOnTheFilesOfTheBilledDays) {
   Prescription("1003", "レバミピド錠\r\n");
   Prescription("1024", "アムロジピン錠\r\n");
   Receipt(2, "3", {{3, "1"}, {10, "1"}, {24, "1"}});
-  model_->FDiseaseCodes = {5319009};
   model_->FormKeyPress('b');
   EXPECT_EQ(model_->FPatientName, S("青木 健一"));
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"C:\\kvz\\work\\Syoho1003.txt", "C:\\kvz\\work\\Syoho1010.txt",
@@ -289,7 +315,7 @@ TEST_F(PrescriptionCheck, OpensANewWindowOnTheFilesOfTheBilledDays) {
 
   // The next check closes this window and makes a new one.
   const std::int32_t generation = f.Generation;
-  model_->Button17Click();
+  model_->CheckPrescriptions();
   EXPECT_TRUE(model_->Form2.Visible);
   EXPECT_EQ(model_->Form2.Generation, generation + 1);
 }
@@ -297,7 +323,7 @@ TEST_F(PrescriptionCheck, OpensANewWindowOnTheFilesOfTheBilledDays) {
 TEST_F(PrescriptionCheck, FeeOnTheFirstRowBilledTwiceOnOneDayGivesThatDaysFileOnce) {
   Prescription("1009", "レバミピド錠\r\n");
   Receipt(1, "2", {{9, "2"}});
-  model_->Button17Click();
+  model_->CheckPrescriptions();
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"C:\\kvz\\work\\Syoho1009.txt", "", "", ""}));
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(Items(1), std::vector<std::string>{"レバミピド錠"});
@@ -305,11 +331,13 @@ TEST_F(PrescriptionCheck, FeeOnTheFirstRowBilledTwiceOnOneDayGivesThatDaysFileOn
 
 TEST_F(PrescriptionCheck, WithoutAFeeRowOnlyTheOpenWindowCloses) {
   Prescription("1015", "レバミピド錠\r\n");
-  Receipt(1, "1", {{15, "1"}});
-  model_->Button17Click();
+  Receipt(1, "1", {{15, "1"}}, "RE,2,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\n" +
+                                   SiLine("112007410", "1", {{15, "1"}}));
+  model_->CheckPrescriptions();
   ASSERT_TRUE(model_->Form2.Visible);
-  model_->StringGrid1.Cell(3, 1).clear();  // the fee is gone: the search stops at once
-  model_->Button17Click();
+  model_->ShowReceipt(1);  // a receipt without the fee
+  ASSERT_TRUE(model_->Form2.Visible);
+  model_->CheckPrescriptions();
   EXPECT_FALSE(model_->Form2.Visible);
   EXPECT_EQ(FileNames()[0], "C:\\kvz\\work\\Syoho1015.txt");  // kept from the check before
   EXPECT_TRUE(Messages().empty());
@@ -317,9 +345,10 @@ TEST_F(PrescriptionCheck, WithoutAFeeRowOnlyTheOpenWindowCloses) {
 
 TEST_F(PrescriptionCheck, AFeeCountThatIsNoNumberEndsTheCommandWithItsError) {
   Receipt(1, "x", {{15, "1"}});
-  model_->Button17Click();
+  model_->CheckPrescriptions();
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_NE(Messages()[0].find("x"), std::string::npos);
+  // The file and the line of the fee (after the RE and SY lines).
+  EXPECT_EQ(Messages()[0], "jcsvs.uke 3行目: 'x' は有効な整数値ではありません");
   EXPECT_FALSE(model_->Form2.Visible);
   EXPECT_FALSE(model_->Form2.Created);
 }
@@ -329,16 +358,16 @@ TEST_F(PrescriptionCheck, EveryCommandButTheImportAndAGridClickClosesTheWindow) 
   Receipt(1, "1", {{15, "1"}});
   for (int b = 2; b <= 16; ++b) {
     Receipt(1, "1", {{15, "1"}});
-    model_->Button17Click();
+    model_->CheckPrescriptions();
     ASSERT_TRUE(model_->Form2.Visible);
     model_->ClickButton(b);
     EXPECT_FALSE(model_->Form2.Visible) << "Button" << b;
   }
   Receipt(1, "1", {{15, "1"}});
-  model_->Button17Click();
+  model_->CheckPrescriptions();
   ui_.FolderAnswers.push_back(std::nullopt);
-  model_->Button1Click();
-  model_->StringGrid1Click();
+  model_->ImportClaimFolder();
+  model_->ClickDetailRow();
   EXPECT_TRUE(model_->Form2.Visible);
 }
 

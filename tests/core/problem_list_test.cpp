@@ -102,7 +102,7 @@ TEST_F(ProblemListTest, FilterAndSearch) {
 TEST_F(ProblemListTest, ChoosingAReceiptShowsItAtItsFirstConcernedRows) {
   Form1Model& m = *model_;
   m.Form2.Visible = true;
-  m.Button14Click();  // whatever the detail grid shows, the jump shows the receipt afresh
+  m.ToggleDayView();  // whatever the detail grid shows, the jump shows the receipt afresh
   ASSERT_TRUE(list_.ShowIn(m, 1));
   EXPECT_EQ(m.FCurrentReceipt, 1);
   EXPECT_EQ(m.FChartNumber, "1002");
@@ -119,7 +119,7 @@ TEST_F(ProblemListTest, ChoosingAReceiptShowsItAtItsFirstConcernedRows) {
 
   // Another claim file open in the main window: the list does not belong to it.
   clinic_.Claim("RE,1,1112,202610,別人,1,19600101,70,,,,,,9,\r\n", "jcsvk.uke");
-  m.Button9Click();
+  m.OpenNationalInsuranceFile();
   ASSERT_EQ(m.FReceiptCount, 1);
   EXPECT_FALSE(list_.ShowIn(m, 0));
   EXPECT_EQ(U(m.FChartNumber), "9");

@@ -92,7 +92,7 @@ TEST_P(RealCommentsTest, EveryCommentLineOfTheRealFileComposes) {
 
   std::map<int, int> linesPerPattern, nationalPerPattern;
   for (std::size_t i = 0; i < receipts.size(); ++i) {
-    if (i > 0) m.Button3Click();
+    if (i > 0) m.ShowNextReceipt();
     ASSERT_EQ(m.FCurrentReceipt, static_cast<std::int32_t>(i));
     int row = 0;
     for (const auto& line : receipts[i].Lines) {

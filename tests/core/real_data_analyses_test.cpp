@@ -74,8 +74,8 @@ TEST(RealDataAnalyses, RatioCutOffAndUncodedDrugsMatchAnIndependentCount) {
   again.CurrentFolder = dir.path();
   again.FormCreate("work/claim.uke");
   EXPECT_EQ(again.ScanDrugAmounts(), expected);
-  again.Button15Click();
-  again.Button16Click();
+  again.ComputeGenericRatio();
+  again.ComputeCutOffValue();
   EXPECT_TRUE(ui.Messages.empty()) << U(ui.Messages.front());
   EXPECT_EQ(U(again.Edit(20)), U(GenericRatioText(expected)));
   EXPECT_EQ(U(again.Edit(22)), "薬剤総数" + std::to_string(expected.drugLines));

@@ -335,7 +335,7 @@ TEST_F(RealDataTest, EveryReceiptShowsMasterNamesAndListsUnknownCodesOnce) {
   int unknownDiseaseCodes = 0;
   CheckReceiptOnShow(0, unknownDiseaseCodes);
   for (std::size_t i = 1; i < receipts_->size(); ++i) {
-    m.Button3Click();
+    m.ShowNextReceipt();
     CheckReceiptOnShow(i, unknownDiseaseCodes);
   }
   EXPECT_EQ(Messages(), "") << "the walk over the real file must show no message";
@@ -387,7 +387,7 @@ TEST_F(RealDataTest, IndexingAgainEmptiesTheList) {
   for (int i = 1; i < m.FReceiptCount; ++i) m.ShowReceipt(i);
   // The jcsvs.uke button indexes the working folder's file afresh.
   fs::copy_file(dir_ / "work" / "claim.uke", dir_ / "work" / "jcsvs.uke");
-  m.Button8Click();
+  m.OpenSocialInsuranceFile();
   EXPECT_EQ(Messages(), "");
   ASSERT_EQ(m.FReceiptCount, 75);
   EXPECT_EQ(Utf8Lines(CloseAndReadNoCode()), Utf8Lines(ExpectedNoCodeLines((*receipts_)[0], *reference_)));

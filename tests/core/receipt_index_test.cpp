@@ -30,12 +30,12 @@ TEST_F(ReceiptIndexTest, IndexesEveryReLineWithTrueLineNumbersAndPositions) {
   EXPECT_EQ(m.FReceiptIndex[1].ChartNumber, "");
   EXPECT_EQ(m.FReceiptIndex[2].ReceiptNumber, 3);
   // The last receipt has no line end and is shown all the same.
-  m.Button3Click();
-  m.Button3Click();
+  m.ShowNextReceipt();
+  m.ShowNextReceipt();
   EXPECT_EQ(Edit(5), " 最後");
   // An empty chart number is found by an empty search text.
   m.Edit(21).clear();
-  m.Button4Click();
+  m.ShowReceiptOfChart();
   EXPECT_EQ(m.FCurrentReceipt, 1);
 }
 
@@ -58,11 +58,11 @@ TEST_F(ReceiptIndexTest, MissingClaimFileAndReindexing) {
   Start();
   EXPECT_EQ(NoCodeList(), "IY:999999999 1001 山田　太郎\r\n");
   // Each showing lists again; indexing anew empties the list.
-  model_->Button4Click();  // Edit21 empty: not found
+  model_->ShowReceiptOfChart();  // Edit21 empty: not found
   model_->Edit(21) = "1001";
-  model_->Button4Click();
+  model_->ShowReceiptOfChart();
   EXPECT_EQ(NoCodeList(), "IY:999999999 1001 山田　太郎\r\nIY:999999999 1001 山田　太郎\r\n");
-  model_->Button8Click();
+  model_->OpenSocialInsuranceFile();
   EXPECT_EQ(NoCodeList(), "IY:999999999 1001 山田　太郎\r\n");
 }
 

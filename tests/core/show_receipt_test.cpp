@@ -53,7 +53,7 @@ TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
 
   // The next patient: nothing of the previous one stays; an unknown sex code
   // leaves the box empty; December's previous month is November.
-  m.Button3Click();
+  m.ShowNextReceipt();
   EXPECT_EQ(Edit(6), "");
   EXPECT_EQ(Edit(14), "");
   EXPECT_EQ(Edit(8), "");
@@ -65,7 +65,7 @@ TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
   EXPECT_EQ(m.FPreviousYear, 24);
   EXPECT_EQ(m.FPreviousMonth, 11);
   // A receipt whose RE line stops early keeps nothing of the patient before.
-  m.Button3Click();
+  m.ShowNextReceipt();
   EXPECT_EQ(Edit(5), " 短い");
   EXPECT_EQ(Edit(4), "");
   EXPECT_EQ(m.FChartNumber, "");
@@ -141,7 +141,7 @@ TEST_F(ShowReceiptTest, NoCapacityDropsDiseasesOrDetailRows) {
   EXPECT_EQ(m.StringGrid1.RowCount(), 101);
   EXPECT_EQ(Cell1(13, 100), "99");
   // The next receipt goes back to the usual grid sizes and keeps nothing.
-  m.Button3Click();
+  m.ShowNextReceipt();
   EXPECT_EQ(m.StringGrid1.RowCount(), 80);
   EXPECT_EQ(m.StringGrid3.RowCount(), 24);
   EXPECT_EQ(Cell3(1, 2), "");
@@ -164,7 +164,7 @@ TEST_F(ShowReceiptTest, NavigationMessagesAndChartNumberSearch) {
     m.Edit(21) = ToSjis(c.typed);
     ui_.Messages.clear();
     m.FCurrentReceipt = 2;
-    m.Button4Click();
+    m.ShowReceiptOfChart();
     if (c.expected < 0) {
       EXPECT_EQ(Messages(), std::vector<std::string>{"見つかりません"}) << c.typed;
       EXPECT_EQ(m.FCurrentReceipt, 2);
@@ -178,21 +178,21 @@ TEST_F(ShowReceiptTest, NavigationMessagesAndChartNumberSearch) {
 TEST_F(ShowReceiptTest, NavigationWithoutAFileAndWithOneReceipt) {
   clinic_.Standard();
   Form1Model& m = Start("");
-  m.Button3Click();
-  m.Button2Click();
-  m.Button4Click();
+  m.ShowNextReceipt();
+  m.ShowPreviousReceipt();
+  m.ShowReceiptOfChart();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"ファイルの末尾です", "ファイルの先頭です", "見つかりません"}));
 
   clinic_.Claim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n", "jcsvk.uke");
   ui_.Messages.clear();
-  m.Button9Click();
+  m.OpenNationalInsuranceFile();
   EXPECT_EQ(m.FReceiptFileName, "work/jcsvk.uke");
   EXPECT_EQ(Edit(5), " 一");
-  m.Button3Click();
-  m.Button2Click();
+  m.ShowNextReceipt();
+  m.ShowPreviousReceipt();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"ファイルの末尾です", "ファイルの先頭です"}));
   // A file button whose file is missing.
-  m.Button10Click();
+  m.OpenLateElderlyFile();
   EXPECT_EQ(Messages().back(), "ファイル不明です");
   EXPECT_EQ(m.FReceiptCount, 0);
   EXPECT_EQ(m.FReceiptFileName, "work/jcsvkou.uke");
@@ -211,21 +211,21 @@ TEST_F(ShowReceiptTest, LeavingTheDayViewRestoresLayoutAndRows) {
   };
   // Next with a next receipt: shown in the detail layout.
   fakeDayView();
-  m.Button3Click();
+  m.ShowNextReceipt();
   EXPECT_EQ(m.FCurrentReceipt, 1);
   EXPECT_FALSE(m.FDayViewShown);
   EXPECT_EQ(Cell1(3, 0), "診療/薬剤/器材/コメント");
   EXPECT_EQ(m.StringGrid1.ColWidth(3), 280);
   // Next at the end: the receipt on show comes back in the detail layout.
   fakeDayView();
-  m.Button3Click();
+  m.ShowNextReceipt();
   EXPECT_EQ(Messages(), std::vector<std::string>{"ファイルの末尾です"});
   EXPECT_FALSE(m.FDayViewShown);
   EXPECT_EQ(Cell1(3, 1), "初診料");
   EXPECT_EQ(m.StringGrid1.ColWidth(3), 280);
   // A file that cannot be opened: no receipt, no day view left in the rows.
   fakeDayView();
-  m.Button11Click();
+  m.OpenNationalLateElderlyFile();
   EXPECT_FALSE(m.FDayViewShown);
   EXPECT_EQ(Cell1(3, 1), "");
 }

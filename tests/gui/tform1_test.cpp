@@ -1108,8 +1108,8 @@ QStringList TForm1Test::Observed() const {
 void TForm1Test::messagesNameTheFileOrChartNumber() {
   // The model hands the detail with the unchanged text.
   model_->Edit(21) = "4711";
-  model_->Button4Click();
-  model_->Button10Click();
+  model_->ShowReceiptOfChart();
+  model_->OpenLateElderlyFile();
   QCOMPARE(ui_->Messages.size(), 2u);
   QCOMPARE(MessageText(0), U("見つかりません"));
   QCOMPARE(MessageText(1), U("ファイル不明です"));

@@ -90,19 +90,20 @@ void TForm2Test::init() {
   ui_ = std::make_unique<RecordingUi>();
   model_ = std::make_unique<Form1Model>(*ui_, *ui_);
   Form1Model& m = *model_;
-  m.FDrugDiseaseNameTable = std::make_unique<DrugDiseaseTable>();
-  QVERIFY(m.FDrugDiseaseNameTable->Load((dir_->path() + "/kvz/work/drdisy.csv").toStdString(),
-                                        DrugDiseaseTable::Key::DrugName));
-  m.FDiseaseMaster = std::make_unique<DiseaseMaster>();
-  QVERIFY(m.FDiseaseMaster->Load((dir_->path() + "/kvz/work/diag.ref").toStdString()));
-  // A receipt of October with 胃潰瘍, the fee billed on days 5 and 9.
-  m.Edit(5) = ToSjis(" 青木　健一");
-  m.FTreatmentMonth = 10;
-  m.FDiseaseCodes = {5319009};
-  m.StringGrid1.Cell(3, 1) = ToSjis("処方箋料");
-  m.StringGrid1.Cell(6, 1) = "2";
-  m.StringGrid1.Cell(5 + 12, 1) = "1";
-  m.StringGrid1.Cell(9 + 12, 1) = "1";
+  // A clinic whose receipt of October, with 胃潰瘍, bills the prescription fee
+  // twice, on days 5 and 9 (fields 18 and 22).
+  const QString work = dir_->path() + "/kvz/work";
+  WriteSjis(dir_->path() + "/kvz.ini", "wpath=kvz/work/\r\neditor=ed\r\n");
+  WriteSjis(work + "/yak.csv", "処方箋料,x68,120002910,0,0\r\n末尾,x1,999999999,0,0\r\n");
+  WriteSjis(work + "/drdi.csv", "");
+  WriteSjis(work + "/comment.yak", "%comments\r\n");
+  std::string fee = "SI,80,1,120002910,,68,2,,,,,,";
+  for (int day = 1; day <= 31; ++day) fee += day == 5 || day == 9 ? ",1" : ",";
+  WriteSjis(work + "/claim.uke", "RE,1,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\n"
+                                 "SY,5319009,20261001,1,,,,,\r\n" + fee + ",\r\n");
+  m.CurrentFolder = dir_->path().toStdString();
+  m.FormCreate(ToSjis("kvz/work/claim.uke"));
+  QCOMPARE(ui_->Messages.size(), 0u);
   window_ = std::make_unique<gui::TForm1>(m);
   window_->Render();
   window_->show();
@@ -178,7 +179,7 @@ void TForm2Test::clickNamesDiseasesAndDoubleClickCloses() {
 }
 
 void TForm2Test::mainWindowCommandClosesIt() {
-  model_->Button7Click();  // up/down
+  model_->JumpDetailTopOrBottom();  // up/down
   window_->Render();
   QVERIFY(!window_->Form2View().isVisible());
   // The next check opens it again with the same lines.
