@@ -5,7 +5,7 @@
 
 namespace quillet {
 
-void Form1Model::ShowCommentLine(const ClaimFields& f) {
+void Form1Model::ShowCommentLine(const ClaimRecord& f) {
   const int r = FDetailRowCount;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
@@ -13,7 +13,7 @@ void Form1Model::ShowCommentLine(const ClaimFields& f) {
   std::string code, data;
   // An empty field followed by a comma writes nothing.
   for (int k = 2; k <= f.Last() && k <= 5; ++k) {
-    const std::string& v = f[k];
+    const std::string_view v = f[k];
     if (v.empty()) continue;
     if (k == 2 || k == 3)
       cell(k - 1) = v;

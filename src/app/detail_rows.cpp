@@ -5,7 +5,7 @@
 #include "view/unit_names.hpp"
 
 namespace quillet {
-bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimFields& f, std::vector<std::string>& commentFields) {
+bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimRecord& f, std::string& commentLine) {
   const int r = FDetailRowCount;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
@@ -13,7 +13,7 @@ bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimFields& f, s
   std::string unit;
   int commentAt = 0;  // field number of a comment code met in field 5, 8 or 9
   for (int k = 2; k <= f.Last() && k - 1 < StringGrid1.ColCount(); ++k) {
-    const std::string& v = f[k];
+    const std::string_view v = f[k];
     switch (k) {
       case 4: {
         const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(v) : nullptr;
@@ -32,7 +32,7 @@ bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimFields& f, s
           cell(4) = v;
           commentAt = 5;
         } else {
-          cell(4) = v + unit;
+          cell(4) = std::string(v) + unit;
         }
         break;
       case 8:
@@ -75,7 +75,8 @@ bool Form1Model::ShowDetailLine(const std::string& kind, const ClaimFields& f, s
   // The comment continues on the next row as a comment line of its own:
   // category, payer, the comment code and the text that follows it. The detail
   // row keeps all of its fields (day counts included) in their usual columns.
-  commentFields = {f[2], f[3], f[commentAt], f[commentAt + 1]};
+  commentLine = "CO,";
+  for (const std::string_view field : {f[2], f[3], f[commentAt], f[commentAt + 1]}) commentLine.append(field) += ',';
   return true;
 }
 

@@ -21,7 +21,6 @@
 #include "masters/disease_master.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
-#include "receipt/claim_line.hpp"
 #include "receipt/claim_file.hpp"
 #include "receipt/receipt_index.hpp"
 #include "receipt/receipt.hpp"
@@ -206,13 +205,14 @@ class Form1Model {
   // rows, disease rows below `diseaseRows`, and the drugs a click looks up.
   void ApplyFindings(int diseaseRows);
   void ShowReceiptLine(const ClaimRecord& line, int& koCount, int& diseaseRow);
-  void ShowHeaderRE(const ClaimFields& f);
-  void ShowHeaderHO(const ClaimFields& f);
-  void ShowHeaderKO(const ClaimFields& f, int& koCount);
-  void ShowDisease(const ClaimFields& f, int& diseaseRow);
-  // Returns the fields of the comment line a detail line turned into, if any.
-  bool ShowDetailLine(const std::string& kind, const ClaimFields& f, std::vector<std::string>& commentFields);
-  void ShowCommentLine(const ClaimFields& f);
+  // The header lines show only fields closed by a comma.
+  void ShowHeaderRE(const ClaimRecord& f);
+  void ShowHeaderHO(const ClaimRecord& f);
+  void ShowHeaderKO(const ClaimRecord& f, int& koCount);
+  void ShowDisease(const ClaimRecord& f, int& diseaseRow);
+  // Returns the comment line a detail line turned into, if any.
+  bool ShowDetailLine(const std::string& kind, const ClaimRecord& f, std::string& commentLine);
+  void ShowCommentLine(const ClaimRecord& f);
   void EnsureDetailRow(int row);
   void EnsureDiseaseRow(int row);
   ReceiptIndexEntry CurrentEntry() const;

@@ -108,26 +108,25 @@ void Form1Model::ApplyFindings(int diseaseRows) {
 void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& koCount, int& diseaseRow) {
   const std::string kind(line.Kind());
   if (kind == "RE") {
-    ShowHeaderRE(line.Fields(false));
+    ShowHeaderRE(line);
   } else if (kind == "HO") {
-    ShowHeaderHO(line.Fields(false));
+    ShowHeaderHO(line);
   } else if (kind == "KO") {
-    ShowHeaderKO(line.Fields(false), koCount);
+    ShowHeaderKO(line, koCount);
   } else if (kind == "SY") {
-    ShowDisease(line.Fields(true), diseaseRow);
+    ShowDisease(line, diseaseRow);
   } else if (kind == "SI" || kind == "IY" || kind == "TO") {
-    std::vector<std::string> commentFields;
-    if (ShowDetailLine(kind, line.Fields(true), commentFields))
-      ShowCommentLine(ClaimFields(std::move(commentFields)));
+    std::string commentLine;
+    if (ShowDetailLine(kind, line, commentLine)) ShowCommentLine(ClaimRecord(commentLine, line.LineNumber()));
   } else if (kind == "CO") {
-    ShowCommentLine(line.Fields(true));
+    ShowCommentLine(line);
   }
 }
 
-void Form1Model::ShowHeaderRE(const ClaimFields& f) {
-  if (f.Has(2)) Edit(16) = f[2] + "/" + std::to_string(FReceiptCount);
-  if (f.Has(4)) {
-    std::string yearMonth = WesternYearMonth(f[4]);
+void Form1Model::ShowHeaderRE(const ClaimRecord& f) {
+  if (f.Closed(2)) Edit(16) = std::string(f.ClosedField(2)) + "/" + std::to_string(FReceiptCount);
+  if (f.Closed(4)) {
+    std::string yearMonth = WesternYearMonth(f.ClosedField(4));
     Edit(17) = FormatYearMonth(yearMonth);
     auto chars = [&](std::size_t from) {
       return from < yearMonth.size() ? std::string_view(yearMonth).substr(from, 2) : std::string_view();
@@ -137,34 +136,34 @@ void Form1Model::ShowHeaderRE(const ClaimFields& f) {
     FPreviousYear = FTreatmentMonth == 1 ? FTreatmentYear - 1 : FTreatmentYear;
     FPreviousMonth = FTreatmentMonth == 1 ? 12 : FTreatmentMonth - 1;
   }
-  if (f.Has(5)) Edit(5) = " " + f[5];
-  if (f[6] == "1") Edit(6) = ToSjis(" 男");
-  if (f[6] == "2") Edit(6) = ToSjis(" 女");
-  if (f.Has(7)) Edit(7) = FormatDate(WesternDate(f[7]));
-  if (f.Has(8)) Edit(18) = f[8];
-  if (f.Has(12)) Edit(14) = f[12];
-  if (f.Has(14)) {
-    Edit(4) = " " + f[14];
-    FChartNumber = f[14];
+  if (f.Closed(5)) Edit(5) = " " + std::string(f.ClosedField(5));
+  if (f.ClosedField(6) == "1") Edit(6) = ToSjis(" 男");
+  if (f.ClosedField(6) == "2") Edit(6) = ToSjis(" 女");
+  if (f.Closed(7)) Edit(7) = FormatDate(WesternDate(f.ClosedField(7)));
+  if (f.Closed(8)) Edit(18) = f.ClosedField(8);
+  if (f.Closed(12)) Edit(14) = f.ClosedField(12);
+  if (f.Closed(14)) {
+    Edit(4) = " " + std::string(f.ClosedField(14));
+    FChartNumber = f.ClosedField(14);
   }
 }
 
-void Form1Model::ShowHeaderHO(const ClaimFields& f) {
-  if (f.Has(2)) Edit(8) = f[2];
-  if (f.Has(3)) Edit(9) = f[3];
-  if (f.Has(4)) Edit(19) = f[4];
-  if (f.Has(5)) StringGrid2.Cell(1, 1) = f[5];
-  if (f.Has(6)) StringGrid2.Cell(2, 1) = f[6];
-  if (f.Has(12)) StringGrid2.Cell(3, 1) = f[12];
+void Form1Model::ShowHeaderHO(const ClaimRecord& f) {
+  if (f.Closed(2)) Edit(8) = f.ClosedField(2);
+  if (f.Closed(3)) Edit(9) = f.ClosedField(3);
+  if (f.Closed(4)) Edit(19) = f.ClosedField(4);
+  if (f.Closed(5)) StringGrid2.Cell(1, 1) = f.ClosedField(5);
+  if (f.Closed(6)) StringGrid2.Cell(2, 1) = f.ClosedField(6);
+  if (f.Closed(12)) StringGrid2.Cell(3, 1) = f.ClosedField(12);
 }
 
-void Form1Model::ShowHeaderKO(const ClaimFields& f, int& koCount) {
+void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
   if (koCount == 0) {
-    if (f.Has(2)) Edit(10) = f[2];
-    if (f.Has(3)) Edit(11) = f[3];
+    if (f.Closed(2)) Edit(10) = f.ClosedField(2);
+    if (f.Closed(3)) Edit(11) = f.ClosedField(3);
   } else if (koCount == 1) {
-    if (f.Has(2)) Edit(12) = f[2];
-    if (f.Has(3)) Edit(13) = f[3];
+    if (f.Closed(2)) Edit(12) = f.ClosedField(2);
+    if (f.Closed(3)) Edit(13) = f.ClosedField(3);
   }
   // A third and later public expense gets a totals row of its own ("３", "４", ...):
   // there is no pair of boxes for it, but its days, points and share are not lost.
@@ -176,9 +175,9 @@ void Form1Model::ShowHeaderKO(const ClaimFields& f, int& koCount) {
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
   }
-  if (f.Has(5)) StringGrid2.Cell(1, row) = f[5];
-  if (f.Has(6)) StringGrid2.Cell(2, row) = f[6];
-  if (f.Has(7)) StringGrid2.Cell(3, row) = f[7];
+  if (f.Closed(5)) StringGrid2.Cell(1, row) = f.ClosedField(5);
+  if (f.Closed(6)) StringGrid2.Cell(2, row) = f.ClosedField(6);
+  if (f.Closed(7)) StringGrid2.Cell(3, row) = f.ClosedField(7);
   ++koCount;
 }
 

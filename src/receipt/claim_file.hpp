@@ -70,6 +70,12 @@ class ClaimFile {
   // Lines before the first RE line belong to no receipt.
   void ForEachReceipt(const std::function<bool(const Receipt&)>& visit);
 
+  // The same pass a receipt at a time, for passes that keep several receipts
+  // at once: StartPass, then NextReceipt until it returns false (the end of
+  // the file). Read and Seek in between restart nothing: call StartPass again.
+  void StartPass();
+  bool NextReceipt(Receipt& out);
+
   // The reader under the file, for whole-file passes of their own.
   LineReader& Reader() { return reader_; }
 
@@ -78,6 +84,11 @@ class ClaimFile {
   FacilityHeader facility_;
   ReceiptIndex index_;
   std::vector<BadValue> badValues_;
+  // The pass's RE line read last, which starts the next receipt.
+  std::string passLine_;
+  std::int64_t passLineNumber_ = 0;
+  std::int32_t passPosition_ = 0;
+  bool passPending_ = false;
 };
 
 }  // namespace quillet
