@@ -1,16 +1,30 @@
 #include "receipt/claim_record.hpp"
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 namespace quillet {
 
 void ClaimRecord::Assign(std::string_view text, std::int64_t lineNumber) {
   text_ = text;
   line_ = lineNumber;
-  // Commas stand a byte or two apart in most records: a plain scan beats memchr.
   const char* data = text.data();
   const std::size_t size = text.size();
   std::uint32_t count = 0;
   std::size_t i = 0;
   if (size < 0xFFFF) {
+#if defined(__SSE2__) && defined(__GNUC__)
+    // Sixteen bytes at a time: a detail line has some forty commas, and every
+    // line of a whole-file pass is cut.
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; i + 16 <= size && count + 16 <= kKept; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+      for (; found != 0; found &= found - 1)
+        commas_[count++] = static_cast<std::uint16_t>(i + static_cast<unsigned>(__builtin_ctz(found)));
+    }
+#endif
     for (; i < size && count < kKept; ++i)
       if (data[i] == ',') commas_[count++] = static_cast<std::uint16_t>(i);
   }
