@@ -56,17 +56,24 @@ class Hospital {
     return hospital ? &*hospital : nullptr;
   }
 
+  // QUILLET_HOSPITAL_DIR keeps the folder (written there, not removed), for
+  // timing whole processes on it: quillet-cli started in that folder.
   Hospital() {
-    dir_ = fs::temp_directory_path() /
-           ("quillet-hospital-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-            std::to_string(std::random_device{}()));
+    if (const char* keep = std::getenv("QUILLET_HOSPITAL_DIR")) {
+      dir_ = keep;
+      keep_ = true;
+    } else {
+      dir_ = fs::temp_directory_path() /
+             ("quillet-hospital-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+              "-" + std::to_string(std::random_device{}()));
+    }
     quillet::test::WriteClinicSettings(dir_, "work/");
     quillet::test::BuildNationalMasters(SharedData(), dir_ / "work", quillet::test::CategoryByLastDigit);
     WriteClaimFile();
   }
   ~Hospital() {
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    if (!keep_) fs::remove_all(dir_, ec);
   }
   Hospital(const Hospital&) = delete;
   Hospital& operator=(const Hospital&) = delete;
@@ -118,6 +125,7 @@ class Hospital {
   }
 
   fs::path dir_;
+  bool keep_ = false;
   std::int64_t bytes_ = 0;
 };
 

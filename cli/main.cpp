@@ -2,6 +2,8 @@
 // Runs the start-up as the program would from the current folder, then each
 // --do ACTION as the user would, and with --json prints the final state.
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,6 +24,16 @@
 
 using namespace quillet;
 using nlohmann::json;
+
+// Under the leak checker the model is torn down as usual, so that a real leak
+// still shows; otherwise the system takes the heap back at once.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLET_FREE_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define QUILLET_FREE_AT_EXIT 1
+#endif
+#endif
 
 namespace {
 
@@ -246,6 +258,15 @@ int main(int argc, char** argv) {
     }
   }
   if (printJson) std::cout << StateJson(form, ui).dump(2) << "\n";
+#ifdef QUILLET_FREE_AT_EXIT
   form.FormClose();
   return 0;
+#else
+  // The masters are tens of thousands of small blocks, and freeing them one by
+  // one costs the driver a good part of its start-up: everything written is
+  // flushed (the no-code list included) and the process ends as it stands.
+  std::cout.flush();
+  std::fflush(nullptr);
+  std::_Exit(0);
+#endif
 }

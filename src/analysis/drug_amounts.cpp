@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "receipt/claim_line.hpp"
+#include "receipt/claim_record.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 
@@ -65,19 +65,20 @@ DrugAmountTotals ScanDrugAmounts(LineReader& file, std::int64_t start, const Dru
   // The receipt an uncoded drug belongs to: fields 5 and 14 of the last RE
   // line, kept as bytes because the line they came from is gone by then.
   std::string patientName, chartNumber;
-  std::string_view fields[13];
+  ClaimRecord record;
   std::string_view text;
   while (file.ReadLine(text)) {
     if (IsKind(text, 'R', 'E')) {
       // Fields closed by a comma only, as the index takes them.
-      CutClaimFields(text.substr(3), false, fields, 13);
-      patientName.assign(fields[3]);
-      chartNumber.assign(fields[12]);
+      record.Assign(text, file.LineNumber());
+      patientName.assign(record.ClosedField(field::PatientName));
+      chartNumber.assign(record.ClosedField(field::ChartNumber));
       continue;
     }
     if (!IsKind(text, 'I', 'Y')) continue;
-    CutClaimFields(text.substr(3), true, fields, 6);
-    const std::string_view code = fields[2], quantityText = fields[3], countText = fields[5];
+    record.Assign(text, file.LineNumber());
+    const std::string_view code = record.Field(field::ItemCode), quantityText = record.Field(field::Quantity),
+                           countText = record.Field(field::Count);
     std::int32_t category = 0;
     const bool known = master && master->FindGenericCategory(code, category);
     if (!known && onUncoded) onUncoded(code, chartNumber, patientName);

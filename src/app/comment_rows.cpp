@@ -4,7 +4,7 @@
 
 namespace quillet {
 
-void Form1Model::ShowCommentLine(const ClaimFields& f) {
+void Form1Model::ShowCommentLine(const ClaimRecord& f) {
   const int r = FDetailRowCount;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };

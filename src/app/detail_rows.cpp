@@ -13,13 +13,13 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line) {
   // on an SI or IY line field 8 and 9 may hold a comment code.
   constexpr int kUnitField = 8, kUnitPriceField = 9, kMaterialField = 10, kProductField = 11;
   const std::string kind(line.Kind());
-  const ClaimFields f = line.Fields(true);
+  const ClaimRecord& f = line;
   cell(detail_column::Kind) = kind;
   std::string unit;
   // Field 5, 8 or 9 when the line continues as a comment: that field shows the code as written.
   const int commentAt = CommentContinuationField(line);
   for (int k = 2; k <= f.Last() && k - 1 < StringGrid1.ColCount(); ++k) {
-    const std::string& v = f[k];
+    const std::string_view v = f[k];
     switch (k) {
       case field::ItemCode: {
         const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(v) : nullptr;
@@ -34,7 +34,7 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line) {
         break;
       }
       case field::Quantity:
-        cell(detail_column::Quantity) = commentAt == field::Quantity ? v : v + unit;
+        cell(detail_column::Quantity) = commentAt == field::Quantity ? std::string(v) : std::string(v) + unit;
         break;
       case kUnitField:
         if (commentAt != kUnitField && v.size() == 3) {

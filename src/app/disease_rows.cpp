@@ -7,12 +7,12 @@
 
 namespace quillet {
 
-void Form1Model::ShowDisease(const ClaimFields& f, int& diseaseRow) {
+void Form1Model::ShowDisease(const ClaimRecord& f, int& diseaseRow) {
   const int j = diseaseRow;
   EnsureDiseaseRow(j);
   auto cell = [&](int col) -> std::string& { return StringGrid3.Cell(col, j); };
   if (f.Has(field::DiseaseCode)) {
-    const std::string& code = f[field::DiseaseCode];
+    const std::string_view code = f[field::DiseaseCode];
     const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindDiseaseByCode(code) : nullptr;
     if (name) {
       cell(disease_column::Name) = *name;
@@ -30,14 +30,15 @@ void Form1Model::ShowDisease(const ClaimFields& f, int& diseaseRow) {
   if (f.Has(field::StartDate)) cell(disease_column::StartDate) = FormatDate(WesternDate(f[field::StartDate]));
   if (f.Has(field::Outcome)) {
     static const std::string outcomes[] = {ToSjis("繰越"), ToSjis("治癒"), ToSjis("死亡"), ToSjis("中止")};
-    const std::string& o = f[field::Outcome];
+    const std::string_view o = f[field::Outcome];
     if (o.size() == 1 && o[0] >= '1' && o[0] <= '4') cell(disease_column::Outcome) = outcomes[o[0] - '1'];
   }
   ForEachModifierGroup(f[field::Modifiers], [&](std::string_view group) {
     if (const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(group) : nullptr)
       cell(disease_column::Name) += "," + *name;
   });
-  if (!f[field::DiseaseText].empty()) cell(disease_column::Name) = ToSjis("(非コード)") + f[field::DiseaseText];
+  if (!f[field::DiseaseText].empty())
+    cell(disease_column::Name) = ToSjis("(非コード)") + std::string(f[field::DiseaseText]);
   if (!f[field::MainDisease].empty()) cell(disease_column::MainDisease) = f[field::MainDisease];
   if (!f[field::DiseaseComment].empty()) cell(disease_column::Comment) = f[field::DiseaseComment];
   cell(disease_column::Number) = std::to_string(j);

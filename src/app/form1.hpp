@@ -23,7 +23,6 @@
 #include "masters/disease_master.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
-#include "receipt/claim_line.hpp"
 #include "receipt/claim_file.hpp"
 #include "receipt/receipt_index.hpp"
 #include "receipt/receipt.hpp"
@@ -238,16 +237,17 @@ class Form1Model {
   // rows, disease rows below `diseaseRows`, and the drugs a click looks up.
   void ApplyFindings(int diseaseRows);
   void ShowReceiptLine(const ClaimRecord& line, int& koCount, int& diseaseRow);
-  void ShowHeaderRE(const ClaimFields& f);
-  void ShowHeaderHO(const ClaimFields& f);
-  void ShowHeaderKO(const ClaimFields& f, int& koCount);
+  // The header lines show only fields closed by a comma.
+  void ShowHeaderRE(const ClaimRecord& f);
+  void ShowHeaderHO(const ClaimRecord& f);
+  void ShowHeaderKO(const ClaimRecord& f, int& koCount);
   // Days, points and copayment of an HO or KO line on row `row` of the totals grid.
-  void ShowTotals(const ClaimFields& f, int row, int copaymentField);
-  void ShowDisease(const ClaimFields& f, int& diseaseRow);
+  void ShowTotals(const ClaimRecord& f, int row, int copaymentField);
+  void ShowDisease(const ClaimRecord& f, int& diseaseRow);
   void ShowDetailLine(const ClaimRecord& line);
   // A comment row: `f` holds the fields of a CO line (the row's category and
   // payer); its text is the one the check composed for the row.
-  void ShowCommentLine(const ClaimFields& f);
+  void ShowCommentLine(const ClaimRecord& f);
   void EnsureDetailRow(int row);
   void EnsureDiseaseRow(int row);
   ReceiptIndexEntry CurrentEntry() const;

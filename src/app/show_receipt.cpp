@@ -115,26 +115,30 @@ void Form1Model::ApplyFindings(int diseaseRows) {
 void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& koCount, int& diseaseRow) {
   const std::string kind(line.Kind());
   if (kind == "RE") {
-    ShowHeaderRE(line.Fields(false));
+    ShowHeaderRE(line);
   } else if (kind == "HO") {
-    ShowHeaderHO(line.Fields(false));
+    ShowHeaderHO(line);
   } else if (kind == "KO") {
-    ShowHeaderKO(line.Fields(false), koCount);
+    ShowHeaderKO(line, koCount);
   } else if (kind == "SY") {
-    ShowDisease(line.Fields(true), diseaseRow);
+    ShowDisease(line, diseaseRow);
   } else if (IsDetailKind(kind)) {
     ShowDetailLine(line);
     // The comment the line continues as takes the next row.
-    if (const int at = CommentContinuationField(line); at != 0) ShowCommentLine(ContinuationCommentFields(line, at));
+    if (const int at = CommentContinuationField(line); at != 0) {
+      const std::string comment = ContinuationCommentLine(line, at);
+      ShowCommentLine(ClaimRecord(comment, line.LineNumber()));
+    }
   } else if (kind == "CO") {
-    ShowCommentLine(line.Fields(true));
+    ShowCommentLine(line);
   }
 }
 
-void Form1Model::ShowHeaderRE(const ClaimFields& f) {
-  if (f.Has(field::ReceiptNumber)) Edit(box::ReceiptOfCount) = f[field::ReceiptNumber] + "/" + std::to_string(FReceiptCount);
-  if (f.Has(field::TreatmentMonth)) {
-    std::string yearMonth = WesternYearMonth(f[field::TreatmentMonth]);
+void Form1Model::ShowHeaderRE(const ClaimRecord& f) {
+  if (f.Closed(field::ReceiptNumber))
+    Edit(box::ReceiptOfCount) = std::string(f.ClosedField(field::ReceiptNumber)) + "/" + std::to_string(FReceiptCount);
+  if (f.Closed(field::TreatmentMonth)) {
+    std::string yearMonth = WesternYearMonth(f.ClosedField(field::TreatmentMonth));
     Edit(box::TreatmentMonth) = FormatYearMonth(yearMonth);
     auto chars = [&](std::size_t from) {
       return from < yearMonth.size() ? std::string_view(yearMonth).substr(from, 2) : std::string_view();
@@ -144,34 +148,34 @@ void Form1Model::ShowHeaderRE(const ClaimFields& f) {
     FPreviousYear = FTreatmentMonth == 1 ? FTreatmentYear - 1 : FTreatmentYear;
     FPreviousMonth = FTreatmentMonth == 1 ? 12 : FTreatmentMonth - 1;
   }
-  if (f.Has(field::PatientName)) Edit(box::PatientName) = " " + f[field::PatientName];
-  if (f[field::Sex] == "1") Edit(box::Sex) = ToSjis(" 男");
-  if (f[field::Sex] == "2") Edit(box::Sex) = ToSjis(" 女");
-  if (f.Has(field::BirthDate)) Edit(box::BirthDate) = FormatDate(WesternDate(f[field::BirthDate]));
-  if (f.Has(field::BenefitRatio)) Edit(box::BenefitRatio) = f[field::BenefitRatio];
-  if (f.Has(field::SpecialNotes)) Edit(box::SpecialNotes) = f[field::SpecialNotes];
-  if (f.Has(field::ChartNumber)) {
-    Edit(box::ChartNumber) = " " + f[field::ChartNumber];
-    FChartNumber = f[field::ChartNumber];
+  if (f.Closed(field::PatientName)) Edit(box::PatientName) = " " + std::string(f.ClosedField(field::PatientName));
+  if (f.ClosedField(field::Sex) == "1") Edit(box::Sex) = ToSjis(" 男");
+  if (f.ClosedField(field::Sex) == "2") Edit(box::Sex) = ToSjis(" 女");
+  if (f.Closed(field::BirthDate)) Edit(box::BirthDate) = FormatDate(WesternDate(f.ClosedField(field::BirthDate)));
+  if (f.Closed(field::BenefitRatio)) Edit(box::BenefitRatio) = f.ClosedField(field::BenefitRatio);
+  if (f.Closed(field::SpecialNotes)) Edit(box::SpecialNotes) = f.ClosedField(field::SpecialNotes);
+  if (f.Closed(field::ChartNumber)) {
+    Edit(box::ChartNumber) = " " + std::string(f.ClosedField(field::ChartNumber));
+    FChartNumber = f.ClosedField(field::ChartNumber);
   }
 }
 
-void Form1Model::ShowHeaderHO(const ClaimFields& f) {
+void Form1Model::ShowHeaderHO(const ClaimRecord& f) {
   // HO: the insurer, the insured's symbol and number, then the totals.
-  if (f.Has(field::PayerNumber)) Edit(box::Insurer) = f[field::PayerNumber];
+  if (f.Closed(field::PayerNumber)) Edit(box::Insurer) = f.ClosedField(field::PayerNumber);
   constexpr int kInsuredSymbol = 3, kInsuredNumber = 4;  // fields of the HO line
-  if (f.Has(kInsuredSymbol)) Edit(box::InsuranceSymbol) = f[kInsuredSymbol];
-  if (f.Has(kInsuredNumber)) Edit(box::InsuranceNumber) = f[kInsuredNumber];
+  if (f.Closed(kInsuredSymbol)) Edit(box::InsuranceSymbol) = f.ClosedField(kInsuredSymbol);
+  if (f.Closed(kInsuredNumber)) Edit(box::InsuranceNumber) = f.ClosedField(kInsuredNumber);
   ShowTotals(f, 1, field::Copayment);
 }
 
-void Form1Model::ShowHeaderKO(const ClaimFields& f, int& koCount) {
+void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
   if (koCount == 0) {
-    if (f.Has(field::PayerNumber)) Edit(box::FirstPublicPayer) = f[field::PayerNumber];
-    if (f.Has(field::RecipientNumber)) Edit(box::FirstRecipient) = f[field::RecipientNumber];
+    if (f.Closed(field::PayerNumber)) Edit(box::FirstPublicPayer) = f.ClosedField(field::PayerNumber);
+    if (f.Closed(field::RecipientNumber)) Edit(box::FirstRecipient) = f.ClosedField(field::RecipientNumber);
   } else if (koCount == 1) {
-    if (f.Has(field::PayerNumber)) Edit(box::SecondPublicPayer) = f[field::PayerNumber];
-    if (f.Has(field::RecipientNumber)) Edit(box::SecondRecipient) = f[field::RecipientNumber];
+    if (f.Closed(field::PayerNumber)) Edit(box::SecondPublicPayer) = f.ClosedField(field::PayerNumber);
+    if (f.Closed(field::RecipientNumber)) Edit(box::SecondRecipient) = f.ClosedField(field::RecipientNumber);
   }
   // A third and later public expense gets a totals row of its own ("３", "４", ...):
   // there is no pair of boxes for it, but its days, points and share are not lost.
@@ -187,10 +191,10 @@ void Form1Model::ShowHeaderKO(const ClaimFields& f, int& koCount) {
   ++koCount;
 }
 
-void Form1Model::ShowTotals(const ClaimFields& f, int row, int copaymentField) {
-  if (f.Has(field::ActualDays)) StringGrid2.Cell(totals_column::ActualDays, row) = f[field::ActualDays];
-  if (f.Has(field::TotalPoints)) StringGrid2.Cell(totals_column::Points, row) = f[field::TotalPoints];
-  if (f.Has(copaymentField)) StringGrid2.Cell(totals_column::Copayment, row) = f[copaymentField];
+void Form1Model::ShowTotals(const ClaimRecord& f, int row, int copaymentField) {
+  if (f.Closed(field::ActualDays)) StringGrid2.Cell(totals_column::ActualDays, row) = f.ClosedField(field::ActualDays);
+  if (f.Closed(field::TotalPoints)) StringGrid2.Cell(totals_column::Points, row) = f.ClosedField(field::TotalPoints);
+  if (f.Closed(copaymentField)) StringGrid2.Cell(totals_column::Copayment, row) = f.ClosedField(copaymentField);
 }
 
 }  // namespace quillet

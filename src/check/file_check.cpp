@@ -1,17 +1,159 @@
 #include "check/file_check.hpp"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 namespace quillet {
+namespace {
+
+// Receipts travel in batches: large enough that a hand-over between threads
+// is rare, small enough that the batches in flight hold little memory.
+constexpr std::size_t kBatchReceipts = 128;
+
+struct Batch {
+  std::vector<Receipt> receipts;  // storage reused from batch to batch
+  std::vector<std::vector<Finding>> findings;
+  std::size_t count = 0;
+  bool checked = false;
+  std::exception_ptr error;  // what the check of receipt errorAt threw
+  std::size_t errorAt = 0;
+};
+
+void CheckBatch(Batch& batch, const Masters& masters) {
+  std::size_t i = 0;
+  try {
+    for (; i < batch.count; ++i) {
+      batch.findings[i].clear();
+      CheckReceipt(batch.receipts[i], masters, batch.findings[i]);
+    }
+  } catch (...) {
+    // Thrown where a check on this thread would throw: after the receipts before it.
+    batch.error = std::current_exception();
+    batch.errorAt = i;
+  }
+}
+
+// Checkers on threads of their own; the caller reads the file and visits.
+class CheckerPool {
+ public:
+  CheckerPool(unsigned threads, const Masters& masters) : masters_(masters) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~CheckerPool() {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+      todo_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  CheckerPool(const CheckerPool&) = delete;
+  CheckerPool& operator=(const CheckerPool&) = delete;
+
+  void Submit(Batch& batch) {
+    {
+      std::lock_guard lock(mutex_);
+      batch.checked = false;
+      batch.error = nullptr;
+      todo_.push_back(&batch);
+    }
+    wake_.notify_one();
+  }
+  void Wait(const Batch& batch) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return batch.checked; });
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      Batch* batch = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return closing_ || !todo_.empty(); });
+        if (closing_) return;
+        batch = todo_.front();
+        todo_.pop_front();
+      }
+      CheckBatch(*batch, masters_);
+      {
+        std::lock_guard lock(mutex_);
+        batch->checked = true;
+      }
+      done_.notify_all();
+    }
+  }
+
+  const Masters& masters_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<Batch*> todo_;
+  bool closing_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Reads up to a batch of receipts; false when the file had none left.
+bool ReadBatch(ClaimFile& file, Batch& batch) {
+  if (batch.receipts.size() < kBatchReceipts) {
+    batch.receipts.resize(kBatchReceipts);
+    batch.findings.resize(kBatchReceipts);
+  }
+  batch.count = 0;
+  while (batch.count < kBatchReceipts && file.NextReceipt(batch.receipts[batch.count])) ++batch.count;
+  return batch.count > 0;
+}
+
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+}  // namespace
 
 Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
                          const std::atomic<bool>* cancel) {
-  std::vector<Finding> findings;
-  return file.ForEachReceipt([&](const Receipt& receipt) {
-    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
-    findings.clear();
-    CheckReceipt(receipt, masters, findings);
-    return visit(receipt, findings);
-  });
+  if (!file.IsOpen()) return {};
+  file.StartPass();
+  // Receipts are judged each on its own, so they are checked in parallel
+  // while this thread reads the file and hands the results on in file order.
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  if (threads == 1) {
+    Receipt receipt;
+    std::vector<Finding> findings;
+    while (!Cancelled(cancel) && file.NextReceipt(receipt)) {
+      findings.clear();
+      CheckReceipt(receipt, masters, findings);
+      if (!visit(receipt, findings)) return {};
+    }
+    return Cancelled(cancel) ? Status{} : file.PassStatus();
+  }
+  std::vector<Batch> ring(2 * threads + 1);
+  CheckerPool pool(threads, masters);
+  std::size_t read = 0, visited = 0;  // batches read and visited so far
+  bool end = false;
+  for (;;) {
+    while (!end && read - visited < ring.size()) {
+      Batch& batch = ring[read % ring.size()];
+      if (!ReadBatch(file, batch)) {
+        end = true;
+        break;
+      }
+      pool.Submit(batch);
+      ++read;
+    }
+    // Every receipt read before a failed read is handed on; then the error.
+    if (visited == read) return file.PassStatus();
+    Batch& batch = ring[visited % ring.size()];
+    pool.Wait(batch);
+    for (std::size_t i = 0; i < batch.count; ++i) {
+      if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
+      if (Cancelled(cancel) || !visit(batch.receipts[i], batch.findings[i])) return {};
+    }
+    ++visited;
+  }
 }
 
 }  // namespace quillet

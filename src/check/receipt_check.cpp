@@ -189,7 +189,7 @@ bool DayCountsAddUp(const ClaimRecord& detail) {
   // The 31 day fields in one walk from the first (a line may end before them),
   // byte by byte: the fields are a digit or two, too short for a library search.
   if (!detail.Has(first)) return count == 0;
-  const std::string& text = detail.Text();
+  const std::string_view text = detail.Text();
   std::size_t i = static_cast<std::size_t>(detail.Field(first).data() - text.data());
   std::int64_t sum = 0;
   for (int d = 0; d < 31 && i <= text.size(); ++d) {

@@ -1,5 +1,7 @@
 #include "masters/disease_master.hpp"
 
+#include <algorithm>
+
 #include "text/line_reader.hpp"
 
 namespace quillet {
@@ -20,6 +22,16 @@ constexpr std::size_t kDiseaseCodeLength = 7;
 
 }  // namespace
 
+std::size_t ExpectedRows(const std::filesystem::path& path, std::size_t bytesPerRow) {
+  // Room for the rows at once: a master of tens of thousands of rows would
+  // otherwise be moved a dozen times while it grows. Never more than a
+  // generous guess, so a file that is no master costs no memory.
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (error) return 0;
+  return static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / bytesPerRow + 16, 1u << 20));
+}
+
 bool DiseaseMaster::ParseLine(std::string_view text, DiseaseEntry& entry) {
   entry = DiseaseEntry{};
   if (!text.empty() && text.front() == '%') return false;
@@ -34,15 +46,16 @@ bool DiseaseMaster::ParseLine(std::string_view text, DiseaseEntry& entry) {
 
 Status DiseaseMaster::Load(const std::filesystem::path& path) {
   rows_.clear();
-  diseases_.clear();
-  modifiers_.clear();
+  diseases_.Reset(0);
+  modifiers_.Reset(0);
   nameCount_ = 0;
   LineReader reader;
   if (Status opened = reader.Open(path); !opened) return opened;
-  TextLine line;
+  rows_.reserve(ExpectedRows(path, 36));
+  std::string_view line;
   DiseaseEntry entry;
   while (reader.ReadLine(line)) {
-    if (ParseLine(line.Text, entry)) rows_.push_back(std::move(entry));
+    if (ParseLine(line, entry)) rows_.push_back(std::move(entry));
   }
   if (Status read = reader.ReadStatus(); !read) {
     rows_.clear();
@@ -59,21 +72,24 @@ Status DiseaseMaster::Load(const std::filesystem::path& path) {
     }
   }
   nameCount_ = static_cast<std::int32_t>(names);
+  diseases_.Reset(names);
+  modifiers_.Reset(rows_.size() - names);
+  const auto code = [this](std::size_t row) -> std::string_view { return rows_[row].Code; };
   for (std::size_t row = 0; row < rows_.size(); ++row) {
     auto& index = row < names ? diseases_ : modifiers_;
-    index.try_emplace(rows_[row].Code, row);  // the first row of a code wins
+    index.Add(rows_[row].Code, static_cast<std::uint32_t>(row), code);  // the first row of a code wins
   }
   return {};
 }
 
 const std::string* DiseaseMaster::FindDiseaseByCode(std::string_view code) const {
-  auto it = diseases_.find(std::string(code));
-  return it == diseases_.end() ? nullptr : &rows_[it->second].Name;
+  const std::int64_t row = diseases_.Find(code, [this](std::size_t r) -> std::string_view { return rows_[r].Code; });
+  return row < 0 ? nullptr : &rows_[static_cast<std::size_t>(row)].Name;
 }
 
 const std::string* DiseaseMaster::FindModifierByCode(std::string_view code) const {
-  auto it = modifiers_.find(std::string(code));
-  return it == modifiers_.end() ? nullptr : &rows_[it->second].Name;
+  const std::int64_t row = modifiers_.Find(code, [this](std::size_t r) -> std::string_view { return rows_[r].Code; });
+  return row < 0 ? nullptr : &rows_[static_cast<std::size_t>(row)].Name;
 }
 
 namespace {
@@ -126,36 +142,37 @@ bool CommentMaster::ParseLine(std::string_view text, CommentEntry& entry) {
 
 Status CommentMaster::Load(const std::filesystem::path& path) {
   rows_.clear();
-  byCode_.clear();
+  byCode_.Reset(0);
   LineReader reader;
   if (Status opened = reader.Open(path); !opened) return opened;
-  TextLine line;
+  rows_.reserve(ExpectedRows(path, 48));
+  std::string_view line;
   // Every line takes a row, so row numbers stay line numbers minus one.
   while (reader.ReadLine(line)) {
     CommentEntry entry;
-    ParseLine(line.Text, entry);
-    const std::size_t row = rows_.size();
+    ParseLine(line, entry);
     rows_.push_back(std::move(entry));
-    if (!rows_.back().Code.empty()) byCode_.try_emplace(rows_.back().Code, row);
   }
   if (Status read = reader.ReadStatus(); !read) {
     rows_.clear();
-    byCode_.clear();
     return read;
   }
+  byCode_.Reset(rows_.size());
+  const auto code = [this](std::size_t row) -> std::string_view { return rows_[row].Code; };
+  for (std::size_t row = 0; row < rows_.size(); ++row)
+    if (!rows_[row].Code.empty()) byCode_.Add(rows_[row].Code, static_cast<std::uint32_t>(row), code);
   return {};
-}
-
-const std::string* CommentMaster::FindCommentByCode(std::string_view code) const {
-  if (code.empty()) return nullptr;
-  auto it = byCode_.find(std::string(code));
-  return it == byCode_.end() ? nullptr : &rows_[it->second].Text;
 }
 
 const CommentEntry* CommentMaster::FindCommentEntryByCode(std::string_view code) const {
   if (code.empty()) return nullptr;
-  auto it = byCode_.find(std::string(code));
-  return it == byCode_.end() ? nullptr : &rows_[it->second];
+  const std::int64_t row = byCode_.Find(code, [this](std::size_t r) -> std::string_view { return rows_[r].Code; });
+  return row < 0 ? nullptr : &rows_[static_cast<std::size_t>(row)];
+}
+
+const std::string* CommentMaster::FindCommentByCode(std::string_view code) const {
+  const CommentEntry* entry = FindCommentEntryByCode(code);
+  return entry ? &entry->Text : nullptr;
 }
 
 }  // namespace quillet

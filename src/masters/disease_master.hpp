@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "masters/code_table.hpp"
 #include "text/error.hpp"
 
 namespace quillet {
@@ -40,8 +40,8 @@ class DiseaseMaster {
  private:
   std::vector<DiseaseEntry> rows_;
   std::int32_t nameCount_ = 0;
-  std::unordered_map<std::string, std::size_t> diseases_;
-  std::unordered_map<std::string, std::size_t> modifiers_;
+  CodeTable diseases_;   // rows 0 .. nameCount_-1 by code
+  CodeTable modifiers_;  // the other rows by code
 };
 
 // Where pattern-40 digits go in a comment text: a 1-based character position
@@ -79,7 +79,7 @@ class CommentMaster {
 
  private:
   std::vector<CommentEntry> rows_;
-  std::unordered_map<std::string, std::size_t> byCode_;
+  CodeTable byCode_;
 };
 
 }  // namespace quillet

@@ -79,11 +79,12 @@ Status DrugMaster::Load(const std::filesystem::path& path) {
   rows_.clear();
   digitSlots_.clear();
   digitCount_ = 0;
-  byCode_.clear();
-  byName_.clear();
+  byCode_.Reset(0);
+  byName_.Reset(0);
   badValues_.clear();
   LineReader reader;
   if (Status opened = reader.Open(path); !opened) return opened;
+  rows_.reserve(ExpectedRows(path, 44));
   // The lookups are built once over all rows, each table sized for them. A
   // row with a bad number costs that row only.
   std::string_view line;
@@ -111,16 +112,20 @@ void DrugMaster::BuildLookups() {
   while (slots < 2 * rows_.size()) slots *= 2;
   digitSlots_.assign(slots, DigitSlot{});
   digitCount_ = 0;
-  byName_.reserve(rows_.size());
+  byCode_.Reset(16);
+  byName_.Reset(rows_.size());
+  const auto code = [this](std::size_t row) -> std::string_view { return rows_[row].Code; };
+  const auto name = [this](std::size_t row) -> std::string_view { return rows_[row].Name; };
   for (std::size_t row = 0; row < rows_.size(); ++row) {
     const DrugEntry& r = rows_[row];
+    const auto at = static_cast<std::uint32_t>(row);
     // The earlier row is kept when a code or name repeats.
     if (const std::uint64_t key = DigitKey(r.Code)) {
-      AddDigitCode({key, static_cast<std::uint32_t>(row), r.GenericCategory});
+      AddDigitCode({key, at, r.GenericCategory});
     } else if (!r.Code.empty()) {
-      byCode_.try_emplace(r.Code, row);
+      byCode_.Add(r.Code, at, code);
     }
-    byName_.try_emplace(r.Name, row);
+    byName_.Add(r.Name, at, name);
   }
 }
 
@@ -159,8 +164,8 @@ const DrugEntry* DrugMaster::FindDrugByCode(std::string_view code) const {
     const DigitSlot* slot = FindDigitSlot(key);
     return slot ? &rows_[slot->Row] : nullptr;
   }
-  auto it = byCode_.find(std::string(code));
-  return it == byCode_.end() ? nullptr : &rows_[it->second];
+  const std::int64_t row = byCode_.Find(code, [this](std::size_t r) -> std::string_view { return rows_[r].Code; });
+  return row < 0 ? nullptr : &rows_[static_cast<std::size_t>(row)];
 }
 
 bool DrugMaster::FindGenericCategory(std::string_view code, std::int32_t& category) const {
@@ -175,8 +180,8 @@ bool DrugMaster::FindGenericCategory(std::string_view code, std::int32_t& catego
 }
 
 const DrugEntry* DrugMaster::FindDrugByName(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
-  return it == byName_.end() ? nullptr : &rows_[it->second];
+  const std::int64_t row = byName_.Find(name, [this](std::size_t r) -> std::string_view { return rows_[r].Name; });
+  return row < 0 ? nullptr : &rows_[static_cast<std::size_t>(row)];
 }
 
 }  // namespace quillet

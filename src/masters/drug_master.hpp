@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "masters/code_table.hpp"
 #include "text/error.hpp"
 #include "text/number.hpp"
 
@@ -63,9 +63,9 @@ class DrugMaster {
   std::size_t digitCount_ = 0;
   void AddDigitCode(const DigitSlot& slot);
   const DigitSlot* FindDigitSlot(std::uint64_t key) const;
-  std::unordered_map<std::string, std::size_t> byCode_;  // other codes
+  CodeTable byCode_;  // other codes
   std::vector<BadValue> badValues_;
-  std::unordered_map<std::string, std::size_t> byName_;  // first row of each name
+  CodeTable byName_;  // first row of each name
 };
 
 }  // namespace quillet

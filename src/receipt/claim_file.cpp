@@ -1,6 +1,5 @@
 #include "receipt/claim_file.hpp"
 
-#include "receipt/claim_line.hpp"
 #include "text/number.hpp"
 
 namespace quillet {
@@ -29,34 +28,33 @@ Status ClaimFile::BuildIndex() {
   if (!reader_.IsOpen()) return {};
   reader_.Seek(StartPosition(), 1);
   try {
-    // Fields are cut as views of the line: no text is copied except what the
-    // index and the facility header keep.
+    // Fields are views of the line: no text is copied except what the index
+    // and the facility header keep. Both take only fields closed by a comma.
     std::string_view text;
-    std::string_view f[13];  // fields 2 .. 14
+    ClaimRecord record;
     for (;;) {
       const std::int64_t position = reader_.Tell();
       if (!reader_.ReadLine(text)) break;
       if (text.size() < 3 || text[2] != ',') continue;
-      const std::string_view rest = text.substr(3);
       if (text[0] == 'I' && text[1] == 'R') {
-        const int n = CutClaimFields(rest, false, f, 7);
-        if (n >= 2) facility_.Prefecture = std::string(f[1]);
-        if (n >= 4) facility_.Institution = std::string(f[3]);
-        if (n >= 6) facility_.Name = std::string(f[5]);
-        if (n >= 7) facility_.ClaimMonth = std::string(f[6]);
+        record.Assign(text, reader_.LineNumber());
+        if (record.Closed(3)) facility_.Prefecture = std::string(record.Field(3));
+        if (record.Closed(5)) facility_.Institution = std::string(record.Field(5));
+        if (record.Closed(7)) facility_.Name = std::string(record.Field(7));
+        if (record.Closed(8)) facility_.ClaimMonth = std::string(record.Field(8));
       } else if (text[0] == 'R' && text[1] == 'E') {
-        CutClaimFields(rest, false, f, 13);
+        record.Assign(text, reader_.LineNumber());
         ReceiptIndexEntry entry;
         entry.FilePosition = position;
         entry.LineNumber = reader_.LineNumber();
         try {
-          entry.ReceiptNumber = StrToInt(f[0]);
+          entry.ReceiptNumber = StrToInt(record.ClosedField(field::ReceiptNumber));
         } catch (const ConversionError& e) {
           // The receipt stays in the index; its number shows as written.
           badValues_.push_back({entry.LineNumber, e.what(), kReceiptNumberField});
         }
-        entry.PatientName = f[3];
-        entry.ChartNumber = f[12];
+        entry.PatientName = record.ClosedField(field::PatientName);
+        entry.ChartNumber = record.ClosedField(field::ChartNumber);
         index_.push_back(entry);
       }
     }
@@ -94,43 +92,68 @@ void ClaimFile::Read(std::int32_t n, Receipt& out) {
   out.Finish();
 }
 
-Status ClaimFile::ForEachReceipt(const std::function<bool(const Receipt&)>& visit) {
+void ClaimFile::NoteReceiptNumber(std::string_view reLine, std::int64_t lineNumber) {
+  // The receipt is checked all the same; its number is listed as the index lists it.
+  const std::string_view number = ClaimRecord(reLine, lineNumber).ClosedField(field::ReceiptNumber);
+  if (IsInteger(number)) return;
+  try {
+    StrToInt(number);
+  } catch (const ConversionError& e) {
+    badValues_.push_back({lineNumber, e.what(), kReceiptNumberField});
+  }
+}
+
+void ClaimFile::TakeReceiptStart(std::string_view reLine) {
+  passLine_.assign(reLine);
+  passLineNumber_ = reader_.LineNumber();
+  passPending_ = true;
+  NoteReceiptNumber(passLine_, passLineNumber_);
+}
+
+void ClaimFile::StartPass() {
   badValues_.clear();
-  if (!reader_.IsOpen()) return {};
+  passPending_ = false;
+  passPosition_ = 0;
+  if (!reader_.IsOpen()) return;
   reader_.Seek(StartPosition(), 1);
-  Receipt receipt;
-  bool inReceipt = false;
-  std::int32_t position = 0;
+  // Lines before the first RE line belong to no receipt.
   std::string_view text;
   while (reader_.ReadLine(text)) {
     if (text.starts_with("RE,")) {
-      if (inReceipt) {
-        receipt.Finish();
-        if (!visit(receipt)) return {};
-        ++position;
-      }
-      // The receipt is checked all the same; its number is listed as the index lists it.
-      std::string_view number;
-      CutClaimFields(text.substr(3), false, &number, 1);
-      if (!IsInteger(number)) {
-        try {
-          StrToInt(number);
-        } catch (const ConversionError& e) {
-          badValues_.push_back({reader_.LineNumber(), e.what(), kReceiptNumberField});
-        }
-      }
-      receipt.Clear();
-      receipt.Position = position;
-      inReceipt = true;
+      TakeReceiptStart(text);
+      return;
     }
-    if (inReceipt) receipt.Add(text, reader_.LineNumber());
   }
-  if (Status read = reader_.ReadStatus(); !read) return read;
-  if (inReceipt) {
-    receipt.Finish();
-    visit(receipt);
+}
+
+bool ClaimFile::NextReceipt(Receipt& out) {
+  if (!passPending_) return false;
+  out.Clear();
+  out.Position = passPosition_++;
+  out.Add(passLine_, passLineNumber_);
+  passPending_ = false;
+  std::string_view text;
+  while (reader_.ReadLine(text)) {
+    if (text.starts_with("RE,")) {
+      TakeReceiptStart(text);
+      break;
+    }
+    out.Add(text, reader_.LineNumber());
   }
-  return {};
+  // A receipt cut short by a failed read is not handed on.
+  if (reader_.Failed()) return false;
+  out.Finish();
+  return true;
+}
+
+Status ClaimFile::ForEachReceipt(const std::function<bool(const Receipt&)>& visit) {
+  badValues_.clear();
+  if (!reader_.IsOpen()) return {};
+  StartPass();
+  Receipt receipt;
+  while (NextReceipt(receipt))
+    if (!visit(receipt)) return {};
+  return reader_.ReadStatus();
 }
 
 }  // namespace quillet

@@ -74,14 +74,34 @@ class ClaimFile {
   // ends the pass with the error; the receipt it cut short is not handed on.
   Status ForEachReceipt(const std::function<bool(const Receipt&)>& visit);
 
+  // The same pass a receipt at a time, for passes that keep several receipts
+  // at once: StartPass, then NextReceipt until it returns false (the end of
+  // the file or a failed read: PassStatus tells them apart). Read and Seek in
+  // between restart nothing: call StartPass again. BadValues() lists the
+  // receipt numbers of the receipts read so far.
+  void StartPass();
+  bool NextReceipt(Receipt& out);
+  // The error of a read that ended the pass, or Ok.
+  Status PassStatus() const { return reader_.ReadStatus(); }
+
   // The reader under the file, for whole-file passes of their own.
   LineReader& Reader() { return reader_; }
 
  private:
+  // Lists the receipt number of an RE line that is no integer.
+  void NoteReceiptNumber(std::string_view reLine, std::int64_t lineNumber);
+  // Keeps an RE line read by the pass as the start of the next receipt.
+  void TakeReceiptStart(std::string_view reLine);
+
   LineReader reader_;
   FacilityHeader facility_;
   ReceiptIndex index_;
   std::vector<BadValue> badValues_;
+  // The pass's RE line read last, which starts the next receipt.
+  std::string passLine_;
+  std::int64_t passLineNumber_ = 0;
+  std::int32_t passPosition_ = 0;
+  bool passPending_ = false;
 };
 
 }  // namespace quillet

@@ -1,51 +1,72 @@
 #include "receipt/claim_record.hpp"
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
 
 namespace quillet {
 
 void ClaimRecord::Assign(std::string_view text, std::int64_t lineNumber) {
-  text_.assign(text);
+  text_ = text;
   line_ = lineNumber;
-  commas_.clear();
-  // Commas stand a byte or two apart in most records: a plain scan beats memchr.
-  const auto size = static_cast<std::uint32_t>(text_.size());
-  const char* data = text_.data();
-  for (std::uint32_t i = 0; i < size; ++i)
-    if (data[i] == ',') commas_.push_back(i);
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  std::uint32_t count = 0;
+  std::size_t i = 0;
+  if (size < 0xFFFF) {
+#if defined(__SSE2__) && defined(__GNUC__)
+    // Sixteen bytes at a time: a detail line has some forty commas, and every
+    // line of a whole-file pass is cut.
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; i + 16 <= size && count + 16 <= kKept; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+      for (; found != 0; found &= found - 1)
+        commas_[count++] = static_cast<std::uint16_t>(i + static_cast<unsigned>(__builtin_ctz(found)));
+    }
+#endif
+    for (; i < size && count < kKept; ++i)
+      if (data[i] == ',') commas_[count++] = static_cast<std::uint16_t>(i);
+  }
+  kept_ = static_cast<std::uint16_t>(count);
+  for (; i < size; ++i) count += data[i] == ',';
+  commaCount_ = count;
 }
 
-std::string_view ClaimRecord::Kind() const {
-  if (commas_.empty()) return {};
-  return std::string_view(text_).substr(0, commas_[0]);
+std::size_t ClaimRecord::CommaAt(std::size_t k) const {
+  if (k < kept_) return commas_[k];
+  // Beyond the kept commas: counted on from the last one kept.
+  std::size_t i = kept_ == 0 ? 0 : commas_[kept_ - 1] + 1u;
+  std::size_t seen = kept_;
+  const char* data = text_.data();
+  for (;; ++i) {
+    if (data[i] != ',') continue;
+    if (seen == k) return i;
+    ++seen;
+  }
 }
 
 std::string_view ClaimRecord::Field(int n) const {
   if (n == 1) return Kind();
-  if (n < 2 || static_cast<std::size_t>(n - 2) >= commas_.size()) return {};
-  const std::size_t start = commas_[static_cast<std::size_t>(n - 2)] + 1;
-  const std::size_t end = static_cast<std::size_t>(n - 1) < commas_.size() ? commas_[static_cast<std::size_t>(n - 1)]
-                                                                             : text_.size();
-  return std::string_view(text_).substr(start, end - start);
+  if (n < 2 || static_cast<std::size_t>(n - 2) >= commaCount_) return {};
+  const auto k = static_cast<std::size_t>(n - 2);
+  const std::size_t start = CommaAt(k) + 1;
+  if (k + 1 >= commaCount_) return text_.substr(start);
+  // The next comma: kept, or the first one after the start.
+  const std::size_t end = k + 1 < kept_ ? commas_[k + 1] : text_.find(',', start);
+  return text_.substr(start, end - start);
 }
 
 bool ClaimRecord::Has(int n) const {
   if (Closed(n)) return true;
   // The open field after the last comma, when it holds text.
-  return n >= 2 && static_cast<std::size_t>(n - 1) == commas_.size() && commas_.back() + 1 < text_.size();
+  return n >= 2 && static_cast<std::size_t>(n - 1) == commaCount_ && CommaAt(commaCount_ - 1) + 1 < text_.size();
 }
 
 int ClaimRecord::Last() const {
-  if (commas_.empty()) return 1;
-  const int closed = static_cast<int>(commas_.size());
-  return commas_.back() + 1 < text_.size() ? closed + 1 : closed;
-}
-
-ClaimFields ClaimRecord::Fields(bool takeLast) const {
-  std::vector<std::string> fields;
-  const int last = takeLast ? Last() : static_cast<int>(commas_.size());
-  if (last >= 2) fields.reserve(static_cast<std::size_t>(last - 1));
-  for (int n = 2; n <= last; ++n) fields.emplace_back(Field(n));
-  return ClaimFields(std::move(fields));
+  if (commaCount_ == 0) return 1;
+  const int closed = static_cast<int>(commaCount_);
+  return CommaAt(commaCount_ - 1) + 1 < text_.size() ? closed + 1 : closed;
 }
 
 }  // namespace quillet

@@ -1,48 +1,62 @@
 #pragma once
 // One record (line) of a claim file as written: its text, its true line number
 // and where its commas stand, so that any field can be read without copying.
-// Field numbers count the record kind as field 1.
+// Field numbers count the record kind as field 1. No quoting: a comma always
+// separates (no trail byte of a CP932 character equals the comma).
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "receipt/claim_line.hpp"
-
 namespace quillet {
 
+class Receipt;
+
+// The one cutting of a claim line: the line is scanned once for its commas and
+// every field is then a view of the line. The record does not own the text:
+// the line must outlive it (a Receipt keeps its lines' texts).
 class ClaimRecord {
  public:
   ClaimRecord() = default;
   // A line without its line end, and its 1-based line number in the file.
   ClaimRecord(std::string_view text, std::int64_t lineNumber) { Assign(text, lineNumber); }
-  // Reuses the record's storage for another line.
+  // Cuts another line into the same record.
   void Assign(std::string_view text, std::int64_t lineNumber);
 
   // Text before the first comma; empty for a line without a comma (which
   // matches no record kind).
-  std::string_view Kind() const;
+  std::string_view Kind() const { return commaCount_ == 0 ? std::string_view() : text_.substr(0, CommaAt(0)); }
   std::int64_t LineNumber() const { return line_; }
-  const std::string& Text() const { return text_; }
+  std::string_view Text() const { return text_; }
 
   // Field n with the last field taken: the text after the last comma counts
   // unless it is empty. An absent field is the empty text.
   std::string_view Field(int n) const;
+  std::string_view operator[](int n) const { return Field(n); }
   // True when Field(n) exists in that sense.
   bool Has(int n) const;
   // Number of the last field that exists (1 when there is none).
   int Last() const;
   // True when field n is closed by a comma: what readers that leave the last
   // field out see (the header readers).
-  bool Closed(int n) const { return n >= 2 && static_cast<std::size_t>(n) <= commas_.size(); }
-
-  // The fields as SplitClaimFields cuts the rest of the line.
-  ClaimFields Fields(bool takeLast) const;
+  bool Closed(int n) const { return n >= 2 && static_cast<std::size_t>(n) <= commaCount_; }
+  // Field n when it is closed by a comma, else the empty text.
+  std::string_view ClosedField(int n) const { return Closed(n) ? Field(n) : std::string_view(); }
 
  private:
-  std::string text_;
-  std::vector<std::uint32_t> commas_;  // byte offsets of every comma of text_
+  friend class Receipt;
+  // Byte offset of comma k (0-based) of the line; k < commaCount_.
+  std::size_t CommaAt(std::size_t k) const;
+  // Where the first commas stand, for lines shorter than 64 KB: the fields a
+  // reader asks for are found without a scan. Further commas (the day fields
+  // of a long detail line) are found from the last one kept.
+  static constexpr std::size_t kKept = 52;
+
+  std::string_view text_;
   std::int64_t line_ = 0;
+  std::uint32_t commaCount_ = 0;
+  std::uint16_t kept_ = 0;  // commas_ filled
+  std::uint16_t commas_[kKept];
 };
 
 // A comment code as claim lines carry it: nine bytes beginning with "8".

@@ -11,13 +11,17 @@ int CommentContinuationField(const ClaimRecord& detail) {
   return 0;
 }
 
-ClaimFields ContinuationCommentFields(const ClaimRecord& detail, int commentField) {
-  return ClaimFields({std::string(detail.Field(field::Category)), std::string(detail.Field(field::Payer)),
-                      std::string(detail.Field(commentField)), std::string(detail.Field(commentField + 1))});
+std::string ContinuationCommentLine(const ClaimRecord& detail, int commentField) {
+  std::string line = "CO,";
+  for (const int n : {field::Category, field::Payer, commentField, commentField + 1})
+    line.append(detail.Field(n)) += ',';
+  return line;
 }
 
 void Receipt::Clear() {
-  used_ = 0;
+  text_.clear();
+  starts_.clear();
+  lines_.clear();
   re_ = nullptr;
   ho_.clear();
   ko_.clear();
@@ -26,11 +30,11 @@ void Receipt::Clear() {
 }
 
 void Receipt::Add(std::string_view text, std::int64_t lineNumber) {
-  if (used_ < lines_.size())
-    lines_[used_].Assign(text, lineNumber);
-  else
-    lines_.emplace_back(text, lineNumber);
-  ++used_;
+  // Cut now (the commas' offsets do not depend on where the text stands),
+  // pointed at the receipt's copy in Finish, when the copy no longer moves.
+  starts_.push_back(text_.size());
+  text_.insert(text_.end(), text.begin(), text.end());
+  lines_.emplace_back(text, lineNumber);
 }
 
 void Receipt::Finish() {
@@ -39,9 +43,11 @@ void Receipt::Finish() {
   ko_.clear();
   sy_.clear();
   details_.clear();
-  for (std::size_t i = 0; i < used_; ++i) {
-    const ClaimRecord& r = lines_[i];
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    ClaimRecord& r = lines_[i];
+    r.text_ = std::string_view(text_.data() + starts_[i], r.text_.size());
     const std::string_view kind = r.Kind();
+    if (kind.size() != 2) continue;
     if (kind == "RE") {
       if (!re_) re_ = &r;
     } else if (kind == "HO") {
@@ -57,7 +63,7 @@ void Receipt::Finish() {
 }
 
 const ClaimRecord& Receipt::RE() const {
-  static const ClaimRecord none;
+  static const ClaimRecord none{};
   return re_ ? *re_ : none;
 }
 

@@ -5,6 +5,7 @@
 // checks judge it.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,15 +22,16 @@ bool IsDetailKind(std::string_view kind);
 class Receipt {
  public:
   Receipt() = default;
-  // Records point into the receipt's own storage: a copy would still point into
-  // the receipt it was copied from, so receipts move but do not copy.
+  // Records view the receipt's own copy of its lines: a copy would point into
+  // the original, so receipts move but do not copy.
   Receipt(const Receipt&) = delete;
   Receipt& operator=(const Receipt&) = delete;
   Receipt(Receipt&&) noexcept = default;
   Receipt& operator=(Receipt&&) noexcept = default;
 
   // Builds a receipt from lines already cut; the first should be its RE line.
-  // Used by the claim file and by tests that need no file.
+  // Used by the claim file and by tests that need no file. The lines are
+  // copied; the records are ready after Finish.
   void Clear();
   void Add(std::string_view text, std::int64_t lineNumber);
   void Finish();
@@ -38,7 +40,7 @@ class Receipt {
   std::int32_t Position = 0;
 
   // Every line in file order, kinds the program does not read included.
-  std::span<const ClaimRecord> Lines() const { return {lines_.data(), used_}; }
+  std::span<const ClaimRecord> Lines() const { return lines_; }
   // The RE line (an empty record when the receipt has none).
   const ClaimRecord& RE() const;
   // HO lines (one in a well-formed receipt), KO lines, SY lines.
@@ -52,8 +54,12 @@ class Receipt {
   std::string_view PatientName() const { return RE().Field(field::PatientName); }
 
  private:
+  // Every line's text one after another (a vector: its bytes stay where they
+  // are when the receipt moves), and where each line starts in it. Storage is
+  // kept when the receipt is cleared, so a pass reuses one receipt.
+  std::vector<char> text_;
+  std::vector<std::size_t> starts_;
   std::vector<ClaimRecord> lines_;
-  std::size_t used_ = 0;  // lines_ beyond this are spare storage kept for reuse
   std::vector<const ClaimRecord*> ho_, ko_, sy_, details_;
   const ClaimRecord* re_ = nullptr;
 };
@@ -68,8 +74,9 @@ struct DetailRow {
 };
 std::vector<DetailRow> DetailRowsOf(const Receipt& receipt);
 
-// The fields of the comment line a detail line continues as: category, payer,
-// the comment code and the text that follows it (fields 2-5 of a comment line).
-ClaimFields ContinuationCommentFields(const ClaimRecord& detail, int commentField);
+// The comment line a detail line continues as, written out as a CO line:
+// category, payer, the comment code and the text that follows it (fields 2-5).
+// A ClaimRecord of it views the returned text, which must outlive the record.
+std::string ContinuationCommentLine(const ClaimRecord& detail, int commentField);
 
 }  // namespace quillet

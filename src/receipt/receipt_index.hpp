@@ -34,15 +34,36 @@ class ReceiptIndex {
   std::size_t MemoryBytes() const;
 
  private:
-  struct Packed {
+  // Entries stand in blocks of kBlock; a block keeps where its first entry
+  // stands, and each entry its distance from there in 32 bits. An entry too
+  // far for that (a receipt of gigabytes, a name of 64 KB) is kept whole
+  // aside. About 18 bytes an entry beside its texts.
+  static constexpr std::size_t kBlock = 64;
+  static constexpr std::uint32_t kAside = 0xFFFFFFFF;  // Position of an entry kept aside
+  struct Base {
     std::int64_t FilePosition;
-    std::uint64_t TextOffset;  // patient name, then chart number, in texts_
-    std::int32_t ReceiptNumber;
     std::int64_t LineNumber;
-    std::uint32_t NameLength;
-    std::uint32_t ChartLength;
+    std::uint64_t TextOffset;
   };
+  struct Packed {
+    std::uint32_t Position;  // bytes after the block's first RE line; kAside: see aside_
+    std::uint32_t Line;      // lines after it
+    std::uint32_t Text;      // where the entry's patient name starts in texts_, after the block's first
+    std::int32_t ReceiptNumber;
+  };
+  struct Whole {
+    std::size_t Entry;
+    std::int64_t FilePosition;
+    std::int64_t LineNumber;
+    std::uint64_t TextOffset;
+    std::uint64_t NameLength;
+  };
+  std::uint64_t TextOffsetOf(std::size_t i) const;
+
+  std::vector<Base> bases_;
   std::vector<Packed> entries_;
+  std::vector<std::uint16_t> nameLengths_;  // the chart number follows the name up to the next entry's text
+  std::vector<Whole> aside_;                // by entry, ascending
   std::string texts_;
 };
 

@@ -41,11 +41,6 @@ TEST(ClaimRecord, FieldsAsEveryReaderCutsThem) {
       EXPECT_EQ(r.Closed(c.n), c.closed);
     }
     EXPECT_EQ(r.LineNumber(), 7);
-    // The same fields as the readers that split the rest of the line.
-    const ClaimLine line = ParseClaimLine(c.line);
-    EXPECT_EQ(r.Fields(true).All(), SplitClaimFields(line.Rest, true).All());
-    EXPECT_EQ(r.Fields(false).All(), SplitClaimFields(line.Rest, false).All());
-    EXPECT_EQ(r.Last(), SplitClaimFields(line.Rest, true).Last());
   }
 }
 
@@ -106,8 +101,62 @@ TEST(Receipt, DetailRowsCountTheCommentRowsOfDetailLines) {
     rows.push_back(std::to_string(r.Row) + ":" + std::to_string(r.Record->LineNumber()) + (r.CommentOfDetail ? "c" : ""));
   EXPECT_EQ(rows, (std::vector<std::string>{"1:2", "2:2c", "3:3", "4:3c", "5:4", "6:4c", "7:5", "8:6"}));
   EXPECT_EQ(CommentContinuationField(*receipt.Details()[2]), 9);
-  EXPECT_EQ(ContinuationCommentFields(*receipt.Details()[2], 9).All(),
-            (std::vector<std::string>{"40", "1", "850100003", "x"}));
+  // The comment line it continues as: category, payer, code and text, each closed.
+  const std::string comment = ContinuationCommentLine(*receipt.Details()[2], 9);
+  EXPECT_EQ(comment, "CO,40,1,850100003,x,");
+  const ClaimRecord co(comment, 4);
+  EXPECT_EQ(co[field::CommentCode], "850100003");
+  EXPECT_EQ(co[field::CommentData], "x");
+}
+
+TEST(ClaimRecord, FieldsBeyondTheKeptCommasAndInLinesOver64KB) {
+  // A detail line with more fields than the record keeps commas of, and the
+  // same line padded past 64 KB, where no comma is kept at all.
+  std::string line = "SI,11,1,111000110,,288,1";
+  for (int n = 8; n <= 80; ++n) line += "," + std::to_string(n);
+  for (const std::string& text : {line, std::string(70000, 'x') + line}) {
+    const ClaimRecord r(text, 1);
+    EXPECT_EQ(r.Last(), 80);
+    EXPECT_EQ(r.Field(7), "1");
+    EXPECT_EQ(r.Field(54), "54");
+    EXPECT_EQ(r.Field(80), "80");
+    EXPECT_TRUE(r.Has(80));
+    EXPECT_FALSE(r.Closed(80));
+    EXPECT_EQ(r.Field(81), "");
+    EXPECT_EQ(r[79], "79");
+    EXPECT_EQ(r[9], "9");
+  }
+}
+
+TEST(ReceiptIndex, GivesBackEveryEntryAcrossBlocksAndFarApart) {
+  // Entries packed as distances within a block, and those too far for that
+  // (a receipt of more than 4 GB, a 70,000-byte name) kept whole.
+  std::vector<std::string> names, charts;
+  names.reserve(300);  // the entries view these texts
+  charts.reserve(300);
+  std::vector<ReceiptIndexEntry> written;
+  std::int64_t position = 0, line = 1;
+  for (int i = 0; i < 300; ++i) {
+    names.push_back(i == 150 ? std::string(70000, 'n') : "name" + std::to_string(i));
+    charts.push_back(i % 7 == 0 ? "" : std::to_string(1000 + i));
+    position += i == 100 ? (std::int64_t{5} << 30) : 500 + i;
+    line += i == 200 ? (std::int64_t{5} << 30) : 9;
+    written.push_back({names.back(), charts.back(), i % 11 == 0 ? 0 : i + 1, line, position});
+  }
+  ReceiptIndex index;
+  for (const ReceiptIndexEntry& e : written) index.push_back(e);
+  index.shrink_to_fit();
+  ASSERT_EQ(index.size(), written.size());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ReceiptIndexEntry e = index[i];
+    EXPECT_EQ(e.PatientName, written[i].PatientName);
+    EXPECT_EQ(e.ChartNumber, written[i].ChartNumber);
+    EXPECT_EQ(e.ReceiptNumber, written[i].ReceiptNumber);
+    EXPECT_EQ(e.LineNumber, written[i].LineNumber);
+    EXPECT_EQ(e.FilePosition, written[i].FilePosition);
+  }
+  EXPECT_THROW(index.at(written.size()), std::out_of_range);
 }
 
 class ClaimFileTest : public ::testing::Test {

@@ -1,50 +1,52 @@
-// Cutting claim lines into kind, rest and numbered fields.
+// Cutting claim lines into kind and numbered fields, with and without the
+// field after the last comma (the detail readers take it, the header readers not).
 #include <gtest/gtest.h>
 
-#include "receipt/claim_line.hpp"
+#include <string>
+#include <vector>
+
+#include "receipt/claim_record.hpp"
 
 namespace quillet {
 namespace {
 
 TEST(ClaimLine, KindIsTheTextBeforeTheFirstComma) {
-  EXPECT_EQ(ParseClaimLine("RE,1,2").Kind, "RE");
-  EXPECT_EQ(ParseClaimLine("RE,1,2").Rest, "1,2");
+  EXPECT_EQ(ClaimRecord("RE,1,2", 1).Kind(), "RE");
   // A line without a comma has no kind, so "RE" alone starts no receipt.
-  EXPECT_EQ(ParseClaimLine("RE").Kind, "");
-  EXPECT_EQ(ParseClaimLine("re,1").Kind, "re");
+  EXPECT_EQ(ClaimRecord("RE", 1).Kind(), "");
+  EXPECT_EQ(ClaimRecord("re,1", 1).Kind(), "re");
 }
 
-TEST(ClaimLine, SplitWithAndWithoutTheLastField) {
+TEST(ClaimLine, FieldsWithAndWithoutTheLastField) {
   struct Case {
-    const char* rest;
-    bool takeLast;
-    std::vector<std::string> fields;
+    const char* line;
+    std::vector<std::string> taken;   // fields 2 .. Last()
+    std::vector<std::string> closed;  // fields 2 .. closed by a comma
   };
   const Case cases[] = {
       // SY: code, date, outcome, two empty fields, main mark, final comma.
-      {"8833421,20240101,1,,,01,", true, {"8833421", "20240101", "1", "", "", "01"}},
-      {"8833421,20240101,1,,,01,", false, {"8833421", "20240101", "1", "", "", "01"}},
+      {"SY,8833421,20240101,1,,,01,", {"8833421", "20240101", "1", "", "", "01"},
+       {"8833421", "20240101", "1", "", "", "01"}},
       // CO whose text has no comma after it.
-      {"21,1,850100001,ABC", true, {"21", "1", "850100001", "ABC"}},
-      {"21,1,850100001,ABC", false, {"21", "1", "850100001"}},
-      {"", true, {}},
-      {",", true, {""}},
-      {"a,,b", true, {"a", "", "b"}},
+      {"CO,21,1,850100001,ABC", {"21", "1", "850100001", "ABC"}, {"21", "1", "850100001"}},
+      {"CO,", {}, {}},
+      {"CO,,", {""}, {""}},
+      {"CO,a,,b", {"a", "", "b"}, {"a", ""}},
   };
   for (const Case& c : cases) {
-    ClaimFields f = SplitClaimFields(c.rest, c.takeLast);
-    EXPECT_EQ(f.All(), c.fields) << c.rest << " takeLast=" << c.takeLast;
+    SCOPED_TRACE(c.line);
+    const ClaimRecord r(c.line, 1);
+    std::vector<std::string> taken, closed;
+    for (int n = 2; n <= r.Last(); ++n) {
+      EXPECT_TRUE(r.Has(n));
+      taken.emplace_back(r[n]);
+    }
+    for (int n = 2; r.Closed(n); ++n) closed.emplace_back(r.ClosedField(n));
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_FALSE(r.Has(r.Last() + 1));
+    EXPECT_EQ(r[r.Last() + 1], "");
   }
-}
-
-TEST(ClaimLine, FieldsAreNumberedFromTwo) {
-  ClaimFields f = SplitClaimFields("21,1,850100001,ABC", true);
-  EXPECT_EQ(f[2], "21");
-  EXPECT_EQ(f[5], "ABC");
-  EXPECT_TRUE(f.Has(5));
-  EXPECT_FALSE(f.Has(6));
-  EXPECT_EQ(f[6], "");
-  EXPECT_EQ(f.Last(), 5);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/file_check.hpp"
 #include "masters/load_masters.hpp"
 #include "masters/settings.hpp"
 #include "receipt/claim_file.hpp"
@@ -47,6 +48,13 @@ TEST(FailedRead, IsAnErrorNamingTheFileNeverTheEndOfTheFile) {
   EXPECT_EQ(claim.ReceiptCount(), 0);
   int visits = 0;
   EXPECT_FALSE(claim.ForEachReceipt([&](const Receipt&) { return ++visits > 0; }));
+  EXPECT_EQ(visits, 0);
+  // The whole-file check reads ahead of its checkers: the error still ends it.
+  const Status checked = CheckEveryReceipt(claim, Masters{}, [&](const Receipt&, const std::vector<Finding>&) {
+    return ++visits > 0;
+  });
+  ASSERT_FALSE(checked);
+  EXPECT_EQ(checked.Error().File, kUnreadable.string());
   EXPECT_EQ(visits, 0);
   DrugMaster drugs;
   const Status loaded = drugs.Load(kUnreadable);

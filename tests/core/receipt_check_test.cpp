@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/file_check.hpp"
 #include "check/points_total.hpp"
 #include "check/receipt_check.hpp"
 #include "clinic_fixture.hpp"
@@ -266,6 +267,48 @@ TEST_F(ReceiptCheckTest, PointsTotalsComeInFileOrder) {
        CheckReceipt(Make("HO,06131234,,,1,1,\r\nKO,54136015,,,1,1,\r\nSI,11,2,111000110,,288,2,,,,,,,1,\r\n"), masters_))
     lines.push_back(f.Line);
   EXPECT_EQ(lines, (std::vector<std::int64_t>{2, 3, 4}));
+}
+
+TEST_F(ReceiptCheckTest, TheWholeFileCheckGivesEachReceiptItsOwnFindingsInFileOrder) {
+  // Receipts enough for several batches checked at once, each different, with
+  // lines before the first RE line that belong to no receipt.
+  std::string text = "IR,1,13,1,1234567,,clinic,202610,00,\r\nGO,x\r\n";
+  for (int r = 1; r <= 1000; ++r) {
+    text += "RE," + std::to_string(r) + ",1112,202610,name,1,19600101,70,,,,,," + std::to_string(r) + ",\r\n";
+    text += "HO,06123456,1,2,3," + std::to_string(r % 3 == 0 ? 999 : 0) + ",\r\n";
+    text += "SY," + std::string(r % 5 == 0 ? "0000000" : "8833421") + ",20240401,1,,,01,\r\n";
+    for (int i = 0; i < r % 4; ++i) text += "IY,21,1,999999999,1,10," + std::to_string(i) + ",,,,,,,1,\r\n";
+  }
+  WriteBytes(clinic_ / "whole.uke", text);
+  ClaimFile file;
+  ASSERT_TRUE(file.OpenIndexed(clinic_ / "whole.uke"));
+  ASSERT_EQ(file.ReceiptCount(), 1000);
+  auto describe = [](const Receipt& receipt, const std::vector<Finding>& findings) {
+    std::string out = std::to_string(receipt.Position) + "@" + std::to_string(receipt.RE().LineNumber()) + ":";
+    for (const Finding& f : findings)
+      out += std::string(FindingKindName(f.Kind)) + " " + f.Code + " " + std::to_string(f.Line) + ";";
+    return out;
+  };
+  std::vector<std::string> oneByOne;
+  for (std::int32_t n = 0; n < file.ReceiptCount(); ++n) {
+    const Receipt receipt = file.Read(n);
+    oneByOne.push_back(describe(receipt, CheckReceipt(receipt, masters_)));
+  }
+  std::vector<std::string> whole;
+  EXPECT_TRUE(CheckEveryReceipt(file, masters_, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
+    whole.push_back(describe(receipt, findings));
+    return true;
+  }));
+  EXPECT_EQ(whole, oneByOne);
+  EXPECT_NE(oneByOne[4], oneByOne[5]);
+
+  // Stopped by the visit, nothing after the receipt that stopped it is visited.
+  std::vector<std::string> stopped;
+  EXPECT_TRUE(CheckEveryReceipt(file, masters_, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
+    stopped.push_back(describe(receipt, findings));
+    return stopped.size() < 300;
+  }));
+  EXPECT_EQ(stopped, std::vector<std::string>(oneByOne.begin(), oneByOne.begin() + 300));
 }
 
 // Each of the 31 codes names its combination of the five payers; a code the
