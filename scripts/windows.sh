@@ -114,7 +114,7 @@ quillet_windows_gui_wine() {
     localedef -i ja_JP -f UTF-8 "$out/locale/ja_JP.UTF-8" 2>/dev/null || [ -f "$out/locale/ja_JP.UTF-8/LC_CTYPE" ]
   fi
   export LOCPATH="$out/locale"
-  export LC_ALL=ja_JP.UTF-8
+  export LC_ALL=ja_JP.UTF-8 2>/dev/null  # bash itself warns: it read LOCPATH before
   rm -f "$out/xvfb.display"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/xvfb.display" 2>/dev/null &
   QUILLET_XVFB_PID=$!
@@ -207,9 +207,12 @@ quillet_windows_zip() {
   mkdir -p "$stage"/{platforms,styles,translations,licenses/qt-patches}
   $strip -o "$stage/quillet.exe" "$QUILLET_BUILD_WINDOWS/gui/gui/quillet.exe"
   $strip -o "$stage/quillet-cli.exe" "$QUILLET_BUILD_WINDOWS/build/cli/quillet-cli.exe"
-  cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "${QUILLET_RUNTIME_DLLS[@]}" "$stage/"
-  cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
-  cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+  # The DLLs without their debugging symbols (a third of the size).
+  for f in "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "${QUILLET_RUNTIME_DLLS[@]}"; do
+    $strip --strip-unneeded -o "$stage/$(basename "$f")" "$f"
+  done
+  $strip --strip-unneeded -o "$stage/platforms/qwindows.dll" "$qt/plugins/platforms/qwindows.dll"
+  $strip --strip-unneeded -o "$stage/styles/qwindowsvistastyle.dll" "$qt/plugins/styles/qwindowsvistastyle.dll"
   cp /usr/share/qt6/translations/qtbase_ja.qm "$stage/translations/"
   cp "$QUILLET_ROOT/packaging/windows/run-demo.cmd" "$QUILLET_ROOT/packaging/SOURCES.txt" "$stage/"
   cp "$QUILLET_QT_MINGW"/licenses/*.txt "$stage/licenses/"
@@ -251,7 +254,7 @@ quillet_windows_zip_check() {
       fi
     done < <(x86_64-w64-mingw32-objdump -p "$stage/$f" | sed -n 's/^\s*DLL Name: //p')
   done < <(cd "$stage" && find . \( -name '*.exe' -o -name '*.dll' \) | sed 's|^\./||')
-  if ! x86_64-w64-mingw32-objdump -p "$stage/quillet.exe" | grep -q 'DLL Name: libstdc++-6.dll'; then
+  if ! grep -q 'DLL Name: libstdc++-6.dll' <<<"$(x86_64-w64-mingw32-objdump -p "$stage/quillet.exe")"; then
     echo "zip: quillet.exe does not use the shipped libstdc++-6.dll (a second C++ runtime beside Qt's)" >&2
     bad=1
   fi
@@ -292,6 +295,8 @@ quillet_windows_all() {
   quillet_windows_gui_build
   quillet_windows_gui_wine
   quillet_windows_gui_run
+  quillet_windows_zip
+  quillet_windows_zip_test
   quillet_windows_gui_stop
-  echo "Windows window build and tries under wine: $((SECONDS - start)) s"
+  echo "Windows window and zip, built and tried under wine: $((SECONDS - start)) s"
 }
