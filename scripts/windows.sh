@@ -163,10 +163,9 @@ quillet_windows_gui_run() {
       "$QUILLET_BUILD_WINDOWS/screenshot.png"
 }
 
-# A picture of the main window (1379 x 753) with the prescription window beside it, with the
-# receipt's Japanese text drawn: glyph-rich, not rows of empty boxes. An empty box is drawn as
-# an outline, so a picture of boxes has far fewer distinct dark runs than real kanji; the
-# Linux build's picture of the same receipt is the yardstick.
+# The picture holds the main window (1379 x 753) with the prescription window beside it, which
+# the program pictures only when the prescription check opened it. Whether the Japanese text is
+# drawn (and not as empty boxes) is not told by the script: look at build/windows/*.png.
 quillet_windows_check_picture() {
   local png="$1" size
   size=$(identify -format '%w %h' "$png") || return 1
