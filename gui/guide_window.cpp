@@ -41,7 +41,9 @@ void ShowGuide(QWidget* parent) {
     return;
   }
   if (!browser) {
-    browser = new QTextBrowser;
+    // A window of its own that goes with the main window: closing the main window ends the program.
+    browser = new QTextBrowser(parent);
+    browser->setWindowFlag(Qt::Window);
     browser->setAttribute(Qt::WA_DeleteOnClose);
     browser->setWindowTitle(QStringLiteral("Quillet 操作説明書"));
     browser->setFont(JapaneseFont(QStringLiteral("Meiryo UI"), 15));
