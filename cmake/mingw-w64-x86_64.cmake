@@ -4,6 +4,9 @@
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #     -DQUILLET_WINDOWS_SYSROOT=/path/to/sysroot -DQUILLET_BUILD_GUI=OFF -DQUILLET_BUILD_BENCH=OFF
 #
+# For the window it is chain-loaded by Qt's own toolchain file (see quillet_windows_gui_build in
+# scripts/windows.sh) with -DQUILLET_WINDOWS_SHARED_RUNTIME=ON.
+#
 # QUILLET_WINDOWS_SYSROOT (optional) holds what Debian does not ship for mingw: GoogleTest built
 # with this toolchain and the header-only nlohmann-json and CLI11 (scripts/windows.sh prepares it).
 set(CMAKE_SYSTEM_NAME Windows)
@@ -14,8 +17,8 @@ set(CMAKE_C_COMPILER ${QUILLET_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${QUILLET_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${QUILLET_MINGW_TRIPLE}-windres)
 
-# Try-compile projects read this file again: hand the sysroot on to them.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUILLET_WINDOWS_SYSROOT)
+# Try-compile projects read this file again: hand the sysroot and the runtime choice on to them.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUILLET_WINDOWS_SYSROOT QUILLET_WINDOWS_SHARED_RUNTIME)
 set(CMAKE_FIND_ROOT_PATH /usr/${QUILLET_MINGW_TRIPLE})
 if(QUILLET_WINDOWS_SYSROOT)
   list(APPEND CMAKE_FIND_ROOT_PATH "${QUILLET_WINDOWS_SYSROOT}")
@@ -25,8 +28,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# One .exe a clinic can copy: libstdc++, libgcc and winpthread linked in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# One .exe a clinic can copy: libstdc++, libgcc and winpthread linked in. Not for the window:
+# Qt's DLLs use the runtime DLLs, and a process must hold one C++ runtime, so the build against
+# Qt (QUILLET_WINDOWS_SHARED_RUNTIME, set by scripts/windows.sh) links them as DLLs too.
+if(NOT QUILLET_WINDOWS_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()
 
 # CTest (and GoogleTest's test discovery) run the Windows programs under wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -8,12 +8,15 @@
 // --click ButtonN (repeatable) then clicks buttons without a shortcut, for
 // instance the analyses.
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QSettings>
+#include <QShortcut>
 #include <QThread>
 #include <QStringList>
+#include <QTranslator>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "app/ui.hpp"
 #include "app_icon.hpp"
 #include "command_line.hpp"
+#include "guide_window.hpp"
 #include "problem_list_window.hpp"
 #include "qt_services.hpp"
 #include "tform1.hpp"
@@ -52,6 +56,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromLatin1(gui::kAppTitle));
   QApplication::setOrganizationName(QString::fromLatin1(gui::kAppTitle));
   QApplication::setWindowIcon(gui::AppIcon());
+  // Qt's own texts (dialog buttons, the folder dialog) in Japanese like the rest of the window:
+  // from the program's folder (the Windows zip), else from Qt's translations (Debian).
+  QTranslator qtTexts;
+  if (qtTexts.load(QStringLiteral("qtbase_ja"), QCoreApplication::applicationDirPath() + QStringLiteral("/translations")) ||
+      qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts);
 
   // Parsed again from Qt's arguments: Qt has taken its own options out, and on
   // Windows these hold the file name in full Unicode.
@@ -86,6 +96,11 @@ int main(int argc, char** argv) {
   model.FormCreate(ToSjis(claimFile.toStdString()));
   window.Render();
   window.show();
+
+  // F1 opens the guide, from any of the program's windows.
+  QShortcut help(QKeySequence(Qt::Key_F1), &window);
+  help.setContext(Qt::ApplicationShortcut);
+  QObject::connect(&help, &QShortcut::activated, &window, [&window] { gui::ShowGuide(&window); });
 
   if (!headless) return QApplication::exec();
 

@@ -280,13 +280,13 @@ class PrescriptionCheck : public PrescriptionWindow {
   // `feeRow` bills the fee (the rows before it a visit), shown.
   void Receipt(int feeRow, const std::string& count, const std::vector<std::pair<int, const char*>>& days,
                const std::string& more = "") {
-    WriteSjis(dir_ / "work" / "yak.csv",
+    clinic_.File("work/yak.csv",
               "再診料,x73,112007410,0,0\r\n処方箋料,x68,120002910,0,0\r\nレバミピド錠,x10,620000001,16,0\r\n"
               "末尾,x1,999999999,0,0\r\n");
     std::string claim = "RE,1,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\nSY,5319009,20261001,1,,,,,\r\n";
     for (int r = 1; r < feeRow; ++r) claim += SiLine("112007410", "1", {{1, "1"}});
     claim += SiLine("120002910", count, days);
-    WriteClaim(claim + more);
+    clinic_.Claim(claim + more);
     Start();
   }
   std::vector<std::string> FileNames() const {

@@ -1096,7 +1096,9 @@ QStringList TForm1Test::Observed() const {
     if (top->isVisible()) windows << QStringLiteral("window ") + top->windowTitle();
   windows.sort();
   seen << windows;
-  for (const std::string& text : ui_->Messages) seen << QStringLiteral("message ") + QString::fromStdString(ToUtf8(text));
+  // Messages name files; each fresh window has a temporary folder of its own.
+  for (const std::string& text : ui_->Messages)
+    seen << QStringLiteral("message ") + QString::fromStdString(ToUtf8(text)).replace(dir_->path(), QStringLiteral("<clinic>"));
   for (const auto& launch : ui_->Launches) {
     QString line = QStringLiteral("launch ") + QString::fromStdString(ToUtf8(launch.Program));
     for (const std::string& argument : launch.Arguments) line += " " + QString::fromStdString(ToUtf8(argument));

@@ -92,15 +92,15 @@ void TForm2Test::init() {
   Form1Model& m = *model_;
   // A clinic whose receipt of October, with 胃潰瘍, bills the prescription fee
   // twice, on days 5 and 9 (fields 18 and 22).
-  const QString work = dir_->path() + "/kvz/work";
-  WriteSjis(dir_->path() + "/kvz.ini", "wpath=kvz/work/\r\neditor=ed\r\n");
-  WriteSjis(work + "/yak.csv", "処方箋料,x68,120002910,0,0\r\n末尾,x1,999999999,0,0\r\n");
-  WriteSjis(work + "/drdi.csv", "");
-  WriteSjis(work + "/comment.yak", "%comments\r\n");
   std::string fee = "SI,80,1,120002910,,68,2,,,,,,";
   for (int day = 1; day <= 31; ++day) fee += day == 5 || day == 9 ? ",1" : ",";
-  WriteSjis(work + "/claim.uke", "RE,1,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\n"
-                                 "SY,5319009,20261001,1,,,,,\r\n" + fee + ",\r\n");
+  quillet::test::ClinicFixture(dir_->path().toStdString())
+      .File("kvz.ini", "wpath=kvz/work/\r\neditor=ed\r\n")
+      .File("kvz/work/yak.csv", "処方箋料,x68,120002910,0,0\r\n末尾,x1,999999999,0,0\r\n")
+      .File("kvz/work/drdi.csv", "")
+      .File("kvz/work/comment.yak", "%comments\r\n")
+      .File("kvz/work/claim.uke", "RE,1,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\n"
+                                  "SY,5319009,20261001,1,,,,,\r\n" + fee + ",\r\n");
   m.CurrentFolder = dir_->path().toStdString();
   m.FormCreate(ToSjis("kvz/work/claim.uke"));
   QCOMPARE(ui_->Messages.size(), 0u);
