@@ -121,8 +121,15 @@ std::FILE* CreateListFile(const std::filesystem::path& path, const std::vector<s
   const auto status = std::filesystem::symlink_status(path, ec);
   if (!ec && std::filesystem::exists(status)) {
     if (std::filesystem::is_symlink(status) || !std::filesystem::is_regular_file(status)) return nullptr;
-    // A second name of another file: emptying it would empty that file.
-    if (std::filesystem::hard_link_count(path, ec) != 1 || ec) return nullptr;
+    // A second name of another file: emptying it would empty that file. The C
+    // library's stat counts one link on Windows whatever there are: ask the system.
+    const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!known || info.nNumberOfLinks != 1) return nullptr;
     for (const auto& k : keep)
       if (std::filesystem::equivalent(path, k, ec) && !ec) return nullptr;
   }

@@ -42,7 +42,10 @@ std::string Quoted(std::string_view text) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
     // No trail byte of a two-byte character is this low, so none is split.
     const bool control = b < 0x20 || b == 0x7F;
-    const std::size_t bytes = !control && IsSjisLeadByte(b) && i + 1 < text.size() ? 2 : 1;
+    // A lead byte keeps its trail only when that is a trail byte (0x40 and up,
+    // not 0x7F): a control byte after a lead byte is escaped on its own.
+    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    const std::size_t bytes = !control && IsSjisLeadByte(b) && next >= 0x40 && next != 0x7F ? 2 : 1;
     const std::size_t width = control ? 4 : bytes;
     if (shown + width > kMaxShown) break;
     if (control) {

@@ -432,6 +432,15 @@ TEST(BadValueMessages, ControlBytesVisibleAndLongTextsCut) {
       EXPECT_EQ(std::string(e.what()).size(), std::strlen(e.what())) << "no NUL inside";
     }
   }
+  // A lead byte before a line end: the line end is shown, never taken for a trail byte.
+  try {
+    StrToInt("\x81\n");
+    ADD_FAILURE();
+  } catch (const ConversionError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_NE(message.find("\x81\\x0A'"), std::string::npos) << message;
+  }
   std::string kanji = "1";
   for (int i = 0; i < 100; ++i) kanji += S("名");
   try {

@@ -2,6 +2,7 @@
 // the treatment month and the two months before) and the folder import.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -310,8 +311,11 @@ TEST_F(FolderImportTest, CopiesBothClaimFilesAndEveryPrescriptionFileUnderTheNam
   // stand beside the file that is read on a case-sensitive system.
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho0417.txt"), "p2");
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho.txt"), "p3");
-  for (const char* absent : {"jcsvk.uke", "Syoho1009.txt.bak", "xSyoho1.txt", "Syoho0420.txt", "syoho0417.TXT"})
-    EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / absent)) << absent;
+  // By the names in the folder: a file system that ignores case finds syoho0417.TXT as Syoho0417.txt.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(clinic_ / "work")) names.push_back(e.path().filename().string());
+  for (const char* absent : {"jcsvk.uke", "Syoho1009.txt.bak", "xSyoho1.txt", "Syoho0420.txt", "syoho0417.TXT", "SYOHO.txt"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), absent), 0) << absent;
   // Twice from the same folder: replaced, and no copy in the making is left behind.
   WriteBytes(clinic_ / "src" / "jcsvs.uke", "newer s");
   EXPECT_EQ(Import(Source() + "/").Copied.size(), 5u);
