@@ -101,7 +101,7 @@ struct Started {
   RecordingUi ui;
   Form1Model model{ui, ui};
   Started(const fs::path& dir, const std::string& argument) {
-    model.CurrentFolder = dir;
+    model.SetCurrentFolder(dir);
     model.FormCreate(quillet::ToSjis(argument));
   }
 };
@@ -120,7 +120,7 @@ void BM_StartupWithoutClaimFile(benchmark::State& state) {
   if (!Ready(state, clinic)) return;
   for (auto _ : state) {
     Started started(clinic->Dir(), "");
-    benchmark::DoNotOptimize(started.model.FDrugCount());
+    benchmark::DoNotOptimize(started.model.MastersInUse().Drugs);
     if (!started.ui.Messages.empty()) state.SkipWithError("start-up showed a message");
   }
 }
@@ -131,8 +131,7 @@ void BM_StartupWithRealClaimFile(benchmark::State& state) {
   if (!Ready(state, clinic)) return;
   for (auto _ : state) {
     Started started(clinic->Dir(), "work/claim.uke");
-    benchmark::DoNotOptimize(started.model.FReceiptCount);
-    if (started.model.FReceiptCount != 75) state.SkipWithError("the real claim file was not indexed");
+    if (started.model.Index().size() != 75) state.SkipWithError("the real claim file was not indexed");
   }
 }
 BENCHMARK(BM_StartupWithRealClaimFile)->Unit(benchmark::kMillisecond);
@@ -141,13 +140,14 @@ void BM_ShowReceiptOf79DetailLines(benchmark::State& state) {
   Clinic* clinic = nullptr;
   if (!Ready(state, clinic)) return;
   Started started(clinic->Dir(), "work/long.uke");
-  if (started.model.FReceiptCount != 1 || started.model.FDetailRowCount != 80) {
+  const quillet::Form1Snapshot shown = started.model.Snapshot();
+  if (shown.ReceiptCount != 1 || shown.DetailRowCount != 80) {
     state.SkipWithError("the long receipt did not fill the detail grid");
     return;
   }
   for (auto _ : state) {
-    started.model.ShowReceipt(0);
-    benchmark::DoNotOptimize(started.model.FDetailRowCount);
+    started.model.ShowReceiptAt(0, 0, 0);
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_ShowReceiptOf79DetailLines)->Unit(benchmark::kMicrosecond);
@@ -156,15 +156,16 @@ void BM_ShowEveryRealReceipt(benchmark::State& state) {
   Clinic* clinic = nullptr;
   if (!Ready(state, clinic)) return;
   Started started(clinic->Dir(), "work/claim.uke");
-  if (started.model.FReceiptCount != 75) {
+  const int receipts = static_cast<int>(started.model.Index().size());
+  if (receipts != 75) {
     state.SkipWithError("the real claim file was not indexed");
     return;
   }
   for (auto _ : state) {
-    for (int i = 0; i < started.model.FReceiptCount; ++i) started.model.ShowReceipt(i);
-    benchmark::DoNotOptimize(started.model.FDetailRowCount);
+    for (int i = 0; i < receipts; ++i) started.model.ShowReceiptAt(i, 0, 0);
+    benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * started.model.FReceiptCount);
+  state.SetItemsProcessed(state.iterations() * receipts);
 }
 BENCHMARK(BM_ShowEveryRealReceipt)->Unit(benchmark::kMillisecond);
 

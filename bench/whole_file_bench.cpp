@@ -138,15 +138,13 @@ bool Ready(benchmark::State& state, Hospital*& hospital) {
   return true;
 }
 
-// A model started on the hospital without a claim file, then given the file
-// name as the file buttons give it.
+// A model started on the hospital without a claim file: its masters.
 struct Opened {
   RecordingUi ui;
   Form1Model model{ui, ui};
   explicit Opened(const Hospital& h) {
-    model.CurrentFolder = h.Dir();
+    model.SetCurrentFolder(h.Dir());
     model.FormCreate("");
-    model.FReceiptFileName = "work/hospital.uke";
   }
 };
 
@@ -183,14 +181,16 @@ BENCHMARK(BM_HospitalLineReader)->Unit(benchmark::kMillisecond);
 void BM_HospitalIndexPass(benchmark::State& state) {
   Hospital* h = nullptr;
   if (!Ready(state, h)) return;
-  Opened opened(*h);
+  // The pass the main window makes when it opens the file.
+  quillet::ClaimFile file;
   for (auto _ : state) {
-    opened.model.IndexReceiptFile();
-    if (opened.model.FReceiptCount != kReceipts) state.SkipWithError("the hospital file was not indexed");
+    file.Close();
+    if (!file.OpenIndexed(h->ClaimFile()) || file.ReceiptCount() != kReceipts)
+      state.SkipWithError("the hospital file was not indexed");
   }
   state.SetBytesProcessed(state.iterations() * h->Bytes());
   state.counters["index_bytes_per_receipt"] =
-      static_cast<double>(opened.model.FReceiptIndex.MemoryBytes()) / opened.model.FReceiptCount;
+      static_cast<double>(file.Index().MemoryBytes()) / file.ReceiptCount();
 }
 BENCHMARK(BM_HospitalIndexPass)->Unit(benchmark::kMillisecond);
 
@@ -198,9 +198,15 @@ void BM_HospitalScanDrugAmounts(benchmark::State& state) {
   Hospital* h = nullptr;
   if (!Ready(state, h)) return;
   Opened opened(*h);
-  opened.model.IndexReceiptFile();
+  quillet::ClaimFile file;
+  if (!file.OpenIndexed(h->ClaimFile())) {
+    state.SkipWithError("the hospital file was not indexed");
+    return;
+  }
   for (auto _ : state) {
-    const quillet::DrugAmountTotals totals = opened.model.ScanDrugAmounts();
+    const quillet::DrugAmountTotals totals =
+        quillet::ScanDrugAmounts(file.Reader(), file.StartPosition(), opened.model.MastersInUse().Drugs,
+                                 [](std::string_view, std::string_view, std::string_view) {});
     if (totals.drugLines != 3 * kReceipts) state.SkipWithError("not every drug line was read");
     benchmark::DoNotOptimize(totals);
   }
@@ -214,9 +220,9 @@ void BM_HospitalStartupToFirstReceipt(benchmark::State& state) {
   for (auto _ : state) {
     RecordingUi ui;
     Form1Model model(ui, ui);
-    model.CurrentFolder = h->Dir();
+    model.SetCurrentFolder(h->Dir());
     model.FormCreate("work/hospital.uke");
-    if (model.FReceiptCount != kReceipts || !ui.Messages.empty()) state.SkipWithError("start-up failed");
+    if (static_cast<int>(model.Index().size()) != kReceipts || !ui.Messages.empty()) state.SkipWithError("start-up failed");
   }
 }
 BENCHMARK(BM_HospitalStartupToFirstReceipt)->Unit(benchmark::kMillisecond);
@@ -227,9 +233,9 @@ void BM_HospitalStartupWithoutClaimFile(benchmark::State& state) {
   for (auto _ : state) {
     RecordingUi ui;
     Form1Model model(ui, ui);
-    model.CurrentFolder = h->Dir();
+    model.SetCurrentFolder(h->Dir());
     model.FormCreate("");
-    benchmark::DoNotOptimize(model.FDrugCount());
+    benchmark::DoNotOptimize(model.MastersInUse().Drugs);
     if (!ui.Messages.empty()) state.SkipWithError("start-up showed a message");
   }
 }
@@ -261,7 +267,7 @@ void BM_HospitalCheck(benchmark::State& state) {
   Hospital* h = nullptr;
   if (!Ready(state, h)) return;
   Opened opened(*h);
-  const quillet::Masters masters = quillet::MastersOf(opened.model);
+  const quillet::Masters masters = opened.model.MastersInUse();
   std::size_t peak = 0, findings = 0, receipts = 0;
   for (auto _ : state) {
     const std::size_t before = HeapInUse();

@@ -37,41 +37,40 @@ using nlohmann::json;
 
 namespace {
 
-json GridJson(const StringGrid& grid, const std::vector<std::int32_t>* marks) {
+json GridJson(const StringGrid& grid, const std::vector<RowMark>& marks) {
   json cells = json::array();
   json markList = json::array();
   for (int r = 0; r < grid.RowCount(); ++r) {
     json row = json::array();
     for (int c = 0; c < grid.ColCount(); ++c) row.push_back(ToUtf8(grid.Cell(c, r)));
     cells.push_back(std::move(row));
-    std::int32_t m = 0;
-    if (marks && static_cast<std::size_t>(r) < marks->size()) m = (*marks)[static_cast<std::size_t>(r)];
-    markList.push_back(m);
+    const auto at = static_cast<std::size_t>(r);
+    markList.push_back(MarkNumber(at < marks.size() ? marks[at] : RowMark::None));
   }
   return {{"cells", cells}, {"marks", markList}, {"widths", grid.ColWidths()}, {"row", grid.Row}, {"col", grid.Col}};
 }
 
 // The prescription window once a check has made one; null before.
-json Form2Json(const Form2Model& f) {
+json Form2Json(const PrescriptionSnapshot& f) {
   if (!f.Created) return nullptr;
   json tabs = json::array();
-  for (int t = 1; t <= Form2Model::kTabCount; ++t) {
+  for (int t = 1; t <= PrescriptionSnapshot::kTabCount; ++t) {
+    const PrescriptionSnapshot::Tab& tab = f.TabAt(t);
     json lines = json::array();
     json marks = json::array();
-    const auto& items = f.List(t).Items;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      lines.push_back(ToUtf8(items[i]));
-      marks.push_back(f.LineMark(t, static_cast<int>(i)));
+    for (std::size_t i = 0; i < tab.Lines.size(); ++i) {
+      lines.push_back(ToUtf8(tab.Lines[i]));
+      marks.push_back(MarkNumber(f.LineMark(t, static_cast<int>(i))));
     }
-    tabs.push_back({{"caption", ToUtf8(Form2Model::TabCaption(t))}, {"visible", f.TabVisible(t)}, {"lines", lines},
+    tabs.push_back({{"caption", ToUtf8(Form2Model::TabCaption(t))}, {"visible", tab.Visible}, {"lines", lines},
                     {"marks", marks}});
   }
   return {{"visible", f.Visible}, {"caption", ToUtf8(Form2Model::Caption())}, {"tabs", tabs}};
 }
 
-json StateJson(const Form1Model& m, const RecordingUi& ui) {
+json StateJson(const Form1Snapshot& m, const RecordingUi& ui) {
   json edits = json::object();
-  for (int e = 1; e <= Form1Model::kEditCount; ++e) edits["Edit" + std::to_string(e)] = ToUtf8(m.Edit(e));
+  for (int e = 1; e <= Form1Snapshot::kBoxCount; ++e) edits["Edit" + std::to_string(e)] = ToUtf8(m.Box(e));
   json messages = json::array();
   for (const auto& text : ui.Messages) messages.push_back(ToUtf8(text));
   json launches = json::array();
@@ -81,34 +80,35 @@ json StateJson(const Form1Model& m, const RecordingUi& ui) {
     launches.push_back({{"program", ToUtf8(l.Program)}, {"arguments", args}, {"wait", l.Wait}});
   }
   json prescriptions = json::array();
-  for (const auto& name : m.FPrescriptionFileNames) prescriptions.push_back(ToUtf8(name));
+  for (const auto& name : m.PrescriptionFileNames) prescriptions.push_back(ToUtf8(name));
+  // The keys keep the names the contract has always had.
   json state = {
-      {"FCurrentReceipt", m.FCurrentReceipt},
-      {"FReceiptCount", m.FReceiptCount},
-      {"FDayViewShown", m.FDayViewShown},
-      {"FDetailRowCount", m.FDetailRowCount},
-      {"FTreatmentYear", m.FTreatmentYear},
-      {"FTreatmentMonth", m.FTreatmentMonth},
-      {"FPreviousYear", m.FPreviousYear},
-      {"FPreviousMonth", m.FPreviousMonth},
-      {"FChartNumber", ToUtf8(m.FChartNumber)},
-      {"FPatientName", ToUtf8(m.FPatientName)},
+      {"FCurrentReceipt", m.CurrentReceipt},
+      {"FReceiptCount", m.ReceiptCount},
+      {"FDayViewShown", m.DayViewShown},
+      {"FDetailRowCount", m.DetailRowCount},
+      {"FTreatmentYear", m.TreatmentYear},
+      {"FTreatmentMonth", m.TreatmentMonth},
+      {"FPreviousYear", m.PreviousYear},
+      {"FPreviousMonth", m.PreviousMonth},
+      {"FChartNumber", ToUtf8(m.ChartNumber)},
+      {"FPatientName", ToUtf8(m.PatientName)},
       {"FPrescriptionFileNames", prescriptions},
-      {"FDiseaseCodes", m.FDiseaseCodes},
-      {"FWorkPath", ToUtf8(m.FWorkPath)},
-      {"FEditorPath", ToUtf8(m.FEditorPath)},
-      {"FReceiptFileName", ToUtf8(m.FReceiptFileName)},
+      {"FDiseaseCodes", m.DiseaseCodes},
+      {"FWorkPath", ToUtf8(m.WorkPath)},
+      {"FEditorPath", ToUtf8(m.EditorPath)},
+      {"FReceiptFileName", ToUtf8(m.ReceiptFileName)},
   };
   return {
       {"edits", edits},
       {"grids",
-       {{"StringGrid1", GridJson(m.StringGrid1, &m.FDetailRowMarks)},
-        {"StringGrid2", GridJson(m.StringGrid2, &m.FTotalsRowMarks)},
-        {"StringGrid3", GridJson(m.StringGrid3, &m.FDiseaseRowMarks)}}},
+       {{"StringGrid1", GridJson(m.DetailGrid, m.DetailMarks)},
+        {"StringGrid2", GridJson(m.TotalsGrid, m.TotalsMarks)},
+        {"StringGrid3", GridJson(m.DiseaseGrid, m.DiseaseMarks)}}},
       {"messages", messages},
       {"launches", launches},
       {"state", state},
-      {"form2", Form2Json(m.Form2)},
+      {"form2", Form2Json(m.Prescriptions)},
   };
 }
 
@@ -145,15 +145,11 @@ bool RunAction(Form1Model& m, RecordingUi& ui, const std::string& action) {
     std::size_t eq = rest.find('=');
     if (eq == std::string::npos) return false;
     auto n = ParseNumber(rest.substr(0, eq));
-    if (!n || *n < 1 || *n > Form1Model::kEditCount) return false;
-    m.Edit(*n) = ToSjis(rest.substr(eq + 1));
-    return true;
+    return n && m.TypeInBox(*n, ToSjis(rest.substr(eq + 1)));
   }
   auto setRow = [&](const std::string& text) {
     auto r = ParseNumber(text);
-    if (!r || *r >= m.StringGrid1.RowCount()) return false;
-    m.StringGrid1.Row = *r;
-    return true;
+    return r && m.SelectDetailRow(*r);
   };
   if (StartsWith(action, "row:")) return setRow(action.substr(4));
   if (StartsWith(action, "click:StringGrid1:")) {
@@ -181,14 +177,17 @@ bool RunAction(Form1Model& m, RecordingUi& ui, const std::string& action) {
     if (colon == std::string::npos) return false;
     auto n = ParseNumber(rest.substr(0, colon));
     auto i = ParseNumber(rest.substr(colon + 1));
+    if (!n || !i || *n < 1 || *n > Form2Model::kTabCount) return false;
     // Only a line the user could click: the window is open and its tab shown.
-    if (!n || !i || *n < 1 || *n > Form2Model::kTabCount || !m.Form2.Visible || !m.Form2.TabVisible(*n)) return false;
-    if (static_cast<std::size_t>(*i) >= m.Form2.List(*n).Items.size()) return false;
-    m.Form2.List(*n).ItemIndex = *i;
+    const PrescriptionSnapshot shown = m.Snapshot().Prescriptions;
+    const PrescriptionSnapshot::Tab& tab = shown.TabAt(*n);
+    if (!shown.Visible || !tab.Visible || static_cast<std::size_t>(*i) >= tab.Lines.size()) return false;
+    Form2Model& window = m.PrescriptionWindow();
+    window.SelectLine(*n, *i);
     if (prefix[0] == 'c')
-      m.Form2.ListBoxClick(*n);
+      window.ListBoxClick(*n);
     else
-      m.Form2.ListBoxDblClick(*n);
+      window.ListBoxDblClick(*n);
     return true;
   }
   return false;
@@ -257,7 +256,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (printJson) std::cout << StateJson(form, ui).dump(2) << "\n";
+  if (printJson) std::cout << StateJson(form.Snapshot(), ui).dump(2) << "\n";
 #ifdef QUILLET_FREE_AT_EXIT
   form.FormClose();
   return 0;

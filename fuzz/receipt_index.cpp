@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteScratch("claim.uke", bytes);
   RecordingUi ui;
   Form1Model m(ui, ui);
-  m.CurrentFolder = fuzz::Scratch();
+  m.SetCurrentFolder(fuzz::Scratch());
   m.FormCreate("claim.uke");
 
   // The lines counted independently: LF, CR LF or a lone CR ends a line.
@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bytes.substr(i, end - i).starts_with("RE,")) ++reLines;
     i = end + ((end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ? 2 : 1);
   }
-  FUZZ_CHECK(static_cast<std::size_t>(m.FReceiptCount) == reLines);
-  FUZZ_CHECK(m.FReceiptIndex.size() == reLines);
+  FUZZ_CHECK(static_cast<std::size_t>(m.Snapshot().ReceiptCount) == reLines);
+  FUZZ_CHECK(m.Index().size() == reLines);
   std::int64_t lastLine = 0;
-  for (std::size_t i = 0; i < m.FReceiptIndex.size(); ++i) {
-    const ReceiptIndexEntry e = m.FReceiptIndex[i];
+  for (std::size_t i = 0; i < m.Index().size(); ++i) {
+    const ReceiptIndexEntry e = m.Index()[i];
     FUZZ_CHECK(e.LineNumber > lastLine);
     lastLine = e.LineNumber;
     FUZZ_CHECK(bytes.substr(static_cast<std::size_t>(e.FilePosition), 3) == "RE,");

@@ -17,16 +17,16 @@ void Act(Form1Model& m, std::uint8_t a) {
     // Buttons that stay inside the clinic: no folder import, no editor.
     case 1: m.ClickButton(1 + (a / 6) % 17); break;
     case 2:
-      m.StringGrid1.Row = (a / 6) % m.StringGrid1.RowCount();
+      m.SelectDetailRow((a / 6) % m.Snapshot().DetailGrid.RowCount());
       m.ClickDetailRow();
       break;
     case 3: m.MouseWheel((a & 8) ? 120 : -120); break;
     case 4:
-      m.Edit(21) = std::to_string(1000 + a / 6);
+      m.TypeInBox(box::ChartSearch, std::to_string(1000 + a / 6));
       m.ShowReceiptOfChart();
       break;
     default:
-      if (m.FReceiptCount > 0) m.ShowReceipt((a / 6) % m.FReceiptCount);
+      if (const int count = m.Snapshot().ReceiptCount; count > 0) m.ShowReceiptAt((a / 6) % count, 0, 0);
       break;
   }
 }
@@ -40,14 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteScratch("work/jcsvs.uke", fuzz::AsText(data + 1 + actions, size - 1 - actions));
   RecordingUi ui;
   Form1Model m(ui, ui);
-  m.CurrentFolder = fuzz::Scratch();
+  m.SetCurrentFolder(fuzz::Scratch());
   m.FormCreate("work/jcsvs.uke");
   for (std::size_t i = 0; i < actions; ++i) {
     Act(m, data[1 + i]);
-    FUZZ_CHECK(m.FReceiptCount == 0 || (m.FCurrentReceipt >= 0 && m.FCurrentReceipt < m.FReceiptCount));
-    FUZZ_CHECK(m.FDetailRowMarks.size() >= static_cast<std::size_t>(m.FDetailRowCount));
-    FUZZ_CHECK(m.FTotalsRowMarks.size() == static_cast<std::size_t>(m.StringGrid2.RowCount()));
-    FUZZ_CHECK(m.FTotalsRowTips.size() == m.FTotalsRowMarks.size());
+    const Form1Snapshot s = m.Snapshot();
+    FUZZ_CHECK(s.ReceiptCount == 0 || (s.CurrentReceipt >= 0 && s.CurrentReceipt < s.ReceiptCount));
+    FUZZ_CHECK(s.DetailMarks.size() >= static_cast<std::size_t>(s.DetailRowCount));
+    FUZZ_CHECK(s.TotalsMarks.size() == static_cast<std::size_t>(s.TotalsGrid.RowCount()));
+    FUZZ_CHECK(s.TotalsTips.size() == s.TotalsMarks.size());
   }
   m.FormClose();
   return 0;

@@ -135,27 +135,28 @@ void GridView::resizeEvent(QResizeEvent* event) {
   LayOutColumns();
 }
 
-QColor DetailMarkColour(std::int32_t mark, const QColor& window) {
+QColor DetailMarkColour(RowMark mark, const QColor& window) {
   switch (mark) {
-    case 1: return QColor(255, 255, 0);
-    case 2: return QColor(9, 255, 237);
-    case 3: return QColor(255, 81, 251);
+    case RowMark::Uncoded: return QColor(255, 255, 0);
+    case RowMark::NotIndicated: return QColor(9, 255, 237);
+    case RowMark::Contraindicated: return QColor(255, 81, 251);
     default: return window;
   }
 }
 
-GridDelegate::GridDelegate(GridKind kind, const std::vector<std::int32_t>* marks, QAbstractItemView* view)
+GridDelegate::GridDelegate(GridKind kind, const std::vector<RowMark>* marks, QAbstractItemView* view)
     : QStyledItemDelegate(view), kind_(kind), marks_(marks), view_(view) {}
 
 QColor GridDelegate::CellColour(int gridRow, int gridCol, const QPalette& palette) const {
   const QColor window = palette.color(QPalette::Base);
   if (!marks_ || gridRow < 0 || static_cast<std::size_t>(gridRow) >= marks_->size()) return window;
-  const std::int32_t mark = (*marks_)[static_cast<std::size_t>(gridRow)];
+  const RowMark mark = (*marks_)[static_cast<std::size_t>(gridRow)];
   switch (kind_) {
     case GridKind::Detail: return DetailMarkColour(mark, window);
-    case GridKind::Disease: return mark == 1 ? QColor(255, 255, 0) : window;
+    case GridKind::Disease: return mark == RowMark::Uncoded ? DetailMarkColour(mark, window) : window;
     // The claimed points that do not add up, in the colour of what the masters lack.
-    case GridKind::Totals: return mark == 1 && gridCol == kTotalsPointsColumn ? DetailMarkColour(mark, window) : window;
+    case GridKind::Totals:
+      return mark == RowMark::Uncoded && gridCol == kTotalsPointsColumn ? DetailMarkColour(mark, window) : window;
   }
   return window;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/row_mark.hpp"
 #include "app/string_grid.hpp"
 
 namespace quillet::gui {
@@ -78,7 +79,7 @@ enum class GridKind { Detail, Disease, Totals };
 inline constexpr int kTotalsPointsColumn = 2;
 
 // Colour of a detail-row mark; unknown marks get the window colour.
-QColor DetailMarkColour(std::int32_t mark, const QColor& window);
+QColor DetailMarkColour(RowMark mark, const QColor& window);
 
 // Paints the data cells: the row's mark colour, the text 2 px in from the
 // left and top, and no selection highlight while the grid lacks the focus.
@@ -86,7 +87,7 @@ QColor DetailMarkColour(std::int32_t mark, const QColor& window);
 class GridDelegate : public QStyledItemDelegate {
  public:
   // `marks` is indexed by grid row; null for a grid without marks.
-  GridDelegate(GridKind kind, const std::vector<std::int32_t>* marks, QAbstractItemView* view);
+  GridDelegate(GridKind kind, const std::vector<RowMark>* marks, QAbstractItemView* view);
 
   // Background of the cell in grid row `gridRow` and column `gridCol`: the
   // row's mark colour, in the totals grid on the claimed points only.
@@ -111,7 +112,7 @@ class GridDelegate : public QStyledItemDelegate {
 
  private:
   GridKind kind_;
-  const std::vector<std::int32_t>* marks_;
+  const std::vector<RowMark>* marks_;
   QAbstractItemView* view_;
   const bool* dayView_ = nullptr;
   const std::vector<std::string>* tips_ = nullptr;

@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
   UserDialogs& shownDialogs = headless ? static_cast<UserDialogs&>(recording) : dialogs;
   ProcessLauncher& usedLauncher = headless ? static_cast<ProcessLauncher&>(recording) : launcher;
 
+  // Relative paths are read from the process's current folder.
   Form1Model model(shownDialogs, usedLauncher);
-  model.CurrentFolder.clear();
   gui::TForm1 window(model);
   dialogs.SetParent(&window);
   dialogs.BeforeModal = [&window] { window.Render(); };

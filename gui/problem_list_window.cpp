@@ -42,9 +42,9 @@ constexpr KindColumn kKindColumns[] = {
 
 QColor KindColour(FindingKind kind, const QColor& window) {
   switch (kind) {
-    case FindingKind::NotIndicated: return DetailMarkColour(MarkNotIndicated, window);
-    case FindingKind::Contraindicated: return DetailMarkColour(MarkContraindicated, window);
-    default: return DetailMarkColour(MarkUncoded, window);
+    case FindingKind::NotIndicated: return DetailMarkColour(RowMark::NotIndicated, window);
+    case FindingKind::Contraindicated: return DetailMarkColour(RowMark::Contraindicated, window);
+    default: return DetailMarkColour(RowMark::Uncoded, window);
   }
 }
 
@@ -181,7 +181,7 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
 ProblemListWindow::~ProblemListWindow() { StopCheck(); }
 
 void ProblemListWindow::CheckOpenFile() {
-  const bool current = list_.FileName() == form_.FReceiptFileName &&
+  const bool current = list_.FileName() == form_.Snapshot().ReceiptFileName &&
                        list_.CurrentState() != ProblemListModel::State::Idle &&
                        list_.CurrentState() != ProblemListModel::State::Cancelled;
   if (!current) StartCheck();
@@ -189,13 +189,14 @@ void ProblemListWindow::CheckOpenFile() {
 
 void ProblemListWindow::StartCheck() {
   table_->Refresh();
-  if (form_.FReceiptFileName.empty() || form_.FReceiptCount == 0) {
+  const Form1Snapshot shown = form_.Snapshot();
+  if (shown.ReceiptFileName.empty() || shown.ReceiptCount == 0) {
     list_.Cancel();
     ShowState();
     status_->setText(U("レセファイルが開かれていません"));
     return;
   }
-  list_.Start(form_.FReceiptFileName, form_.ReceiptFilePath(), MastersOf(form_));
+  list_.Start(shown.ReceiptFileName, form_.ReceiptFilePath(), form_.MastersInUse());
   table_->Refresh();
   timer_->start();
   ShowState();
@@ -261,7 +262,7 @@ void ProblemListWindow::Choose(int row) {
 
 void ProblemListWindow::closeEvent(QCloseEvent* event) {
   StopCheck();
-  form_.ProblemListVisible = false;
+  form_.ProblemListClosed();
   event->accept();
 }
 

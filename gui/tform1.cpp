@@ -92,7 +92,7 @@ QString FromSjis(const std::string& sjis) { return QString::fromStdString(ToUtf8
 
 }  // namespace
 
-TForm1::TForm1(Form1Model& model, QWidget* parent) : QWidget(parent), model_(model) {
+TForm1::TForm1(Form1Model& model, QWidget* parent) : QWidget(parent), model_(model), shown_(model.Snapshot()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(kAppTitle));
   setWindowIcon(AppIcon());
@@ -106,7 +106,11 @@ TForm1::TForm1(Form1Model& model, QWidget* parent) : QWidget(parent), model_(mod
   qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
+TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
+  // The grids read shown_, which goes before the window's children would.
+  for (Grid* grid : {&grid1_, &grid2_, &grid3_}) delete grid->View;
+}
 
 // Three columns: the receipt's boxes, the diseases, totals and buttons, and
 // the detail grid. The grids take what the window has beyond its smallest
@@ -139,8 +143,9 @@ void TForm1::BuildControls() {
   columns->addWidget(left, 0);
   columns->addWidget(BuildMiddleColumn(), 1);
 
-  grid1_ = MakeGrid("StringGrid1", model_.StringGrid1, GridKind::Detail, &model_.FDetailRowMarks, 22, &delegate1_);
-  delegate1_->SetDayView(&model_.FDayViewShown);
+  grid1_ = MakeGrid("StringGrid1", shown_.DetailGrid, WindowGrid::Detail, GridKind::Detail, &shown_.DetailMarks, 22,
+                    &delegate1_);
+  delegate1_->SetDayView(&shown_.DayViewShown);
   grid1_.View->setParent(content);
   grid1_.View->setMinimumSize(300, 200);
   grid1_.View->SetStretch(kDetailBaseW);
@@ -148,8 +153,8 @@ void TForm1::BuildControls() {
   grid1_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   grid1_.View->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(grid1_.View, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-    model_.StringGrid1.Row = index.row() + model_.StringGrid1.FixedRows();
-    model_.StringGrid1.Col = index.column() + model_.StringGrid1.FixedCols();
+    model_.SelectCell(WindowGrid::Detail, index.row() + shown_.DetailGrid.FixedRows(),
+                      index.column() + shown_.DetailGrid.FixedCols());
     model_.ClickDetailRow();
     Render();
   });
@@ -201,7 +206,7 @@ QWidget* TForm1::BuildLeftColumn() {
     QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
     edit->setObjectName(QStringLiteral("Edit%1").arg(n));
     connect(edit, &QLineEdit::textEdited, this, [this, n](const QString& text) {
-      if (!rendering_) model_.Edit(n) = ToSjis(text.toStdString());
+      if (!rendering_) model_.TypeInBox(n, ToSjis(text.toStdString()));
     });
   }
   column->setFixedWidth(kLabelW + 4 + kEditW);
@@ -215,7 +220,8 @@ QWidget* TForm1::BuildMiddleColumn() {
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(3);
 
-  grid3_ = MakeGrid("StringGrid3", model_.StringGrid3, GridKind::Disease, &model_.FDiseaseRowMarks, 22, &delegate3_);
+  grid3_ = MakeGrid("StringGrid3", shown_.DiseaseGrid, WindowGrid::Disease, GridKind::Disease, &shown_.DiseaseMarks, 22,
+                    &delegate3_);
   grid3_.View->setParent(column);
   grid3_.View->setMinimumHeight(120);
   grid3_.View->SetStretch(kDiseaseBaseW);
@@ -227,8 +233,9 @@ QWidget* TForm1::BuildMiddleColumn() {
 
   auto* totalsRow = new QHBoxLayout;
   totalsRow->setSpacing(4);
-  grid2_ = MakeGrid("StringGrid2", model_.StringGrid2, GridKind::Totals, &model_.FTotalsRowMarks, 18, &delegate2_);
-  delegate2_->SetTips(&model_.FTotalsRowTips, kTotalsPointsColumn);
+  grid2_ = MakeGrid("StringGrid2", shown_.TotalsGrid, WindowGrid::Totals, GridKind::Totals, &shown_.TotalsMarks, 18,
+                    &delegate2_);
+  delegate2_->SetTips(&shown_.TotalsTips, kTotalsPointsColumn);
   grid2_.View->setParent(column);
   grid2_.View->setFont(font());
   grid2_.View->verticalHeader()->show();
@@ -287,8 +294,8 @@ void TForm1::SetUpKeyboard() {
   grid1_.View->setFocus(Qt::OtherFocusReason);
 }
 
-TForm1::Grid TForm1::MakeGrid(const char* name, StringGrid& source, GridKind kind,
-                              const std::vector<std::int32_t>* marks, int rowHeight, GridDelegate** delegate) {
+TForm1::Grid TForm1::MakeGrid(const char* name, const StringGrid& source, WindowGrid which, GridKind kind,
+                              const std::vector<RowMark>* marks, int rowHeight, GridDelegate** delegate) {
   Grid grid;
   grid.Source = &source;
   grid.View = new GridView(this);
@@ -325,19 +332,22 @@ TForm1::Grid TForm1::MakeGrid(const char* name, StringGrid& source, GridKind kin
 
   // Keyboard moves of the current cell are the model's too.
   connect(grid.View->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this, &source](const QModelIndex& current) {
+          [this, &source, which](const QModelIndex& current) {
             if (rendering_ || !current.isValid()) return;
-            source.Row = current.row() + source.FixedRows();
-            source.Col = current.column() + source.FixedCols();
+            model_.SelectCell(which, current.row() + source.FixedRows(), current.column() + source.FixedCols());
           });
   return grid;
 }
 
-void TForm1::Render() {
+void TForm1::Render() { Render(model_.Snapshot()); }
+
+void TForm1::Render(const Form1Snapshot& shown) {
+  // Copied in place: the grids' models and painters hold on to its members.
+  if (&shown != &shown_) shown_ = shown;
   rendering_ = true;
   for (int n = 1; n <= Form1Model::kEditCount; ++n) {
     QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
-    const QString text = FromSjis(model_.Edit(n));
+    const QString text = FromSjis(shown_.Box(n));
     // Equal texts stay untouched so that the caret of the box being typed in stays put.
     if (edit->text() == text) continue;
     edit->setText(text);
@@ -350,8 +360,8 @@ void TForm1::Render() {
   FitTotalsGrid();
   setWindowTitle(TitleText());
   rendering_ = false;
-  form2_->Render();
-  if (model_.ProblemListVisible) ShowProblemList();
+  form2_->Render(shown_.Prescriptions);
+  if (shown_.ProblemListVisible) ShowProblemList();
 }
 
 void TForm1::ShowProblemList() {
@@ -369,11 +379,11 @@ void TForm1::ShowProblemList() {
 
 QString TForm1::TitleText() const {
   const QString app = QString::fromLatin1(kAppTitle);
-  if (!model_.FReceiptFile.IsOpen() || model_.FReceiptFileName.empty()) return app;
-  const QString path = FromSjis(model_.FReceiptFileName);
+  if (!shown_.ClaimFileOpen || shown_.ReceiptFileName.empty()) return app;
+  const QString path = FromSjis(shown_.ReceiptFileName);
   QString title = path.mid(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1);
-  if (model_.FReceiptCount > 0)
-    title += QStringLiteral(" %1/%2").arg(model_.FCurrentReceipt + 1).arg(model_.FReceiptCount);
+  if (shown_.ReceiptCount > 0)
+    title += QStringLiteral(" %1/%2").arg(shown_.CurrentReceipt + 1).arg(shown_.ReceiptCount);
   return title + QStringLiteral(" - ") + app;
 }
 

@@ -29,8 +29,10 @@ class TForm1 : public QWidget {
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
-  // Shows the model's edit texts, grids and current cells, and the title.
+  // Shows what the model holds now: its boxes, grids and current cells, and the title.
   void Render();
+  // Shows `shown` as the model's state: the window paints what it is given.
+  void Render(const Form1Snapshot& shown);
 
   // The size the window was designed for; smaller screens get less.
   static constexpr int kDesignWidth = 1379;
@@ -67,7 +69,7 @@ class TForm1 : public QWidget {
   struct Grid {
     GridView* View = nullptr;
     GridModel* Model = nullptr;
-    StringGrid* Source = nullptr;
+    const StringGrid* Source = nullptr;  // in shown_
   };
 
   void BuildControls();
@@ -78,8 +80,8 @@ class TForm1 : public QWidget {
   QPushButton* MakeButton(int number, QWidget* parent);
   // A box whose text does not fit shows it whole as its tooltip.
   bool ShowCutBoxText(QLineEdit* edit, const QPoint& globalPos);
-  Grid MakeGrid(const char* name, StringGrid& source, GridKind kind, const std::vector<std::int32_t>* marks,
-                int rowHeight, GridDelegate** delegate);
+  Grid MakeGrid(const char* name, const StringGrid& source, WindowGrid which, GridKind kind,
+                const std::vector<RowMark>* marks, int rowHeight, GridDelegate** delegate);
   void RenderGrid(Grid& grid);
   // StringGrid2 grows with its rows (a third or fourth public expense).
   void FitTotalsGrid();
@@ -88,6 +90,9 @@ class TForm1 : public QWidget {
   void ShowProblemList();
 
   Form1Model& model_;
+  // What the window shows: the model's snapshot after the last event. The
+  // grids' models and painters read it.
+  Form1Snapshot shown_;
   std::array<QLineEdit*, Form1Model::kEditCount + 1> edits_{};
   std::array<QPushButton*, 19> buttons_{};
   Grid grid1_, grid2_, grid3_;

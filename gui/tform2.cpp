@@ -28,14 +28,14 @@ constexpr QMargins kFrameGuess(4, 32, 4, 4);
 
 }  // namespace
 
-MarkedLineDelegate::MarkedLineDelegate(const Form2Model& form, int tab, QObject* parent)
-    : QStyledItemDelegate(parent), form_(form), tab_(tab) {}
+MarkedLineDelegate::MarkedLineDelegate(const PrescriptionSnapshot& shown, int tab, QObject* parent)
+    : QStyledItemDelegate(parent), shown_(shown), tab_(tab) {}
 
 void MarkedLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   // The selected line keeps its mark's colour: the colour is what the clerk reads.
   painter->save();
   painter->setClipRect(option.rect);
-  painter->fillRect(option.rect, DetailMarkColour(form_.LineMark(tab_, index.row()), option.palette.color(QPalette::Base)));
+  painter->fillRect(option.rect, DetailMarkColour(shown_.LineMark(tab_, index.row()), option.palette.color(QPalette::Base)));
   painter->setFont(option.font);
   painter->setPen(Qt::black);
   painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
@@ -99,20 +99,23 @@ TForm2::TForm2(Form1Model& model, QWidget* mainWindow)
       if (list->currentRow() >= 0) Clicked(t, list->currentRow(), false);
     };
     list->OnEscape = [this] {
-      model_.Form2.Close();
+      model_.PrescriptionWindow().Close();
       Render();
       if (AfterEvent) AfterEvent();
     };
-    list->setItemDelegate(new MarkedLineDelegate(model_.Form2, t, list));
+    list->setItemDelegate(new MarkedLineDelegate(shown_, t, list));
     connect(list, &QListWidget::clicked, this, [this, t](const QModelIndex& i) { Clicked(t, i.row(), false); });
     connect(list, &QListWidget::doubleClicked, this, [this, t](const QModelIndex& i) { Clicked(t, i.row(), true); });
     connect(list, &QListWidget::currentRowChanged, this, [this, t](int row) {
-      if (!rendering_) model_.Form2.List(t).ItemIndex = row;
+      if (!rendering_) model_.PrescriptionWindow().SelectLine(t, row);
     });
     lists_[static_cast<std::size_t>(t - 1)] = list;
     pages_->addTab(page, Q(Form2Model::TabCaption(t)));
   }
 }
+
+// The lists' painters read shown_, which goes before the window's children would.
+TForm2::~TForm2() { delete pages_; }
 
 QPoint TForm2::Placement() const {
   const QRect main = mainWindow_ ? mainWindow_->frameGeometry() : QRect();
@@ -140,27 +143,31 @@ QSize TForm2::FitInto(const QSize& available, const QMargins& frame) {
   return kDesignSize.boundedTo(available.shrunkBy(frame));
 }
 
-void TForm2::Render() {
-  const Form2Model& f = model_.Form2;
+void TForm2::Render() { Render(model_.PrescriptionWindow().Snapshot()); }
+
+void TForm2::Render(const PrescriptionSnapshot& shown) {
+  // Copied in place: the lists' painters hold on to it.
+  if (&shown != &shown_) shown_ = shown;
+  const PrescriptionSnapshot& f = shown_;
   rendering_ = true;
   bool changed = f.Generation != shownGeneration_;
   for (int t = 1; t <= Form2Model::kTabCount; ++t)
-    changed = changed || f.List(t).Items.size() != shownCounts_[static_cast<std::size_t>(t - 1)];
+    changed = changed || f.TabAt(t).Lines.size() != shownCounts_[static_cast<std::size_t>(t - 1)];
   if (changed) {
     for (int t = 1; t <= Form2Model::kTabCount; ++t) {
       QListWidget* list = List(t);
       list->clear();
-      for (const std::string& line : f.List(t).Items) list->addItem(Q(line));
-      shownCounts_[static_cast<std::size_t>(t - 1)] = f.List(t).Items.size();
+      for (const std::string& line : f.TabAt(t).Lines) list->addItem(Q(line));
+      shownCounts_[static_cast<std::size_t>(t - 1)] = f.TabAt(t).Lines.size();
     }
     pages_->setCurrentIndex(0);
     shownGeneration_ = f.Generation;
   }
   for (int t = 1; t <= Form2Model::kTabCount; ++t) {
     // The tabs are decided when the loading ends, after its messages.
-    if (pages_->isTabVisible(t - 1) != f.TabVisible(t)) pages_->setTabVisible(t - 1, f.TabVisible(t));
+    if (pages_->isTabVisible(t - 1) != f.TabAt(t).Visible) pages_->setTabVisible(t - 1, f.TabAt(t).Visible);
     QListWidget* list = List(t);
-    if (list->currentRow() != f.List(t).ItemIndex) list->setCurrentRow(f.List(t).ItemIndex);
+    if (list->currentRow() != f.TabAt(t).Selected) list->setCurrentRow(f.TabAt(t).Selected);
     list->viewport()->update();
   }
   rendering_ = false;
@@ -177,17 +184,18 @@ void TForm2::Render() {
 }
 
 void TForm2::Clicked(int list, int row, bool doubleClick) {
-  model_.Form2.List(list).ItemIndex = row;
+  Form2Model& window = model_.PrescriptionWindow();
+  window.SelectLine(list, row);
   if (doubleClick)
-    model_.Form2.ListBoxDblClick(list);
+    window.ListBoxDblClick(list);
   else
-    model_.Form2.ListBoxClick(list);
+    window.ListBoxClick(list);
   Render();
   if (AfterEvent) AfterEvent();
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-  model_.Form2.Close();
+  model_.PrescriptionWindow().Close();
   event->accept();
 }
 

@@ -20,7 +20,7 @@ namespace quillet::gui {
 // left. A line wider than the list ends in "…" and shows whole as its tooltip.
 class MarkedLineDelegate : public QStyledItemDelegate {
  public:
-  MarkedLineDelegate(const Form2Model& form, int tab, QObject* parent);
+  MarkedLineDelegate(const PrescriptionSnapshot& shown, int tab, QObject* parent);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // As wide as the list: a line never widens it past its window.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -28,7 +28,7 @@ class MarkedLineDelegate : public QStyledItemDelegate {
                  const QModelIndex& index) override;
 
  private:
-  const Form2Model& form_;
+  const PrescriptionSnapshot& shown_;
   int tab_;
 };
 
@@ -49,9 +49,13 @@ class TForm2 : public QWidget {
  public:
   // A top-level window that stands beside `mainWindow`.
   TForm2(Form1Model& model, QWidget* mainWindow);
+  ~TForm2() override;
 
-  // Shows what model.Form2 holds: its lines, tabs and whether it is open.
+  // Shows what the prescription window's model holds: its lines, tabs and
+  // whether it is open.
   void Render();
+  // Shows `shown` (the main window's snapshot carries it).
+  void Render(const PrescriptionSnapshot& shown);
   // Runs after the window changed the model (a click or a double click), so
   // that the main window can show it too.
   std::function<void()> AfterEvent;
@@ -72,6 +76,8 @@ class TForm2 : public QWidget {
   void Clicked(int list, int row, bool doubleClick);
 
   Form1Model& model_;
+  // What the lists show; their painters read it.
+  PrescriptionSnapshot shown_;
   QWidget* mainWindow_;
   QTabWidget* pages_ = nullptr;
   std::array<PrescriptionList*, Form2Model::kTabCount> lists_{};

@@ -20,7 +20,7 @@ DrugAmountTotals Form1Model::ScanDrugAmounts() {
 
 void Form1Model::ComputeGenericRatio() {
   Guarded([&] {
-    if (Form2.Visible) Form2.Close();
+    if (Form2.Visible()) Form2.Close();
     // A conversion error ends the pass before either box changes.
     const DrugAmountTotals totals = ScanDrugAmounts();
     Edit(box::GenericRatio) = GenericRatioText(totals);
@@ -30,7 +30,7 @@ void Form1Model::ComputeGenericRatio() {
 
 void Form1Model::ComputeCutOffValue() {
   Guarded([&] {
-    if (Form2.Visible) Form2.Close();
+    if (Form2.Visible()) Form2.Close();
     Edit(box::CutOffValue) = CutOffText(ScanDrugAmounts());
   });
 }

@@ -21,7 +21,7 @@ constexpr int kNameColumn = 0, kCountColumn = 1, kFirstDayColumn = 2;
 
 void Form1Model::ToggleDayView() {
   Guarded([&] {
-    if (Form2.Visible) Form2.Close();
+    if (Form2.Visible()) Form2.Close();
     if (!FDayViewShown) {
       ShowDayView();
       return;
@@ -44,7 +44,7 @@ void Form1Model::ShowDayView() {
 
   // Every detail row, also those a long receipt added beyond the grid's 79.
   const int rows = StringGrid1.RowCount();
-  FDetailRowMarks.assign(static_cast<std::size_t>(rows), MarkNone);
+  FDetailRowMarks.assign(static_cast<std::size_t>(rows), RowMark::None);
   FDayViewShown = true;
 
   std::vector<BadValue> bad;
@@ -67,7 +67,7 @@ void Form1Model::ShowDayView() {
           bad.push_back({at < detailRowLines_.size() ? detailRowLines_[at] : 0, e.what()});
         }
       }
-      if (shownJudgement_.DayCountsDifferOn(r)) FDetailRowMarks[static_cast<std::size_t>(r)] = MarkUncoded;
+      if (shownJudgement_.DayCountsDifferOn(r)) FDetailRowMarks[static_cast<std::size_t>(r)] = RowMark::Uncoded;
     };
     // The tests read column 0 as the earlier tests of the row left it.
     // The kind column is the name column of the day view: each test reads it

@@ -43,7 +43,7 @@ void Form1Model::Message(std::string_view utf8Text, const std::string& sjisDetai
 
 std::filesystem::path Form1Model::Resolve(std::string_view sjisPath) const {
   std::filesystem::path p = NativePath(sjisPath);
-  if (p.is_relative() && !CurrentFolder.empty()) return CurrentFolder / p;
+  if (p.is_relative() && !currentFolder_.empty()) return currentFolder_ / p;
   return p;
 }
 
@@ -109,7 +109,7 @@ void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<
 void Form1Model::NoteBadValue(const ConversionError& e) { showingBadValues_.push_back({showingLine_, e.what()}); }
 
 bool Form1Model::LoadDrugMaster() {
-  auto loaded = quillet::LoadDrugMaster({CurrentFolder, FWorkPath});
+  auto loaded = quillet::LoadDrugMaster({currentFolder_, FWorkPath});
   if (!loaded) {
     FDrugMaster.reset();
     return false;
@@ -122,7 +122,7 @@ bool Form1Model::LoadDrugMaster() {
 
 void Form1Model::LoadDrugDiseaseMasters() {
   auto load = [&](std::unique_ptr<DrugDiseaseTable>& table, const char* name, DrugDiseaseTable::Key key) {
-    auto loaded = LoadDrugDiseaseTable({CurrentFolder, FWorkPath}, key);
+    auto loaded = LoadDrugDiseaseTable({currentFolder_, FWorkPath}, key);
     if (!loaded) {
       table.reset();
       return false;
@@ -137,7 +137,7 @@ void Form1Model::LoadDrugDiseaseMasters() {
 }
 
 bool Form1Model::LoadDiseaseMaster() {
-  auto loaded = quillet::LoadDiseaseMaster({CurrentFolder, FWorkPath});
+  auto loaded = quillet::LoadDiseaseMaster({currentFolder_, FWorkPath});
   if (!loaded) {
     FDiseaseMaster.reset();
     return false;
@@ -148,7 +148,7 @@ bool Form1Model::LoadDiseaseMaster() {
 }
 
 bool Form1Model::LoadCommentMaster() {
-  auto loaded = quillet::LoadCommentMaster({CurrentFolder, FWorkPath});
+  auto loaded = quillet::LoadCommentMaster({currentFolder_, FWorkPath});
   if (!loaded) {
     FCommentMaster.reset();
     return false;
@@ -198,13 +198,73 @@ void Form1Model::MouseWheel(int delta) {
 
 void Form1Model::JumpDetailTopOrBottom() {
   Guarded([&] {
-    if (Form2.Visible) Form2.Close();
+    if (Form2.Visible()) Form2.Close();
     if (StringGrid1.Row < 2 && FDetailRowCount > 28)
       StringGrid1.Row = FDetailRowCount - 28;
     else
       StringGrid1.Row = 1;
   });
 }
+
+Form1Snapshot Form1Model::Snapshot() const {
+  Form1Snapshot s;
+  s.Boxes = edits_;
+  s.DetailGrid = StringGrid1;
+  s.TotalsGrid = StringGrid2;
+  s.DiseaseGrid = StringGrid3;
+  s.DetailMarks = FDetailRowMarks;
+  s.TotalsMarks = FTotalsRowMarks;
+  s.DiseaseMarks = FDiseaseRowMarks;
+  s.TotalsTips = FTotalsRowTips;
+  s.DayViewShown = FDayViewShown;
+  s.DetailRowCount = FDetailRowCount;
+  s.ReceiptFileName = FReceiptFileName;
+  s.ClaimFileOpen = FReceiptFile.IsOpen();
+  s.ReceiptCount = FReceiptCount;
+  s.CurrentReceipt = FCurrentReceipt;
+  s.ChartNumber = FChartNumber;
+  s.PatientName = FPatientName;
+  s.TreatmentYear = FTreatmentYear;
+  s.TreatmentMonth = FTreatmentMonth;
+  s.PreviousYear = FPreviousYear;
+  s.PreviousMonth = FPreviousMonth;
+  s.DiseaseCodes = FDiseaseCodes;
+  s.PrescriptionFileNames = FPrescriptionFileNames;
+  s.WorkPath = FWorkPath;
+  s.EditorPath = FEditorPath;
+  s.ProblemListVisible = ProblemListVisible;
+  s.Prescriptions = Form2.Snapshot();
+  return s;
+}
+
+Masters Form1Model::MastersInUse() const {
+  return {FDrugMaster.get(), FDrugDiseaseTable.get(), FDiseaseMaster.get(), FCommentMaster.get()};
+}
+
+StringGrid& Form1Model::GridOf(WindowGrid grid) {
+  switch (grid) {
+    case WindowGrid::Totals: return StringGrid2;
+    case WindowGrid::Disease: return StringGrid3;
+    case WindowGrid::Detail: break;
+  }
+  return StringGrid1;
+}
+
+bool Form1Model::TypeInBox(int n, std::string sjisText) {
+  if (n < 1 || n > kEditCount) return false;
+  Edit(n) = std::move(sjisText);
+  return true;
+}
+
+bool Form1Model::SelectCell(WindowGrid grid, int row, int col) {
+  StringGrid& g = GridOf(grid);
+  if (row < 0 || row >= g.RowCount() || col < 0 || col >= g.ColCount()) return false;
+  g.Row = row;
+  g.Col = col;
+  return true;
+}
+
+bool Form1Model::SelectDetailRow(int row) { return SelectCell(WindowGrid::Detail, row, StringGrid1.Col); }
 
 bool Form1Model::ClickButton(int number) {
   using Handler = void (Form1Model::*)();

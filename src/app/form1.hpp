@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "app/form2.hpp"
+#include "app/row_mark.hpp"
 #include "app/string_grid.hpp"
 #include "app/ui.hpp"
 #include "analysis/drug_amounts.hpp"
 #include "check/finding.hpp"
 #include "check/receipt_check.hpp"
+#include "masters/masters.hpp"
 #include "masters/disease_master.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
@@ -58,13 +60,6 @@ namespace disease_column {
 inline constexpr int Number = 0, Name = 1, StartDate = 2, Outcome = 3, MainDisease = 4, Comment = 5;
 }  // namespace disease_column
 
-enum DetailRowMark : std::int32_t {
-  MarkNone = 0,
-  MarkUncoded = 1,
-  MarkNotIndicated = 2,
-  MarkContraindicated = 3,
-};
-
 // A drug line of the receipt on show that lacks an indicated disease or meets a
 // contraindicated one.
 struct FlaggedDrug {
@@ -73,9 +68,61 @@ struct FlaggedDrug {
   std::int32_t Row = 0;  // the detail row it belongs to
 };
 
+// Everything the main window shows and the driver reports, copied out of the
+// model after an event. Texts are CP932.
+struct Form1Snapshot {
+  static constexpr int kBoxCount = 23;  // Edit1 .. Edit23
+
+  // The boxes by number (box::); element 0 is unused.
+  std::array<std::string, kBoxCount + 1> Boxes{};
+  const std::string& Box(int n) const { return Boxes.at(static_cast<std::size_t>(n)); }
+  // The detail grid (StringGrid1), the totals grid (StringGrid2) and the
+  // disease grid (StringGrid3), each with one mark per row.
+  StringGrid DetailGrid{1, 1, 0, 0};
+  StringGrid TotalsGrid{1, 1, 0, 0};
+  StringGrid DiseaseGrid{1, 1, 0, 0};
+  std::vector<RowMark> DetailMarks;
+  std::vector<RowMark> TotalsMarks;
+  std::vector<RowMark> DiseaseMarks;
+  // By row of the totals grid: what the lines add up to where the claimed
+  // points differ, else empty.
+  std::vector<std::string> TotalsTips;
+  bool DayViewShown = false;
+  // Rows of the detail grid the receipt filled, plus one.
+  std::int32_t DetailRowCount = 1;
+
+  // The open claim file: its name as the program names it, whether it is
+  // open, how many receipts it holds and which is on show (0-based).
+  std::string ReceiptFileName;
+  bool ClaimFileOpen = false;
+  std::int32_t ReceiptCount = 0;
+  std::int32_t CurrentReceipt = 0;
+
+  // The receipt on show: what opens the patient's files and prescriptions.
+  std::string ChartNumber;
+  std::string PatientName;  // as the prescription files name the patient
+  std::int32_t TreatmentYear = 0;   // two digits of the Western year
+  std::int32_t TreatmentMonth = 0;
+  std::int32_t PreviousYear = 0;
+  std::int32_t PreviousMonth = 0;
+  std::vector<std::int32_t> DiseaseCodes;  // its coded diseases
+  std::array<std::string, 4> PrescriptionFileNames;
+
+  // From kvz.ini.
+  std::string WorkPath;
+  std::string EditorPath;
+
+  // Set by Button18 until the view closes the list.
+  bool ProblemListVisible = false;
+  PrescriptionSnapshot Prescriptions;
+};
+
+// The grids of the main window, for an event on one of them.
+enum class WindowGrid { Detail, Totals, Disease };
+
 class Form1Model {
  public:
-  static constexpr int kEditCount = 23;  // Edit1 .. Edit23
+  static constexpr int kEditCount = Form1Snapshot::kBoxCount;
   static constexpr int kDetailRows = 80;
   static constexpr int kDiseaseRows = 24;
 
@@ -85,8 +132,19 @@ class Form1Model {
   Form1Model& operator=(const Form1Model&) = delete;
 
   // The folder relative paths are read from (kvz.ini, masters by bare name,
-  // no_code.txt). Empty: the process's current folder.
-  std::filesystem::path CurrentFolder;
+  // no_code.txt). Empty, as before this is called: the process's current folder.
+  void SetCurrentFolder(std::filesystem::path folder) { currentFolder_ = std::move(folder); }
+
+  // What the window shows now.
+  Form1Snapshot Snapshot() const;
+  // The masters loaded at start-up (none before it, or where one failed).
+  Masters MastersInUse() const;
+  // The open claim file's path as the program opens it.
+  std::filesystem::path ReceiptFilePath() const { return Resolve(FReceiptFileName); }
+  // The open claim file's index (empty before a file was indexed).
+  const ReceiptIndex& Index() const { return FClaimFile.Index(); }
+  // The prescription window, for its own events.
+  Form2Model& PrescriptionWindow() { return Form2; }
 
   // ---- Handlers. Each is guarded: an error raised inside ends the handler and
   // its text is shown in a message box.
@@ -122,7 +180,17 @@ class Form1Model {
   // The handler of button `number` (1 .. 18); false for another number. The
   // window's buttons and the driver's clicks both come here.
   bool ClickButton(int number);
+  // The user types `sjisText` into box `n` (box::); false for no such box.
+  bool TypeInBox(int n, std::string sjisText);
+  // The user makes a cell of a grid current; false (and nothing changes) for
+  // a row or column the grid does not have.
+  bool SelectCell(WindowGrid grid, int row, int col);
+  // The detail grid's current row, its column kept.
+  bool SelectDetailRow(int row);
+  // The view closed the problem list.
+  void ProblemListClosed() { ProblemListVisible = false; }
 
+ private:
   // ---- Operations shared by the handlers.
   void RestoreDetailLayout();
   // Turns the detail rows on show into the calendar of the month.
@@ -135,69 +203,10 @@ class Form1Model {
   // The drug amounts of the whole open claim file; uncoded drugs go to no_code.txt.
   DrugAmountTotals ScanDrugAmounts();
   void ShowReceipt(int n);
-  // Heading and disease names of one drug-disease row for mark 2 or 3.
-  std::string DiseaseNamesMessage(int mark, const std::array<std::int32_t, 13>& codes) const;
   // Hands a patient month file to the editor without waiting; the window
   // options go only to editors that understand them.
   void OpenInEditor(std::string_view windowOptions, const std::string& file);
-
-  // ---- Controls.
-  std::string& Edit(int n) { return edits_.at(static_cast<std::size_t>(n)); }
-  const std::string& Edit(int n) const { return edits_.at(static_cast<std::size_t>(n)); }
-  StringGrid StringGrid1{48, kDetailRows, 1, 0};
-  StringGrid StringGrid2{4, 4, 1, 1};
-  StringGrid StringGrid3{6, kDiseaseRows, 1, 0};
-  Form2Model Form2;
-  // Set by Button18: the view shows the problem list; the view clears it when the list closes.
-  bool ProblemListVisible = false;
-  // The open claim file's path as the program opens it.
-  std::filesystem::path ReceiptFilePath() const { return Resolve(FReceiptFileName); }
-
-  // ---- State.
-  std::string FReceiptFileName;
-  std::string FWorkPath;
-  std::string FEditorPath;
-  std::string FChartNumber;
-  std::string FPatientName;
-  std::array<std::string, 4> FPrescriptionFileNames;
-  bool FDayViewShown = false;
-  std::int32_t FCurrentReceipt = 0;
-  std::int32_t FReceiptCount = 0;
-  std::vector<std::int32_t> FDiseaseCodes;
-  std::vector<std::int32_t> FDetailRowMarks = std::vector<std::int32_t>(kDetailRows, 0);
-  std::vector<std::int32_t> FDiseaseRowMarks = std::vector<std::int32_t>(kDiseaseRows, 0);
-  // By row of StringGrid2: MarkUncoded where the claimed points differ from the lines' sum.
-  std::vector<std::int32_t> FTotalsRowMarks = std::vector<std::int32_t>(4, 0);
-  // By row of StringGrid2: what the lines add up to where the claimed points differ (CP932), else empty.
-  std::vector<std::string> FTotalsRowTips = std::vector<std::string>(4);
-  std::int32_t FDetailRowCount = 1;
-  std::int32_t FTreatmentYear = 0;
-  std::int32_t FTreatmentMonth = 0;
-  std::int32_t FPreviousYear = 0;
-  std::int32_t FPreviousMonth = 0;
-  // The open claim file: its reader, its index and the reading of a receipt.
-  ClaimFile FClaimFile;
-  const ReceiptIndex& FReceiptIndex = FClaimFile.Index();
-  std::unique_ptr<DrugMaster> FDrugMaster;
-  std::unique_ptr<DiseaseMaster> FDiseaseMaster;
-  std::unique_ptr<DrugDiseaseTable> FDrugDiseaseTable;
-  std::unique_ptr<DrugDiseaseTable> FDrugDiseaseNameTable;
-  std::unique_ptr<CommentMaster> FCommentMaster;
-  std::vector<FlaggedDrug> FFlaggedDrugs;
-  LineReader& FReceiptFile = FClaimFile.Reader();
-  std::FILE* FNoCodeFile = nullptr;
-
-  // How many entries each master holds; 0 for a master not loaded.
-  std::int32_t FDrugCount() const { return FDrugMaster ? FDrugMaster->Count() : 0; }
-  std::int32_t FDiseaseCodeCount() const { return static_cast<std::int32_t>(FDiseaseCodes.size()); }
-  std::int32_t FDrugDiseaseCount() const { return FDrugDiseaseTable ? FDrugDiseaseTable->Count() : 0; }
-  std::int32_t FDiseaseMasterCount() const { return FDiseaseMaster ? FDiseaseMaster->Count() : 0; }
-  std::int32_t FDiseaseNameCount() const { return FDiseaseMaster ? FDiseaseMaster->NameCount() : 0; }
-  std::int32_t FCommentCount() const { return FCommentMaster ? FCommentMaster->Count() : 0; }
-
-  UserDialogs& Dialogs() { return dialogs_; }
-
- private:
+  StringGrid& GridOf(WindowGrid grid);
   // Runs a handler; an exception ends it and its text goes to a message box.
   void Guarded(const std::function<void()>& handler);
   void Message(std::string_view utf8Text);
@@ -252,21 +261,70 @@ class Form1Model {
   void EnsureDiseaseRow(int row);
   ReceiptIndexEntry CurrentEntry() const;
 
+  std::string& Edit(int n) { return edits_.at(static_cast<std::size_t>(n)); }
+  const std::string& Edit(int n) const { return edits_.at(static_cast<std::size_t>(n)); }
+
+  UserDialogs& dialogs_;
+  ProcessLauncher& launcher_;
+  std::filesystem::path currentFolder_;
+
+  // ---- Settings (kvz.ini) and the masters.
+  std::string FWorkPath;
+  std::string FEditorPath;
+  std::unique_ptr<DrugMaster> FDrugMaster;
+  std::unique_ptr<DiseaseMaster> FDiseaseMaster;
+  std::unique_ptr<DrugDiseaseTable> FDrugDiseaseTable;
+  std::unique_ptr<DrugDiseaseTable> FDrugDiseaseNameTable;
+  std::unique_ptr<CommentMaster> FCommentMaster;
   // Every file read at start-up and the claim file: the uncoded-items list must
   // never be one of them.
   std::vector<std::filesystem::path> readFiles_;
+
+  // ---- The open claim file: its reader, its index and the reading of a
+  // receipt, and the list of uncoded items met in it.
+  std::string FReceiptFileName;
+  ClaimFile FClaimFile;
+  const ReceiptIndex& FReceiptIndex = FClaimFile.Index();
+  LineReader& FReceiptFile = FClaimFile.Reader();
+  std::int32_t FCurrentReceipt = 0;
+  std::int32_t FReceiptCount = 0;
+  std::FILE* FNoCodeFile = nullptr;
+
+  // ---- The receipt on show and the check's judgement of it.
+  Receipt shownReceipt_;
+  ReceiptJudgement shownJudgement_;
+  std::string FChartNumber;
+  std::string FPatientName;
+  std::int32_t FTreatmentYear = 0;
+  std::int32_t FTreatmentMonth = 0;
+  std::int32_t FPreviousYear = 0;
+  std::int32_t FPreviousMonth = 0;
+  std::vector<std::int32_t> FDiseaseCodes;
+  std::vector<FlaggedDrug> FFlaggedDrugs;
+  std::array<std::string, 4> FPrescriptionFileNames;
   // Line of the claim file being shown, and the bad values met on the receipt.
   std::int64_t showingLine_ = 0;
   std::vector<BadValue> showingBadValues_;
   // By detail row: the line of the claim file it shows (0 for none).
   std::vector<std::int64_t> detailRowLines_;
 
-  // The receipt on show and the check's judgement of it.
-  Receipt shownReceipt_;
-  ReceiptJudgement shownJudgement_;
-  UserDialogs& dialogs_;
-  ProcessLauncher& launcher_;
+  // ---- The window: its boxes, its grids with their marks, and the windows
+  // beside it.
   std::array<std::string, kEditCount + 1> edits_{};
+  StringGrid StringGrid1{48, kDetailRows, 1, 0};
+  StringGrid StringGrid2{4, 4, 1, 1};
+  StringGrid StringGrid3{6, kDiseaseRows, 1, 0};
+  std::vector<RowMark> FDetailRowMarks = std::vector<RowMark>(kDetailRows, RowMark::None);
+  std::vector<RowMark> FDiseaseRowMarks = std::vector<RowMark>(kDiseaseRows, RowMark::None);
+  // By row of StringGrid2: Uncoded where the claimed points differ from the lines' sum.
+  std::vector<RowMark> FTotalsRowMarks = std::vector<RowMark>(4, RowMark::None);
+  // By row of StringGrid2: what the lines add up to where the claimed points differ (CP932), else empty.
+  std::vector<std::string> FTotalsRowTips = std::vector<std::string>(4);
+  std::int32_t FDetailRowCount = 1;
+  bool FDayViewShown = false;
+  Form2Model Form2;
+  // Set by Button18: the view shows the problem list; the view clears it when the list closes.
+  bool ProblemListVisible = false;
 };
 
 }  // namespace quillet

@@ -6,7 +6,7 @@ namespace quillet {
 
 void Form1Model::OpenProblemList() {
   Guarded([&] {
-    if (Form2.Visible) Form2.Close();
+    if (Form2.Visible()) Form2.Close();
     ProblemListVisible = true;
   });
 }

@@ -1,91 +1,94 @@
 #include "app/form2.hpp"
 
-#include "app/form1.hpp"
+#include "app/ui.hpp"
 #include "check/receipt_check.hpp"
+#include "masters/drug_disease.hpp"
 #include "platform/paths.hpp"
 #include "prescription/prescription_file.hpp"
 #include "text/cp932.hpp"
-#include "text/number.hpp"
 
 namespace quillet {
+
+RowMark PrescriptionSnapshot::LineMark(int tab, int item) const {
+  if (tab < 1 || tab > kTabCount) return RowMark::None;
+  const auto& marks = TabAt(tab).Marks;
+  if (item < 0 || static_cast<std::size_t>(item) >= marks.size()) return RowMark::None;
+  return marks[static_cast<std::size_t>(item)];
+}
 
 std::string Form2Model::Caption() { return ToSjis("表上ダブルクリックで閉じる"); }
 
 std::string Form2Model::TabCaption(int tab) { return ToSjis("処方") + std::to_string(tab); }
 
-std::int32_t Form2Model::LineMark(int tab, int item) const {
-  if (tab < 1 || tab > kTabCount) return MarkNone;
-  const auto& marks = FLineMarks[static_cast<std::size_t>(tab - 1)];
-  if (item < 0 || static_cast<std::size_t>(item) >= marks.size()) return MarkNone;
-  return marks[static_cast<std::size_t>(item)];
+PrescriptionSnapshot Form2Model::Snapshot() const {
+  PrescriptionSnapshot s;
+  s.Created = created_;
+  s.Visible = visible_;
+  s.Generation = generation_;
+  for (std::size_t t = 0; t < kTabCount; ++t) {
+    s.Tabs[t].Visible = tabVisible_[t];
+    s.Tabs[t].Lines = tabs_[t].Items;
+    s.Tabs[t].Marks = tabs_[t].Marks;
+    s.Tabs[t].Selected = tabs_[t].ItemIndex;
+  }
+  return s;
 }
 
-void Form2Model::FormCreate(Form1Model& owner) {
-  owner_ = &owner;
-  Created = true;
+Form2Model::Form2Model(const PrescriptionRequest& request, UserDialogs& dialogs, std::int32_t generation)
+    : request_(request), dialogs_(&dialogs), created_(true), generation_(generation) {
   int found = 0;
-  for (const std::string& fileName : owner.FPrescriptionFileNames) {
+  for (const std::string& fileName : request_.FileNames) {
     if (fileName.empty()) break;  // the later entries are not read
-    PrescriptionBlock block = ReadPrescriptionBlock(NativePath(fileName), owner.FPatientName);
+    PrescriptionBlock block = ReadPrescriptionBlock(NativePath(fileName), request_.PatientName);
     if (block.Status == BlockFileMissing) {
-      owner.Dialogs().ShowMessage(fileName + ToSjis("の処方ファイル不明です"));
+      dialogs.ShowMessage(fileName + ToSjis("の処方ファイル不明です"));
       continue;
     }
     if (block.Status == BlockPatientMissing) {
-      owner.Dialogs().ShowMessage(fileName + ToSjis("に") + owner.FPatientName + ToSjis("の処方ありません"));
+      dialogs.ShowMessage(fileName + ToSjis("に") + request_.PatientName + ToSjis("の処方ありません"));
       continue;
     }
     const std::size_t t = static_cast<std::size_t>(found++);
     if (t >= kTabCount) break;  // four entries give four tabs at most
     for (const std::string& line : block.Lines) {
-      listBoxes_[t].Items.push_back(line);
-      FLineMarks[t].push_back(MarkDrugLine(line, t == 0));
-      FLineRows[t].push_back(lastStoredRow_);
+      tabs_[t].Items.push_back(line);
+      tabs_[t].Marks.push_back(MarkDrugLine(line, t == 0));
+      tabs_[t].DrugRows.push_back(lastStoredRow_);
     }
   }
   for (std::size_t t = 1; t < kTabCount; ++t) tabVisible_[t] = found > static_cast<int>(t);
 }
 
-std::int32_t Form2Model::MarkDrugLine(const std::string& line, bool indentFlag) {
+RowMark Form2Model::MarkDrugLine(const std::string& line, bool indentFlag) {
   lastStoredRow_ = -1;
-  if (!IsDrugLine(line, indentFlag)) return MarkNone;
-  const DrugDiseaseEntry* row =
-      owner_ && owner_->FDrugDiseaseNameTable ? owner_->FDrugDiseaseNameTable->FindDrugDiseaseByNameIn(line) : nullptr;
-  if (!row) return MarkUncoded;
-  FLookupRow[0] = row->DrugName;
-  for (std::size_t s = 0; s < row->DiseaseCodes.size(); ++s) FLookupRow[s + 1] = std::to_string(row->DiseaseCodes[s]);
-  auto store = [&] {
-    lastStoredRow_ = static_cast<std::int32_t>(FMarkedDrugs.size());
-    FMarkedDrugs.push_back(FLookupRow);
-  };
+  if (!IsDrugLine(line, indentFlag)) return RowMark::None;
+  const DrugDiseaseEntry* row = request_.DrugsByName ? request_.DrugsByName->FindDrugDiseaseByNameIn(line) : nullptr;
+  if (!row) return RowMark::Uncoded;
   // The same verdict as the check gives the receipt's drug lines.
-  switch (JudgeIndication(row->DiseaseCodes, owner_->FDiseaseCodes)) {
-    case Indication::Indicated:
-      return MarkNone;
-    case Indication::Contraindicated:
-      store();
-      return MarkContraindicated;
-    case Indication::NotIndicated:
-      break;
-  }
-  store();
-  return MarkNotIndicated;
+  const Indication verdict = JudgeIndication(row->DiseaseCodes, request_.DiseaseCodes);
+  if (verdict == Indication::Indicated) return RowMark::None;
+  lastStoredRow_ = static_cast<std::int32_t>(markedDrugs_.size());
+  markedDrugs_.push_back(row->DiseaseCodes);
+  return verdict == Indication::Contraindicated ? RowMark::Contraindicated : RowMark::NotIndicated;
+}
+
+void Form2Model::SelectLine(int list, int item) {
+  if (list < 1 || list > kTabCount) return;
+  tabs_[static_cast<std::size_t>(list - 1)].ItemIndex = item;
 }
 
 void Form2Model::ListBoxClick(int list) {
-  if (!owner_ || list < 1 || list > kTabCount) return;
-  const ListBox& box = List(list);
-  const std::int32_t mark = LineMark(list, box.ItemIndex);
-  if (mark != MarkNotIndicated && mark != MarkContraindicated) return;
+  if (!dialogs_ || list < 1 || list > kTabCount) return;
+  const Tab& tab = tabs_[static_cast<std::size_t>(list - 1)];
+  if (tab.ItemIndex < 0 || static_cast<std::size_t>(tab.ItemIndex) >= tab.Marks.size()) return;
+  const RowMark mark = tab.Marks[static_cast<std::size_t>(tab.ItemIndex)];
+  if (!NamesDiseases(mark)) return;
   // The clicked line's own row: another stored drug whose name also occurs in
   // the line must not lend it its diseases.
   std::array<std::int32_t, 13> codes{};
-  const std::int32_t stored = FLineRows[static_cast<std::size_t>(list - 1)][static_cast<std::size_t>(box.ItemIndex)];
-  if (stored >= 0) {
-    const auto& row = FMarkedDrugs[static_cast<std::size_t>(stored)];
-    for (std::size_t s = 0; s < codes.size(); ++s) codes[s] = StrToInt(row[s + 1]);
-  }
-  owner_->Dialogs().ShowMessage(owner_->DiseaseNamesMessage(mark, codes));
+  const std::int32_t stored = tab.DrugRows[static_cast<std::size_t>(tab.ItemIndex)];
+  if (stored >= 0) codes = markedDrugs_[static_cast<std::size_t>(stored)];
+  dialogs_->ShowMessage(DiseaseNamesMessage(mark, codes, request_.Diseases));
 }
 
 void Form2Model::ListBoxDblClick(int list) {

@@ -1,74 +1,105 @@
 #pragma once
 // The prescription window's model: the patient's prescriptions of the billed
 // days, one per tab, every line marked by what the drug-disease name table says
-// about the receipt's diseases. It reads the main window's fields while it is
-// created; the Qt window TForm2 and the headless driver render what it holds.
+// about the receipt's diseases. The main window creates it for a check with
+// what it needs; the Qt window TForm2 and the headless driver read its
+// snapshot and send it the user's events.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/row_mark.hpp"
+
 namespace quillet {
 
-class Form1Model;
+class DiseaseMaster;
+class DrugDiseaseTable;
+class UserDialogs;
+
+// What the window shows, copied out of the model.
+struct PrescriptionSnapshot {
+  static constexpr int kTabCount = 4;
+  struct Tab {
+    bool Visible = false;
+    std::vector<std::string> Lines;  // CP932 lines as read
+    std::vector<RowMark> Marks;      // one per line
+    int Selected = -1;               // the selected line, -1 for none
+  };
+  // False for the empty window of the start-up, until a check creates one.
+  bool Created = false;
+  bool Visible = false;
+  // Counts the windows made: a view rebuilds its lists when it changes.
+  std::int32_t Generation = 0;
+  std::array<Tab, kTabCount> Tabs{};
+
+  // Tab `tab` (1..4).
+  const Tab& TabAt(int tab) const { return Tabs.at(static_cast<std::size_t>(tab - 1)); }
+  // The mark of line `item` (0-based) of tab `tab` (1..4); None outside the tab.
+  RowMark LineMark(int tab, int item) const;
+};
+
+// What a prescription check hands the window it creates.
+struct PrescriptionRequest {
+  // The files of the billed days, in order; an empty entry ends them.
+  std::array<std::string, 4> FileNames;
+  std::string PatientName;               // CP932, as the prescription files name the patient
+  std::vector<std::int32_t> DiseaseCodes;  // the receipt's coded diseases
+  const DrugDiseaseTable* DrugsByName = nullptr;  // drdisy.csv; none: every drug line is uncoded
+  const DiseaseMaster* Diseases = nullptr;        // names the diseases behind a mark
+};
 
 class Form2Model {
  public:
-  static constexpr int kTabCount = 4;
+  static constexpr int kTabCount = PrescriptionSnapshot::kTabCount;
 
-  struct ListBox {
-    std::vector<std::string> Items;  // CP932 lines as read
-    int ItemIndex = -1;              // the selected item, -1 for none
-  };
+  // The empty window of the start-up.
+  Form2Model() = default;
+  // Loading: reads every named prescription file in order, reports the missing
+  // ones in message boxes, fills the tabs in the order the patient was found
+  // and marks every line. `generation` counts the windows made so far.
+  Form2Model(const PrescriptionRequest& request, UserDialogs& dialogs, std::int32_t generation);
 
-  // The main window closes it before its commands so that it never stays
-  // beside another receipt than its own.
-  bool Visible = false;
-  void Close() { Visible = false; }
-  void Show() { Visible = true; }
+  static std::string Caption();            // CP932
+  static std::string TabCaption(int tab);  // tab 1..4, CP932
 
-  // Counts the windows made: a view rebuilds its lists when it changes.
-  std::int32_t Generation = 0;
-  // False for the empty window of the start-up, until a check creates one.
-  bool Created = false;
+  PrescriptionSnapshot Snapshot() const;
+  bool Visible() const { return visible_; }
+  std::int32_t Generation() const { return generation_; }
 
-  static std::string Caption();               // CP932
-  static std::string TabCaption(int tab);     // tab 1..4, CP932
-
-  // Loading: reads every named prescription file of `owner` in order, reports
-  // the missing ones in message boxes, fills the tabs in the order the patient
-  // was found and marks every line.
-  void FormCreate(Form1Model& owner);
-
-  // The mark of one prescription line; a line marked 2 or 3 stores its row.
-  std::int32_t MarkDrugLine(const std::string& line, bool indentFlag);
-
-  // ListBox1..4: a click on the selected item names the diseases of a line
-  // marked 2 or 3; a double click closes the window.
+  // ---- Events. The main window closes it before its commands so that it
+  // never stays beside another receipt than its own.
+  void Show() { visible_ = true; }
+  void Close() { visible_ = false; }
+  // The user selects line `item` of list `list` (1..4); -1 selects none.
+  void SelectLine(int list, int item);
+  // ListBox1..4: a click on the selected line names the diseases of a line
+  // marked NotIndicated or Contraindicated; a double click closes the window.
   void ListBoxClick(int list);
   void ListBoxDblClick(int list);
 
-  ListBox& List(int list) { return listBoxes_.at(static_cast<std::size_t>(list - 1)); }
-  const ListBox& List(int list) const { return listBoxes_.at(static_cast<std::size_t>(list - 1)); }
-  bool TabVisible(int tab) const { return tabVisible_.at(static_cast<std::size_t>(tab - 1)); }
-  // The mark of line `item` (0-based) of tab `tab` (1..4); 0 outside the tab.
-  std::int32_t LineMark(int tab, int item) const;
-
-  // One mark per line of each tab, however long the prescription.
-  std::array<std::vector<std::int32_t>, kTabCount> FLineMarks;
-  // Rows stored for lines marked 2 or 3 (all tabs, in marking order): element 0
-  // the drug name, elements 1-10 indicated and 11-13 contraindicated disease
-  // codes as decimal texts.
-  std::vector<std::array<std::string, 14>> FMarkedDrugs;
-  // The row found for the line being marked, in the same layout.
-  std::array<std::string, 14> FLookupRow;
-  // Per line of each tab: the FMarkedDrugs entry its mark stored, -1 for none.
-  std::array<std::vector<std::int32_t>, kTabCount> FLineRows;
-
  private:
-  Form1Model* owner_ = nullptr;
-  std::array<ListBox, kTabCount> listBoxes_{};
+  // The mark of one prescription line; a marked drug stores its disease codes.
+  RowMark MarkDrugLine(const std::string& line, bool indentFlag);
+
+  struct Tab {
+    std::vector<std::string> Items;
+    std::vector<RowMark> Marks;
+    // Per line: the entry of markedDrugs_ its mark stored, -1 for none.
+    std::vector<std::int32_t> DrugRows;
+    int ItemIndex = -1;
+  };
+
+  PrescriptionRequest request_;
+  UserDialogs* dialogs_ = nullptr;
+  bool created_ = false;
+  bool visible_ = false;
+  std::int32_t generation_ = 0;
+  std::array<Tab, kTabCount> tabs_{};
   std::array<bool, kTabCount> tabVisible_{true, false, false, false};
+  // The disease codes of each marked drug's row (all tabs, in marking order):
+  // 1-10 indicated, 11-13 contraindicated.
+  std::vector<std::array<std::int32_t, 13>> markedDrugs_;
   std::int32_t lastStoredRow_ = -1;  // set by MarkDrugLine
 };
 

@@ -5,10 +5,10 @@
 
 namespace quillet {
 
-std::string Form1Model::DiseaseNamesMessage(int mark, const std::array<std::int32_t, 13>& codes) const {
-  const FindingKind kind = mark == MarkContraindicated ? FindingKind::Contraindicated : FindingKind::NotIndicated;
+std::string DiseaseNamesMessage(RowMark mark, const std::array<std::int32_t, 13>& codes, const DiseaseMaster* diseases) {
+  const FindingKind kind = mark == RowMark::Contraindicated ? FindingKind::Contraindicated : FindingKind::NotIndicated;
   std::string text = ToSjis(kind == FindingKind::Contraindicated ? "禁忌病名:" : "適応病名:");
-  for (const std::string& name : DiseaseNamesOf(kind, codes, FDiseaseMaster.get())) text += name + ",";
+  for (const std::string& name : DiseaseNamesOf(kind, codes, diseases)) text += name + ",";
   return text;
 }
 
@@ -16,8 +16,8 @@ void Form1Model::ClickDetailRow() {
   Guarded([&] {
     const int r = StringGrid1.Row;
     if (r < 0 || static_cast<std::size_t>(r) >= FDetailRowMarks.size()) return;
-    const std::int32_t mark = FDetailRowMarks[static_cast<std::size_t>(r)];
-    if (mark != MarkNotIndicated && mark != MarkContraindicated) return;
+    const RowMark mark = FDetailRowMarks[static_cast<std::size_t>(r)];
+    if (!NamesDiseases(mark)) return;
     // The row's own entry: two drugs sharing a name must not show each other's diseases.
     std::array<std::int32_t, 13> codes{};
     for (const FlaggedDrug& d : FFlaggedDrugs)
@@ -25,7 +25,7 @@ void Form1Model::ClickDetailRow() {
         codes = d.DiseaseCodes;
         break;
       }
-    dialogs_.ShowMessage(DiseaseNamesMessage(mark, codes));
+    dialogs_.ShowMessage(DiseaseNamesMessage(mark, codes, FDiseaseMaster.get()));
   });
 }
 

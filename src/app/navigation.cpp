@@ -5,7 +5,7 @@
 namespace quillet {
 
 void Form1Model::LeaveForNavigation() {
-  if (Form2.Visible) Form2.Close();
+  if (Form2.Visible()) Form2.Close();
   if (FDayViewShown) RestoreDetailLayout();
 }
 

@@ -57,14 +57,14 @@ void Form1Model::ImportClaimFolder() {
     const std::optional<std::string> folder = dialogs_.SelectFolder();
     if (!folder || folder->empty()) return;
     // One box says what was copied and names each file that was not.
-    const ImportSummary summary = ImportReceiptFolder(*folder, FWorkPath, CurrentFolder);
+    const ImportSummary summary = ImportReceiptFolder(*folder, FWorkPath, currentFolder_);
     if (!summary.Empty()) dialogs_.ShowMessage(DescribeImport(summary));
   });
 }
 
 void Form1Model::OpenClaimFileInEditor() {
   Guarded([&] {
-    if (Form2.Visible) Form2.Close();
+    if (Form2.Visible()) Form2.Close();
     // Before any file was indexed the line is 0, as the empty index holds it.
     const std::int64_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
     const auto arguments = ClaimFileArguments(FEditorPath, line, FReceiptFileName);
@@ -78,7 +78,7 @@ void Form1Model::OpenClaimFileInEditor() {
 
 void Form1Model::OpenTreatmentMonthFile() {
   Guarded([&] {
-    if (Form2.Visible) Form2.Close();
+    if (Form2.Visible()) Form2.Close();
     if (!ChartNumberNamesAFile()) return;
     OpenInEditor(kTreatmentMonthOptions,
                  PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber));
@@ -87,7 +87,7 @@ void Form1Model::OpenTreatmentMonthFile() {
 
 void Form1Model::OpenLastMonthFile() {
   Guarded([&] {
-    if (Form2.Visible) Form2.Close();
+    if (Form2.Visible()) Form2.Close();
     if (FPreviousMonth != 12) {
       if (!ChartNumberNamesAFile()) return;
       OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth), FChartNumber));
@@ -102,7 +102,7 @@ void Form1Model::OpenLastMonthFile() {
 
 void Form1Model::OpenMonthBeforeLastFile() {
   Guarded([&] {
-    if (Form2.Visible) Form2.Close();
+    if (Form2.Visible()) Form2.Close();
     if (FPreviousMonth != 1 && FPreviousMonth != 12) {
       if (!ChartNumberNamesAFile()) return;
       OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth - 1), FChartNumber));

@@ -10,7 +10,7 @@ namespace quillet {
 
 void Form1Model::CheckPrescriptions() {
   Guarded([&] {
-    if (Form2.Visible) Form2.Close();
+    if (Form2.Visible()) Form2.Close();
     FPatientName = PatientKey(shownReceipt_.PatientName());
     const ClaimRecord* fee = FindPrescriptionFeeLine(shownReceipt_, FDrugMaster.get());
     if (!fee) return;
@@ -25,10 +25,9 @@ void Form1Model::CheckPrescriptions() {
     // One file per billed day; never a path without a day.
     for (std::size_t i = 0; i < days.size(); ++i) FPrescriptionFileNames[i] = PrescriptionFileName(FTreatmentMonth, days[i]);
     // A new window for this check: its loading reports missing files before it shows.
-    const std::int32_t generation = Form2.Generation + 1;
-    Form2 = Form2Model();
-    Form2.Generation = generation;
-    Form2.FormCreate(*this);
+    PrescriptionRequest request{FPrescriptionFileNames, FPatientName, FDiseaseCodes, FDrugDiseaseNameTable.get(),
+                                FDiseaseMaster.get()};
+    Form2 = Form2Model(request, dialogs_, Form2.Generation() + 1);
     Form2.Show();
   });
 }

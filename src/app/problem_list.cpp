@@ -27,10 +27,6 @@ std::string WithoutBlanks(std::string_view text) {
 
 }  // namespace
 
-Masters MastersOf(const Form1Model& form) {
-  return {form.FDrugMaster.get(), form.FDrugDiseaseTable.get(), form.FDiseaseMaster.get(), form.FCommentMaster.get()};
-}
-
 std::int32_t ProblemReceipt::Total() const {
   std::int32_t total = 0;
   for (std::int32_t c : Counts) total += c;
@@ -163,7 +159,8 @@ std::int32_t ProblemListModel::ReceiptsWithProblems() const {
 bool ProblemListModel::ShowIn(Form1Model& form, std::size_t index) const {
   if (index >= receipts_.size()) return false;
   const ProblemReceipt& r = receipts_[index];
-  if (form.FReceiptFileName != fileName_ || r.Position >= form.FReceiptCount) return false;
+  const Form1Snapshot shown = form.Snapshot();
+  if (shown.ReceiptFileName != fileName_ || r.Position >= shown.ReceiptCount) return false;
   form.ShowReceiptAt(r.Position, r.FirstDetailRow, r.FirstDiseaseRow);
   return true;
 }

@@ -21,9 +21,6 @@ namespace quillet {
 
 class Form1Model;
 
-// The masters the main window loaded at start-up.
-Masters MastersOf(const Form1Model& form);
-
 struct ProblemReceipt {
   std::int32_t Position = 0;      // 0-based position in the file
   std::string ReceiptNumber;      // RE field 2 as written

@@ -16,14 +16,14 @@ ReceiptIndexEntry Form1Model::CurrentEntry() const {
 
 void Form1Model::EnsureDetailRow(int row) {
   if (row >= StringGrid1.RowCount()) StringGrid1.SetRowCount(row + 1);
-  if (static_cast<std::size_t>(row) >= FDetailRowMarks.size()) FDetailRowMarks.resize(static_cast<std::size_t>(row) + 1, 0);
+  if (static_cast<std::size_t>(row) >= FDetailRowMarks.size()) FDetailRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
   if (static_cast<std::size_t>(row) >= detailRowLines_.size()) detailRowLines_.resize(static_cast<std::size_t>(row) + 1, 0);
   detailRowLines_[static_cast<std::size_t>(row)] = showingLine_;
 }
 
 void Form1Model::EnsureDiseaseRow(int row) {
   if (row >= StringGrid3.RowCount()) StringGrid3.SetRowCount(row + 1);
-  if (static_cast<std::size_t>(row) >= FDiseaseRowMarks.size()) FDiseaseRowMarks.resize(static_cast<std::size_t>(row) + 1, 0);
+  if (static_cast<std::size_t>(row) >= FDiseaseRowMarks.size()) FDiseaseRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
 }
 
 void Form1Model::ShowReceipt(int n) {
@@ -34,17 +34,17 @@ void Form1Model::ShowReceipt(int n) {
   // Rows added for a long receipt go again; the rest is emptied.
   StringGrid1.SetRowCount(kDetailRows);
   for (int r = 1; r < kDetailRows; ++r) StringGrid1.ClearRow(r);
-  FDetailRowMarks.assign(kDetailRows, MarkNone);
+  FDetailRowMarks.assign(kDetailRows, RowMark::None);
   detailRowLines_.assign(kDetailRows, 0);
   FFlaggedDrugs.clear();
   StringGrid2.SetRowCount(4);
-  FTotalsRowMarks.assign(4, MarkNone);
+  FTotalsRowMarks.assign(4, RowMark::None);
   FTotalsRowTips.assign(4, std::string());
   for (int r = 1; r < 4; ++r)
     for (int c = 1; c < 4; ++c) StringGrid2.Cell(c, r).clear();
   StringGrid3.SetRowCount(kDiseaseRows);
   for (int r = 1; r < kDiseaseRows; ++r) StringGrid3.ClearRow(r);
-  FDiseaseRowMarks.assign(kDiseaseRows, 0);
+  FDiseaseRowMarks.assign(kDiseaseRows, RowMark::None);
   // Every box of the receipt area, so nothing of the previous patient stays.
   for (int e : {box::ChartNumber, box::PatientName, box::Sex, box::BirthDate, box::Insurer, box::InsuranceSymbol,
                 box::FirstPublicPayer, box::FirstRecipient, box::SecondPublicPayer, box::SecondRecipient,
@@ -58,7 +58,7 @@ void Form1Model::ShowReceipt(int n) {
   // Read the receipt whole, check it, then render it: the marks are the
   // check's findings, so the window and the problem list never disagree.
   FClaimFile.Read(n, shownReceipt_);
-  shownJudgement_ = JudgeReceipt(shownReceipt_, MastersOf(*this));
+  shownJudgement_ = JudgeReceipt(shownReceipt_, MastersInUse());
   FDiseaseCodes = shownJudgement_.CodedDiseases;
   int koCount = 0;
   int diseaseRow = 1;
@@ -86,24 +86,24 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       // Rows on the grid only: a third or fourth public expense brings its
       // own row when its KO line is shown.
       if (f.Row >= StringGrid2.RowCount()) continue;
-      FTotalsRowMarks.at(row) = MarkUncoded;
+      FTotalsRowMarks.at(row) = RowMark::Uncoded;
       // The clerk sees the claimed points; the sum to correct them to goes beside.
       FTotalsRowTips.at(row) = ToSjis("明細の合計 " + std::to_string(f.Computed) + "点");
       continue;
     }
     if (f.OnDiseaseRow()) {
-      if (f.Row < diseaseRows) FDiseaseRowMarks.at(row) = 1;
+      if (f.Row < diseaseRows) FDiseaseRowMarks.at(row) = RowMark::Uncoded;
       continue;
     }
     // Rows shown so far, and the row an error stopped in.
     if (f.Row > FDetailRowCount || row >= FDetailRowMarks.size()) continue;
     switch (f.Kind) {
       case FindingKind::UnknownCode:
-        FDetailRowMarks[row] = MarkUncoded;
+        FDetailRowMarks[row] = RowMark::Uncoded;
         break;
       case FindingKind::NotIndicated:
       case FindingKind::Contraindicated:
-        FDetailRowMarks[row] = f.Kind == FindingKind::NotIndicated ? MarkNotIndicated : MarkContraindicated;
+        FDetailRowMarks[row] = f.Kind == FindingKind::NotIndicated ? RowMark::NotIndicated : RowMark::Contraindicated;
         FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, f.Row});
         break;
       default:
@@ -182,7 +182,7 @@ void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
   int row = koCount + 2;
   if (row >= StringGrid2.RowCount()) {
     StringGrid2.SetRowCount(row + 1);
-    FTotalsRowMarks.resize(static_cast<std::size_t>(row) + 1, MarkNone);
+    FTotalsRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
     FTotalsRowTips.resize(static_cast<std::size_t>(row) + 1);
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");

@@ -29,8 +29,8 @@ TEST_F(AppTest, SettingsKeyOrderAndCommaRule) {
   for (const Case& c : cases) {
     WriteBytes(clinic_ / "kvz.ini", c.ini);
     Form1Model& m = Start("");
-    EXPECT_EQ(m.FWorkPath, c.workPath) << c.ini;
-    EXPECT_EQ(m.FEditorPath, c.editor) << c.ini;
+    EXPECT_EQ(m.Snapshot().WorkPath, c.workPath) << c.ini;
+    EXPECT_EQ(m.Snapshot().EditorPath, c.editor) << c.ini;
   }
 }
 
@@ -40,16 +40,16 @@ TEST_F(AppTest, StartWithoutArgumentSetsUpGridsAndShowsNothing) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(Cell1(0, 0), "ﾚｺ");
   EXPECT_EQ(Cell1(13, 0), "コメント3");
-  EXPECT_EQ(U(m.StringGrid2.Cell(0, 2)), "１");
-  EXPECT_EQ(U(m.StringGrid2.Cell(3, 0)), "一部負担");
+  EXPECT_EQ(U(m.Snapshot().TotalsGrid.Cell(0, 2)), "１");
+  EXPECT_EQ(U(m.Snapshot().TotalsGrid.Cell(3, 0)), "一部負担");
   EXPECT_EQ(Cell3(4, 0), "主");
-  EXPECT_EQ(m.FReceiptCount, 0);
-  EXPECT_EQ(m.FReceiptFileName, "");
-  for (int e = 1; e <= Form1Model::kEditCount; ++e) EXPECT_EQ(m.Edit(e), "") << e;
-  EXPECT_EQ(m.FDrugCount(), 8);
-  EXPECT_EQ(m.FDrugDiseaseCount(), 5);
-  EXPECT_EQ(m.FDiseaseNameCount(), 3);
-  EXPECT_EQ(m.FCommentCount(), 4);
+  EXPECT_EQ(m.Snapshot().ReceiptCount, 0);
+  EXPECT_EQ(m.Snapshot().ReceiptFileName, "");
+  for (int e = 1; e <= Form1Model::kEditCount; ++e) EXPECT_EQ(m.Snapshot().Box(e), "") << e;
+  EXPECT_EQ(m.MastersInUse().Drugs->Count(), 8);
+  EXPECT_EQ(m.MastersInUse().Indications->Count(), 5);
+  EXPECT_EQ(m.MastersInUse().Diseases->NameCount(), 3);
+  EXPECT_EQ(m.MastersInUse().Comments->Count(), 4);
 }
 
 TEST_F(AppTest, MissingFilesStopTheStartUpAtTheirStep) {
@@ -73,22 +73,22 @@ TEST_F(AppTest, MissingFilesStopTheStartUpAtTheirStep) {
     std::filesystem::remove(clinic_ / c.missing);
     Form1Model& m = Start();
     EXPECT_EQ(Messages(), c.messages) << c.missing;
-    EXPECT_EQ(m.FReceiptCount, c.receiptShown ? 1 : 0) << c.missing;
+    EXPECT_EQ(m.Snapshot().ReceiptCount, c.receiptShown ? 1 : 0) << c.missing;
     EXPECT_EQ(Edit(5), c.receiptShown ? " 山田　太郎" : "") << c.missing;
   }
   // Without kvz.ini no master is loaded.
   clinic_.Standard();
   std::filesystem::remove(clinic_ / "kvz.ini");
   Form1Model& m = Start();
-  EXPECT_EQ(m.FDrugCount(), 0);
-  EXPECT_EQ(m.FReceiptFileName, "");
+  EXPECT_EQ(m.MastersInUse().Drugs, nullptr);
+  EXPECT_EQ(m.Snapshot().ReceiptFileName, "");
 }
 
 TEST_F(AppTest, MastersInTheCurrentFolderComeFirst) {
   clinic_.Standard();
   clinic_.File("yak.csv", "ここの初診料,x288,111000110,0,0\r\n");
   Form1Model& m = Start("");
-  EXPECT_EQ(m.FDrugCount(), 1);
+  EXPECT_EQ(m.MastersInUse().Drugs->Count(), 1);
 }
 
 TEST_F(AppTest, ShortcutKeysReachTheirButtons) {
@@ -99,17 +99,17 @@ TEST_F(AppTest, ShortcutKeysReachTheirButtons) {
       "RE,3,1112,202610,三,1,19600101,70,,,,,,1003,\r\n");
   Form1Model& m = Start();
   m.FormKeyPress('x');
-  EXPECT_EQ(m.FCurrentReceipt, 1);
+  EXPECT_EQ(m.Snapshot().CurrentReceipt, 1);
   m.FormKeyPress('\x01');
-  EXPECT_EQ(m.FCurrentReceipt, 2);
+  EXPECT_EQ(m.Snapshot().CurrentReceipt, 2);
   m.FormKeyPress('z');
-  EXPECT_EQ(m.FCurrentReceipt, 1);
+  EXPECT_EQ(m.Snapshot().CurrentReceipt, 1);
   m.FormKeyPress(' ');
-  EXPECT_EQ(m.FCurrentReceipt, 0);
+  EXPECT_EQ(m.Snapshot().CurrentReceipt, 0);
   // Upper case and other characters do nothing.
   m.FormKeyPress('X');
   m.FormKeyPress('q');
-  EXPECT_EQ(m.FCurrentReceipt, 0);
+  EXPECT_EQ(m.Snapshot().CurrentReceipt, 0);
   EXPECT_TRUE(Messages().empty());
   m.FormKeyPress(' ');
   EXPECT_EQ(Messages(), std::vector<std::string>{"ファイルの先頭です"});
@@ -123,48 +123,48 @@ TEST_F(AppTest, TopEndButtonAndWheel) {
   for (int i = 0; i < 28; ++i) claim += "SI,11,1,111000110,,288,1,\r\n";
   clinic_.Claim(claim);
   Form1Model& m = Start();
-  ASSERT_EQ(m.FDetailRowCount, 40);
+  ASSERT_EQ(m.Snapshot().DetailRowCount, 40);
   m.JumpDetailTopOrBottom();
-  EXPECT_EQ(m.StringGrid1.Row, 12);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 12);
   m.JumpDetailTopOrBottom();
-  EXPECT_EQ(m.StringGrid1.Row, 1);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 1);
   m.FormKeyPress('c');
-  EXPECT_EQ(m.StringGrid1.Row, 12);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 12);
   m.FormKeyPress('\x08');
-  EXPECT_EQ(m.StringGrid1.Row, 1);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 1);
 
   m.MouseWheel(120);
-  EXPECT_EQ(m.StringGrid1.Row, 1);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 1);
   m.MouseWheel(-120);
   m.MouseWheel(-120);
-  EXPECT_EQ(m.StringGrid1.Row, 3);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 3);
   m.MouseWheel(120);
-  EXPECT_EQ(m.StringGrid1.Row, 2);
-  m.StringGrid1.Row = m.StringGrid1.RowCount() - 1;
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 2);
+  ASSERT_TRUE(m.SelectDetailRow(m.Snapshot().DetailGrid.RowCount() - 1));
   m.MouseWheel(-120);
-  EXPECT_EQ(m.StringGrid1.Row, m.StringGrid1.RowCount() - 1);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, m.Snapshot().DetailGrid.RowCount() - 1);
 
   // 28 rows fill rows 1-28: FDetailRowCount 29 always goes to row 1.
   m.ShowNextReceipt();
-  ASSERT_EQ(m.FDetailRowCount, 29);
+  ASSERT_EQ(m.Snapshot().DetailRowCount, 29);
   m.JumpDetailTopOrBottom();
-  EXPECT_EQ(m.StringGrid1.Row, 1);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 1);
   m.JumpDetailTopOrBottom();
-  EXPECT_EQ(m.StringGrid1.Row, 1);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 1);
 }
 
 TEST_F(AppTest, ButtonsCloseThePrescriptionWindow) {
   clinic_.Standard();
   Form1Model& m = Start("");
   for (int b : {2, 3, 4, 7, 8, 17}) {
-    m.Form2.Visible = true;
+    m.PrescriptionWindow().Show();
     m.ClickButton(b);
-    EXPECT_FALSE(m.Form2.Visible) << "Button" << b;
+    EXPECT_FALSE(m.Snapshot().Prescriptions.Visible) << "Button" << b;
   }
   // The folder import leaves it open.
-  m.Form2.Visible = true;
+  m.PrescriptionWindow().Show();
   m.ImportClaimFolder();
-  EXPECT_TRUE(m.Form2.Visible);
+  EXPECT_TRUE(m.Snapshot().Prescriptions.Visible);
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(SpecialClinicTest, EveryFileInPlaceOfSomethingElseGetsItsOwnMessage) {
       MakeSpecial(clinic_ / c.file, kind);
       Form1Model& m = Start();
       EXPECT_EQ(Messages(), c.messages);
-      EXPECT_EQ(m.FReceiptCount, c.receiptShown ? 1 : 0);
+      EXPECT_EQ(m.Snapshot().ReceiptCount, c.receiptShown ? 1 : 0);
       EXPECT_EQ(Edit(5), c.receiptShown ? " 山田　太郎" : "");
       fs::remove_all(clinic_ / c.file);
     }
@@ -236,8 +236,8 @@ TEST_F(NoCodeSafetyTest, ListNeverEmptiesAnInputAndFollowsNoLink) {
     for (const std::string& f : c.protectedFiles) before.push_back(ReadBytes(clinic_ / f));
     Form1Model& m = Start(c.argument);
     EXPECT_EQ(Messages(), std::vector<std::string>{"no_code.txtが開けません"});
-    EXPECT_EQ(m.FReceiptCount, 0);
-    EXPECT_EQ(m.FNoCodeFile, nullptr);
+    EXPECT_EQ(m.Snapshot().ReceiptCount, 0);
+    EXPECT_FALSE(m.Snapshot().ClaimFileOpen);  // and so no list either
     for (std::size_t i = 0; i < c.protectedFiles.size(); ++i) EXPECT_EQ(ReadBytes(clinic_ / c.protectedFiles[i]), before[i]);
   }
   // An ordinary earlier list is replaced as before.
@@ -273,7 +273,7 @@ TEST_F(NoCodeSizeTest, ListLinesHaveABoundedLengthCutOnCharacters) {
                 "IY,21,1," + code + ",1,10,1,\r\n"
                 "SI,11,1,999999999,,288,1,\r\n");
   Form1Model& m = Start();
-  EXPECT_EQ(m.StringGrid1.Cell(3, 1), code) << "the grid shows the code whole";
+  EXPECT_EQ(m.Snapshot().DetailGrid.Cell(3, 1), code) << "the grid shows the code whole";
   const std::string bytes = ReadBytes(clinic_ / "no_code.txt");
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -318,14 +318,14 @@ TEST_F(BadValueTest, ReceiptNumberNotAnIntegerKeepsEveryReceipt) {
                             "jcsvs.uke 4行目: '" + twenty + "' は有効な整数値ではありません",
                             "jcsvs.uke 5行目: '' は有効な整数値ではありません",
                         }));
-  ASSERT_EQ(m.FReceiptCount, 5);
-  EXPECT_EQ(m.FReceiptIndex[4].ReceiptNumber, 5);
-  EXPECT_EQ(m.FReceiptIndex[4].LineNumber, 6);
+  ASSERT_EQ(m.Snapshot().ReceiptCount, 5);
+  EXPECT_EQ(m.Index()[4].ReceiptNumber, 5);
+  EXPECT_EQ(m.Index()[4].LineNumber, 6);
   EXPECT_EQ(Edit(5), " 一");
   m.ShowNextReceipt();
   EXPECT_EQ(Edit(16), "2A/5");
   EXPECT_EQ(Edit(5), " 二");
-  m.Edit(21) = "1005";
+  m.TypeInBox(box::ChartSearch, "1005");
   m.ShowReceiptOfChart();
   EXPECT_EQ(Edit(5), " 五");
 }
@@ -336,7 +336,7 @@ TEST_F(BadValueTest, ManyBadReceiptNumbersGiveABoundedNumberOfMessages) {
   for (int i = 0; i < 25; ++i) claim += "RE,x" + std::to_string(i) + ",1112,202610,名,1,19600101,70,,,,,,1,\r\n";
   clinic_.Claim(claim);
   Form1Model& m = Start();
-  EXPECT_EQ(m.FReceiptCount, 25);
+  EXPECT_EQ(m.Snapshot().ReceiptCount, 25);
   const std::vector<std::string> messages = Messages();
   ASSERT_EQ(messages.size(), 11u);
   EXPECT_EQ(messages[9], "jcsvs.uke 10行目: 'x9' は有効な整数値ではありません");
@@ -359,11 +359,11 @@ TEST_F(BadValueTest, BadDetailFieldIsShownAsWrittenAndTheReceiptGoesOn) {
   EXPECT_EQ(Cell1(7, 2), "abc");
   EXPECT_EQ(Cell1(3, 2), "ガーゼ");
   EXPECT_EQ(Cell1(3, 3), "アムロジピン錠５ｍｇ");
-  EXPECT_EQ(m.FDetailRowMarks[3], MarkNone) << "the indication check still ran";
+  EXPECT_EQ(m.Snapshot().DetailMarks[3], RowMark::None) << "the indication check still ran";
   EXPECT_EQ(Cell1(3, 4), "初診料");
-  EXPECT_EQ(m.FDetailRowCount, 5);
+  EXPECT_EQ(m.Snapshot().DetailRowCount, 5);
   // Shown again, told again: the messages belong to the showing.
-  m.ShowReceipt(0);
+  m.ShowReceiptAt(0, 0, 0);
   EXPECT_EQ(Messages().size(), 4u);
   EXPECT_EQ(Messages().back(), "jcsvs.uke 6行目: 'A\\x01C' は有効な整数値ではありません");
 }
@@ -379,7 +379,7 @@ TEST_F(BadValueTest, DiseaseCodeTheMasterHoldsButIsNoNumber) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"jcsvs.uke 2行目: 'ABCDEFG' は有効な整数値ではありません"});
   EXPECT_EQ(Cell3(1, 1), "見出し");
   EXPECT_EQ(Cell3(1, 2), "本態性高血圧症");
-  EXPECT_EQ(m.FDiseaseCodes, std::vector<std::int32_t>{8833421});
+  EXPECT_EQ(m.Snapshot().DiseaseCodes, std::vector<std::int32_t>{8833421});
 }
 
 TEST_F(BadValueTest, MasterRowWithABadValueIsSkippedWithOneMessage) {
@@ -402,13 +402,13 @@ TEST_F(BadValueTest, MasterRowWithABadValueIsSkippedWithOneMessage) {
                             "drdi.csv 1行目: 'コード' は有効な整数値ではありません",
                             "drdi.csv 3行目: '12x' は有効な整数値ではありません",
                         }));
-  EXPECT_EQ(m.FDrugCount(), 2);
-  EXPECT_EQ(m.FDrugDiseaseCount(), 1);
-  EXPECT_EQ(m.FReceiptCount, 1);
+  EXPECT_EQ(m.MastersInUse().Drugs->Count(), 2);
+  EXPECT_EQ(m.MastersInUse().Indications->Count(), 1);
+  EXPECT_EQ(m.Snapshot().ReceiptCount, 1);
   EXPECT_EQ(Cell1(3, 1), "アムロジピン錠５ｍｇ");
-  EXPECT_EQ(m.FDetailRowMarks[1], MarkNotIndicated);
+  EXPECT_EQ(m.Snapshot().DetailMarks[1], RowMark::NotIndicated);
   EXPECT_EQ(Cell1(3, 2), "620000009");
-  EXPECT_EQ(m.FDetailRowMarks[2], MarkUncoded);
+  EXPECT_EQ(m.Snapshot().DetailMarks[2], RowMark::Uncoded);
 }
 
 TEST(BadValueMessages, ControlBytesVisibleAndLongTextsCut) {

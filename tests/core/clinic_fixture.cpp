@@ -7,7 +7,7 @@ namespace quillet::test {
 Form1Model& ClinicTest::Start(const std::string& argument) {
   ui_ = RecordingUi{};
   model_ = std::make_unique<Form1Model>(ui_, ui_);
-  model_->CurrentFolder = clinic_.Folder();
+  model_->SetCurrentFolder(clinic_.Folder());
   model_->FormCreate(ToSjis(argument));
   return *model_;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/form1.hpp"
 #include "support/clinic.hpp"
@@ -19,9 +20,9 @@ class ClinicTest : public ::testing::Test {
 
   std::vector<std::string> Messages() const;
   std::string NoCodeList() const { return U(ReadBytes(clinic_ / "no_code.txt")); }
-  std::string Cell1(int col, int row) const { return U(model_->StringGrid1.Cell(col, row)); }
-  std::string Cell3(int col, int row) const { return U(model_->StringGrid3.Cell(col, row)); }
-  std::string Edit(int n) const { return U(model_->Edit(n)); }
+  std::string Cell1(int col, int row) const { return U(model_->Snapshot().DetailGrid.Cell(col, row)); }
+  std::string Cell3(int col, int row) const { return U(model_->Snapshot().DiseaseGrid.Cell(col, row)); }
+  std::string Edit(int n) const { return U(model_->Snapshot().Box(n)); }
 
   ClinicFixture clinic_;
   RecordingUi ui_;

@@ -42,10 +42,10 @@ class DayViewTest : public ClinicTest {
     clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" + lines + more);
     return Start();
   }
-  std::int32_t Mark(int row) const { return model_->FDetailRowMarks[static_cast<std::size_t>(row)]; }
+  RowMark Mark(int row) const { return model_->Snapshot().DetailMarks[static_cast<std::size_t>(row)]; }
   std::vector<std::vector<std::string>> Cells() const {
     std::vector<std::vector<std::string>> cells;
-    const StringGrid& g = model_->StringGrid1;
+    const StringGrid& g = model_->Snapshot().DetailGrid;
     for (int r = 0; r < g.RowCount(); ++r) {
       cells.emplace_back();
       for (int c = 0; c < g.ColCount(); ++c) cells.back().push_back(g.Cell(c, r));
@@ -69,18 +69,18 @@ TEST_F(DayViewTest, RowsBecomeACalendarAndRowsThatDoNotAddUpAreMarked) {
                             "CO,21,1,850100003,\r\n" +                       // 6: comment
                             Detail("IY", "999999999", "1", {{1, "1"}}));     // 7: uncoded, adds up
   // Without diseases the drug of row 1 has no indicated disease: marked 2 on show.
-  ASSERT_EQ(Mark(1), MarkNotIndicated);
-  ASSERT_EQ(Mark(7), MarkUncoded);
+  ASSERT_EQ(Mark(1), RowMark::NotIndicated);
+  ASSERT_EQ(Mark(7), RowMark::Uncoded);
   m.FormKeyPress('v');
   EXPECT_TRUE(Messages().empty());
-  EXPECT_TRUE(m.FDayViewShown);
+  EXPECT_TRUE(m.Snapshot().DayViewShown);
 
   EXPECT_EQ(Cell1(0, 0), "診療/薬剤/器材/コメント");
   EXPECT_EQ(Cell1(1, 0), "数");
   for (int c = 2; c <= 32; ++c) EXPECT_EQ(Cell1(c, 0), std::to_string(c - 1)) << c;
-  EXPECT_EQ(m.StringGrid1.ColWidth(0), 100);
-  for (int c = 1; c <= 32; ++c) EXPECT_EQ(m.StringGrid1.ColWidth(c), 20) << c;
-  EXPECT_EQ(m.StringGrid1.ColWidth(33), 64);
+  EXPECT_EQ(m.Snapshot().DetailGrid.ColWidth(0), 100);
+  for (int c = 1; c <= 32; ++c) EXPECT_EQ(m.Snapshot().DetailGrid.ColWidth(c), 20) << c;
+  EXPECT_EQ(m.Snapshot().DetailGrid.ColWidth(33), 64);
 
   EXPECT_EQ(Cell1(0, 1), "アムロジピン錠５ｍｇ");
   EXPECT_EQ(Cell1(1, 1), "14");
@@ -99,8 +99,8 @@ TEST_F(DayViewTest, RowsBecomeACalendarAndRowsThatDoNotAddUpAreMarked) {
   // Row 0 is the header row. Counts are numbers: the empty count without days
   // (row 3) and "07" with seven days (row 4) add up; the TO row's 3 and 4 add
   // up to its 7.
-  const std::vector<std::int32_t> expected{MarkNone, MarkNone, MarkUncoded, MarkNone,
-                                           MarkNone, MarkNone, MarkNone,    MarkNone};
+  const std::vector<RowMark> expected{RowMark::None, RowMark::None, RowMark::Uncoded, RowMark::None,
+                                       RowMark::None, RowMark::None, RowMark::None,    RowMark::None};
   for (int r = 1; r <= 7; ++r) EXPECT_EQ(Mark(r), expected[static_cast<std::size_t>(r)]) << "row " << r;
 }
 
@@ -119,18 +119,18 @@ TEST_F(DayViewTest, AnEmptyNameEndsTheConversionAfterItsRow) {
 TEST_F(DayViewTest, PressingTwiceShowsTheReceiptAsBefore) {
   Form1Model& m = ShowLines(Detail("IY", "610463147", "14", Daily(1, 14)) + "CO,21,1,850100003,\r\n");
   const auto before = Cells();
-  const auto marksBefore = m.FDetailRowMarks;
-  const auto widthsBefore = m.StringGrid1.ColWidths();
+  const auto marksBefore = m.Snapshot().DetailMarks;
+  const auto widthsBefore = m.Snapshot().DetailGrid.ColWidths();
   m.FormKeyPress('v');
   ASSERT_NE(Cells(), before);
   m.FormKeyPress('v');
-  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_FALSE(m.Snapshot().DayViewShown);
   EXPECT_EQ(Cells(), before);
-  EXPECT_EQ(m.FDetailRowMarks, marksBefore);
-  EXPECT_EQ(m.StringGrid1.ColWidths(), widthsBefore);
+  EXPECT_EQ(m.Snapshot().DetailMarks, marksBefore);
+  EXPECT_EQ(m.Snapshot().DetailGrid.ColWidths(), widthsBefore);
   EXPECT_EQ(Cell1(11, 0), "コメント1");
   EXPECT_EQ(Cell1(20, 0), "");
-  EXPECT_EQ(m.StringGrid1.ColWidth(20), 64);
+  EXPECT_EQ(m.Snapshot().DetailGrid.ColWidth(20), 64);
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -140,24 +140,24 @@ TEST_F(DayViewTest, NavigationLeavesTheDayView) {
                                 Detail("IY", "620000001", "2", {{2, "2"}}));
   m.FormKeyPress('v');
   m.FormKeyPress('x');
-  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_FALSE(m.Snapshot().DayViewShown);
   EXPECT_EQ(Cell1(0, 0), "ﾚｺ");
   EXPECT_EQ(Cell1(3, 1), "ムコスタ錠");
-  EXPECT_EQ(m.StringGrid1.ColWidth(3), 280);
+  EXPECT_EQ(m.Snapshot().DetailGrid.ColWidth(3), 280);
 }
 
 TEST_F(DayViewTest, WithoutAReceiptOnlyTheHeadersChange) {
   clinic_.Standard();
   Form1Model& m = Start("");
   m.FormKeyPress('v');
-  EXPECT_TRUE(m.FDayViewShown);
+  EXPECT_TRUE(m.Snapshot().DayViewShown);
   EXPECT_EQ(Cell1(2, 0), "1");
-  for (int r = 1; r < m.StringGrid1.RowCount(); ++r) EXPECT_EQ(Cell1(0, r), "") << r;
+  for (int r = 1; r < m.Snapshot().DetailGrid.RowCount(); ++r) EXPECT_EQ(Cell1(0, r), "") << r;
   // The way back has no receipt to show: the detail layout comes back, no error.
   m.FormKeyPress('v');
-  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_FALSE(m.Snapshot().DayViewShown);
   EXPECT_EQ(Cell1(2, 0), "負担");
-  EXPECT_EQ(m.StringGrid1.ColWidth(3), 280);
+  EXPECT_EQ(m.Snapshot().DetailGrid.ColWidth(3), 280);
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -167,14 +167,14 @@ TEST_F(DayViewTest, DayCountThatIsNoNumberIsShownMarkedAndToldWithItsLine) {
   m.FormKeyPress('v');
   // The file and the line (3: after the RE line and the first IY line).
   EXPECT_EQ(Messages(), std::vector<std::string>{"jcsvs.uke 3行目: 'x' は有効な整数値ではありません"});
-  EXPECT_TRUE(m.FDayViewShown);
+  EXPECT_TRUE(m.Snapshot().DayViewShown);
   EXPECT_EQ(Cell1(0, 2), "ムコスタ錠");
   EXPECT_EQ(Cell1(2, 2), "x");
-  EXPECT_EQ(Mark(2), MarkUncoded);  // a day that is no number never adds up
+  EXPECT_EQ(Mark(2), RowMark::Uncoded);  // a day that is no number never adds up
   EXPECT_EQ(Cell1(0, 3), "ロキソプロフェン錠");  // the rows after it are converted too
-  EXPECT_EQ(Mark(3), MarkNone);
+  EXPECT_EQ(Mark(3), RowMark::None);
   m.FormKeyPress('v');
-  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_FALSE(m.Snapshot().DayViewShown);
   EXPECT_EQ(Cell1(0, 2), "IY");
   EXPECT_EQ(Cell1(3, 3), "ロキソプロフェン錠");
 }
@@ -184,11 +184,11 @@ TEST_F(DayViewTest, RowsOfALongReceiptBeyondTheGridsOwnAreConverted) {
   for (int i = 0; i < 84; ++i) lines += Detail("IY", "620000001", "1", {{1, "1"}});
   lines += Detail("IY", "620000001", "3", {{1, "1"}});
   Form1Model& m = ShowLines(lines);
-  ASSERT_EQ(m.FDetailRowCount, 86);
+  ASSERT_EQ(m.Snapshot().DetailRowCount, 86);
   m.ToggleDayView();
   EXPECT_EQ(Cell1(0, 84), "ムコスタ錠");
-  EXPECT_EQ(Mark(84), MarkNone);
-  EXPECT_EQ(Mark(85), MarkUncoded);
+  EXPECT_EQ(Mark(84), RowMark::None);
+  EXPECT_EQ(Mark(85), RowMark::Uncoded);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class DetailLinesTest : public ClinicTest {
     clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" + lines);
     return Start();
   }
-  std::int32_t Mark(int row) const { return model_->FDetailRowMarks[static_cast<std::size_t>(row)]; }
+  RowMark Mark(int row) const { return model_->Snapshot().DetailMarks[static_cast<std::size_t>(row)]; }
 };
 
 TEST_F(DetailLinesTest, ColumnsNamesAndUnits) {
@@ -53,8 +53,8 @@ TEST_F(DetailLinesTest, ColumnsNamesAndUnits) {
   EXPECT_EQ(Cell1(4, 6), "本");
   // The master's last row is found like any other.
   EXPECT_EQ(Cell1(3, 7), "末尾の行");
-  EXPECT_EQ(Mark(7), MarkNone);
-  EXPECT_EQ(m.FDetailRowCount, 8);
+  EXPECT_EQ(Mark(7), RowMark::None);
+  EXPECT_EQ(m.Snapshot().DetailRowCount, 8);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(NoCodeList(), "");
 }
@@ -66,7 +66,7 @@ TEST_F(DetailLinesTest, UnknownCodesAreMarkedAndListedPerShowing) {
       "TO,40,1,799999999,1,10,1,001,\r\n"
       "CO,21,1,859999999,ABC,\r\n");
   EXPECT_EQ(Cell1(3, 2), "699999999");
-  for (int r = 1; r <= 4; ++r) EXPECT_EQ(Mark(r), MarkUncoded) << r;
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(Mark(r), RowMark::Uncoded) << r;
   EXPECT_EQ(Cell1(3, 4), "ABC");
   const std::string once =
       "SI:111999999 1001 山田　太郎\r\n"
@@ -74,7 +74,7 @@ TEST_F(DetailLinesTest, UnknownCodesAreMarkedAndListedPerShowing) {
       "TO:799999999 1001 山田　太郎\r\n"
       "CO:859999999 1001 山田　太郎\r\n";
   EXPECT_EQ(NoCodeList(), once);
-  m.ShowReceipt(0);
+  m.ShowReceiptAt(0, 0, 0);
   EXPECT_EQ(NoCodeList(), once + once);
 }
 
@@ -83,29 +83,33 @@ TEST_F(DetailLinesTest, IndicationMarksFollowTheFirstMatchingDisease) {
     const char* name;
     std::string diseases;
     const char* drug;
-    std::int32_t mark;
+    RowMark mark;
   };
   const Case cases[] = {
-      {"indicated", "SY,8833421,20240101,1,,,,\r\n", "610463147", MarkNone},
-      {"indicated in a later slot", "SY,5319009,20240101,1,,,,\r\n", "620000001", MarkNone},
-      {"contraindicated", "SY,5319009,20240101,1,,,,\r\n", "620098801", MarkContraindicated},
-      {"no disease of the receipt", "SY,8833421,20240101,1,,,,\r\n", "620098801", MarkNotIndicated},
-      {"no coded disease at all", "SY,0000999,20240101,1,,風邪,,\r\n", "610463147", MarkNotIndicated},
+      {"indicated", "SY,8833421,20240101,1,,,,\r\n", "610463147", RowMark::None},
+      {"indicated in a later slot", "SY,5319009,20240101,1,,,,\r\n", "620000001", RowMark::None},
+      {"contraindicated", "SY,5319009,20240101,1,,,,\r\n", "620098801", RowMark::Contraindicated},
+      {"no disease of the receipt", "SY,8833421,20240101,1,,,,\r\n", "620098801", RowMark::NotIndicated},
+      {"no coded disease at all", "SY,0000999,20240101,1,,風邪,,\r\n", "610463147", RowMark::NotIndicated},
       // The first disease decides: indicated first, contraindicated second.
       {"indicated before contraindicated", "SY,5319009,20240101,1,,,,\r\nSY,8833421,20240101,1,,,,\r\n", "620000001",
-       MarkNone},
+       RowMark::None},
       {"contraindicated before indicated", "SY,8833421,20240101,1,,,,\r\nSY,5319009,20240101,1,,,,\r\n", "620000001",
-       MarkContraindicated},
-      {"drug without a drug-disease row", "", "620000099", MarkNone},
+       RowMark::Contraindicated},
+      {"drug without a drug-disease row", "", "620000099", RowMark::None},
   };
   for (const Case& c : cases) {
     Form1Model& m = ShowLines(c.diseases + "IY,21,1," + c.drug + ",1,10,1,\r\n");
     EXPECT_EQ(Mark(1), c.mark) << c.name;
-    EXPECT_EQ(m.FFlaggedDrugs.size(), c.mark >= MarkNotIndicated ? 1u : 0u) << c.name;
+    // A flagged drug names its diseases on a click.
+    ui_.Messages.clear();
+    ASSERT_TRUE(m.SelectDetailRow(1));
+    m.ClickDetailRow();
+    EXPECT_EQ(ui_.Messages.size(), NamesDiseases(c.mark) ? 1u : 0u) << c.name;
   }
   // SI and TO lines are never judged.
   ShowLines("SI,21,1,620098801,1,10,1,\r\n");
-  EXPECT_EQ(Mark(1), MarkNone);
+  EXPECT_EQ(Mark(1), RowMark::None);
 }
 
 TEST_F(DetailLinesTest, ClickNamesTheDiseasesOfTheRowsOwnDrug) {
@@ -117,8 +121,8 @@ TEST_F(DetailLinesTest, ClickNamesTheDiseasesOfTheRowsOwnDrug) {
   lines += "IY,21,1,699999999,1,10,1,\r\n";  // 5: unknown
   lines += "SI,11,1,111000110,,288,1,\r\n";  // 6: procedure
   Form1Model& m = ShowLines(lines);
-  ASSERT_EQ(Mark(3), MarkNotIndicated);
-  ASSERT_EQ(Mark(4), MarkNone);
+  ASSERT_EQ(Mark(3), RowMark::NotIndicated);
+  ASSERT_EQ(Mark(4), RowMark::None);
   struct Case {
     int row;
     std::vector<std::string> messages;
@@ -135,24 +139,28 @@ TEST_F(DetailLinesTest, ClickNamesTheDiseasesOfTheRowsOwnDrug) {
   };
   for (const Case& c : cases) {
     ui_.Messages.clear();
-    m.StringGrid1.Row = c.row;
+    ASSERT_TRUE(m.SelectDetailRow(c.row));
     m.ClickDetailRow();
     EXPECT_EQ(Messages(), c.messages) << "row " << c.row;
   }
   // Codes outside the disease range or unknown to the master add nothing.
   std::array<std::int32_t, 13> codes{0, 123456789, 1000000, 7243003, 9999999, 0, 0, 0, 0, 0, 8833421, 0, 5319009};
-  EXPECT_EQ(U(m.DiseaseNamesMessage(MarkNotIndicated, codes)), "適応病名:腰痛症,");
-  EXPECT_EQ(U(m.DiseaseNamesMessage(MarkContraindicated, codes)), "禁忌病名:本態性高血圧症,胃潰瘍,");
+  const DiseaseMaster* diseases = m.MastersInUse().Diseases;
+  EXPECT_EQ(U(DiseaseNamesMessage(RowMark::NotIndicated, codes, diseases)), "適応病名:腰痛症,");
+  EXPECT_EQ(U(DiseaseNamesMessage(RowMark::Contraindicated, codes, diseases)), "禁忌病名:本態性高血圧症,胃潰瘍,");
 }
 
 TEST_F(DetailLinesTest, MoreThanTenFlaggedDrugsAreKept) {
   std::string lines;
   for (int i = 0; i < 12; ++i) lines += "IY,21,1,610463147,1,10,1,\r\n";
   Form1Model& m = ShowLines(lines);
-  EXPECT_EQ(m.FFlaggedDrugs.size(), 12u);
-  m.StringGrid1.Row = 12;
-  m.ClickDetailRow();
-  EXPECT_EQ(Messages(), std::vector<std::string>{"適応病名:本態性高血圧症,"});
+  // Every row keeps its drug's diseases, the last as the first.
+  for (int row = 1; row <= 12; ++row) {
+    ui_.Messages.clear();
+    ASSERT_TRUE(m.SelectDetailRow(row));
+    m.ClickDetailRow();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"適応病名:本態性高血圧症,"}) << "row " << row;
+  }
 }
 
 TEST_F(DetailLinesTest, CommentLines) {
@@ -169,14 +177,14 @@ TEST_F(DetailLinesTest, CommentLines) {
   EXPECT_EQ(Cell1(3, 2), "前回実施日 １０月２０日");
   // Without text data the master's text shows.
   EXPECT_EQ(Cell1(3, 3), "特記事項");
-  EXPECT_EQ(Mark(3), MarkNone);
+  EXPECT_EQ(Mark(3), RowMark::None);
   EXPECT_EQ(Cell1(3, 4), "左急性");
-  EXPECT_EQ(Mark(4), MarkNone);
+  EXPECT_EQ(Mark(4), RowMark::None);
   EXPECT_EQ(Cell1(3, 5), "左9999");
-  EXPECT_EQ(Mark(5), MarkUncoded);
+  EXPECT_EQ(Mark(5), RowMark::Uncoded);
   EXPECT_EQ(Cell1(3, 6), "左の注記");
   EXPECT_EQ(NoCodeList(), "CO:２００１９９９９ 1001 山田　太郎\r\n");
-  EXPECT_EQ(m.FDetailRowCount, 7);
+  EXPECT_EQ(m.Snapshot().DetailRowCount, 7);
 }
 
 TEST_F(DetailLinesTest, CommentCodeInADetailLineContinuesOnTheNextRow) {
@@ -196,7 +204,7 @@ TEST_F(DetailLinesTest, CommentCodeInADetailLineContinuesOnTheNextRow) {
   EXPECT_EQ(Cell1(0, 4), "CO");
   EXPECT_EQ(Cell1(3, 4), "10");
   EXPECT_EQ(Cell1(3, 5), "初診料");
-  EXPECT_EQ(m.FDetailRowCount, 6);
+  EXPECT_EQ(m.Snapshot().DetailRowCount, 6);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(DrugAmountsTest, UncodedDrugsNameTheirOwnReceiptAndAreListedPerPass) {
   Form1Model& m = Open(Iy(kUnknown, "1", "1") +  // before any RE line
                        Re(1, "1001", "一郎") + Iy(kGeneric, "1", "1") + Re(2, "1002", "二郎") + Iy(kBrand, "1", "1") +
                        Re(3, "1003", "三郎") + Iy(kGeneric, "1", "1") + Iy("698888888", "1", "1"));
-  ASSERT_EQ(m.FCurrentReceipt, 0);
+  ASSERT_EQ(m.Snapshot().CurrentReceipt, 0);
   const std::string onShow = NoCodeList();  // what showing receipt 0 listed
   EXPECT_EQ(onShow, "");
   const std::string pass = "IY:699999999  \r\nIY:698888888 1003 三郎\r\n";
@@ -127,7 +127,7 @@ TEST_F(DrugAmountsTest, NumberThatIsNotOneEndsThePassAndKeepsTheBoxes) {
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.Line);
     Form1Model& m = Open(Re(1, "1001", "山田　太郎") + Iy(kGeneric, "1", "1") + b.Line);
-    m.Edit(20) = m.Edit(22) = m.Edit(23) = "old";
+    for (int b : {box::GenericRatio, box::DrugLines, box::CutOffValue}) m.TypeInBox(b, "old");
     RunBoth();
     // The pass stops at the bad line and names it.
     const std::string located = std::string("jcsvs.uke 3行目: ") + b.Message;
@@ -146,7 +146,7 @@ TEST_F(DrugAmountsTest, NoClaimFileOpenGivesZeroTotalsWithoutError) {
   EXPECT_EQ(Edit(20), "後発0有後先発0率-%");
   EXPECT_EQ(Edit(22), "薬剤総数0");
   EXPECT_EQ(Edit(23), "後発+有後先発0全薬0率-%");
-  EXPECT_EQ(m.FReceiptCount, 0);
+  EXPECT_EQ(m.Snapshot().ReceiptCount, 0);
 }
 
 TEST(PercentText, TruncatesTowardZeroAndHandlesWideProducts) {

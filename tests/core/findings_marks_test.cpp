@@ -34,51 +34,51 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
   Tally tally;
   RecordingUi ui;
   Form1Model m(ui, ui);
-  m.CurrentFolder = folder;
+  m.SetCurrentFolder(folder);
   m.FormCreate(ToSjis(claim));
   EXPECT_TRUE(ui.Messages.empty()) << claim;
-  const Masters masters = MastersOf(m);
+  const Masters masters = m.MastersInUse();
   ClaimFile file;
   EXPECT_TRUE(file.OpenIndexed(m.ReceiptFilePath()));
-  EXPECT_EQ(file.ReceiptCount(), m.FReceiptCount) << claim;
+  EXPECT_EQ(file.ReceiptCount(), m.Snapshot().ReceiptCount) << claim;
   Receipt receipt;
-  for (int n = 0; n < m.FReceiptCount; ++n) {
+  for (int n = 0; n < m.Snapshot().ReceiptCount; ++n) {
     SCOPED_TRACE(claim + " receipt " + std::to_string(n));
-    m.ShowReceipt(n);
+    m.ShowReceiptAt(n, 0, 0);
+    const Form1Snapshot shown = m.Snapshot();
     file.Read(n, receipt);
     const std::vector<Finding> findings = CheckReceipt(receipt, masters);
     ++tally.receipts;
 
-    std::vector<std::int32_t> detailMarks(static_cast<std::size_t>(m.FDetailRowCount), MarkNone);
-    std::vector<std::int32_t> diseaseMarks(receipt.SY().size() + 1, 0);
-    std::vector<std::int32_t> totalsMarks(static_cast<std::size_t>(m.StringGrid2.RowCount()), MarkNone);
+    std::vector<RowMark> detailMarks(static_cast<std::size_t>(shown.DetailRowCount), RowMark::None);
+    std::vector<RowMark> diseaseMarks(receipt.SY().size() + 1, RowMark::None);
+    std::vector<RowMark> totalsMarks(static_cast<std::size_t>(shown.TotalsGrid.RowCount()), RowMark::None);
     std::map<int, const Finding*> drugRows;
     for (const Finding& f : findings) {
       ++tally.findings[f.Kind];
       const auto row = static_cast<std::size_t>(f.Row);
       switch (f.Kind) {
-        case FindingKind::UnknownCode: detailMarks.at(row) = MarkUncoded; break;
-        case FindingKind::NotIndicated: detailMarks.at(row) = MarkNotIndicated; drugRows[f.Row] = &f; break;
-        case FindingKind::Contraindicated: detailMarks.at(row) = MarkContraindicated; drugRows[f.Row] = &f; break;
-        case FindingKind::UnknownDisease: diseaseMarks.at(row) = 1; break;
+        case FindingKind::UnknownCode: detailMarks.at(row) = RowMark::Uncoded; break;
+        case FindingKind::NotIndicated: detailMarks.at(row) = RowMark::NotIndicated; drugRows[f.Row] = &f; break;
+        case FindingKind::Contraindicated: detailMarks.at(row) = RowMark::Contraindicated; drugRows[f.Row] = &f; break;
+        case FindingKind::UnknownDisease: diseaseMarks.at(row) = RowMark::Uncoded; break;
         case FindingKind::DayCount: break;  // compared with the day view below
         case FindingKind::PointsTotal:
-          if (row < totalsMarks.size()) totalsMarks[row] = MarkUncoded;  // a row the grid has
+          if (row < totalsMarks.size()) totalsMarks[row] = RowMark::Uncoded;  // a row the grid has
           break;
       }
     }
-    const std::vector<std::int32_t> shownDetail(m.FDetailRowMarks.begin(),
-                                                m.FDetailRowMarks.begin() + m.FDetailRowCount);
+    const std::vector<RowMark> shownDetail(shown.DetailMarks.begin(), shown.DetailMarks.begin() + shown.DetailRowCount);
     EXPECT_EQ(shownDetail, detailMarks);
-    const std::vector<std::int32_t> shownDisease(m.FDiseaseRowMarks.begin(),
-                                                 m.FDiseaseRowMarks.begin() + static_cast<std::ptrdiff_t>(diseaseMarks.size()));
+    const std::vector<RowMark> shownDisease(shown.DiseaseMarks.begin(),
+                                            shown.DiseaseMarks.begin() + static_cast<std::ptrdiff_t>(diseaseMarks.size()));
     EXPECT_EQ(shownDisease, diseaseMarks);
-    EXPECT_EQ(m.FTotalsRowMarks, totalsMarks);
+    EXPECT_EQ(shown.TotalsMarks, totalsMarks);
 
     // A click on each coloured drug row names the finding's diseases.
     for (const auto& [row, f] : drugRows) {
       ui.Messages.clear();
-      m.StringGrid1.Row = row;
+      EXPECT_TRUE(m.SelectDetailRow(row));
       m.ClickDetailRow();
       std::string expected = ToSjis(f->Kind == FindingKind::Contraindicated ? "禁忌病名:" : "適応病名:");
       for (const std::string& name : DiseaseNamesOf(f->Kind, f->DiseaseCodes, masters.Diseases)) expected += name + ",";
@@ -91,12 +91,13 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
 
     // The day view marks the rows whose day counts do not add up: the
     // day-count findings.
-    std::vector<std::int32_t> dayMarks(static_cast<std::size_t>(m.FDetailRowCount), MarkNone);
+    std::vector<RowMark> dayMarks(static_cast<std::size_t>(shown.DetailRowCount), RowMark::None);
     for (const Finding& f : findings)
-      if (f.Kind == FindingKind::DayCount) dayMarks.at(static_cast<std::size_t>(f.Row)) = MarkUncoded;
+      if (f.Kind == FindingKind::DayCount) dayMarks.at(static_cast<std::size_t>(f.Row)) = RowMark::Uncoded;
     m.ToggleDayView();
-    EXPECT_TRUE(m.FDayViewShown);
-    const std::vector<std::int32_t> dayShown(m.FDetailRowMarks.begin(), m.FDetailRowMarks.begin() + m.FDetailRowCount);
+    const Form1Snapshot day = m.Snapshot();
+    EXPECT_TRUE(day.DayViewShown);
+    const std::vector<RowMark> dayShown(day.DetailMarks.begin(), day.DetailMarks.begin() + day.DetailRowCount);
     EXPECT_EQ(dayShown, dayMarks);
     EXPECT_TRUE(ui.Messages.empty());
     ui.Messages.clear();

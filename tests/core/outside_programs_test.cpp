@@ -34,16 +34,14 @@ class EarlierMonthsTest : public ClinicTest {
   }
   void TearDown() override { UnsetEnv("QUILLET_DRIVE_C"); }
 
-  // A model showing a receipt of treatment month (year, month) for chart number 1234.
-  Form1Model& Showing(int year, int month, const std::string& editor = kHidemaru) {
-    Form1Model& m = Start("");
-    m.FEditorPath = editor;
-    m.FChartNumber = "1234";
-    m.FTreatmentYear = year;
-    m.FTreatmentMonth = month;
-    m.FPreviousYear = month == 1 ? year - 1 : year;
-    m.FPreviousMonth = month == 1 ? 12 : month - 1;
-    return m;
+  // A model showing a receipt of treatment month (year, month of 20yy) for
+  // the chart number (UTF-8), with the editor in kvz.ini.
+  Form1Model& Showing(int year, int month, const std::string& editor = kHidemaru, const std::string& chart = "1234") {
+    clinic_.Settings("work/", editor);
+    const std::string yearMonth = std::to_string(200000 + year * 100 + month);
+    clinic_.Claim("IR,1,13,1,1234567,,テスト医院," + yearMonth + ",00,\r\n"
+                  "RE,1,1112," + yearMonth + ",山田　太郎,1,19600101,70,,,,,," + chart + ",\r\n");
+    return Start();
   }
   void WritePatientFile(const std::string& below, const std::string& utf8) {
     clinic_.File("c/" + below, utf8);
@@ -53,7 +51,7 @@ class EarlierMonthsTest : public ClinicTest {
     EXPECT_EQ(ui_.Launches.size(), 1u);
     if (ui_.Launches.size() != 1) return {};
     EXPECT_FALSE(ui_.Launches[0].Wait);
-    EXPECT_EQ(ui_.Launches[0].Program, model_->FEditorPath);
+    EXPECT_EQ(ui_.Launches[0].Program, model_->Snapshot().EditorPath);
     return ui_.Launches[0].Arguments;
   }
 };
@@ -118,8 +116,7 @@ TEST_F(EarlierMonthsTest, ValuesFromFilesNeverLeaveThePatientFolders) {
   for (const char* chart : {"..\\..\\x\\secret.txt", "..", "", "12 34", "12\"x", "A/B", "12%PATH%", "1\t2",
                             "１２　３"}) {
     for (int button : {6, 12, 13}) {
-      Form1Model& m = Showing(24, 1);
-      m.FChartNumber = S(chart);
+      Form1Model& m = Showing(24, 1, kHidemaru, chart);
       WritePatientFile("2401/1/1234", "(2312\\5\\5678)\r\n");
       m.ClickButton(button);
       EXPECT_TRUE(ui_.Launches.empty()) << chart << " Button" << button;
@@ -166,8 +163,7 @@ TEST_F(EarlierMonthsTest, Button6OpensTheTreatmentMonthWithItsWindowOptions) {
   m.OpenTreatmentMonthFile();
   EXPECT_EQ(OnlyLaunch(), (Args{"/sw,*", "/(200,10,800,800)", "c:\\2304\\1\\1234"}));
   // The folder of a chart number starting with a letter is that letter.
-  Form1Model& n = Showing(23, 12, "/usr/bin/mousepad");
-  n.FChartNumber = "A0012";
+  Form1Model& n = Showing(23, 12, "/usr/bin/mousepad", "A0012");
   n.FormKeyPress('a');
   EXPECT_EQ(OnlyLaunch(), (Args{"--encoding=SHIFT_JIS", "c:\\2312\\A\\A0012"}));
   EXPECT_TRUE(Messages().empty());
@@ -225,10 +221,10 @@ TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
       {"mousepad", {"--encoding=SHIFT_JIS", "--line=5", "work/jcsvs.uke"}},
   };
   for (const Case& c : cases) {
+    clinic_.Settings("work/", c.editor);
     Form1Model& m = Start();
-    m.FEditorPath = c.editor;
     m.FormKeyPress('x');
-    ASSERT_EQ(m.FCurrentReceipt, 1);
+    ASSERT_EQ(m.Snapshot().CurrentReceipt, 1);
     m.FormKeyPress('f');
     ASSERT_EQ(ui_.Launches.size(), 1u) << c.editor;
     EXPECT_EQ(ui_.Launches[0].Program, c.editor);
@@ -238,15 +234,15 @@ TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
   }
   // Unknown or lower-case names start nothing.
   for (const char* editor : {"notepad.exe", "hidemaru.exe"}) {
+    clinic_.Settings("work/", editor);
     Form1Model& m = Start();
-    m.FEditorPath = editor;
     m.OpenClaimFileInEditor();
     EXPECT_TRUE(ui_.Launches.empty()) << editor;
     EXPECT_EQ(Messages(), std::vector<std::string>{"プログラムは実行できません"});
   }
   // No claim file: line 0 and the empty name, nothing tested beforehand.
+  clinic_.Settings("work/", kHidemaru);
   Form1Model& m = Start("");
-  m.FEditorPath = kHidemaru;
   m.OpenClaimFileInEditor();
   ASSERT_EQ(ui_.Launches.size(), 1u);
   EXPECT_EQ(ui_.Launches[0].Arguments, (Args{"/j0", ""}));
@@ -256,9 +252,9 @@ TEST_F(ClinicTest, EditorButtonsCloseThePrescriptionWindow) {
   clinic_.Standard();
   for (int button : {5, 6, 12, 13}) {
     Form1Model& m = Start("");
-    m.Form2.Visible = true;
+    m.PrescriptionWindow().Show();
     m.ClickButton(button);
-    EXPECT_FALSE(m.Form2.Visible) << button;
+    EXPECT_FALSE(m.Snapshot().Prescriptions.Visible) << button;
   }
 }
 
@@ -423,7 +419,7 @@ TEST_F(FolderImportTest, Button1ImportsFromTheChosenFolderAndACancelDoesNothing)
   WriteBytes(clinic_ / "src" / "jcsvs.uke", "s");
   WriteBytes(clinic_ / "work" / "jcsvkk.uke", "kept");
   Form1Model& m = Start("");
-  m.Form2.Visible = true;
+  m.PrescriptionWindow().Show();
   ui_.FolderAnswers = {std::nullopt, std::string(), ToSjis(Source())};
   m.FormKeyPress('r');  // cancel
   m.ImportClaimFolder();     // an empty answer is no folder either
@@ -436,7 +432,7 @@ TEST_F(FolderImportTest, Button1ImportsFromTheChosenFolderAndACancelDoesNothing)
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].rfind("1件コピーしました\n  jcsvs.uke\nコピーできません\n  ", 0), 0u) << Messages()[0];
   // The import leaves the prescription window alone.
-  EXPECT_TRUE(m.Form2.Visible);
+  EXPECT_TRUE(m.Snapshot().Prescriptions.Visible);
 }
 
 TEST(PatientMonthFile, PathRule) {

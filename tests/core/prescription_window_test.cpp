@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "masters/load_masters.hpp"
 #include "prescription/prescription_file.hpp"
 #include "clinic_fixture.hpp"
 
@@ -37,34 +40,47 @@ class PrescriptionWindow : public ClinicTest {
     clinic_.Standard();
     clinic_.DrugDiseasesByName(kDrugNames);
     Start("");
-    model_->FPatientName = S("青木 健一");
   }
   void TearDown() override { UnsetEnv("QUILLET_DRIVE_C"); }
+
+  std::string patient_ = S("青木 健一");
+  std::unique_ptr<DrugDiseaseTable> names_;
+  std::optional<Form2Model> window_;
 
   // Writes C:\kvz\work\Syoho<mmdd>.txt with the patient's body (and returns its CP932 path).
   std::string Prescription(const std::string& mmdd, const std::string& body, const std::string& patient = "青木 健一") {
     clinic_.File("c/kvz/work/Syoho" + mmdd + ".txt", "処方箋\r\n" + patient + "\r\n" + Header() + body + "&\r\n");
     return S("C:\\kvz\\work\\Syoho" + mmdd + ".txt");
   }
-  // Opens the window on the given files with the receipt's disease codes.
-  Form2Model& Open(const std::vector<std::string>& files, const std::vector<std::int32_t>& diseaseCodes) {
-    Form1Model& m = *model_;
-    for (std::size_t i = 0; i < 4; ++i) m.FPrescriptionFileNames[i] = i < files.size() ? files[i] : "";
-    m.FDiseaseCodes = diseaseCodes;
-    m.Form2 = Form2Model();
-    m.Form2.FormCreate(m);
-    return m.Form2;
+  // Opens a window on the given files with the receipt's disease codes, the
+  // patient's name and the clinic's drug-disease name table, as a check does.
+  const Form2Model& Open(const std::vector<std::string>& files, const std::vector<std::int32_t>& diseaseCodes) {
+    auto names = LoadDrugDiseaseTable({clinic_.Folder(), "work/"}, DrugDiseaseTable::Key::DrugName);
+    names_ = names ? std::move(names->Master) : nullptr;
+    PrescriptionRequest request;
+    for (std::size_t i = 0; i < files.size() && i < 4; ++i) request.FileNames[i] = files[i];
+    request.PatientName = patient_;
+    request.DiseaseCodes = diseaseCodes;
+    request.DrugsByName = names_.get();
+    request.Diseases = model_->MastersInUse().Diseases;
+    window_.emplace(request, ui_, 1);
+    return *window_;
   }
+  // The window Open made, else the one the main window's check made.
+  Form2Model& Window() { return window_ ? *window_ : model_->PrescriptionWindow(); }
+  PrescriptionSnapshot Shown() const { return window_ ? window_->Snapshot() : model_->Snapshot().Prescriptions; }
+  std::vector<int> Marks(int tab) const { return MarkNumbers(Shown().TabAt(tab).Marks); }
   std::vector<std::string> Items(int list) const {
     std::vector<std::string> out;
-    for (const auto& l : model_->Form2.List(list).Items) out.push_back(U(l));
+    const PrescriptionSnapshot shown = Shown();
+    for (const auto& l : shown.TabAt(list).Lines) out.push_back(U(l));
     return out;
   }
   // The message a click on item `item` of list `list` shows, "" for none.
   std::string Click(int list, int item) {
     const std::size_t before = ui_.Messages.size();
-    model_->Form2.List(list).ItemIndex = item;
-    model_->Form2.ListBoxClick(list);
+    Window().SelectLine(list, item);
+    Window().ListBoxClick(list);
     if (ui_.Messages.size() == before) return "";
     EXPECT_EQ(ui_.Messages.size(), before + 1);
     return U(ui_.Messages.back());
@@ -76,13 +92,15 @@ TEST_F(PrescriptionWindow, TabsInTheOrderThePatientWasFoundAfterTheMessagesOfThe
   const std::string other = Prescription("1002", "他人の薬\r\n", "柴田 恵");
   const std::string second = Prescription("1003", "レバミピド錠\r\n");
   const std::string third = Prescription("1004", "アムロジピン錠\r\n");
-  Form2Model& f = Open({missing, other, second, third}, {});
+  const Form2Model& f = Open({missing, other, second, third}, {});
   EXPECT_EQ(Messages(), (std::vector<std::string>{"C:\\kvz\\work\\Syoho1001.txtの処方ファイル不明です",
                                                   "C:\\kvz\\work\\Syoho1002.txtに青木 健一の処方ありません"}));
   EXPECT_EQ(Items(1), std::vector<std::string>{"レバミピド錠"});
   EXPECT_EQ(Items(2), std::vector<std::string>{"アムロジピン錠"});
   EXPECT_TRUE(Items(3).empty());
-  EXPECT_EQ((std::vector<bool>{f.TabVisible(1), f.TabVisible(2), f.TabVisible(3), f.TabVisible(4)}),
+  const PrescriptionSnapshot shown = f.Snapshot();
+  EXPECT_EQ((std::vector<bool>{shown.TabAt(1).Visible, shown.TabAt(2).Visible, shown.TabAt(3).Visible,
+                               shown.TabAt(4).Visible}),
             (std::vector<bool>{true, true, false, false}));
   EXPECT_EQ(U(Form2Model::Caption()), "表上ダブルクリックで閉じる");
   EXPECT_EQ(U(Form2Model::TabCaption(4)), "処方4");
@@ -90,11 +108,11 @@ TEST_F(PrescriptionWindow, TabsInTheOrderThePatientWasFoundAfterTheMessagesOfThe
 
 TEST_F(PrescriptionWindow, AnEmptyEntryEndsTheFilesAndNothingFoundLeavesTabOneEmpty) {
   const std::string first = Prescription("1003", "レバミピド錠\r\n");
-  Form2Model& f = Open({S("C:\\kvz\\work\\Syoho1001.txt"), "", first}, {});
+  const Form2Model& f = Open({S("C:\\kvz\\work\\Syoho1001.txt"), "", first}, {});
   EXPECT_EQ(Messages(), std::vector<std::string>{"C:\\kvz\\work\\Syoho1001.txtの処方ファイル不明です"});
   EXPECT_TRUE(Items(1).empty());
-  EXPECT_TRUE(f.TabVisible(1));
-  EXPECT_FALSE(f.TabVisible(2));
+  EXPECT_TRUE(f.Snapshot().TabAt(1).Visible);
+  EXPECT_FALSE(f.Snapshot().TabAt(2).Visible);
 }
 
 TEST_F(PrescriptionWindow, MarksOfEveryKindOfLine) {
@@ -109,11 +127,11 @@ TEST_F(PrescriptionWindow, MarksOfEveryKindOfLine) {
       "　　ロキソプロフェン 頓用\r\n"    // indented
       "\r\n";                            // empty: 0
   Open({Prescription("1006", body), Prescription("1007", body)}, {5319009});
-  const std::vector<std::int32_t> first = {0, 0, 3, 0, 0, 2, 1, 0, 0};
-  std::vector<std::int32_t> second = first;
+  const std::vector<int> first = {0, 0, 3, 0, 0, 2, 1, 0, 0};
+  std::vector<int> second = first;
   second[7] = 3;  // indented lines are looked up on tabs 2-4
-  EXPECT_EQ(model_->Form2.FLineMarks[0], first);
-  EXPECT_EQ(model_->Form2.FLineMarks[1], second);
+  EXPECT_EQ(Marks(1), first);
+  EXPECT_EQ(Marks(2), second);
 }
 
 TEST_F(PrescriptionWindow, WhichRowAndWhichDiseaseDecide) {
@@ -133,8 +151,8 @@ TEST_F(PrescriptionWindow, WhichRowAndWhichDiseaseDecide) {
   };
   for (const Case& c : cases) {
     Open({Prescription("1006", std::string(c.Line) + "\r\n")}, c.Diseases);
-    ASSERT_EQ(model_->Form2.FLineMarks[0].size(), 1u);
-    EXPECT_EQ(model_->Form2.FLineMarks[0][0], c.Mark) << c.Line << " " << c.Diseases.size();
+    ASSERT_EQ(Marks(1).size(), 1u);
+    EXPECT_EQ(Marks(1)[0], c.Mark) << c.Line << " " << c.Diseases.size();
   }
 }
 
@@ -142,9 +160,8 @@ TEST_F(PrescriptionWindow, DrugNamesAreFoundCharacterByCharacter) {
   // A table name "ア" (83 41) must not be found in "メA" (83 81 41): its bytes there straddle two characters.
   WriteBytes(clinic_ / "work" / "drdisy.csv", S("ア,8833421\r\n"));
   Start("");
-  model_->FPatientName = S("青木 健一");
   Open({Prescription("1006", "メA\r\nア\r\n")}, {});
-  EXPECT_EQ(model_->Form2.FLineMarks[0], (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(Marks(1), (std::vector<int>{1, 2}));
 }
 
 TEST_F(PrescriptionWindow, ClicksNameTheDiseasesOfMarkedLinesOnly) {
@@ -155,7 +172,7 @@ TEST_F(PrescriptionWindow, ClicksNameTheDiseasesOfMarkedLinesOnly) {
                      "ロキソプロフェン錠\r\n"
                      "ムコスタ錠\r\n")},
        {5319009});
-  ASSERT_EQ(model_->Form2.FLineMarks[0], (std::vector<std::int32_t>{0, 1, 2, 3, 2}));
+  ASSERT_EQ(Marks(1), (std::vector<int>{0, 1, 2, 3, 2}));
   EXPECT_EQ(Click(1, 0), "");
   EXPECT_EQ(Click(1, 1), "");
   EXPECT_EQ(Click(1, 2), "適応病名:本態性高血圧症,");
@@ -175,20 +192,20 @@ TEST_F(PrescriptionWindow, LongPrescriptionsKeepEveryMarkAndEveryRow) {
   std::string body;
   for (int i = 0; i < 30; ++i) body += (i % 2 ? "アムロジピン錠\r\n" : "ロキソプロフェン錠\r\n");
   Open({Prescription("1006", body), Prescription("1007", "レバミピド錠\r\n")}, {5319009});
-  ASSERT_EQ(model_->Form2.FLineMarks[0].size(), 30u);
-  for (int i = 0; i < 30; ++i) EXPECT_EQ(model_->Form2.LineMark(1, i), i % 2 ? 2 : 3) << i;
-  EXPECT_EQ(model_->Form2.FLineMarks[1], std::vector<std::int32_t>{0});  // other tabs untouched
-  EXPECT_EQ(model_->Form2.FMarkedDrugs.size(), 30u);
-  EXPECT_EQ(Click(1, 28), "禁忌病名:胃潰瘍,");
-  EXPECT_EQ(Click(1, 29), "適応病名:本態性高血圧症,");
+  ASSERT_EQ(Marks(1).size(), 30u);
+  for (int i = 0; i < 30; ++i)
+    EXPECT_EQ(Shown().LineMark(1, i), i % 2 ? RowMark::NotIndicated : RowMark::Contraindicated) << i;
+  EXPECT_EQ(Marks(2), std::vector<int>{0});  // other tabs untouched
+  // Every marked line keeps its own row.
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(Click(1, i), i % 2 ? "適応病名:本態性高血圧症," : "禁忌病名:胃潰瘍,") << i;
 }
 
 TEST_F(PrescriptionWindow, ADoubleClickClosesTheWindow) {
   Open({Prescription("1006", "レバミピド錠\r\n")}, {});
-  model_->Form2.Show();
-  model_->Form2.List(1).ItemIndex = 0;
-  model_->Form2.ListBoxDblClick(1);
-  EXPECT_FALSE(model_->Form2.Visible);
+  Window().Show();
+  Window().SelectLine(1, 0);
+  Window().ListBoxDblClick(1);
+  EXPECT_FALSE(Shown().Visible);
 }
 
 // ---- The check.
@@ -291,7 +308,7 @@ class PrescriptionCheck : public PrescriptionWindow {
   }
   std::vector<std::string> FileNames() const {
     std::vector<std::string> out;
-    for (const auto& n : model_->FPrescriptionFileNames) out.push_back(U(n));
+    for (const auto& n : model_->Snapshot().PrescriptionFileNames) out.push_back(U(n));
     return out;
   }
 };
@@ -301,23 +318,23 @@ TEST_F(PrescriptionCheck, OpensANewWindowOnTheFilesOfTheBilledDays) {
   Prescription("1024", "アムロジピン錠\r\n");
   Receipt(2, "3", {{3, "1"}, {10, "1"}, {24, "1"}});
   model_->FormKeyPress('b');
-  EXPECT_EQ(model_->FPatientName, S("青木 健一"));
+  EXPECT_EQ(model_->Snapshot().PatientName, S("青木 健一"));
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"C:\\kvz\\work\\Syoho1003.txt", "C:\\kvz\\work\\Syoho1010.txt",
                                                    "C:\\kvz\\work\\Syoho1024.txt", ""}));
   EXPECT_EQ(Messages(), std::vector<std::string>{"C:\\kvz\\work\\Syoho1010.txtの処方ファイル不明です"});
-  const Form2Model& f = model_->Form2;
+  const PrescriptionSnapshot f = model_->Snapshot().Prescriptions;
   EXPECT_TRUE(f.Visible);
   EXPECT_TRUE(f.Created);
   EXPECT_EQ(Items(1), std::vector<std::string>{"レバミピド錠"});
   EXPECT_EQ(Items(2), std::vector<std::string>{"アムロジピン錠"});
-  EXPECT_EQ(f.FLineMarks[1], std::vector<std::int32_t>{2});
-  EXPECT_FALSE(f.TabVisible(3));
+  EXPECT_EQ(MarkNumbers(f.TabAt(2).Marks), std::vector<int>{2});
+  EXPECT_FALSE(f.TabAt(3).Visible);
 
   // The next check closes this window and makes a new one.
   const std::int32_t generation = f.Generation;
   model_->CheckPrescriptions();
-  EXPECT_TRUE(model_->Form2.Visible);
-  EXPECT_EQ(model_->Form2.Generation, generation + 1);
+  EXPECT_TRUE(model_->Snapshot().Prescriptions.Visible);
+  EXPECT_EQ(model_->Snapshot().Prescriptions.Generation, generation + 1);
 }
 
 TEST_F(PrescriptionCheck, FeeOnTheFirstRowBilledTwiceOnOneDayGivesThatDaysFileOnce) {
@@ -334,11 +351,11 @@ TEST_F(PrescriptionCheck, WithoutAFeeRowOnlyTheOpenWindowCloses) {
   Receipt(1, "1", {{15, "1"}}, "RE,2,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\n" +
                                    SiLine("112007410", "1", {{15, "1"}}));
   model_->CheckPrescriptions();
-  ASSERT_TRUE(model_->Form2.Visible);
-  model_->ShowReceipt(1);  // a receipt without the fee
-  ASSERT_TRUE(model_->Form2.Visible);
+  ASSERT_TRUE(model_->Snapshot().Prescriptions.Visible);
+  model_->ShowNextReceipt();  // a receipt without the fee, the window left open
+  model_->PrescriptionWindow().Show();
   model_->CheckPrescriptions();
-  EXPECT_FALSE(model_->Form2.Visible);
+  EXPECT_FALSE(model_->Snapshot().Prescriptions.Visible);
   EXPECT_EQ(FileNames()[0], "C:\\kvz\\work\\Syoho1015.txt");  // kept from the check before
   EXPECT_TRUE(Messages().empty());
 }
@@ -349,8 +366,8 @@ TEST_F(PrescriptionCheck, AFeeCountThatIsNoNumberEndsTheCommandWithItsError) {
   ASSERT_EQ(Messages().size(), 1u);
   // The file and the line of the fee (after the RE and SY lines).
   EXPECT_EQ(Messages()[0], "jcsvs.uke 3行目: 'x' は有効な整数値ではありません");
-  EXPECT_FALSE(model_->Form2.Visible);
-  EXPECT_FALSE(model_->Form2.Created);
+  EXPECT_FALSE(model_->Snapshot().Prescriptions.Visible);
+  EXPECT_FALSE(model_->Snapshot().Prescriptions.Created);
 }
 
 TEST_F(PrescriptionCheck, EveryCommandButTheImportAndAGridClickClosesTheWindow) {
@@ -359,16 +376,16 @@ TEST_F(PrescriptionCheck, EveryCommandButTheImportAndAGridClickClosesTheWindow) 
   for (int b = 2; b <= 16; ++b) {
     Receipt(1, "1", {{15, "1"}});
     model_->CheckPrescriptions();
-    ASSERT_TRUE(model_->Form2.Visible);
+    ASSERT_TRUE(model_->Snapshot().Prescriptions.Visible);
     model_->ClickButton(b);
-    EXPECT_FALSE(model_->Form2.Visible) << "Button" << b;
+    EXPECT_FALSE(model_->Snapshot().Prescriptions.Visible) << "Button" << b;
   }
   Receipt(1, "1", {{15, "1"}});
   model_->CheckPrescriptions();
   ui_.FolderAnswers.push_back(std::nullopt);
   model_->ImportClaimFolder();
   model_->ClickDetailRow();
-  EXPECT_TRUE(model_->Form2.Visible);
+  EXPECT_TRUE(model_->Snapshot().Prescriptions.Visible);
 }
 
 }  // namespace

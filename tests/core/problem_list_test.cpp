@@ -40,7 +40,7 @@ class ProblemListTest : public ClinicTest {
         // 4: clean
         "RE,4,1112,202610,佐藤　花子,2,19700101,70,,,,,,A-77,\r\n");
     Form1Model& m = Start();
-    list_.RunNow(m.FReceiptFileName, m.ReceiptFilePath(), MastersOf(m));
+    list_.RunNow(m.Snapshot().ReceiptFileName, m.ReceiptFilePath(), m.MastersInUse());
   }
 
   std::vector<std::int32_t> VisibleWith(bool onlyWithProblems, const std::string& utf8Search) {
@@ -101,51 +101,52 @@ TEST_F(ProblemListTest, FilterAndSearch) {
 
 TEST_F(ProblemListTest, ChoosingAReceiptShowsItAtItsFirstConcernedRows) {
   Form1Model& m = *model_;
-  m.Form2.Visible = true;
+  m.PrescriptionWindow().Show();
   m.ToggleDayView();  // whatever the detail grid shows, the jump shows the receipt afresh
   ASSERT_TRUE(list_.ShowIn(m, 1));
-  EXPECT_EQ(m.FCurrentReceipt, 1);
-  EXPECT_EQ(m.FChartNumber, "1002");
-  EXPECT_EQ(m.StringGrid1.Row, 2);
-  EXPECT_EQ(m.StringGrid3.Row, 2);
-  EXPECT_FALSE(m.Form2.Visible);
-  EXPECT_FALSE(m.FDayViewShown);
-  EXPECT_EQ(m.FDetailRowMarks[2], MarkUncoded);
+  EXPECT_EQ(m.Snapshot().CurrentReceipt, 1);
+  EXPECT_EQ(m.Snapshot().ChartNumber, "1002");
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 2);
+  EXPECT_EQ(m.Snapshot().DiseaseGrid.Row, 2);
+  EXPECT_FALSE(m.Snapshot().Prescriptions.Visible);
+  EXPECT_FALSE(m.Snapshot().DayViewShown);
+  EXPECT_EQ(m.Snapshot().DetailMarks[2], RowMark::Uncoded);
 
   ASSERT_TRUE(list_.ShowIn(m, 2));
-  EXPECT_EQ(m.FCurrentReceipt, 2);
-  EXPECT_EQ(m.StringGrid1.Row, 2);
+  EXPECT_EQ(m.Snapshot().CurrentReceipt, 2);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 2);
   EXPECT_TRUE(Messages().empty());
 
   // Another claim file open in the main window: the list does not belong to it.
   clinic_.Claim("RE,1,1112,202610,別人,1,19600101,70,,,,,,9,\r\n", "jcsvk.uke");
   m.OpenNationalInsuranceFile();
-  ASSERT_EQ(m.FReceiptCount, 1);
+  ASSERT_EQ(m.Snapshot().ReceiptCount, 1);
   EXPECT_FALSE(list_.ShowIn(m, 0));
-  EXPECT_EQ(U(m.FChartNumber), "9");
+  EXPECT_EQ(U(m.Snapshot().ChartNumber), "9");
 }
 
 TEST_F(ProblemListTest, KeyPOpensTheList) {
   Form1Model& m = *model_;
-  m.Form2.Visible = true;
+  m.PrescriptionWindow().Show();
   m.FormKeyPress('p');
-  EXPECT_TRUE(m.ProblemListVisible);
-  EXPECT_FALSE(m.Form2.Visible);
-  m.ProblemListVisible = false;
+  EXPECT_TRUE(m.Snapshot().ProblemListVisible);
+  EXPECT_FALSE(m.Snapshot().Prescriptions.Visible);
+  m.ProblemListClosed();
+  EXPECT_FALSE(m.Snapshot().ProblemListVisible);
   EXPECT_TRUE(m.ClickButton(18));
-  EXPECT_TRUE(m.ProblemListVisible);
+  EXPECT_TRUE(m.Snapshot().ProblemListVisible);
 }
 
 TEST_F(ProblemListTest, AFileThatCannotBeReadSaysWhy) {
   ProblemListModel list;
-  list.RunNow("gone.uke", clinic_ / "gone.uke", MastersOf(*model_));
+  list.RunNow("gone.uke", clinic_ / "gone.uke", model_->MastersInUse());
   EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Failed);
   EXPECT_EQ(U(list.Error()), "ファイル不明です");
   EXPECT_TRUE(list.Receipts().empty());
 
   // A receipt number the index would refuse does not keep the check from running.
   clinic_.Claim("RE,1,1112,202610,a,1,19600101,70,,,,,,1,\r\nRE,2A,1112,202610,b,1,19600101,70,,,,,,2,\r\n", "bad.uke");
-  list.RunNow("bad.uke", clinic_ / "work" / "bad.uke", MastersOf(*model_));
+  list.RunNow("bad.uke", clinic_ / "work" / "bad.uke", model_->MastersInUse());
   EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Done);
   ASSERT_EQ(list.Receipts().size(), 2u);
   EXPECT_EQ(list.Receipts()[1].ReceiptNumber, "2A");
@@ -158,7 +159,7 @@ TEST_F(ProblemListTest, ACancelledCheckKeepsWhatItChecked) {
   std::atomic<bool> cancel{false};
   int visited = 0;
   CheckEveryReceipt(
-      file, MastersOf(*model_),
+      file, model_->MastersInUse(),
       [&](const Receipt&, const std::vector<Finding>&) {
         cancel = ++visited == 2;
         return true;
@@ -168,7 +169,7 @@ TEST_F(ProblemListTest, ACancelledCheckKeepsWhatItChecked) {
 
   // Cancelled at any moment, the list holds a prefix of the file's receipts.
   ProblemListModel list;
-  list.Start(model_->FReceiptFileName, model_->ReceiptFilePath(), MastersOf(*model_));
+  list.Start(model_->Snapshot().ReceiptFileName, model_->ReceiptFilePath(), model_->MastersInUse());
   list.Cancel();
   const auto state = list.CurrentState();
   EXPECT_TRUE(state == ProblemListModel::State::Cancelled || state == ProblemListModel::State::Done);

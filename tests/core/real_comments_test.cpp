@@ -79,12 +79,12 @@ TEST_P(RealCommentsTest, EveryCommentLineOfTheRealFileComposes) {
   for (const auto& row : NationalCommentRows()) masterText.emplace(row[22], row[6]);
 
   Form1Model m(ui_, ui_);
-  m.CurrentFolder = dir_.path();
+  m.SetCurrentFolder(dir_.path());
   m.FormCreate("work/claim.uke");
-  ASSERT_EQ(m.FReceiptCount, static_cast<std::int32_t>(receipts.size()));
-  ASSERT_NE(m.FCommentMaster, nullptr);
+  ASSERT_EQ(m.Snapshot().ReceiptCount, static_cast<std::int32_t>(receipts.size()));
+  ASSERT_NE(m.MastersInUse().Comments, nullptr);
   if (GetParam()) {
-    const CommentEntry* discharge = m.FCommentMaster->FindCommentEntryByCode("840000513");
+    const CommentEntry* discharge = m.MastersInUse().Comments->FindCommentEntryByCode("840000513");
     ASSERT_NE(discharge, nullptr);
     EXPECT_EQ(discharge->Pattern, 40);
     EXPECT_EQ(discharge->Embeddings.size(), 3u);
@@ -93,7 +93,7 @@ TEST_P(RealCommentsTest, EveryCommentLineOfTheRealFileComposes) {
   std::map<int, int> linesPerPattern, nationalPerPattern;
   for (std::size_t i = 0; i < receipts.size(); ++i) {
     if (i > 0) m.ShowNextReceipt();
-    ASSERT_EQ(m.FCurrentReceipt, static_cast<std::int32_t>(i));
+    ASSERT_EQ(m.Snapshot().CurrentReceipt, static_cast<std::int32_t>(i));
     int row = 0;
     for (const auto& line : receipts[i].Lines) {
       const std::string& kind = FieldOf(line, 1);
@@ -102,7 +102,7 @@ TEST_P(RealCommentsTest, EveryCommentLineOfTheRealFileComposes) {
       ++row;
       const std::string& code = FieldOf(line, 4);
       const std::string& data = FieldOf(line, 5);
-      const std::string shown = U(m.StringGrid1.Cell(3, row));
+      const std::string shown = U(m.Snapshot().DetailGrid.Cell(3, row));
       SCOPED_TRACE("receipt " + std::to_string(i) + " row " + std::to_string(row) + " code " + code + " data " +
                    U(data));
       const int pattern = NationalCommentPattern(code);

@@ -64,25 +64,25 @@ TEST(RealDataAnalyses, RatioCutOffAndUncodedDrugsMatchAnIndependentCount) {
 
   RecordingUi ui;
   Form1Model m(ui, ui);
-  m.CurrentFolder = dir.path();
+  m.SetCurrentFolder(dir.path());
   m.FormCreate("work/claim.uke");
-  ASSERT_EQ(m.FReceiptCount, 75);
+  ASSERT_EQ(m.Snapshot().ReceiptCount, 75);
   m.FormClose();
   const std::string onShow = ReadBytes(dir / "no_code.txt");  // what showing receipt 0 listed
 
   Form1Model again(ui, ui);
-  again.CurrentFolder = dir.path();
+  again.SetCurrentFolder(dir.path());
   again.FormCreate("work/claim.uke");
-  EXPECT_EQ(again.ScanDrugAmounts(), expected);
   again.ComputeGenericRatio();
   again.ComputeCutOffValue();
   EXPECT_TRUE(ui.Messages.empty()) << U(ui.Messages.front());
-  EXPECT_EQ(U(again.Edit(20)), U(GenericRatioText(expected)));
-  EXPECT_EQ(U(again.Edit(22)), "薬剤総数" + std::to_string(expected.drugLines));
-  EXPECT_EQ(U(again.Edit(23)), U(CutOffText(expected)));
+  const Form1Snapshot shown = again.Snapshot();
+  EXPECT_EQ(U(shown.Box(box::GenericRatio)), U(GenericRatioText(expected)));
+  EXPECT_EQ(U(shown.Box(box::DrugLines)), "薬剤総数" + std::to_string(expected.drugLines));
+  EXPECT_EQ(U(shown.Box(box::CutOffValue)), U(CutOffText(expected)));
   again.FormClose();
-  // Three passes: the direct one and one per button.
-  EXPECT_EQ(U(ReadBytes(dir / "no_code.txt")), U(onShow + uncoded + uncoded + uncoded));
+  // One pass per button, each listing every uncoded drug line.
+  EXPECT_EQ(U(ReadBytes(dir / "no_code.txt")), U(onShow + uncoded + uncoded));
 
   std::cout << "[ real data ] " << U(GenericRatioText(expected)) << " / " << U(CutOffText(expected)) << " / "
             << expected.drugLines << " IY lines, " << std::count(uncoded.begin(), uncoded.end(), '\n')

@@ -84,7 +84,7 @@ class RealDataTest : public ::testing::Test {
 
   Form1Model& Start(const std::string& argument) {
     model_ = std::make_unique<Form1Model>(ui_, ui_);
-    model_->CurrentFolder = dir_.path();
+    model_->SetCurrentFolder(dir_.path());
     model_->FormCreate(ToSjis(argument));
     return *model_;
   }
@@ -107,8 +107,8 @@ class RealDataTest : public ::testing::Test {
     const RealReceipt& receipt = (*receipts_)[index];
     const Form1Model& m = *model_;
     SCOPED_TRACE("receipt " + std::to_string(index) + " (RE line " + std::to_string(receipt.LineNumber) + ")");
-    ASSERT_EQ(m.FCurrentReceipt, static_cast<std::int32_t>(index));
-    EXPECT_EQ(m.FChartNumber, receipt.ChartNumber);
+    ASSERT_EQ(m.Snapshot().CurrentReceipt, static_cast<std::int32_t>(index));
+    EXPECT_EQ(m.Snapshot().ChartNumber, receipt.ChartNumber);
 
     int diseaseRow = 0;
     int detailRow = 0;
@@ -123,26 +123,26 @@ class RealDataTest : public ::testing::Test {
         CheckDetailRow(line, detailRow);
       } else if (kind == "CO") {
         ++detailRow;
-        ASSERT_LT(detailRow, m.StringGrid1.RowCount());
-        EXPECT_EQ(m.StringGrid1.Cell(0, detailRow), "CO");
+        ASSERT_LT(detailRow, m.Snapshot().DetailGrid.RowCount());
+        EXPECT_EQ(m.Snapshot().DetailGrid.Cell(0, detailRow), "CO");
         const bool known = reference_->HasComment(FieldOf(line, 4));
-        EXPECT_EQ(m.FDetailRowMarks[static_cast<std::size_t>(detailRow)], known ? MarkNone : MarkUncoded)
+        EXPECT_EQ(m.Snapshot().DetailMarks[static_cast<std::size_t>(detailRow)], known ? RowMark::None : RowMark::Uncoded)
             << "comment code " << FieldOf(line, 4) << " on row " << detailRow;
       }
     }
     // Nothing from an earlier receipt stays below the receipt's own rows.
-    EXPECT_EQ(m.FDetailRowCount, detailRow + 1);
-    if (diseaseRow + 1 < m.StringGrid3.RowCount()) {
-      EXPECT_EQ(m.StringGrid3.Cell(1, diseaseRow + 1), "");
+    EXPECT_EQ(m.Snapshot().DetailRowCount, detailRow + 1);
+    if (diseaseRow + 1 < m.Snapshot().DiseaseGrid.RowCount()) {
+      EXPECT_EQ(m.Snapshot().DiseaseGrid.Cell(1, diseaseRow + 1), "");
     }
-    if (detailRow + 1 < m.StringGrid1.RowCount()) {
-      EXPECT_EQ(m.StringGrid1.Cell(0, detailRow + 1), "");
+    if (detailRow + 1 < m.Snapshot().DetailGrid.RowCount()) {
+      EXPECT_EQ(m.Snapshot().DetailGrid.Cell(0, detailRow + 1), "");
     }
   }
 
   void CheckDiseaseRow(const std::vector<std::string>& line, int row, int& unknownDiseaseCodes) {
     const Form1Model& m = *model_;
-    ASSERT_LT(row, m.StringGrid3.RowCount());
+    ASSERT_LT(row, m.Snapshot().DiseaseGrid.RowCount());
     const std::string& code = FieldOf(line, 2);
     const std::string& modifiers = FieldOf(line, 5);
     const std::string& text = FieldOf(line, 6);
@@ -162,29 +162,30 @@ class RealDataTest : public ::testing::Test {
       }
     }
     if (!text.empty()) expected = S("(非コード)") + text;
-    EXPECT_EQ(U(m.StringGrid3.Cell(1, row)), U(expected)) << "disease code " << code << " modifiers " << modifiers;
-    EXPECT_EQ(m.FDiseaseRowMarks[static_cast<std::size_t>(row)], allKnown ? 0 : 1) << "disease code " << code;
+    EXPECT_EQ(U(m.Snapshot().DiseaseGrid.Cell(1, row)), U(expected)) << "disease code " << code << " modifiers " << modifiers;
+    EXPECT_EQ(m.Snapshot().DiseaseMarks[static_cast<std::size_t>(row)], allKnown ? RowMark::None : RowMark::Uncoded) << "disease code " << code;
     if (name != nullptr) {
-      EXPECT_NE(std::find(m.FDiseaseCodes.begin(), m.FDiseaseCodes.end(), std::stoi(code)), m.FDiseaseCodes.end())
+      const std::vector<std::int32_t> codes = m.Snapshot().DiseaseCodes;
+      EXPECT_NE(std::find(codes.begin(), codes.end(), std::stoi(code)), codes.end())
           << "disease code " << code << " missing from FDiseaseCodes";
     }
   }
 
   void CheckDetailRow(const std::vector<std::string>& line, int row) {
     const Form1Model& m = *model_;
-    ASSERT_LT(row, m.StringGrid1.RowCount());
+    ASSERT_LT(row, m.Snapshot().DetailGrid.RowCount());
     const std::string& kind = FieldOf(line, 1);
     const std::string& code = FieldOf(line, 4);
-    EXPECT_EQ(m.StringGrid1.Cell(0, row), kind);
+    EXPECT_EQ(m.Snapshot().DetailGrid.Cell(0, row), kind);
     const std::string* name = reference_->ItemName(code);
     // The national data hold no indications, so a known drug gets no mark.
-    EXPECT_EQ(m.FDetailRowMarks[static_cast<std::size_t>(row)], name ? MarkNone : MarkUncoded)
+    EXPECT_EQ(m.Snapshot().DetailMarks[static_cast<std::size_t>(row)], name ? RowMark::None : RowMark::Uncoded)
         << kind << " code " << code << " on row " << row;
-    EXPECT_EQ(U(m.StringGrid1.Cell(3, row)), U(name ? YakColumnName(*name) : code)) << kind << " code " << code;
+    EXPECT_EQ(U(m.Snapshot().DetailGrid.Cell(3, row)), U(name ? YakColumnName(*name) : code)) << kind << " code " << code;
     const std::string& quantity = FieldOf(line, 5);
     if (kind == "IY" && name != nullptr && !quantity.empty()) {
       const std::string unit = UnitName(UnitCodeFor(*reference_->ItemUnitText(code)));
-      EXPECT_EQ(U(m.StringGrid1.Cell(4, row)), U(quantity + unit)) << "quantity of " << code;
+      EXPECT_EQ(U(m.Snapshot().DetailGrid.Cell(4, row)), U(quantity + unit)) << "quantity of " << code;
     }
   }
 
@@ -203,14 +204,14 @@ TEST_F(RealDataTest, NationalMastersLoadWholeWithTheirNamesAndUnits) {
   Form1Model& m = Start("");
   EXPECT_EQ(Messages(), "");
   // One row per national row: the loaders keep every one of them.
-  EXPECT_EQ(m.FDrugCount(), static_cast<std::int32_t>(reference_->ItemCount()));
-  EXPECT_EQ(m.FDiseaseNameCount(), static_cast<std::int32_t>(reference_->DiseaseCount()));
-  EXPECT_EQ(m.FDiseaseMasterCount(),
+  EXPECT_EQ(m.MastersInUse().Drugs->Count(), static_cast<std::int32_t>(reference_->ItemCount()));
+  EXPECT_EQ(m.MastersInUse().Diseases->NameCount(), static_cast<std::int32_t>(reference_->DiseaseCount()));
+  EXPECT_EQ(m.MastersInUse().Diseases->Count(),
             static_cast<std::int32_t>(reference_->DiseaseCount() + reference_->ModifierCount()));
-  EXPECT_EQ(m.FCommentCount(), static_cast<std::int32_t>(reference_->CommentCount() + 1));  // with the heading
-  ASSERT_NE(m.FDrugMaster, nullptr);
-  ASSERT_NE(m.FDiseaseMaster, nullptr);
-  ASSERT_NE(m.FCommentMaster, nullptr);
+  EXPECT_EQ(m.MastersInUse().Comments->Count(), static_cast<std::int32_t>(reference_->CommentCount() + 1));  // with the heading
+  ASSERT_NE(m.MastersInUse().Drugs, nullptr);
+  ASSERT_NE(m.MastersInUse().Diseases, nullptr);
+  ASSERT_NE(m.MastersInUse().Comments, nullptr);
 
   // Every code is found with its name; collect mismatches so that a fault
   // shows a few examples instead of thousands of lines.
@@ -223,7 +224,7 @@ TEST_F(RealDataTest, NationalMastersLoadWholeWithTheirNamesAndUnits) {
   // Whether the very last row is searched is the loader's own choice; leave it out.
   for (std::size_t i = 0; i + 1 < items.size(); ++i) {
     const std::string& code = items[i];
-    const DrugEntry* row = m.FDrugMaster->FindDrugByCode(code);
+    const DrugEntry* row = m.MastersInUse().Drugs->FindDrugByCode(code);
     const std::string expectedName = YakColumnName(*reference_->ItemName(code));
     const int expectedUnit = UnitCodeFor(*reference_->ItemUnitText(code));
     if (row == nullptr || row->Name != expectedName || row->UnitCode != expectedUnit || row->GenericCategory != 0) {
@@ -232,21 +233,21 @@ TEST_F(RealDataTest, NationalMastersLoadWholeWithTheirNamesAndUnits) {
     }
   }
   for (const std::string& code : reference_->DiseaseCodes()) {
-    const std::string* name = m.FDiseaseMaster->FindDiseaseByCode(code);
+    const std::string* name = m.MastersInUse().Diseases->FindDiseaseByCode(code);
     if (name == nullptr || *name != DiagColumnName(*reference_->DiseaseName(code))) {
       ++mismatches;
       note("disease " + code + (name ? " name " + *name : " not found"));
     }
   }
   for (const std::string& code : reference_->ModifierCodes()) {
-    const std::string* name = m.FDiseaseMaster->FindModifierByCode(code);
+    const std::string* name = m.MastersInUse().Diseases->FindModifierByCode(code);
     if (name == nullptr || *name != DiagColumnName(*reference_->ModifierName(code))) {
       ++mismatches;
       note("modifier " + code + (name ? " name " + *name : " not found"));
     }
   }
   for (const std::string& code : reference_->CommentCodes()) {
-    if (m.FCommentMaster->FindCommentByCode(code) == nullptr) {
+    if (m.MastersInUse().Comments->FindCommentByCode(code) == nullptr) {
       ++mismatches;
       note("comment " + code + " not found");
     }
@@ -260,9 +261,9 @@ TEST_F(RealDataTest, IndexHoldsEveryReceiptAtItsLine) {
   Form1Model& m = Start("work/claim.uke");
   EXPECT_EQ(Messages(), "");
   ASSERT_EQ(receipts_->size(), 75u);  // as the data's README states
-  ASSERT_EQ(m.FReceiptCount, 75);
+  ASSERT_EQ(m.Snapshot().ReceiptCount, 75);
   for (std::size_t i = 0; i < receipts_->size(); ++i) {
-    const ReceiptIndexEntry& entry = m.FReceiptIndex[i];
+    const ReceiptIndexEntry& entry = m.Index()[i];
     const RealReceipt& receipt = (*receipts_)[i];
     EXPECT_EQ(entry.LineNumber, receipt.LineNumber) << "receipt " << i;
     EXPECT_EQ(entry.ReceiptNumber, std::stoi(receipt.ReceiptNumber)) << "receipt " << i;
@@ -292,7 +293,7 @@ TEST_F(RealDataTest, PointsTotalsAddUpUntilOneIsChanged) {
     return o;
   };
   Form1Model& m = Start("work/claim.uke");
-  const Masters masters = MastersOf(m);
+  const Masters masters = m.MastersInUse();
   const Outcome real = checkFile(masters);
   EXPECT_EQ(real.ho, 69u);
   EXPECT_EQ(real.ko, 71u);
@@ -318,18 +319,18 @@ TEST_F(RealDataTest, PointsTotalsAddUpUntilOneIsChanged) {
   std::cout << "[ real data ] " << real.ho << " HO and " << real.ko << " KO totals add up; changed: line " << f.Line
             << " claims " << f.Claimed << ", its lines " << f.Computed << "\n";
 
-  m.ShowReceipt(2);
-  EXPECT_EQ(m.StringGrid2.Cell(2, 1), "14322");
-  EXPECT_EQ(m.FTotalsRowMarks, (std::vector<std::int32_t>{0, MarkUncoded, 0, 0}));
-  EXPECT_EQ(U(m.FTotalsRowTips[1]), "明細の合計 14321点");
-  m.ShowReceipt(0);  // HO and KO both add up
-  EXPECT_EQ(m.FTotalsRowMarks, (std::vector<std::int32_t>{0, 0, 0, 0}));
-  EXPECT_EQ(m.FTotalsRowTips, std::vector<std::string>(4));
+  m.ShowReceiptAt(2, 0, 0);
+  EXPECT_EQ(m.Snapshot().TotalsGrid.Cell(2, 1), "14322");
+  EXPECT_EQ(MarkNumbers(m.Snapshot().TotalsMarks), (std::vector<int>{0, 1, 0, 0}));
+  EXPECT_EQ(U(m.Snapshot().TotalsTips[1]), "明細の合計 14321点");
+  m.ShowReceiptAt(0, 0, 0);  // HO and KO both add up
+  EXPECT_EQ(MarkNumbers(m.Snapshot().TotalsMarks), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(m.Snapshot().TotalsTips, std::vector<std::string>(4));
 }
 
 TEST_F(RealDataTest, EveryReceiptShowsMasterNamesAndListsUnknownCodesOnce) {
   Form1Model& m = Start("work/claim.uke");
-  ASSERT_EQ(m.FReceiptCount, 75);
+  ASSERT_EQ(m.Snapshot().ReceiptCount, 75);
   ASSERT_EQ(receipts_->size(), 75u);
 
   int unknownDiseaseCodes = 0;
@@ -361,7 +362,7 @@ TEST_F(RealDataTest, EveryReceiptShowsMasterNamesAndListsUnknownCodesOnce) {
 
 TEST_F(RealDataTest, ReceiptShownTwiceListsItsUnknownCodesTwice) {
   Form1Model& m = Start("work/claim.uke");
-  ASSERT_EQ(m.FReceiptCount, 75);
+  ASSERT_EQ(m.Snapshot().ReceiptCount, 75);
   // The first receipt after receipt 0 with more than one uncoded item.
   std::size_t chosen = 0;
   for (std::size_t i = 1; i < receipts_->size() && chosen == 0; ++i) {
@@ -369,8 +370,8 @@ TEST_F(RealDataTest, ReceiptShownTwiceListsItsUnknownCodesTwice) {
   }
   ASSERT_NE(chosen, 0u) << "no receipt with several uncoded items";
 
-  m.ShowReceipt(static_cast<int>(chosen));
-  m.ShowReceipt(static_cast<int>(chosen));
+  m.ShowReceiptAt(static_cast<int>(chosen), 0, 0);
+  m.ShowReceiptAt(static_cast<int>(chosen), 0, 0);
   int unknownDiseaseCodes = 0;
   CheckReceiptOnShow(chosen, unknownDiseaseCodes);
   EXPECT_EQ(Messages(), "");
@@ -384,12 +385,12 @@ TEST_F(RealDataTest, ReceiptShownTwiceListsItsUnknownCodesTwice) {
 
 TEST_F(RealDataTest, IndexingAgainEmptiesTheList) {
   Form1Model& m = Start("work/claim.uke");
-  for (int i = 1; i < m.FReceiptCount; ++i) m.ShowReceipt(i);
+  for (int i = 1; i < m.Snapshot().ReceiptCount; ++i) m.ShowReceiptAt(i, 0, 0);
   // The jcsvs.uke button indexes the working folder's file afresh.
   fs::copy_file(dir_ / "work" / "claim.uke", dir_ / "work" / "jcsvs.uke");
   m.OpenSocialInsuranceFile();
   EXPECT_EQ(Messages(), "");
-  ASSERT_EQ(m.FReceiptCount, 75);
+  ASSERT_EQ(m.Snapshot().ReceiptCount, 75);
   EXPECT_EQ(Utf8Lines(CloseAndReadNoCode()), Utf8Lines(ExpectedNoCodeLines((*receipts_)[0], *reference_)));
 }
 

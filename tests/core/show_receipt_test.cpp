@@ -27,11 +27,11 @@ TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
   EXPECT_EQ(Edit(18), "70");
   EXPECT_EQ(Edit(14), "特記");
   EXPECT_EQ(Edit(4), " 0042");
-  EXPECT_EQ(m.FChartNumber, "0042");
-  EXPECT_EQ(m.FTreatmentYear, 24);
-  EXPECT_EQ(m.FTreatmentMonth, 1);
-  EXPECT_EQ(m.FPreviousYear, 23);
-  EXPECT_EQ(m.FPreviousMonth, 12);
+  EXPECT_EQ(m.Snapshot().ChartNumber, "0042");
+  EXPECT_EQ(m.Snapshot().TreatmentYear, 24);
+  EXPECT_EQ(m.Snapshot().TreatmentMonth, 1);
+  EXPECT_EQ(m.Snapshot().PreviousYear, 23);
+  EXPECT_EQ(m.Snapshot().PreviousMonth, 12);
   EXPECT_EQ(Edit(8), "06123456");
   EXPECT_EQ(Edit(9), "記号");
   EXPECT_EQ(Edit(19), "番号");
@@ -41,14 +41,14 @@ TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
   EXPECT_EQ(Edit(13), "2222222");
   auto row = [&](int r) {
     std::vector<std::string> cells;
-    for (int c = 0; c < 4; ++c) cells.push_back(U(m.StringGrid2.Cell(c, r)));
+    for (int c = 0; c < 4; ++c) cells.push_back(U(m.Snapshot().TotalsGrid.Cell(c, r)));
     return cells;
   };
   EXPECT_EQ(row(1), (std::vector<std::string>{"保険", "2", "1200", "300"}));
   EXPECT_EQ(row(2), (std::vector<std::string>{"１", "2", "1200", "100"}));
   EXPECT_EQ(row(3), (std::vector<std::string>{"２", "1", "600", "50"}));
   // A third public expense gets a row of its own instead of being lost.
-  ASSERT_EQ(m.StringGrid2.RowCount(), 5);
+  ASSERT_EQ(m.Snapshot().TotalsGrid.RowCount(), 5);
   EXPECT_EQ(row(4), (std::vector<std::string>{"３", "1", "300", "0"}));
 
   // The next patient: nothing of the previous one stays; an unknown sex code
@@ -60,16 +60,16 @@ TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
   EXPECT_EQ(Edit(10), "");
   EXPECT_EQ(Edit(12), "");
   EXPECT_EQ(Edit(7), "2001年02月03日");
-  EXPECT_EQ(m.StringGrid2.RowCount(), 4);
+  EXPECT_EQ(m.Snapshot().TotalsGrid.RowCount(), 4);
   EXPECT_EQ(row(2), (std::vector<std::string>{"１", "", "", ""}));
-  EXPECT_EQ(m.FPreviousYear, 24);
-  EXPECT_EQ(m.FPreviousMonth, 11);
+  EXPECT_EQ(m.Snapshot().PreviousYear, 24);
+  EXPECT_EQ(m.Snapshot().PreviousMonth, 11);
   // A receipt whose RE line stops early keeps nothing of the patient before.
   m.ShowNextReceipt();
   EXPECT_EQ(Edit(5), " 短い");
   EXPECT_EQ(Edit(4), "");
-  EXPECT_EQ(m.FChartNumber, "");
-  EXPECT_EQ(m.FTreatmentMonth, 0);
+  EXPECT_EQ(m.Snapshot().ChartNumber, "");
+  EXPECT_EQ(m.Snapshot().TreatmentMonth, 0);
 }
 
 TEST_F(ShowReceiptTest, EraDatesBecomeWestern) {
@@ -79,9 +79,9 @@ TEST_F(ShowReceiptTest, EraDatesBecomeWestern) {
   Form1Model& m = Start();
   EXPECT_EQ(Edit(17), "2019年01月");
   EXPECT_EQ(Edit(7), "1975年03月15日");
-  EXPECT_EQ(m.FTreatmentYear, 19);
-  EXPECT_EQ(m.FTreatmentMonth, 1);
-  EXPECT_EQ(m.FPreviousYear, 18);
+  EXPECT_EQ(m.Snapshot().TreatmentYear, 19);
+  EXPECT_EQ(m.Snapshot().TreatmentMonth, 1);
+  EXPECT_EQ(m.Snapshot().PreviousYear, 18);
   EXPECT_EQ(Cell3(2, 1), "2019年05月01日");
   EXPECT_EQ(U(FormatYearMonth("2024")), "2024年月");
   EXPECT_EQ(U(FormatDate("19991231")), "1999年12月31日");
@@ -109,21 +109,21 @@ TEST_F(ShowReceiptTest, DiseaseRowsNamesModifiersOutcomesAndMarks) {
   EXPECT_EQ(Cell3(5, 2), "補足");
   // 6 bytes: the second group "20" is looked up as it is and not found.
   EXPECT_EQ(Cell3(1, 3), "腰痛症,急性");
-  EXPECT_EQ(m.FDiseaseRowMarks[3], 1);
+  EXPECT_EQ(m.Snapshot().DiseaseMarks[3], RowMark::Uncoded);
   // 5 bytes: only the first group.
   EXPECT_EQ(Cell3(1, 4), "腰痛症,急性");
-  EXPECT_EQ(m.FDiseaseRowMarks[4], 0);
+  EXPECT_EQ(m.Snapshot().DiseaseMarks[4], RowMark::None);
   EXPECT_EQ(Cell3(3, 4), "中止");
   // 3 bytes: ignored; outcome 9: empty.
   EXPECT_EQ(Cell3(1, 5), "腰痛症");
   EXPECT_EQ(Cell3(3, 5), "");
   EXPECT_EQ(Cell3(3, 3), "死亡");
   EXPECT_EQ(Cell3(1, 6), "(非コード)風邪");
-  EXPECT_EQ(m.FDiseaseRowMarks[6], 1);
+  EXPECT_EQ(m.Snapshot().DiseaseMarks[6], RowMark::Uncoded);
   EXPECT_EQ(Cell3(1, 7), "1234567");
-  EXPECT_EQ(m.FDiseaseRowMarks[7], 1);
-  EXPECT_EQ(m.FDiseaseCodes, (std::vector<std::int32_t>{8833421, 5319009, 7243003, 7243003, 7243003}));
-  EXPECT_EQ(m.FDiseaseRowMarks[1], 0);
+  EXPECT_EQ(m.Snapshot().DiseaseMarks[7], RowMark::Uncoded);
+  EXPECT_EQ(m.Snapshot().DiseaseCodes, (std::vector<std::int32_t>{8833421, 5319009, 7243003, 7243003, 7243003}));
+  EXPECT_EQ(m.Snapshot().DiseaseMarks[1], RowMark::None);
 }
 
 TEST_F(ShowReceiptTest, NoCapacityDropsDiseasesOrDetailRows) {
@@ -134,16 +134,16 @@ TEST_F(ShowReceiptTest, NoCapacityDropsDiseasesOrDetailRows) {
   claim += "RE,2,1112,202610,次,1,19600101,70,,,,,,1002,\r\nSY,8833421,20240101,1,,,,\r\n";
   clinic_.Claim(claim);
   Form1Model& m = Start();
-  EXPECT_EQ(m.FDiseaseCodeCount(), 30);
-  EXPECT_EQ(m.StringGrid3.RowCount(), 31);
+  EXPECT_EQ(m.Snapshot().DiseaseCodes.size(), 30u);
+  EXPECT_EQ(m.Snapshot().DiseaseGrid.RowCount(), 31);
   EXPECT_EQ(Cell3(0, 30), "30");
-  EXPECT_EQ(m.FDetailRowCount, 101);
-  EXPECT_EQ(m.StringGrid1.RowCount(), 101);
+  EXPECT_EQ(m.Snapshot().DetailRowCount, 101);
+  EXPECT_EQ(m.Snapshot().DetailGrid.RowCount(), 101);
   EXPECT_EQ(Cell1(13, 100), "99");
   // The next receipt goes back to the usual grid sizes and keeps nothing.
   m.ShowNextReceipt();
-  EXPECT_EQ(m.StringGrid1.RowCount(), 80);
-  EXPECT_EQ(m.StringGrid3.RowCount(), 24);
+  EXPECT_EQ(m.Snapshot().DetailGrid.RowCount(), 80);
+  EXPECT_EQ(m.Snapshot().DiseaseGrid.RowCount(), 24);
   EXPECT_EQ(Cell3(1, 2), "");
   EXPECT_EQ(Cell1(3, 1), "");
 }
@@ -161,16 +161,16 @@ TEST_F(ShowReceiptTest, NavigationMessagesAndChartNumberSearch) {
   };
   const Case cases[] = {{"1001", 0}, {"1002", -1}, {"1002 ", 1}, {"１００１", -1}, {"001001", -1}, {"", -1}};
   for (const Case& c : cases) {
-    m.Edit(21) = ToSjis(c.typed);
+    m.ShowReceiptAt(2, 0, 0);
+    m.TypeInBox(box::ChartSearch, ToSjis(c.typed));
     ui_.Messages.clear();
-    m.FCurrentReceipt = 2;
     m.ShowReceiptOfChart();
     if (c.expected < 0) {
       EXPECT_EQ(Messages(), std::vector<std::string>{"見つかりません"}) << c.typed;
-      EXPECT_EQ(m.FCurrentReceipt, 2);
+      EXPECT_EQ(m.Snapshot().CurrentReceipt, 2);
     } else {
       EXPECT_TRUE(Messages().empty()) << c.typed;
-      EXPECT_EQ(m.FCurrentReceipt, c.expected) << c.typed;
+      EXPECT_EQ(m.Snapshot().CurrentReceipt, c.expected) << c.typed;
     }
   }
 }
@@ -186,7 +186,7 @@ TEST_F(ShowReceiptTest, NavigationWithoutAFileAndWithOneReceipt) {
   clinic_.Claim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n", "jcsvk.uke");
   ui_.Messages.clear();
   m.OpenNationalInsuranceFile();
-  EXPECT_EQ(m.FReceiptFileName, "work/jcsvk.uke");
+  EXPECT_EQ(m.Snapshot().ReceiptFileName, "work/jcsvk.uke");
   EXPECT_EQ(Edit(5), " 一");
   m.ShowNextReceipt();
   m.ShowPreviousReceipt();
@@ -194,8 +194,8 @@ TEST_F(ShowReceiptTest, NavigationWithoutAFileAndWithOneReceipt) {
   // A file button whose file is missing.
   m.OpenLateElderlyFile();
   EXPECT_EQ(Messages().back(), "ファイル不明です");
-  EXPECT_EQ(m.FReceiptCount, 0);
-  EXPECT_EQ(m.FReceiptFileName, "work/jcsvkou.uke");
+  EXPECT_EQ(m.Snapshot().ReceiptCount, 0);
+  EXPECT_EQ(m.Snapshot().ReceiptFileName, "work/jcsvkou.uke");
 }
 
 TEST_F(ShowReceiptTest, LeavingTheDayViewRestoresLayoutAndRows) {
@@ -203,31 +203,34 @@ TEST_F(ShowReceiptTest, LeavingTheDayViewRestoresLayoutAndRows) {
   clinic_.Claim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\nSI,11,1,111000110,,288,1,\r\n"
                 "RE,2,1112,202610,二,1,19600101,70,,,,,,1002,\r\nSI,11,1,111000110,,288,1,\r\n");
   Form1Model& m = Start();
+  // The day view puts day 2 where the detail layout has the names.
   auto fakeDayView = [&] {
-    m.FDayViewShown = true;
-    m.StringGrid1.Cell(3, 0) = "1";
-    m.StringGrid1.SetColWidth(3, 20);
-    m.StringGrid1.Cell(3, 1) = "day";
+    m.ToggleDayView();
+    ASSERT_TRUE(m.Snapshot().DayViewShown);
+    ASSERT_EQ(Cell1(3, 0), "2");
+    ASSERT_EQ(m.Snapshot().DetailGrid.ColWidth(3), 20);
+    ASSERT_EQ(Cell1(0, 1), "初診料");
   };
   // Next with a next receipt: shown in the detail layout.
   fakeDayView();
   m.ShowNextReceipt();
-  EXPECT_EQ(m.FCurrentReceipt, 1);
-  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_EQ(m.Snapshot().CurrentReceipt, 1);
+  EXPECT_FALSE(m.Snapshot().DayViewShown);
   EXPECT_EQ(Cell1(3, 0), "診療/薬剤/器材/コメント");
-  EXPECT_EQ(m.StringGrid1.ColWidth(3), 280);
+  EXPECT_EQ(m.Snapshot().DetailGrid.ColWidth(3), 280);
   // Next at the end: the receipt on show comes back in the detail layout.
   fakeDayView();
   m.ShowNextReceipt();
   EXPECT_EQ(Messages(), std::vector<std::string>{"ファイルの末尾です"});
-  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_FALSE(m.Snapshot().DayViewShown);
   EXPECT_EQ(Cell1(3, 1), "初診料");
-  EXPECT_EQ(m.StringGrid1.ColWidth(3), 280);
+  EXPECT_EQ(m.Snapshot().DetailGrid.ColWidth(3), 280);
   // A file that cannot be opened: no receipt, no day view left in the rows.
   fakeDayView();
   m.OpenNationalLateElderlyFile();
-  EXPECT_FALSE(m.FDayViewShown);
+  EXPECT_FALSE(m.Snapshot().DayViewShown);
   EXPECT_EQ(Cell1(3, 1), "");
+  EXPECT_EQ(Cell1(0, 1), "");
 }
 
 }  // namespace

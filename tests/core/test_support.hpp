@@ -3,13 +3,28 @@
 // Temporary folders and fixture files come from tests/support.
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/row_mark.hpp"
 #include "support/files.hpp"
 #include "text/cp932.hpp"
 
+namespace quillet {
+// Marks print as their numbers in failure messages.
+inline void PrintTo(RowMark mark, std::ostream* out) { *out << MarkNumber(mark); }
+}  // namespace quillet
+
 namespace quillet::test {
+
+// Marks as the numbers the driver reports, for comparing with a table.
+inline std::vector<int> MarkNumbers(const std::vector<RowMark>& marks) {
+  std::vector<int> out;
+  for (RowMark m : marks) out.push_back(MarkNumber(m));
+  return out;
+}
 
 // CP932 from a UTF-8 literal, for expected values.
 inline std::string S(std::string_view utf8) { return ToSjis(utf8); }

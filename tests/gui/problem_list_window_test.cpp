@@ -68,7 +68,7 @@ class ProblemListWindowTest : public QObject {
     WriteClinic(dir_->path(), clean);
     ui_ = std::make_unique<RecordingUi>();
     model_ = std::make_unique<Form1Model>(*ui_, *ui_);
-    model_->CurrentFolder = dir_->path().toStdString();
+    model_->SetCurrentFolder(dir_->path().toStdString());
     model_->FormCreate("work/jcsvs.uke");
     window_ = std::make_unique<gui::TForm1>(*model_);
     window_->Render();
@@ -106,16 +106,16 @@ void ProblemListWindowTest::button18OpensTheListAndAChoiceShowsTheReceipt() {
 
   // A click on the row shows the receipt with its first concerned rows current.
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 3)).center());
-  QCOMPARE(model_->FCurrentReceipt, 1);
-  QCOMPARE(model_->StringGrid1.Row, 2);
-  QCOMPARE(model_->StringGrid3.Row, 1);
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, 2);
+  QCOMPARE(model_->Snapshot().DiseaseGrid.Row, 1);
   auto* grid1 = window_->findChild<QTableView*>(QStringLiteral("StringGrid1"));
   QCOMPARE(grid1->currentIndex().row(), 1);  // view rows start below the header row
   QVERIFY(ui_->Messages.empty());
 
   // Closed, the list is asked for again by the key "p".
   list->close();
-  QVERIFY(!model_->ProblemListVisible);
+  QVERIFY(!model_->Snapshot().ProblemListVisible);
   model_->FormKeyPress('p');
   window_->Render();
   QVERIFY(list->isVisible());
@@ -131,7 +131,7 @@ void ProblemListWindowTest::closingTheMainWindowStopsARunningCheck() {
   window_->close();
   QVERIFY(!list->isVisible());
   QVERIFY(list->List().CurrentState() != ProblemListModel::State::Running);
-  QCOMPARE(model_->FDrugCount(), 0);
+  QVERIFY(model_->MastersInUse().Drugs == nullptr);
 }
 
 QTEST_MAIN(ProblemListWindowTest)

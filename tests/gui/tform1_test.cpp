@@ -184,10 +184,10 @@ void TForm1Test::init() {
   WriteClinic(dir_->path());
   ui_ = std::make_unique<RecordingUi>();
   model_ = std::make_unique<Form1Model>(*ui_, *ui_);
-  model_->CurrentFolder = dir_->path().toStdString();
+  model_->SetCurrentFolder(dir_->path().toStdString());
   model_->FormCreate("work/jcsvs.uke");
   QCOMPARE(ui_->Messages.size(), 0u);
-  QCOMPARE(model_->FReceiptCount, 2);
+  QCOMPARE(model_->Snapshot().ReceiptCount, 2);
   window_ = std::make_unique<gui::TForm1>(*model_);
   window_->Render();
   window_->show();
@@ -228,9 +228,10 @@ void TForm1Test::rendersHeadersWidthsAndTexts() {
   QCOMPARE(view->model()->headerData(column, Qt::Horizontal).toString(), header);
   // Each column as wide as the model lays it out; the name column may take what
   // the view has beyond that.
-  const StringGrid& layout = grid == "StringGrid1"   ? model_->StringGrid1
-                             : grid == "StringGrid2" ? model_->StringGrid2
-                                                     : model_->StringGrid3;
+  const Form1Snapshot shown = model_->Snapshot();
+  const StringGrid& layout = grid == "StringGrid1"   ? shown.DetailGrid
+                             : grid == "StringGrid2" ? shown.TotalsGrid
+                                                     : shown.DiseaseGrid;
   const int width = layout.ColWidth(grid == "StringGrid2" ? column + 1 : column);
   auto* gridView = static_cast<gui::GridView*>(view);
   if (column == gridView->StretchColumn())
@@ -280,30 +281,30 @@ void TForm1Test::letterTypedIntoEdit21RunsShortcutAndIsTyped() {
   QTRY_VERIFY(edit21->hasFocus());
 
   QTest::keyClick(window_->windowHandle(), 'x');
-  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
   QCOMPARE(EditBox(5)->text(), U(" 鈴木　花子"));
   QCOMPARE(edit21->text(), U("x"));
 
   QTest::keyClick(window_->windowHandle(), 'z');
-  QCOMPARE(model_->FCurrentReceipt, 0);
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 0);
   QCOMPARE(EditBox(5)->text(), U(" 山田　太郎"));
   QCOMPARE(edit21->text(), U("xz"));
   // What Button4 reads is what the user sees.
-  QCOMPARE(QString::fromStdString(ToUtf8(model_->Edit(21))), edit21->text());
+  QCOMPARE(QString::fromStdString(ToUtf8(model_->Snapshot().Box(21))), edit21->text());
 }
 
 void TForm1Test::button7TogglesBetweenTopAndEnd() {
-  QCOMPARE(model_->FDetailRowCount, 6 + kExtraDetailLines + 1);
+  QCOMPARE(model_->Snapshot().DetailRowCount, 6 + kExtraDetailLines + 1);
   QTableView* detail = Grid("StringGrid1");
   auto* button7 = window_->findChild<QPushButton*>("Button7");
   QCOMPARE(button7->text(), U("上下(c)"));
 
   QTest::mouseClick(button7, Qt::LeftButton);
-  QCOMPARE(model_->StringGrid1.Row, model_->FDetailRowCount - 28);
-  QCOMPARE(detail->currentIndex().row(), model_->StringGrid1.Row - 1);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, model_->Snapshot().DetailRowCount - 28);
+  QCOMPARE(detail->currentIndex().row(), model_->Snapshot().DetailGrid.Row - 1);
 
   QTest::mouseClick(button7, Qt::LeftButton);
-  QCOMPARE(model_->StringGrid1.Row, 1);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, 1);
   QCOMPARE(detail->currentIndex().row(), 0);
 }
 
@@ -314,35 +315,35 @@ void TForm1Test::wheelMovesCurrentRowInsteadOfScrolling() {
 
   // Turned toward the user over the grid: the row moves, the grid does not scroll by itself.
   Wheel(detail->viewport(), detail->viewport()->rect().center(), -120);
-  QCOMPARE(model_->StringGrid1.Row, 2);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, 2);
   QCOMPARE(bar->value(), 0);
 
   // Through the window, anywhere in it: far enough down that the grid must follow.
   const QPoint overEdits = EditBox(3)->geometry().center();
   for (int i = 0; i < 45; ++i) Wheel(window_->windowHandle(), overEdits, -120);
-  QCOMPARE(model_->StringGrid1.Row, 47);
-  QCOMPARE(model_->StringGrid1.Col, 0);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, 47);
+  QCOMPARE(model_->Snapshot().DetailGrid.Col, 0);
   const QModelIndex current = detail->currentIndex();
   QCOMPARE(current.row(), 46);
   QVERIFY(detail->viewport()->rect().contains(detail->visualRect(current)));
 
   Wheel(window_->windowHandle(), overEdits, 120);
-  QCOMPARE(model_->StringGrid1.Row, 46);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, 46);
 }
 
 void TForm1Test::clickOnDetailCellMakesItCurrentAndLooksUpDiseases() {
   QTableView* detail = Grid("StringGrid1");
-  QCOMPARE(model_->FDetailRowMarks[3], MarkContraindicated);
+  QCOMPARE(model_->Snapshot().DetailMarks[3], RowMark::Contraindicated);
   const QRect cell = detail->visualRect(detail->model()->index(2, 3));  // grid row 3, column 3
   QTest::mouseClick(detail->viewport(), Qt::LeftButton, {}, cell.center());
-  QCOMPARE(model_->StringGrid1.Row, 3);
-  QCOMPARE(model_->StringGrid1.Col, 3);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, 3);
+  QCOMPARE(model_->Snapshot().DetailGrid.Col, 3);
   QCOMPARE(ui_->Messages.size(), 1u);
   QVERIFY(QString::fromStdString(ToUtf8(ui_->Messages[0])).contains(U("胃潰瘍")));
 
   // Keyboard moves are the model's current cell too, without the lookup.
   QTest::keyClick(detail, Qt::Key_Down);
-  QCOMPARE(model_->StringGrid1.Row, 4);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, 4);
   QCOMPARE(ui_->Messages.size(), 1u);
 }
 
@@ -378,18 +379,21 @@ void TForm1Test::rowColoursFollowMarks() {
   QFETCH(int, mark);
   QFETCH(bool, current);
   QFETCH(QColor, colour);
-  StringGrid& source = grid == "StringGrid1" ? model_->StringGrid1
-                       : grid == "StringGrid3" ? model_->StringGrid3
-                                               : model_->StringGrid2;
-  if (grid == "StringGrid1") model_->FDetailRowMarks[static_cast<std::size_t>(gridRow)] = mark;
-  if (grid == "StringGrid3") model_->FDiseaseRowMarks[static_cast<std::size_t>(gridRow)] = mark;
-  if (grid == "StringGrid2") model_->FTotalsRowMarks[static_cast<std::size_t>(gridRow)] = mark;
+  // The window paints the marks it is given, whatever their finding.
+  Form1Snapshot shown = model_->Snapshot();
+  StringGrid& source = grid == "StringGrid1" ? shown.DetailGrid
+                       : grid == "StringGrid3" ? shown.DiseaseGrid
+                                               : shown.TotalsGrid;
+  std::vector<RowMark>& marks = grid == "StringGrid1" ? shown.DetailMarks
+                                : grid == "StringGrid3" ? shown.DiseaseMarks
+                                                        : shown.TotalsMarks;
+  marks[static_cast<std::size_t>(gridRow)] = static_cast<RowMark>(mark);
   if (current) {
     source.Row = gridRow;
     source.Col = gridCol;
   }
   EditBox(21)->setFocus();
-  window_->Render();
+  window_->Render(shown);
 
   QTableView* view = Grid(grid);
   QVERIFY(!view->hasFocus());
@@ -406,9 +410,8 @@ void TForm1Test::focusedCurrentCellShowsItsTextInHighlight() {
   QTableView* detail = Grid("StringGrid1");
   detail->setFocus();
   QTRY_VERIFY(detail->hasFocus());
-  QCOMPARE(model_->StringGrid1.Cell(0, 1), std::string("SI"));
-  model_->StringGrid1.Row = 1;
-  model_->StringGrid1.Col = 0;  // "ﾚｺ", 20 pixels wide
+  QCOMPARE(model_->Snapshot().DetailGrid.Cell(0, 1), std::string("SI"));
+  QVERIFY(model_->SelectCell(WindowGrid::Detail, 1, 0));  // "ﾚｺ", 20 pixels wide
   window_->Render();
   const QRect cell = detail->visualRect(detail->model()->index(0, 0));
   const QImage image = detail->viewport()->grab().toImage();
@@ -440,8 +443,9 @@ void TForm1Test::numberColumnsAreRightAligned() {
   QFETCH(int, gridCol);
   QFETCH(bool, right);
   const bool detail = grid == "StringGrid1";
-  const StringGrid& source = detail ? model_->StringGrid1 : model_->StringGrid2;
-  if (detail) QCOMPARE(model_->FDetailRowMarks[static_cast<std::size_t>(gridRow)], MarkNone);
+  const Form1Snapshot shown = model_->Snapshot();
+  const StringGrid& source = detail ? shown.DetailGrid : shown.TotalsGrid;
+  if (detail) QCOMPARE(shown.DetailMarks[static_cast<std::size_t>(gridRow)], RowMark::None);
   QVERIFY(!source.Cell(gridCol, gridRow).empty());
   const auto kind = detail ? gui::GridKind::Detail : gui::GridKind::Totals;
   QCOMPARE(gui::GridDelegate::TextFlags(kind, gridCol) & Qt::AlignRight ? true : false, right);
@@ -502,12 +506,12 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   const QString closed = dir_->filePath("editor-closed");
   qputenv(kEditorClosedVariable, closed.toUtf8());
 
+  quillet::test::ClinicFixture(dir_->path().toStdString()).Settings("work/", editor.toStdString());
   RecordingUi dialogs;
   gui::QtLauncher launcher;
   Form1Model model(dialogs, launcher);
-  model.CurrentFolder = dir_->path().toStdString();
+  model.SetCurrentFolder(dir_->path().toStdString());
   model.FormCreate("work/jcsvs.uke");
-  model.FEditorPath = editor.toStdString();
   gui::TForm1 window(model);
   window.Render();
   window.show();
@@ -556,7 +560,7 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   QVERIFY(painted);
   QVERIFY(stayedOpen);
   QApplication::processEvents();
-  QCOMPARE(model.FCurrentReceipt, 0);
+  QCOMPARE(model.Snapshot().CurrentReceipt, 0);
   QVERIFY(!gui::QtLauncher::Waiting());
   QCOMPARE(dialogs.Messages.size(), 0u);
   // The editor ended before the handler returned, was started once, and got
@@ -565,7 +569,7 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   QFile args(closed + ".args");
   QVERIFY(args.open(QIODevice::ReadOnly));
   QCOMPARE(QString::fromUtf8(args.readAll()), QStringLiteral("--encoding=SHIFT_JIS\n--line=%1\nwork/jcsvs.uke\n")
-                                                  .arg(model.FReceiptIndex[0].LineNumber));
+                                                  .arg(model.Index()[0].LineNumber));
   // With the editor gone the window closes again.
   window.close();
   QVERIFY(!window.isVisible());
@@ -621,7 +625,7 @@ void TForm1Test::errorAfterGridsShrankLeavesWindowWorking() {
   WriteSjis(dir_->filePath("work/bad.uke"), claims);
   RepaintingUi ui;
   Form1Model model(ui, ui);
-  model.CurrentFolder = dir_->path().toStdString();
+  model.SetCurrentFolder(dir_->path().toStdString());
   model.FormCreate("work/bad.uke");
   gui::TForm1 window(model);
   ui.Window = &window;
@@ -634,7 +638,7 @@ void TForm1Test::errorAfterGridsShrankLeavesWindowWorking() {
   window.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
   QCOMPARE(ui.Messages.size(), 1u);
   QCOMPARE(QString::fromStdString(ToUtf8(ui.Messages[0])), U("bad.uke 96行目: 'abc' は有効な整数値ではありません"));
-  QCOMPARE(model.FCurrentReceipt, 1);
+  QCOMPARE(model.Snapshot().CurrentReceipt, 1);
   QCOMPARE(grid1->model()->rowCount(), 79);
   QCOMPARE(window.findChild<QTableView*>(QStringLiteral("StringGrid2"))->model()->rowCount(), 3);
 }
@@ -654,7 +658,7 @@ void TForm1Test::cursorIsBusyWhileAPassRuns() {
             "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nIY,21,1,610463147,abc,10,1,\r\n");
   CursorUi ui;
   Form1Model model(ui, ui);
-  model.CurrentFolder = dir_->path().toStdString();
+  model.SetCurrentFolder(dir_->path().toStdString());
   model.FormCreate("work/bad.uke");
   gui::TForm1 window(model);
   window.Render();
@@ -673,7 +677,7 @@ void TForm1Test::dayViewCountsAreCentred() {
             "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nSI,11,1,111000110,,288,2,,,,,,,1,,,,1,\r\n");
   RecordingUi ui;
   Form1Model model(ui, ui);
-  model.CurrentFolder = dir_->path().toStdString();
+  model.SetCurrentFolder(dir_->path().toStdString());
   model.FormCreate("work/days.uke");
   gui::TForm1 window(model);
   window.Render();
@@ -682,8 +686,8 @@ void TForm1Test::dayViewCountsAreCentred() {
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(window.windowHandle(), 'v');
-  QVERIFY(model.FDayViewShown);
-  QCOMPARE(model.FDetailRowMarks[1], MarkNone);
+  QVERIFY(model.Snapshot().DayViewShown);
+  QCOMPARE(model.Snapshot().DetailMarks[1], RowMark::None);
   window.findChild<QLineEdit*>(QStringLiteral("Edit21"))->setFocus();
   auto* view = window.findChild<QTableView*>(QStringLiteral("StringGrid1"));
   const QImage image = view->viewport()->grab().toImage();
@@ -732,7 +736,7 @@ void TForm1Test::startsInDetailGridWithReadOnlyBoxesAndTabsThroughTheInputs() {
 
   // The first key of the day changes the receipt and nothing else on screen.
   QTest::keyClick(window_->windowHandle(), 'x');
-  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
   QCOMPARE(EditBox(1)->text(), U("13"));
   QCOMPARE(EditBox(21)->text(), QString());
 
@@ -753,12 +757,12 @@ void TForm1Test::noKeyReachesAButton() {
 
   // A click on 次に leaves the focus where it was: Space then only goes back.
   QTest::mouseClick(Button(3), Qt::LeftButton);
-  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
   QCOMPARE(QApplication::focusWidget(), Grid("StringGrid1"));
   QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
-  QCOMPARE(model_->FCurrentReceipt, 0);
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 0);
   QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
-  QCOMPARE(model_->FCurrentReceipt, 0);
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 0);
   QCOMPARE(ui_->Messages.size(), 1u);
   QCOMPARE(MessageText(0), U("ファイルの先頭です"));
 
@@ -766,7 +770,7 @@ void TForm1Test::noKeyReachesAButton() {
   QTest::mouseClick(EditBox(1), Qt::LeftButton);
   QCOMPARE(QApplication::focusWidget(), EditBox(1));
   QTest::keyClick(window_->windowHandle(), 'x');
-  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
   QCOMPARE(EditBox(1)->text(), U("13"));
 }
 
@@ -779,10 +783,10 @@ void TForm1Test::enterInChartBoxSearchesAndOtherKeysStillAct() {
   // Backspace deletes a digit and still moves the detail grid, as it always did.
   QTest::keyClick(window_->windowHandle(), Qt::Key_Backspace);
   QCOMPARE(chart->text(), U("1002"));
-  QCOMPARE(model_->StringGrid1.Row, model_->FDetailRowCount - 28);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, model_->Snapshot().DetailRowCount - 28);
 
   QTest::keyClick(window_->windowHandle(), Qt::Key_Return);
-  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
   QCOMPARE(EditBox(5)->text(), U(" 鈴木　花子"));
   QCOMPARE(ui_->Messages.size(), 0u);
 
@@ -790,7 +794,7 @@ void TForm1Test::enterInChartBoxSearchesAndOtherKeysStillAct() {
   QTest::keyClick(window_->windowHandle(), Qt::Key_Enter);  // the keypad's
   QCOMPARE(ui_->Messages.size(), 1u);
   QCOMPARE(MessageText(0), U("見つかりません"));
-  QCOMPARE(model_->FCurrentReceipt, 1);
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
   QVERIFY(chart->hasFocus());
 }
 
@@ -811,7 +815,7 @@ void TForm1Test::enterOnDetailRowDoesWhatAClickDoes() {
   QTRY_COMPARE(QApplication::focusWidget(), detail);
   // Walked to with the arrow keys, as a clerk without a mouse does.
   for (int r = 1; r < gridRow; ++r) QTest::keyClick(window_->windowHandle(), Qt::Key_Down);
-  QCOMPARE(model_->StringGrid1.Row, gridRow);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, gridRow);
   QTest::keyClick(window_->windowHandle(), Qt::Key_Return);
   if (message.isEmpty()) {
     QCOMPARE(ui_->Messages.size(), 0u);
@@ -819,7 +823,7 @@ void TForm1Test::enterOnDetailRowDoesWhatAClickDoes() {
     QCOMPARE(ui_->Messages.size(), 1u);
     QCOMPARE(MessageText(0), message);
   }
-  QCOMPARE(model_->StringGrid1.Row, gridRow);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, gridRow);
 }
 
 void TForm1Test::cutTextsShowWholeAsTooltip_data() {
@@ -844,11 +848,13 @@ void TForm1Test::cutTextsShowWholeAsTooltip() {
   QFETCH(int, gridRow);
   QFETCH(QString, text);
   QFETCH(bool, cut);
-  StringGrid& source = grid == "StringGrid1" ? model_->StringGrid1
-                       : grid == "StringGrid3" ? model_->StringGrid3
-                                               : model_->StringGrid2;
+  // The window paints the texts it is given, however long.
+  Form1Snapshot given = model_->Snapshot();
+  StringGrid& source = grid == "StringGrid1" ? given.DetailGrid
+                       : grid == "StringGrid3" ? given.DiseaseGrid
+                                               : given.TotalsGrid;
   source.Cell(gridCol, gridRow) = ToSjis(text.toStdString());
-  window_->Render();
+  window_->Render(given);
   QTableView* view = Grid(grid);
   const QModelIndex index = view->model()->index(gridRow - source.FixedRows(), gridCol - source.FixedCols());
   view->scrollTo(index);
@@ -867,9 +873,10 @@ void TForm1Test::cutTextsShowWholeAsTooltip() {
 }
 
 void TForm1Test::totalsThatDoNotAddUpTellTheirSumOnHover() {
-  model_->FTotalsRowMarks[1] = MarkUncoded;
-  model_->FTotalsRowTips[1] = ToSjis("明細の合計 7360点");
-  window_->Render();
+  Form1Snapshot shown = model_->Snapshot();
+  shown.TotalsMarks[1] = RowMark::Uncoded;
+  shown.TotalsTips[1] = ToSjis("明細の合計 7360点");
+  window_->Render(shown);
   QTableView* view = Grid("StringGrid2");
   auto tipAt = [&](int gridRow, int gridCol) {
     const QRect cell = view->visualRect(view->model()->index(gridRow - 1, gridCol - 1));
@@ -882,8 +889,9 @@ void TForm1Test::totalsThatDoNotAddUpTellTheirSumOnHover() {
 
 void TForm1Test::longBoxTextShowsItsStart() {
   const QString longName = U("寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末");
-  model_->Edit(5) = ToSjis(longName.toStdString());
-  window_->Render();
+  Form1Snapshot shown = model_->Snapshot();
+  shown.Boxes[5] = ToSjis(longName.toStdString());
+  window_->Render(shown);
   QLineEdit* name = EditBox(5);
   QCOMPARE(name->cursorPosition(), 0);
   QCOMPARE(TooltipAt(name, name->rect().center()), longName);
@@ -949,8 +957,8 @@ void TForm1Test::everythingReachableOnSmallScreensAndGridsGrowOnLarge() {
   QCOMPARE(diseases->columnWidth(1), 180 + diseases->viewport()->width() - 375);
   QCOMPARE(detail->columnWidth(9), 240);
   // The model keeps its widths: the driver reports them.
-  QCOMPARE(model_->StringGrid1.ColWidth(3), 280);
-  QCOMPARE(model_->StringGrid3.ColWidth(1), 180);
+  QCOMPARE(model_->Snapshot().DetailGrid.ColWidth(3), 280);
+  QCOMPARE(model_->Snapshot().DiseaseGrid.ColWidth(1), 180);
 }
 
 void TForm1Test::userWidenedColumnKeepsWidthUntilGridChangesIt() {
@@ -959,9 +967,9 @@ void TForm1Test::userWidenedColumnKeepsWidthUntilGridChangesIt() {
   window_->Render();
   QTest::keyClick(window_->windowHandle(), 'x');
   QCOMPARE(detail->columnWidth(7), 90);
-  QCOMPARE(model_->StringGrid1.ColWidth(7), 36);
-  model_->StringGrid1.SetColWidth(7, 20);  // a layout of the grid's own (the day view)
-  window_->Render();
+  QCOMPARE(model_->Snapshot().DetailGrid.ColWidth(7), 36);
+  QTest::keyClick(window_->windowHandle(), 'v');  // the day view: a layout of the grid's own
+  QCOMPARE(model_->Snapshot().DetailGrid.ColWidth(7), 20);
   QCOMPARE(detail->columnWidth(7), 20);
 }
 
@@ -1109,7 +1117,7 @@ QStringList TForm1Test::Observed() const {
 
 void TForm1Test::messagesNameTheFileOrChartNumber() {
   // The model hands the detail with the unchanged text.
-  model_->Edit(21) = "4711";
+  model_->TypeInBox(box::ChartSearch, "4711");
   model_->ShowReceiptOfChart();
   model_->OpenLateElderlyFile();
   QCOMPARE(ui_->Messages.size(), 2u);

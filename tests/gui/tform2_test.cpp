@@ -101,7 +101,7 @@ void TForm2Test::init() {
       .File("kvz/work/comment.yak", "%comments\r\n")
       .File("kvz/work/claim.uke", "RE,1,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\n"
                                   "SY,5319009,20261001,1,,,,,\r\n" + fee + ",\r\n");
-  m.CurrentFolder = dir_->path().toStdString();
+  m.SetCurrentFolder(dir_->path().toStdString());
   m.FormCreate(ToSjis("kvz/work/claim.uke"));
   QCOMPARE(ui_->Messages.size(), 0u);
   window_ = std::make_unique<gui::TForm1>(m);
@@ -111,7 +111,7 @@ void TForm2Test::init() {
   QVERIFY(!window_->Form2View().isVisible());
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QTest::keyClick(window_->windowHandle(), 'b');
-  QVERIFY(model_->Form2.Visible);
+  QVERIFY(model_->Snapshot().Prescriptions.Visible);
   QVERIFY(QTest::qWaitForWindowExposed(&window_->Form2View()));
 }
 
@@ -158,7 +158,7 @@ void TForm2Test::linesKeepTheirMarkColourAlsoWhenSelected() {
     QVERIFY(List(1)->item(row)->isSelected());
     QCOMPARE(Pixel(1, row), expected[row]);
   }
-  QCOMPARE(model_->Form2.List(1).ItemIndex, 4);
+  QCOMPARE(model_->Snapshot().Prescriptions.TabAt(1).Selected, 4);
 }
 
 void TForm2Test::clickNamesDiseasesAndDoubleClickCloses() {
@@ -174,7 +174,7 @@ void TForm2Test::clickNamesDiseasesAndDoubleClickCloses() {
   QTest::mousePress(l->viewport(), Qt::LeftButton, {}, centre(0));
   QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, centre(0));
   QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, centre(0));
-  QVERIFY(!model_->Form2.Visible);
+  QVERIFY(!model_->Snapshot().Prescriptions.Visible);
   QVERIFY(!window_->Form2View().isVisible());
 }
 
@@ -212,8 +212,11 @@ void TForm2Test::fitsTheScreenAndItsListsFillIt() {
 
 void TForm2Test::longLineEndsInEllipsisAndShowsWholeAsTooltip() {
   const QString longLine = U("2) アムロジピンベシル酸塩口腔内崩壊錠５ｍｇ「テスト」　１回１錠　１日１回朝食後　２８日分");
-  model_->Form2.List(2).Items.push_back(ToSjis(longLine.toStdString()));
-  window_->Form2View().Render();
+  // The window paints the lines it is given, however long.
+  PrescriptionSnapshot given = model_->Snapshot().Prescriptions;
+  given.Tabs[1].Lines.push_back(ToSjis(longLine.toStdString()));
+  given.Tabs[1].Marks.push_back(RowMark::None);
+  window_->Form2View().Render(given);
   window_->Form2View().Pages()->setCurrentIndex(1);
   QListWidget* l = List(2);
   QCOMPARE(l->count(), 2);
@@ -245,7 +248,7 @@ void TForm2Test::enterNamesDiseasesAndEscapeCloses() {
   QTRY_VERIFY(l->hasFocus());
   l->setCurrentRow(0);
   for (int i = 0; i < 3; ++i) QTest::keyClick(l, Qt::Key_Down);
-  QCOMPARE(model_->Form2.List(1).ItemIndex, 3);
+  QCOMPARE(model_->Snapshot().Prescriptions.TabAt(1).Selected, 3);
   QTest::keyClick(l, Qt::Key_Return);
   QCOMPARE(ui_->Messages.size(), 1u);
   QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), U("適応病名:本態性高血圧症,"));
@@ -253,7 +256,7 @@ void TForm2Test::enterNamesDiseasesAndEscapeCloses() {
   QTest::keyClick(l, 'a');
   QCOMPARE(l->currentRow(), 3);
   QTest::keyClick(l, Qt::Key_Escape);
-  QVERIFY(!model_->Form2.Visible);
+  QVERIFY(!model_->Snapshot().Prescriptions.Visible);
   QVERIFY(!f.isVisible());
 }
 
