@@ -153,6 +153,55 @@ TEST_F(AppTest, TopEndButtonAndWheel) {
   EXPECT_EQ(m.Snapshot().DetailGrid.Row, 1);
 }
 
+// What the user types or selects reaches the snapshot; a box or cell the
+// window lacks is refused and changes nothing.
+TEST_F(AppTest, TypingAndSelectingAreEventsTheSnapshotShows) {
+  clinic_.Standard();
+  Form1Model& m = Start("");
+  EXPECT_TRUE(m.TypeInBox(box::ChartSearch, "1001"));
+  EXPECT_TRUE(m.TypeInBox(Form1Model::kEditCount, "x"));
+  EXPECT_FALSE(m.TypeInBox(0, "y"));
+  EXPECT_FALSE(m.TypeInBox(Form1Model::kEditCount + 1, "y"));
+  const Form1Snapshot typed = m.Snapshot();
+  EXPECT_EQ(typed.Box(box::ChartSearch), "1001");
+  EXPECT_EQ(typed.Box(Form1Model::kEditCount), "x");
+  EXPECT_EQ(typed.Boxes[0], "");
+
+  struct Case {
+    WindowGrid grid;
+    int row, col;
+    bool taken;
+  };
+  const Case cases[] = {
+      {WindowGrid::Detail, 5, 3, true},
+      {WindowGrid::Detail, Form1Model::kDetailRows, 0, false},  // one row past the grid
+      {WindowGrid::Detail, 1, -1, false},
+      {WindowGrid::Disease, 2, 5, true},
+      {WindowGrid::Disease, 2, 6, false},  // one column past the grid
+      {WindowGrid::Totals, 3, 1, true},
+      {WindowGrid::Totals, -1, 1, false},
+  };
+  for (const Case& c : cases) {
+    const Form1Snapshot before = m.Snapshot();
+    EXPECT_EQ(m.SelectCell(c.grid, c.row, c.col), c.taken) << c.row << "," << c.col;
+    const Form1Snapshot after = m.Snapshot();
+    const StringGrid& grid = c.grid == WindowGrid::Detail    ? after.DetailGrid
+                             : c.grid == WindowGrid::Disease ? after.DiseaseGrid
+                                                             : after.TotalsGrid;
+    const StringGrid& was = c.grid == WindowGrid::Detail    ? before.DetailGrid
+                            : c.grid == WindowGrid::Disease ? before.DiseaseGrid
+                                                            : before.TotalsGrid;
+    EXPECT_EQ(grid.Row, c.taken ? c.row : was.Row) << c.row << "," << c.col;
+    EXPECT_EQ(grid.Col, c.taken ? c.col : was.Col) << c.row << "," << c.col;
+  }
+  // The detail row alone keeps the column.
+  EXPECT_TRUE(m.SelectDetailRow(7));
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 7);
+  EXPECT_EQ(m.Snapshot().DetailGrid.Col, 3);
+  EXPECT_FALSE(m.SelectDetailRow(Form1Model::kDetailRows));
+  EXPECT_EQ(m.Snapshot().DetailGrid.Row, 7);
+}
+
 TEST_F(AppTest, ButtonsCloseThePrescriptionWindow) {
   clinic_.Standard();
   Form1Model& m = Start("");
