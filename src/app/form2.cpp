@@ -5,6 +5,7 @@
 #include "platform/paths.hpp"
 #include "prescription/prescription_file.hpp"
 #include "text/cp932.hpp"
+#include "text/error.hpp"
 #include "text/number.hpp"
 
 namespace quillet {
@@ -31,6 +32,10 @@ void Form2Model::FormCreate(Form1Model& owner) {
       owner.Dialogs().ShowMessage(fileName + ToSjis("の処方ファイル不明です"));
       continue;
     }
+    if (block.Status == BlockNotCp932) {
+      owner.Dialogs().ShowMessage(Describe(block.Error));
+      continue;
+    }
     if (block.Status == BlockPatientMissing) {
       owner.Dialogs().ShowMessage(fileName + ToSjis("に") + owner.FPatientName + ToSjis("の処方ありません"));
       continue;
@@ -53,7 +58,7 @@ std::int32_t Form2Model::MarkDrugLine(const std::string& line, bool indentFlag) 
       owner_ && owner_->FDrugDiseaseNameTable ? owner_->FDrugDiseaseNameTable->FindDrugDiseaseByNameIn(line) : nullptr;
   if (!row) return MarkUncoded;
   FLookupRow[0] = row->DrugName;
-  for (std::size_t s = 0; s < row->DiseaseCodes.size(); ++s) FLookupRow[s + 1] = std::to_string(row->DiseaseCodes[s]);
+  for (std::size_t s = 0; s < row->DiseaseCodes.size(); ++s) FLookupRow[s + 1] = DiseaseCodeText(row->DiseaseCodes[s]);
   auto store = [&] {
     lastStoredRow_ = static_cast<std::int32_t>(FMarkedDrugs.size());
     FMarkedDrugs.push_back(FLookupRow);

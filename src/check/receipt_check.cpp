@@ -176,8 +176,8 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
   const std::size_t last = kind == FindingKind::Contraindicated ? 12 : 9;
   for (std::size_t s = first; s <= last; ++s) {
     const std::int32_t c = codes[s];
-    if (c <= 1000000 || c >= 10000000) continue;
-    if (const std::string* name = diseases->FindDiseaseByCode(std::to_string(c))) names.push_back(*name);
+    if (!IsDiseaseCode(c)) continue;
+    if (const std::string* name = diseases->FindDiseaseByCode(DiseaseCodeText(c))) names.push_back(*name);
   }
   return names;
 }

@@ -158,6 +158,41 @@ TEST_F(ReceiptCheckTest, DrugFindingsCarryTheDiseasesTheClickNames) {
   EXPECT_EQ(names, (std::vector<std::string>{"本態性高血圧症"}));
 }
 
+// A disease code is seven characters whatever its first digit: the national
+// master has several hundred that begin with 0, and the drug-disease table
+// holds them as numbers (0703002 as 703002).
+TEST_F(ReceiptCheckTest, DiseaseCodesWithALeadingZeroAreNamedLikeAnyOther) {
+  clinic_.DrugDiseases(
+             "610463147,アムロジピン錠５ｍｇ,0703002,8833421\r\n"
+             "620098801,ロキソプロフェン錠,7243003,,,,,,,,,,0703002\r\n")
+      .Diseases(
+          "%disease names\r\n"
+          "本態性高血圧症                   8833421\r\n"
+          "腰痛症                           7243003\r\n"
+          "ウイルス性肝炎                   0703002\r\n");
+  ASSERT_TRUE(indications_.Load(clinic_ / "work/drdi.csv", DrugDiseaseTable::Key::DrugCode));
+  ASSERT_TRUE(diseases_.Load(clinic_ / "work/diag.ref"));
+  EXPECT_EQ(DiseaseCodeText(703002), "0703002");
+  EXPECT_EQ(DiseaseCodeText(0), "0");
+
+  const auto names = [&](const Finding& f) {
+    std::vector<std::string> out;
+    for (const auto& n : DiseaseNamesOf(f.Kind, f.DiseaseCodes, &diseases_)) out.push_back(U(n));
+    return out;
+  };
+  // The leading-zero disease contraindicates the second drug and indicates the first.
+  auto findings = CheckReceipt(Make("SY,0703002,20240401,1,,,,\r\nIY,21,1,620098801,1,10,,\r\n"
+                                    "IY,21,1,610463147,1,10,,\r\n"),
+                               masters_);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].Kind, FindingKind::Contraindicated);
+  EXPECT_EQ(names(findings[0]), (std::vector<std::string>{"ウイルス性肝炎"}));
+  // A drug without its indicated disease lists both of them, the leading-zero one first.
+  findings = CheckReceipt(Make("SY,7243003,20240401,1,,,,\r\nIY,21,1,610463147,1,10,,\r\n"), masters_);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(names(findings[0]), (std::vector<std::string>{"ウイルス性肝炎", "本態性高血圧症"}));
+}
+
 // A detail line from its fields 1-7, with the given day counts from day 1 on.
 std::string WithDays(const std::string& fields1to7, const std::vector<std::string>& days) {
   const int firstDay = fields1to7.starts_with("TO") ? field::FirstDayTo : field::FirstDaySiIy;
