@@ -22,6 +22,7 @@
 #include "receipt/claim_file.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet::cli {
 namespace {
@@ -273,7 +274,17 @@ int RunCheckCommand(int argc, char** argv) {
   // would refuse does not keep the file from being checked.
   ClaimFile file;
   if (const Status opened = file.Open(ClaimFilePath(claimFile)); !opened) {
+    if (IsReadableFile(ClaimFilePath(claimFile))) {
+      FileError error = opened.Error();
+      error.File = ToSjis(claimFile);
+      std::cerr << Visible(ToUtf8(Describe(error))) << "\n";
+      return 2;
+    }
     std::cerr << "ファイル不明です: " << Visible(claimFile) << " (" << ToUtf8(opened.Error().Text) << ")\n";
+    return 2;
+  }
+  if (file.Kind() != ClaimKind::Medical) {
+    std::cerr << Visible(ToUtf8(Describe(ClaimKindError(ToSjis(claimFile), file.Kind())))) << "\n";
     return 2;
   }
   Writer writer(format, claimFile, std::cout);

@@ -38,6 +38,7 @@ constexpr KindColumn kKindColumns[] = {
     {FindingKind::Contraindicated, "禁忌", "禁忌病名のある薬剤"},
     {FindingKind::DayCount, "日数", "日ごとの回数の合計が回数と合わない行"},
     {FindingKind::PointsTotal, "請求点", "請求点が明細の点数の合計と合わない保険・公費"},
+    {FindingKind::PayerLine, "保険行", "繰り返されたHO、レセプト種別の公費の数を超えるKO"},
 };
 
 QColor KindColour(FindingKind kind, const QColor& window) {

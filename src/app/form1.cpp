@@ -83,16 +83,16 @@ void Form1Model::Startup(const std::string& firstArgument) {
   }
   readFiles_.push_back(Resolve("kvz.ini"));
   if (!LoadDrugMaster()) {
-    Message("yak.csvが見つかりません");
+    dialogs_.ShowMessage(MasterNotLoadedMessage("yak.csv", masterError_));
     return;
   }
   LoadDrugDiseaseMasters();
   if (!LoadDiseaseMaster()) {
-    Message("diag.refが見つかりません");
+    dialogs_.ShowMessage(MasterNotLoadedMessage("diag.ref", masterError_));
     return;
   }
   if (!LoadCommentMaster()) {
-    Message("comment.yakが見つかりません");
+    dialogs_.ShowMessage(MasterNotLoadedMessage("comment.yak", masterError_));
     return;
   }
   FReceiptFileName.clear();
@@ -111,6 +111,7 @@ void Form1Model::NoteBadValue(const ConversionError& e) { showingBadValues_.push
 bool Form1Model::LoadDrugMaster() {
   auto loaded = quillet::LoadDrugMaster({currentFolder_, FWorkPath});
   if (!loaded) {
+    masterError_ = loaded.Error();
     FDrugMaster.reset();
     return false;
   }
@@ -124,6 +125,7 @@ void Form1Model::LoadDrugDiseaseMasters() {
   auto load = [&](std::unique_ptr<DrugDiseaseTable>& table, const char* name, DrugDiseaseTable::Key key) {
     auto loaded = LoadDrugDiseaseTable({currentFolder_, FWorkPath}, key);
     if (!loaded) {
+    masterError_ = loaded.Error();
       table.reset();
       return false;
     }
@@ -132,13 +134,15 @@ void Form1Model::LoadDrugDiseaseMasters() {
     ShowBadValues(name, table->BadValues());
     return true;
   };
-  if (!load(FDrugDiseaseTable, "drdi.csv", DrugDiseaseTable::Key::DrugCode)) Message("drdi.csvが見つかりません");
+  if (!load(FDrugDiseaseTable, "drdi.csv", DrugDiseaseTable::Key::DrugCode))
+    dialogs_.ShowMessage(MasterNotLoadedMessage("drdi.csv", masterError_));
   load(FDrugDiseaseNameTable, "drdisy.csv", DrugDiseaseTable::Key::DrugName);
 }
 
 bool Form1Model::LoadDiseaseMaster() {
   auto loaded = quillet::LoadDiseaseMaster({currentFolder_, FWorkPath});
   if (!loaded) {
+    masterError_ = loaded.Error();
     FDiseaseMaster.reset();
     return false;
   }
@@ -150,6 +154,7 @@ bool Form1Model::LoadDiseaseMaster() {
 bool Form1Model::LoadCommentMaster() {
   auto loaded = quillet::LoadCommentMaster({currentFolder_, FWorkPath});
   if (!loaded) {
+    masterError_ = loaded.Error();
     FCommentMaster.reset();
     return false;
   }

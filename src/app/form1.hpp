@@ -217,6 +217,7 @@ class Form1Model {
   void SetUpGrids();
   void Startup(const std::string& firstArgument);
   bool LoadDrugMaster();
+  FileError masterError_;  // why the last master that failed was not loaded
   void LoadDrugDiseaseMasters();
   bool LoadDiseaseMaster();
   bool LoadCommentMaster();

@@ -6,6 +6,7 @@
 #include "platform/paths.hpp"
 #include "prescription/prescription_file.hpp"
 #include "text/cp932.hpp"
+#include "text/error.hpp"
 
 namespace quillet {
 
@@ -42,6 +43,10 @@ Form2Model::Form2Model(const PrescriptionRequest& request, UserDialogs& dialogs,
     PrescriptionBlock block = ReadPrescriptionBlock(NativePath(fileName), request_.PatientName);
     if (block.Status == BlockFileMissing) {
       dialogs.ShowMessage(fileName + ToSjis("の処方ファイル不明です"));
+      continue;
+    }
+    if (block.Status == BlockNotCp932) {
+      dialogs.ShowMessage(Describe(block.Error));
       continue;
     }
     if (block.Status == BlockPatientMissing) {

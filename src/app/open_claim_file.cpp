@@ -3,6 +3,7 @@
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
+#include "text/regular_file.hpp"
 #include "view/dates.hpp"
 
 namespace quillet {
@@ -19,8 +20,19 @@ bool Form1Model::IndexReceiptFile() {
     FReceiptCount = 0;
     FCurrentReceipt = 0;
   };
-  if (!FClaimFile.Open(Resolve(FReceiptFileName))) {
-    Message("ファイル不明です", FReceiptFileName);
+  if (const Status opened = FClaimFile.Open(Resolve(FReceiptFileName)); !opened) {
+    // A file that is there but cannot be read as a claim file says why.
+    if (IsReadableFile(Resolve(FReceiptFileName)))
+      dialogs_.ShowMessage(Describe(opened.Error()));
+    else
+      Message("ファイル不明です", FReceiptFileName);
+    fail();
+    return false;
+  }
+  // Another kind of claims is not shown, and nothing of it is listed.
+  if (FClaimFile.Kind() != ClaimKind::Medical) {
+    dialogs_.ShowMessage(Describe(ClaimKindError(FReceiptFileName, FClaimFile.Kind())));
+    FClaimFile.Open({});  // closed, with no index left
     fail();
     return false;
   }

@@ -1,6 +1,10 @@
 // Putting one receipt on the main window: the reset, the read from the index
 // position to the next RE line, and the header records RE, HO and KO.
 #include "app/form1.hpp"
+
+#include <algorithm>
+
+#include "check/payer_lines.hpp"
 #include "platform/paths.hpp"
 #include "app/problem_list.hpp"
 #include "check/receipt_check.hpp"
@@ -117,9 +121,13 @@ void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& koCount, int& dis
   if (kind == "RE") {
     ShowHeaderRE(line);
   } else if (kind == "HO") {
-    ShowHeaderHO(line);
+    // The grid keeps the first HO: a repeated one is a payer-line finding.
+    if (&line == shownReceipt_.HO().front()) ShowHeaderHO(line);
   } else if (kind == "KO") {
-    ShowHeaderKO(line, koCount);
+    // A repeated KO takes no row of its own: a payer-line finding says so.
+    const auto& kos = shownReceipt_.KO();
+    const auto at = static_cast<std::size_t>(std::find(kos.begin(), kos.end(), &line) - kos.begin());
+    if (!RepeatedKo(shownReceipt_, at)) ShowHeaderKO(line, koCount);
   } else if (kind == "SY") {
     ShowDisease(line, diseaseRow);
   } else if (IsDetailKind(kind)) {

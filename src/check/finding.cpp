@@ -10,6 +10,7 @@ std::string_view FindingKindName(FindingKind kind) {
     case FindingKind::Contraindicated: return "contraindicated";
     case FindingKind::DayCount: return "day-count";
     case FindingKind::PointsTotal: return "points-total";
+    case FindingKind::PayerLine: return "payer-line";
   }
   return "";
 }

@@ -16,11 +16,13 @@ enum class FindingKind {
   Contraindicated,  // a drug a disease of the receipt contraindicates (magenta)
   DayCount,         // a detail line whose day counts do not add up to its count
   PointsTotal,      // an HO or KO line whose total points differ from the sum of the lines it is billed
+  PayerLine,        // a repeated HO, or a KO beyond the public expenses of the receipt type
 };
 
-inline constexpr std::array<FindingKind, 6> kFindingKinds = {
+inline constexpr std::array<FindingKind, 7> kFindingKinds = {
     FindingKind::UnknownCode,     FindingKind::UnknownDisease, FindingKind::NotIndicated,
-    FindingKind::Contraindicated, FindingKind::DayCount,       FindingKind::PointsTotal};
+    FindingKind::Contraindicated, FindingKind::DayCount,       FindingKind::PointsTotal,
+    FindingKind::PayerLine};
 
 // "unknown-code", "unknown-disease", "not-indicated", "contraindicated",
 // "day-count", "points-total".

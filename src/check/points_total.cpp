@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "check/payer_lines.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 
@@ -99,16 +100,18 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
     if (ReadCount(claimed, 18, value) && value == points.Of(payer)) return;
     add(line, payer, line.Field(field::PayerNumber), claimed);
   };
-  for (const ClaimRecord* ho : receipt.HO()) compare(*ho, 0);
-  // A fifth public expense has no burden category: nothing is billed to it.
-  const std::size_t kos = std::min<std::size_t>(receipt.KO().size(), kPublicExpenses);
-  for (std::size_t n = 0; n < kos; ++n) compare(*receipt.KO()[n], static_cast<int>(n + 1));
+  // A repeated HO or KO, or a KO beyond the public expenses the lines bill, is
+  // no payer of its own (a payer-line finding says so); nor is a fifth public
+  // expense, which has no burden category.
+  if (!receipt.HO().empty()) compare(*receipt.HO().front(), 0);
+  const std::vector<const ClaimRecord*> kos = PayerKoLines(receipt);
+  for (std::size_t n = 0; n < kos.size(); ++n) compare(*kos[n], static_cast<int>(n + 1));
 
   // Points billed to a payer the receipt does not name: nobody claims them.
   static const char* const kPayerNames[] = {"保険（HOなし）", "公費１（KOなし）", "公費２（KOなし）", "公費３（KOなし）",
                                             "公費４（KOなし）"};
   for (int payer = 0; payer <= kPublicExpenses; ++payer) {
-    const bool named = payer == 0 ? !receipt.HO().empty() : receipt.KO().size() >= static_cast<std::size_t>(payer);
+    const bool named = payer == 0 ? !receipt.HO().empty() : kos.size() >= static_cast<std::size_t>(payer);
     const ClaimRecord* first = points.FirstLine(payer);
     if (named || !first) continue;
     add(*first, payer, first->Field(field::ItemCode), "").Name = ToSjis(kPayerNames[payer]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "check/payer_lines.hpp"
 #include "check/points_total.hpp"
 #include "text/number.hpp"
 #include "view/comment_text.hpp"
@@ -49,6 +50,7 @@ class ReceiptChecker {
     // before the lines, so they are put in file order.
     const std::size_t totals = out_.size();
     ComparePointsTotals(receipt_, points, out_);
+    ComparePayerLines(receipt_, out_);
     if (out_.size() > totals)
       std::stable_sort(out_.begin() + static_cast<std::ptrdiff_t>(first), out_.end(),
                        [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
@@ -176,8 +178,8 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
   const std::size_t last = kind == FindingKind::Contraindicated ? 12 : 9;
   for (std::size_t s = first; s <= last; ++s) {
     const std::int32_t c = codes[s];
-    if (c <= 1000000 || c >= 10000000) continue;
-    if (const std::string* name = diseases->FindDiseaseByCode(std::to_string(c))) names.push_back(*name);
+    if (!IsDiseaseCode(c)) continue;
+    if (const std::string* name = diseases->FindDiseaseByCode(DiseaseCodeText(c))) names.push_back(*name);
   }
   return names;
 }

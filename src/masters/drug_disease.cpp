@@ -118,6 +118,12 @@ Status DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
   return {};
 }
 
+std::string DiseaseCodeText(std::int32_t code) {
+  if (!IsDiseaseCode(code)) return std::to_string(code);
+  std::string text = std::to_string(code);
+  return std::string(7 - text.size(), '0') + text;
+}
+
 const DrugDiseaseEntry* DrugDiseaseTable::FindDrugDiseaseByCode(std::string_view code) const {
   if (!IsInteger(code)) return nullptr;
   auto it = byCode_.find(StrToInt(code));

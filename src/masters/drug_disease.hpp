@@ -14,6 +14,12 @@
 
 namespace quillet {
 
+// A disease code of the table as the disease master writes it: seven
+// characters, so a code read as the number 703002 is "0703002" again. Only the
+// empty slot (0) is no code.
+constexpr bool IsDiseaseCode(std::int32_t code) { return code > 0 && code < 10000000; }
+std::string DiseaseCodeText(std::int32_t code);
+
 struct DrugDiseaseEntry {
   // Slots 0-9 indicated disease codes, 10-12 contraindicated; 0 where none.
   std::array<std::int32_t, 13> DiseaseCodes{};

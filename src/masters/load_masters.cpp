@@ -5,6 +5,7 @@
 
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
+#include "text/encoding.hpp"
 #include "text/number.hpp"
 #include "text/regular_file.hpp"
 
@@ -18,6 +19,9 @@ Result<LoadedMaster<T>> LoadFirst(std::initializer_list<std::filesystem::path> p
   FileError last;
   for (const std::filesystem::path& path : paths) {
     auto master = std::make_unique<T>();
+    // A master in another encoding would name every code wrongly: refused,
+    // and not passed over for another copy.
+    if (Status text = ExpectCp932Text(path); !text) return text.Error();
     Status status = load(*master, path);
     if (status) return LoadedMaster<T>{std::move(master), path};
     last = status.Error();
@@ -115,12 +119,19 @@ LoadedMasters LoadMasters(const MasterFolders& folders) {
   return out;
 }
 
+std::string MasterNotLoadedMessage(std::string_view master, const FileError& why) {
+  // A master that is there but cannot be read (another encoding, a failed
+  // read) says why; a missing one is named as missing.
+  if (!why.File.empty() && IsReadableFile(NativePath(why.File))) return Describe(why);
+  return std::string(master) + ToSjis("が見つかりません");
+}
+
 std::vector<std::string> MasterMessages(const std::vector<MasterProblem>& problems) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < problems.size();) {
     const MasterProblem& p = problems[i];
     if (p.NotLoaded) {
-      if (p.Master != "drdisy.csv") out.push_back(p.Master + ToSjis("が見つかりません"));
+      if (p.Master != "drdisy.csv") out.push_back(MasterNotLoadedMessage(p.Master, p.Error));
       ++i;
       continue;
     }

@@ -49,6 +49,10 @@ struct MasterProblem {
   FileError Error;        // file, line and field
 };
 
+// The message for a master that could not be loaded: why, when the file is
+// there; "yak.csvが見つかりません" when it is not.
+std::string MasterNotLoadedMessage(std::string_view master, const FileError& why);
+
 struct LoadedMasters {
   std::unique_ptr<DrugMaster> Drugs;                   // yak.csv
   std::unique_ptr<DrugDiseaseTable> Indications;       // drdi.csv

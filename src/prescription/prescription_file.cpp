@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "text/cp932.hpp"
+#include "text/encoding.hpp"
 #include "text/line_reader.hpp"
 
 namespace quillet {
@@ -29,6 +30,12 @@ PrescriptionBlock ReadPrescriptionBlock(const std::filesystem::path& path, std::
   PrescriptionBlock block;
   LineReader file;
   if (!file.Open(path)) return block;  // BlockFileMissing
+  // Names in another encoding would never match the patient's CP932 name.
+  if (Status text = ExpectCp932Text(path); !text) {
+    block.Status = BlockNotCp932;
+    block.Error = text.Error();
+    return block;
+  }
   TextLine line;
   bool found = false;
   while (!found && file.ReadLine(line)) found = ContainsChars(line.Text, patientName);

@@ -10,6 +10,7 @@
 
 #include "masters/drug_master.hpp"
 #include "receipt/receipt.hpp"
+#include "text/error.hpp"
 
 namespace quillet {
 
@@ -17,6 +18,7 @@ enum PrescriptionStatus : std::int32_t {
   BlockFileMissing,     // the file cannot be opened
   BlockPatientMissing,  // no line of the file holds the patient's name
   BlockFound,
+  BlockNotCp932,        // the file is not CP932 text: Error says how it looks
 };
 
 struct PrescriptionBlock {
@@ -24,6 +26,7 @@ struct PrescriptionBlock {
   // With BlockFound: the body lines in file order, line ends and comment lines
   // ("!" first) removed. An empty line is kept as an empty line.
   std::vector<std::string> Lines;
+  FileError Error;  // with BlockNotCp932
 };
 
 // "C:\kvz\work\Syoho" + month as two digits + dayText + ".txt" (CP932 path).

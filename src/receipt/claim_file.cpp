@@ -1,5 +1,9 @@
 #include "receipt/claim_file.hpp"
 
+#include "text/cp932.hpp"
+#include "text/encoding.hpp"
+#include "text/regular_file.hpp"
+
 #include "text/number.hpp"
 
 namespace quillet {
@@ -11,12 +15,27 @@ constexpr std::int32_t kReceiptNumberField = 2;
 
 }  // namespace
 
+FileError ClaimKindError(std::string sjisFileName, ClaimKind kind) {
+  return {std::move(sjisFileName), 0, 0,
+          ToSjis(std::string(ClaimKindWord(kind)) + "の請求ファイルです。医科の請求ファイルだけを表示・点検します")};
+}
+
 Status ClaimFile::Open(const std::filesystem::path& path) {
   reader_.Close();
+  kind_ = ClaimKind::Medical;
   index_.clear();
   badValues_.clear();
   facility_ = {};
-  return reader_.Open(path);
+  if (Status opened = reader_.Open(path); !opened) return opened;
+  // A file in another encoding is not read at all: its names would be
+  // garbled and its codes judged as if they were right.
+  if (Status text = ExpectCp932Text(path); !text) {
+    reader_.Close();
+    return text;
+  }
+  kind_ = ReadClaimKind(reader_);
+  reader_.Seek(StartPosition(), 1);
+  return {};
 }
 
 void ClaimFile::Close() { reader_.Close(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "receipt/claim_kind.hpp"
 #include "receipt/receipt.hpp"
 #include "receipt/receipt_index.hpp"
 #include "text/line_reader.hpp"
@@ -24,6 +25,10 @@ struct FacilityHeader {
   std::optional<std::string> Name;         // IR field 7
   std::optional<std::string> ClaimMonth;   // IR field 8
 };
+
+// The message for a file of claims this program does not show (any kind but
+// medical): it names the file and the kind.
+FileError ClaimKindError(std::string sjisFileName, ClaimKind kind);
 
 class ClaimFile {
  public:
@@ -54,6 +59,8 @@ class ClaimFile {
   }
 
   const FacilityHeader& Facility() const { return facility_; }
+  // What kind of claims the file holds, read by Open from its head.
+  ClaimKind Kind() const { return kind_; }
   const ReceiptIndex& Index() const { return index_; }
   std::int32_t ReceiptCount() const { return static_cast<std::int32_t>(index_.size()); }
   // Position of the file's first line.
@@ -94,6 +101,7 @@ class ClaimFile {
   void TakeReceiptStart(std::string_view reLine);
 
   LineReader reader_;
+  ClaimKind kind_ = ClaimKind::Medical;
   FacilityHeader facility_;
   ReceiptIndex index_;
   std::vector<BadValue> badValues_;

@@ -65,7 +65,7 @@ inline bool IsCommentCode(std::string_view field) { return field.size() == 9 && 
 // Field numbers of the record kinds, named by what they hold.
 namespace field {
 // RE
-inline constexpr int ReceiptNumber = 2, TreatmentMonth = 4, PatientName = 5, Sex = 6, BirthDate = 7,
+inline constexpr int ReceiptNumber = 2, ReceiptType = 3, TreatmentMonth = 4, PatientName = 5, Sex = 6, BirthDate = 7,
                      BenefitRatio = 8, SpecialNotes = 12, ChartNumber = 14;
 // HO (and KO for the first four)
 inline constexpr int PayerNumber = 2, RecipientNumber = 3, ActualDays = 5, TotalPoints = 6, Copayment = 12,

@@ -35,6 +35,12 @@ constexpr const char* kCannotOpen = "ファイルを開けません";
 
 }  // namespace
 
+bool IsReadableFile(const std::filesystem::path& path) {
+  std::FILE* f = OpenRegularFile(path);
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
+
 std::string SjisPathName(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
   return ToSjis(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));

@@ -17,6 +17,10 @@ std::FILE* OpenRegularFile(const std::filesystem::path& path);
 // The same, saying why a file was refused: the error names the file (line 0).
 std::FILE* OpenRegularFile(const std::filesystem::path& path, FileError& why);
 
+// True when the file opens as a regular file: told apart from a missing one
+// when a reader refuses what it found there.
+bool IsReadableFile(const std::filesystem::path& path);
+
 // The name of a file for messages: the path as given, in CP932.
 std::string SjisPathName(const std::filesystem::path& path);
 

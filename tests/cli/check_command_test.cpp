@@ -313,4 +313,18 @@ TEST_F(CheckCommandTest, AFileWithoutReceiptsCannotBeChecked) {
   }
 }
 
+// A claim file written in another encoding is refused whole: no finding is
+// made from garbled names and codes.
+TEST_F(CheckCommandTest, AClaimFileInAnotherEncodingIsNotChecked) {
+  const std::string utf8 =
+      "IR,1,13,1,1312345,,クリニック,202611,00,\r\nRE,1,1112,202610,山田　太郎,1,19620512,,,,,,,1001,\r\n";
+  std::ofstream(clinic_ / "utf8.uke", std::ios::binary) << utf8;
+  for (const char* format : {"text", "json", "csv"}) {
+    const auto r = Check({"--format", format, "utf8.uke"});
+    EXPECT_EQ(r.Status, 2) << format;
+    EXPECT_EQ(r.Out, "") << format;
+  }
+  EXPECT_FALSE(fs::exists(clinic_ / "no_code.txt"));
+}
+
 }  // namespace

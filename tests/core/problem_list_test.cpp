@@ -72,7 +72,7 @@ TEST_F(ProblemListTest, CountsEveryReceiptsFindingsByKind) {
   EXPECT_EQ(r[2].FirstDetailRow, 2);  // the day count: the totals row is no detail row
   EXPECT_EQ(r[2].FirstDiseaseRow, 0);
   EXPECT_EQ(list_.ReceiptsWithProblems(), 2);
-  EXPECT_EQ(list_.Totals(), (std::array<std::int64_t, 6>{1, 1, 0, 1, 1, 1}));
+  EXPECT_EQ(list_.Totals(), (std::array<std::int64_t, kFindingKinds.size()>{1, 1, 0, 1, 1, 1, 0}));
 }
 
 TEST_F(ProblemListTest, FilterAndSearch) {

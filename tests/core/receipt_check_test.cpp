@@ -158,6 +158,41 @@ TEST_F(ReceiptCheckTest, DrugFindingsCarryTheDiseasesTheClickNames) {
   EXPECT_EQ(names, (std::vector<std::string>{"本態性高血圧症"}));
 }
 
+// A disease code is seven characters whatever its first digit: the national
+// master has several hundred that begin with 0, and the drug-disease table
+// holds them as numbers (0703002 as 703002).
+TEST_F(ReceiptCheckTest, DiseaseCodesWithALeadingZeroAreNamedLikeAnyOther) {
+  clinic_.DrugDiseases(
+             "610463147,アムロジピン錠５ｍｇ,0703002,8833421\r\n"
+             "620098801,ロキソプロフェン錠,7243003,,,,,,,,,,0703002\r\n")
+      .Diseases(
+          "%disease names\r\n"
+          "本態性高血圧症                   8833421\r\n"
+          "腰痛症                           7243003\r\n"
+          "ウイルス性肝炎                   0703002\r\n");
+  ASSERT_TRUE(indications_.Load(clinic_ / "work/drdi.csv", DrugDiseaseTable::Key::DrugCode));
+  ASSERT_TRUE(diseases_.Load(clinic_ / "work/diag.ref"));
+  EXPECT_EQ(DiseaseCodeText(703002), "0703002");
+  EXPECT_EQ(DiseaseCodeText(0), "0");
+
+  const auto names = [&](const Finding& f) {
+    std::vector<std::string> out;
+    for (const auto& n : DiseaseNamesOf(f.Kind, f.DiseaseCodes, &diseases_)) out.push_back(U(n));
+    return out;
+  };
+  // The leading-zero disease contraindicates the second drug and indicates the first.
+  auto findings = CheckReceipt(Make("SY,0703002,20240401,1,,,,\r\nIY,21,1,620098801,1,10,,\r\n"
+                                    "IY,21,1,610463147,1,10,,\r\n"),
+                               masters_);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].Kind, FindingKind::Contraindicated);
+  EXPECT_EQ(names(findings[0]), (std::vector<std::string>{"ウイルス性肝炎"}));
+  // A drug without its indicated disease lists both of them, the leading-zero one first.
+  findings = CheckReceipt(Make("SY,7243003,20240401,1,,,,\r\nIY,21,1,610463147,1,10,,\r\n"), masters_);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(names(findings[0]), (std::vector<std::string>{"ウイルス性肝炎", "本態性高血圧症"}));
+}
+
 // A detail line from its fields 1-7, with the given day counts from day 1 on.
 std::string WithDays(const std::string& fields1to7, const std::vector<std::string>& days) {
   const int firstDay = fields1to7.starts_with("TO") ? field::FirstDayTo : field::FirstDaySiIy;
@@ -258,6 +293,40 @@ TEST_F(ReceiptCheckTest, PointsTotals) {
            {"points-total SI 113001810 3 5 公費２（KOなし） claimed  computed 70"}},
       },
       FindingKind::PointsTotal);
+}
+
+// A second HO, or a KO for a public expense no line bills, is no payer of its
+// own: a payer-line finding on it, and the totals check leaves it out (a
+// repeated pair claiming the same total would else read as a second public
+// expense billed nothing).
+TEST_F(ReceiptCheckTest, PayerLines) {
+  const std::string lines = "SI,11,2,111000110,,288,1\r\n";  // 288 to the insurance and the first public expense
+  const std::vector<Case> cases = {
+      {"one HO and one KO", "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\n" + lines, {}},
+      {"a repeated HO and KO pair",
+       "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\nHO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\n" +
+           lines,
+       {"payer-line HO 06131234 4 2行目のHOの繰り返し", "payer-line KO 54136015 5 3行目のKOの繰り返し"}},
+      {"a KO no line bills", "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\nKO,80136019,9876543,,1,0,\r\n" + lines,
+       {"payer-line KO 80136019 4 明細の負担区分の公費は1件"}},
+      {"a KO of a receipt whose lines bill the insurance alone",
+       "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,0,\r\nSI,11,1,111000110,,288,1\r\n",
+       {"payer-line KO 54136015 3 明細の負担区分の公費は0件"}},
+      {"a second public expense billed by a line further down",
+       "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,0,\r\nKO,80136019,9876543,,1,288,\r\nSI,11,3,111000110,,288,1\r\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> found;
+    for (const Finding& f : CheckReceipt(Make(c.lines), masters_)) {
+      EXPECT_NE(f.Kind, FindingKind::PointsTotal) << U(f.Code);  // the repeated lines are not compared
+      if (f.Kind == FindingKind::PayerLine)
+        found.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Record + " " + U(f.Code) + " " +
+                        std::to_string(f.Line) + " " + U(f.Name));
+    }
+    EXPECT_EQ(found, c.findings);
+  }
 }
 
 // The totals are judged at the end of the receipt, but listed at their lines.

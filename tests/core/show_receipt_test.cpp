@@ -72,6 +72,25 @@ TEST_F(ShowReceiptTest, HeaderBoxesAndTreatmentMonth) {
   EXPECT_EQ(m.Snapshot().TreatmentMonth, 0);
 }
 
+// A repeated HO and KO pair: the grid keeps the first HO's figures, and the
+// repeated KO is no second public expense.
+TEST_F(ShowReceiptTest, ARepeatedPayerPairKeepsTheFirstOnTheGrid) {
+  clinic_.Standard();
+  clinic_.Claim(
+      "RE,1,1122,202401,山田　太郎,1,19991231,70,,,,,,0042,\r\n"
+      "HO,06123456,,,2,1200,,,,,,300,\r\n"
+      "KO,10123456,1111111,,2,1200,100,\r\n"
+      "HO,06123456,,,1,999,,,,,,0,\r\n"
+      "KO,10123456,1111111,,1,999,0,\r\n"
+      "SI,11,2,111000110,,1200,1,\r\n");
+  Form1Model& m = Start();
+  EXPECT_EQ(Edit(8), "06123456");
+  EXPECT_EQ(U(m.Snapshot().TotalsGrid.Cell(2, 1)), "1200");
+  EXPECT_EQ(U(m.Snapshot().TotalsGrid.Cell(2, 2)), "1200");
+  EXPECT_EQ(U(m.Snapshot().TotalsGrid.Cell(2, 3)), "");
+  EXPECT_EQ(Edit(12), "");  // no second public expense
+}
+
 TEST_F(ShowReceiptTest, EraDatesBecomeWestern) {
   clinic_.Standard();
   // 平成31年1月 and 昭和50年3月15日; a disease started 令和元年5月1日.

@@ -3,6 +3,7 @@
 
 #include "test_support.hpp"
 #include "text/cp932.hpp"
+#include "text/encoding.hpp"
 #include "text/line_reader.hpp"
 #include "text/number.hpp"
 
@@ -104,6 +105,42 @@ TEST(Cp932, FindCharsNeverMatchesFromASecondByte) {
   // 81 40 (ideographic space) inside 〇 + @ must not be found across characters.
   EXPECT_EQ(FindChars("\x88\x81\x40", "\x81\x40"), std::string::npos);
   EXPECT_TRUE(ContainsChars(S("本日　注記あり"), S("注記")));
+}
+
+// What a file's first bytes look like. CP932 Japanese decodes as UTF-8 almost
+// never; UTF-8 Japanese decodes as CP932 often, so only the UTF-8 test tells.
+TEST(Encoding, TellsCp932FromUtf8AndUtf16) {
+  const std::string japanese = "RE,1,1112,202610,山田　太郎,1,19600101,\r\n";
+  std::u16string wide = u"RE,1,1112";
+  std::string utf16le;
+  for (const char16_t c : wide) utf16le += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  const struct {
+    const char* name;
+    std::string bytes;
+    TextEncoding expected;
+  } cases[] = {
+      {"CP932 Japanese", ToSjis(japanese), TextEncoding::Cp932},
+      {"ASCII only", "IR,1,13,1,1234567,,clinic,202610,00,\r\n", TextEncoding::Cp932},
+      {"empty", "", TextEncoding::Cp932},
+      {"UTF-8 Japanese", japanese, TextEncoding::Utf8},
+      {"UTF-8 cut inside its last character", japanese + std::string("\xE5\xB1"), TextEncoding::Utf8},
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBFIR,1", TextEncoding::Utf8},
+      // Half-width katakana pairs such as C3 A9 are valid two-byte UTF-8.
+      {"CP932 half-width katakana", "RE,\xC3\xA9\xBD\xC4,\r\n", TextEncoding::Cp932},
+      {"CP932 with one UTF-8-looking pair", ToSjis("カルテ") + "\xC3\xA9", TextEncoding::Cp932},
+      {"UTF-16 little-endian", utf16le, TextEncoding::Utf16},
+      {"UTF-16 byte-order mark", "\xFF\xFE" + utf16le, TextEncoding::Utf16},
+      {"a file of zeros is no UTF-16", std::string(64, '\0'), TextEncoding::Cp932},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GuessEncoding(c.bytes), c.expected) << c.name;
+
+  TempDir dir;
+  WriteBytes(dir / "utf8.uke", japanese);
+  const Status status = ExpectCp932Text(dir / "utf8.uke");
+  ASSERT_FALSE(status);
+  EXPECT_EQ(U(Describe(status.Error())).find((dir / "utf8.uke").string()), 0u);
+  EXPECT_NE(U(status.Error().Text).find("UTF-8"), std::string::npos);
+  EXPECT_TRUE(ExpectCp932Text(dir / "missing.uke"));  // its reader says why
 }
 
 TEST(LineReader, ReadsWholeLinesWithPositionsAndTrueNumbers) {
