@@ -108,6 +108,7 @@ json StateJson(const Form1Snapshot& m, const RecordingUi& ui) {
       {"messages", messages},
       {"launches", launches},
       {"state", state},
+      {"claim_kind", m.ClaimKindOfFile ? json(std::string(ClaimKindName(*m.ClaimKindOfFile))) : json(nullptr)},
       {"form2", Form2Json(m.Prescriptions)},
   };
 }

@@ -225,6 +225,7 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.DetailRowCount = FDetailRowCount;
   s.ReceiptFileName = FReceiptFileName;
   s.ClaimFileOpen = FReceiptFile.IsOpen();
+  s.ClaimKindOfFile = claimKind_;
   s.ReceiptCount = FReceiptCount;
   s.CurrentReceipt = FCurrentReceipt;
   s.ChartNumber = FChartNumber;

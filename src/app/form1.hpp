@@ -95,6 +95,9 @@ struct Form1Snapshot {
   // open, how many receipts it holds and which is on show (0-based).
   std::string ReceiptFileName;
   bool ClaimFileOpen = false;
+  // The kind of claims of the last file opened, shown or refused; none
+  // before a file was opened.
+  std::optional<ClaimKind> ClaimKindOfFile;
   std::int32_t ReceiptCount = 0;
   std::int32_t CurrentReceipt = 0;
 
@@ -287,6 +290,7 @@ class Form1Model {
   ClaimFile FClaimFile;
   const ReceiptIndex& FReceiptIndex = FClaimFile.Index();
   LineReader& FReceiptFile = FClaimFile.Reader();
+  std::optional<ClaimKind> claimKind_;  // of the last file opened
   std::int32_t FCurrentReceipt = 0;
   std::int32_t FReceiptCount = 0;
   std::FILE* FNoCodeFile = nullptr;

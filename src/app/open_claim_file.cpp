@@ -20,6 +20,7 @@ bool Form1Model::IndexReceiptFile() {
     FReceiptCount = 0;
     FCurrentReceipt = 0;
   };
+  claimKind_.reset();
   if (const Status opened = FClaimFile.Open(Resolve(FReceiptFileName)); !opened) {
     // A file that is there but cannot be read as a claim file says why.
     if (IsReadableFile(Resolve(FReceiptFileName)))
@@ -29,6 +30,7 @@ bool Form1Model::IndexReceiptFile() {
     fail();
     return false;
   }
+  claimKind_ = FClaimFile.Kind();
   // Another kind of claims is not shown, and nothing of it is listed.
   if (FClaimFile.Kind() != ClaimKind::Medical) {
     dialogs_.ShowMessage(Describe(ClaimKindError(FReceiptFileName, FClaimFile.Kind())));

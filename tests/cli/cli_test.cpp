@@ -144,6 +144,20 @@ TEST_F(CliTest, JapaneseArgumentsArriveWhole) {
   EXPECT_EQ(r.State["edits"]["Edit21"], "山田ソ表");
 }
 
+// The kind of claims of the file opened: null before one is, the kind of a
+// refused file too, so that a script can tell why nothing is shown.
+TEST_F(CliTest, TheKindOfClaimsIsReported) {
+  WriteClinic();
+  EXPECT_EQ(Cli({"--json"}).State["claim_kind"], nullptr);
+  EXPECT_EQ(Cli({"--json", "work/jcsvs.uke"}).State["claim_kind"], "medical");
+  clinic_.Claim("IR,1,13,4,1234567,,薬局,202611,00,\r\nRE,1,4112,202610,山田　太郎,1,19600101,\r\n", "pharmacy.uke");
+  const quillet::test::CliResult r = Cli({"--json", "work/pharmacy.uke"});
+  EXPECT_EQ(r.State["claim_kind"], "pharmacy");
+  EXPECT_EQ(r.State["state"]["FReceiptCount"], 0);
+  EXPECT_EQ(r.State["messages"], json({"work/pharmacy.uke: 調剤の請求ファイルです。医科の請求ファイルだけを表示・点検します"}));
+  EXPECT_EQ(Cli({"--json", "work/missing.uke"}).State["claim_kind"], nullptr);
+}
+
 TEST_F(CliTest, MissingSettingsStopsStartUp) {
   quillet::test::CliResult r = Cli({"--json", "work/jcsvs.uke"});
   ASSERT_EQ(r.Status, 0);
