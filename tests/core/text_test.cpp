@@ -12,6 +12,8 @@ namespace {
 
 using test::S;
 using test::U;
+using test::TempDir;
+using test::WriteBytes;
 
 TEST(Cp932, UsesMicrosoftsTableNotPlainShiftJis) {
   // Plain Shift-JIS decodes these four bytes pairs to 〜 − ‖ ¬ and rejects the
