@@ -91,6 +91,11 @@ class Form1Model {
   // ---- Handlers. Each is guarded: an error raised inside ends the handler and
   // its text is shown in a message box.
   void FormCreate(const std::string& firstArgument);  // CP932 path, may be empty
+  // The same with the claim file as the system names it, for a command-line
+  // name CP932 cannot write (FileNamedOutsideCp932; empty: none): that file is
+  // opened, and the clerk sees `firstArgument`, its name with "?" for what
+  // CP932 lacks.
+  void FormCreate(const std::string& firstArgument, const std::filesystem::path& firstFile);
   void FormClose();
   void FormKeyPress(char key);
   void MouseWheel(int delta);
@@ -151,7 +156,7 @@ class Form1Model {
   // Set by Button18: the view shows the problem list; the view clears it when the list closes.
   bool ProblemListVisible = false;
   // The open claim file's path as the program opens it.
-  std::filesystem::path ReceiptFilePath() const { return Resolve(FReceiptFileName); }
+  std::filesystem::path ReceiptFilePath() const;
 
   // ---- State.
   std::string FReceiptFileName;
@@ -255,6 +260,10 @@ class Form1Model {
   // Every file read at start-up and the claim file: the uncoded-items list must
   // never be one of them.
   std::vector<std::filesystem::path> readFiles_;
+  // The claim file named on the command line as the system names it, while
+  // FReceiptFileName is still namedFileName_ (the CP932 name shown for it).
+  std::filesystem::path namedFile_;
+  std::string namedFileName_;
   // Line of the claim file being shown, and the bad values met on the receipt.
   std::int64_t showingLine_ = 0;
   std::vector<BadValue> showingBadValues_;

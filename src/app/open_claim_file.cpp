@@ -19,7 +19,7 @@ bool Form1Model::IndexReceiptFile() {
     FReceiptCount = 0;
     FCurrentReceipt = 0;
   };
-  if (!FClaimFile.Open(Resolve(FReceiptFileName))) {
+  if (!FClaimFile.Open(ReceiptFilePath())) {
     Message("ファイル不明です", FReceiptFileName);
     fail();
     return false;
@@ -27,7 +27,7 @@ bool Form1Model::IndexReceiptFile() {
   // The list never replaces or empties a file the program reads (a claim file
   // or master named no_code.txt, or a link to one).
   std::vector<std::filesystem::path> keep = readFiles_;
-  keep.push_back(Resolve(FReceiptFileName));
+  keep.push_back(ReceiptFilePath());
   FNoCodeFile = CreateListFile(Resolve("no_code.txt"), keep);
   if (!FNoCodeFile) {
     Message("no_code.txtが開けません");
@@ -64,6 +64,9 @@ bool Form1Model::IndexReceiptFile() {
   FReceiptCount = static_cast<std::int32_t>(FReceiptIndex.size());
   FCurrentReceipt = 0;
   ShowBadValues(SjisFileName(FReceiptFileName), FClaimFile.BadValues());
+  // Zeros, random bytes or another kind of file: said as the check says it.
+  if (FReceiptCount == 0)
+    dialogs_.ShowMessage(SjisFileName(FReceiptFileName) + ToSjis(": レセプト(RE)がありません。請求ファイルではありません"));
   return true;
 }
 
