@@ -40,7 +40,9 @@ std::vector<std::string> ReadAll(const fs::path& file) {
 
 TEST(BadLineEnds, LoneCrEndsALineEverywhere) {
   TempDir dir;
-  const std::string block(65535, 'a');  // the reader's chunk is 65536 bytes
+  // Two lines that fill the reader's first read (128 KB) but for its last byte.
+  const std::string a(65535, 'a'), b(65535, 'b');
+  const std::string block = a + "\n" + b;
   const struct {
     const char* name;
     std::string bytes;
@@ -50,8 +52,8 @@ TEST(BadLineEnds, LoneCrEndsALineEverywhere) {
       {"one lone CR in a CR LF file", "RE,1\r\nSI,2\rRE,3\r\n", {"RE,1", "SI,2", "RE,3"}},
       {"CR CR LF is an empty line", "a\r\r\nb", {"a", "", "b"}},
       {"LF CR", "a\n\rb", {"a", "", "b"}},
-      {"CR LF split across two reads", block + "\r\nb", {block, "b"}},
-      {"lone CR at the end of a read", block + "\rb", {block, "b"}},
+      {"CR LF split across two reads", block + "\r\nb", {a, b, "b"}},
+      {"lone CR at the end of a read", block + "\rb", {a, b, "b"}},
       {"CR as the last byte", "a\r", {"a"}},
   };
   for (const auto& c : cases) {
