@@ -13,6 +13,7 @@
 #include "app/form1.hpp"
 #include "check_command.hpp"
 #include "platform/command_line.hpp"
+#include "platform/paths.hpp"
 #include "text/cp932.hpp"
 
 #ifdef _WIN32
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
   // refused as a real start would refuse it.
   ui.CanStart = [](const std::string& program) { return CanStartProgram(program); };
   Form1Model form(ui, ui);
-  form.FormCreate(ToSjis(claimFile));
+  form.FormCreate(ToSjis(claimFile), FileNamedOutsideCp932(claimFile));
   for (const std::string& action : actions) {
     if (!RunAction(form, ui, action)) {
       std::cerr << "quillet-cli: unknown action: " << action << "\n";

@@ -26,6 +26,7 @@
 #include "app_icon.hpp"
 #include "command_line.hpp"
 #include "guide_window.hpp"
+#include "platform/paths.hpp"
 #include "problem_list_window.hpp"
 #include "qt_services.hpp"
 #include "tform1.hpp"
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
   QSettings settings;
   if (!headless) window.RememberGeometryIn(settings);
 
-  model.FormCreate(ToSjis(claimFile.toStdString()));
+  const std::string claimFileName = claimFile.toStdString();
+  model.FormCreate(ToSjis(claimFileName), FileNamedOutsideCp932(claimFileName));
   window.Render();
   window.show();
 

@@ -64,7 +64,8 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line) {
           cell(detail_column::MaterialName) = v;
         break;
       default:
-        cell(k - 1) = v;
+        // Most day fields are empty: they take no room in the row.
+        StringGrid1.Set(k - 1, r, v);
         break;
     }
   }

@@ -41,6 +41,12 @@ void Form1Model::Message(std::string_view utf8Text, const std::string& sjisDetai
   dialogs_.ShowMessageWithDetail(ToSjis(utf8Text), sjisDetail);
 }
 
+std::filesystem::path Form1Model::ReceiptFilePath() const {
+  if (!namedFile_.empty() && FReceiptFileName == namedFileName_)
+    return namedFile_.is_relative() && !CurrentFolder.empty() ? CurrentFolder / namedFile_ : namedFile_;
+  return Resolve(FReceiptFileName);
+}
+
 std::filesystem::path Form1Model::Resolve(std::string_view sjisPath) const {
   std::filesystem::path p = NativePath(sjisPath);
   if (p.is_relative() && !currentFolder_.empty()) return currentFolder_ / p;
@@ -70,7 +76,11 @@ void Form1Model::SetUpGrids() {
   for (int c = 0; c < 5; ++c) StringGrid3.SetColWidth(c, diseaseWidths[c]);
 }
 
-void Form1Model::FormCreate(const std::string& firstArgument) {
+void Form1Model::FormCreate(const std::string& firstArgument) { FormCreate(firstArgument, {}); }
+
+void Form1Model::FormCreate(const std::string& firstArgument, const std::filesystem::path& firstFile) {
+  namedFile_ = firstFile;
+  namedFileName_ = firstFile.empty() ? std::string() : firstArgument;
   Guarded([&] { Startup(firstArgument); });
 }
 

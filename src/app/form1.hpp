@@ -152,6 +152,11 @@ class Form1Model {
   // ---- Handlers. Each is guarded: an error raised inside ends the handler and
   // its text is shown in a message box.
   void FormCreate(const std::string& firstArgument);  // CP932 path, may be empty
+  // The same with the claim file as the system names it, for a command-line
+  // name CP932 cannot write (FileNamedOutsideCp932; empty: none): that file is
+  // opened, and the clerk sees `firstArgument`, its name with "?" for what
+  // CP932 lacks.
+  void FormCreate(const std::string& firstArgument, const std::filesystem::path& firstFile);
   void FormClose();
   void FormKeyPress(char key);
   void MouseWheel(int delta);
@@ -307,6 +312,10 @@ class Form1Model {
   std::vector<std::int32_t> FDiseaseCodes;
   std::vector<FlaggedDrug> FFlaggedDrugs;
   std::array<std::string, 4> FPrescriptionFileNames;
+  // The claim file named on the command line as the system names it, while
+  // FReceiptFileName is still namedFileName_ (the CP932 name shown for it).
+  std::filesystem::path namedFile_;
+  std::string namedFileName_;
   // Line of the claim file being shown, and the bad values met on the receipt.
   std::int64_t showingLine_ = 0;
   std::vector<BadValue> showingBadValues_;

@@ -21,9 +21,9 @@ bool Form1Model::IndexReceiptFile() {
     FCurrentReceipt = 0;
   };
   claimKind_.reset();
-  if (const Status opened = FClaimFile.Open(Resolve(FReceiptFileName)); !opened) {
+  if (const Status opened = FClaimFile.Open(ReceiptFilePath()); !opened) {
     // A file that is there but cannot be read as a claim file says why.
-    if (IsReadableFile(Resolve(FReceiptFileName)))
+    if (IsReadableFile(ReceiptFilePath()))
       dialogs_.ShowMessage(Describe(opened.Error()));
     else
       Message("ファイル不明です", FReceiptFileName);
@@ -41,7 +41,7 @@ bool Form1Model::IndexReceiptFile() {
   // The list never replaces or empties a file the program reads (a claim file
   // or master named no_code.txt, or a link to one).
   std::vector<std::filesystem::path> keep = readFiles_;
-  keep.push_back(Resolve(FReceiptFileName));
+  keep.push_back(ReceiptFilePath());
   FNoCodeFile = CreateListFile(Resolve("no_code.txt"), keep);
   if (!FNoCodeFile) {
     Message("no_code.txtが開けません");
@@ -78,6 +78,9 @@ bool Form1Model::IndexReceiptFile() {
   FReceiptCount = static_cast<std::int32_t>(FReceiptIndex.size());
   FCurrentReceipt = 0;
   ShowBadValues(SjisFileName(FReceiptFileName), FClaimFile.BadValues());
+  // Zeros, random bytes or another kind of file: said as the check says it.
+  if (FReceiptCount == 0)
+    dialogs_.ShowMessage(SjisFileName(FReceiptFileName) + ToSjis(": レセプト(RE)がありません。請求ファイルではありません"));
   return true;
 }
 

@@ -11,8 +11,11 @@ namespace quillet {
 namespace {
 
 // Receipts travel in batches: large enough that a hand-over between threads
-// is rare, small enough that the batches in flight hold little memory.
+// is rare, small enough that the batches in flight hold little memory. A
+// batch also ends once it holds kBatchLines lines, so that a file of long
+// receipts keeps no more in flight than one of ordinary ones.
 constexpr std::size_t kBatchReceipts = 128;
+constexpr std::size_t kBatchLines = 16 * 1024;
 
 struct Batch {
   std::vector<Receipt> receipts;  // storage reused from batch to batch
@@ -104,7 +107,9 @@ bool ReadBatch(ClaimFile& file, Batch& batch) {
     batch.findings.resize(kBatchReceipts);
   }
   batch.count = 0;
-  while (batch.count < kBatchReceipts && file.NextReceipt(batch.receipts[batch.count])) ++batch.count;
+  std::size_t lines = 0;
+  while (batch.count < kBatchReceipts && lines < kBatchLines && file.NextReceipt(batch.receipts[batch.count]))
+    lines += batch.receipts[batch.count++].Lines().size();
   return batch.count > 0;
 }
 

@@ -53,6 +53,17 @@ std::optional<std::filesystem::path> DriveFolder(char upperLetter) {
 
 }  // namespace
 
+std::filesystem::path FileNamedOutsideCp932(std::string_view argument) {
+  if (argument.empty() || ToUtf8(ToSjis(argument)) == argument) return {};
+#ifdef _WIN32
+  const std::filesystem::path direct = FromUtf8(std::string(argument));
+#else
+  const std::filesystem::path direct{std::string(argument)};
+#endif
+  std::error_code ec;
+  return std::filesystem::is_regular_file(direct, ec) ? direct : std::filesystem::path();
+}
+
 std::filesystem::path NativePath(std::string_view sjisPath) {
   // Convert first: in CP932 the byte 5C can be the second byte of a character.
   std::string utf8 = ToUtf8(sjisPath);

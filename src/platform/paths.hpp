@@ -19,6 +19,13 @@ namespace quillet {
 // the byte 5C); on other systems backslashes become slashes.
 std::filesystem::path NativePath(std::string_view sjisPath);
 
+// The file a command-line argument (UTF-8; on Linux the bytes as given) names
+// when CP932 cannot write its name (an emoji, 𠮷, Korean, bytes that are no
+// UTF-8): the path as the system gives it, if a regular file is there. Empty
+// otherwise: the argument is then read the Windows way, NativePath of its
+// CP932 bytes, like every path of the settings.
+std::filesystem::path FileNamedOutsideCp932(std::string_view argument);
+
 // std::fopen for a native path (wide on Windows, so CP932 names survive).
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 

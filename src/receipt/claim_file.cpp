@@ -5,6 +5,7 @@
 #include "text/regular_file.hpp"
 
 #include "text/number.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet {
 
@@ -40,6 +41,17 @@ Status ClaimFile::Open(const std::filesystem::path& path) {
 
 void ClaimFile::Close() { reader_.Close(); }
 
+FileError ClaimFile::TooManyLines(std::int64_t line, std::int64_t reLine) const {
+  return {SjisPathName(reader_.Path()), line, 0,
+          ToSjis("レセプトの行が多すぎます（上限" + std::to_string(kMaxReceiptLines) + "行、" + std::to_string(reLine) +
+                 "行目からのレセプト）")};
+}
+
+Status ClaimFile::PassStatus() const {
+  if (passError_) return *passError_;
+  return reader_.ReadStatus();
+}
+
 Status ClaimFile::BuildIndex() {
   index_.clear();
   badValues_.clear();
@@ -51,9 +63,19 @@ Status ClaimFile::BuildIndex() {
     // and the facility header keep. Both take only fields closed by a comma.
     std::string_view text;
     ClaimRecord record;
+    std::int64_t receiptLines = 0;  // lines of the receipt read last; 0 before the first RE line
+    std::int64_t reLine = 0;
     for (;;) {
       const std::int64_t position = reader_.Tell();
       if (!reader_.ReadLine(text)) break;
+      if (text.starts_with("RE,")) {
+        receiptLines = 1;
+        reLine = reader_.LineNumber();
+      } else if (receiptLines > 0 && ++receiptLines > kMaxReceiptLines) {
+        // The window reads a receipt whole: this one could not be shown.
+        index_.clear();
+        return TooManyLines(reader_.LineNumber(), reLine);
+      }
       if (text.size() < 3 || text[2] != ',') continue;
       if (text[0] == 'I' && text[1] == 'R') {
         record.Assign(text, reader_.LineNumber());
@@ -98,7 +120,7 @@ void ClaimFile::Read(std::int32_t n, Receipt& out) {
   reader_.Seek(entry.FilePosition, entry.LineNumber);
   std::string_view text;
   bool first = true;
-  for (;;) {
+  for (std::int64_t lines = 0; lines < kMaxReceiptLines; ++lines) {
     const std::int64_t before = reader_.Tell();
     if (!reader_.ReadLine(text)) break;
     if (!first && text.starts_with("RE,")) {
@@ -132,6 +154,7 @@ void ClaimFile::TakeReceiptStart(std::string_view reLine) {
 void ClaimFile::StartPass() {
   badValues_.clear();
   passPending_ = false;
+  passError_.reset();
   passPosition_ = 0;
   if (!reader_.IsOpen()) return;
   reader_.Seek(StartPosition(), 1);
@@ -152,10 +175,16 @@ bool ClaimFile::NextReceipt(Receipt& out) {
   out.Add(passLine_, passLineNumber_);
   passPending_ = false;
   std::string_view text;
+  std::int64_t lines = 1;
   while (reader_.ReadLine(text)) {
     if (text.starts_with("RE,")) {
       TakeReceiptStart(text);
       break;
+    }
+    if (++lines > kMaxReceiptLines) {
+      // Not handed on: the pass ends here with the error.
+      passError_ = TooManyLines(reader_.LineNumber(), passLineNumber_);
+      return false;
     }
     out.Add(text, reader_.LineNumber());
   }
@@ -172,7 +201,7 @@ Status ClaimFile::ForEachReceipt(const std::function<bool(const Receipt&)>& visi
   Receipt receipt;
   while (NextReceipt(receipt))
     if (!visit(receipt)) return {};
-  return reader_.ReadStatus();
+  return PassStatus();
 }
 
 }  // namespace quillet

@@ -32,6 +32,12 @@ FileError ClaimKindError(std::string sjisFileName, ClaimKind kind);
 
 class ClaimFile {
  public:
+  // The most lines one receipt may hold, its RE line included. A receipt is
+  // read whole into memory; a real one, a month of a long hospital stay
+  // included, has a few thousand lines at most. A longer one ends the index
+  // and the pass with an error naming the line beyond the limit.
+  static constexpr std::int64_t kMaxReceiptLines = 100'000;
+
   ClaimFile() = default;
   ClaimFile(ClaimFile&&) noexcept = default;
   ClaimFile& operator=(ClaimFile&&) noexcept = default;
@@ -47,7 +53,8 @@ class ClaimFile {
   // One pass over the whole file: the facility header and an entry for every
   // RE line. A receipt number that is not an integer costs only itself: the
   // receipt is indexed (number 0) and the value is listed in BadValues(). A
-  // read that fails leaves no index (never half of one) and is the error.
+  // read that fails, a line too long or a receipt of too many lines leaves no
+  // index (never half of one) and is the error.
   Status BuildIndex();
   // The receipt numbers of the last pass (BuildIndex or ForEachReceipt) that
   // are no integers, at RE field 2.
@@ -68,6 +75,7 @@ class ClaimFile {
 
   // Reads receipt n (0 <= n < ReceiptCount()) from its index position into
   // `out`, reusing its storage. Afterwards the file stands at the next RE line.
+  // Never more than kMaxReceiptLines lines, even of a file grown since the index.
   void Read(std::int32_t n, Receipt& out);
   Receipt Read(std::int32_t n) {
     Receipt r;
@@ -77,8 +85,9 @@ class ClaimFile {
 
   // Reads every receipt from the first RE line on, in one pass, handing each to
   // `visit` (the same object, refilled); `visit` returns false to stop early.
-  // Lines before the first RE line belong to no receipt. A read that fails
-  // ends the pass with the error; the receipt it cut short is not handed on.
+  // Lines before the first RE line belong to no receipt. A read that fails, a
+  // line too long or a receipt of too many lines ends the pass with the error;
+  // the receipt it cut short is not handed on.
   Status ForEachReceipt(const std::function<bool(const Receipt&)>& visit);
 
   // The same pass a receipt at a time, for passes that keep several receipts
@@ -88,8 +97,9 @@ class ClaimFile {
   // receipt numbers of the receipts read so far.
   void StartPass();
   bool NextReceipt(Receipt& out);
-  // The error of a read that ended the pass, or Ok.
-  Status PassStatus() const { return reader_.ReadStatus(); }
+  // The error that ended the pass (a failed read, a line too long, a receipt
+  // of too many lines), or Ok.
+  Status PassStatus() const;
 
   // The reader under the file, for whole-file passes of their own.
   LineReader& Reader() { return reader_; }
@@ -99,6 +109,9 @@ class ClaimFile {
   void NoteReceiptNumber(std::string_view reLine, std::int64_t lineNumber);
   // Keeps an RE line read by the pass as the start of the next receipt.
   void TakeReceiptStart(std::string_view reLine);
+  // The error of a receipt that goes on past kMaxReceiptLines: `line` is the
+  // first line beyond the limit, `reLine` the receipt's RE line.
+  FileError TooManyLines(std::int64_t line, std::int64_t reLine) const;
 
   LineReader reader_;
   ClaimKind kind_ = ClaimKind::Medical;
@@ -110,6 +123,7 @@ class ClaimFile {
   std::int64_t passLineNumber_ = 0;
   std::int32_t passPosition_ = 0;
   bool passPending_ = false;
+  std::optional<FileError> passError_;  // a receipt of too many lines ended the pass
 };
 
 }  // namespace quillet

@@ -19,6 +19,14 @@ std::string ContinuationCommentLine(const ClaimRecord& detail, int commentField)
 }
 
 void Receipt::Clear() {
+  // An uncommonly long receipt gives its storage back: a pass that keeps
+  // many receipts at once must not keep the largest one's room in each.
+  constexpr std::size_t kKeptLines = 1024, kKeptBytes = 256 * 1024;
+  if (lines_.capacity() > kKeptLines || text_.capacity() > kKeptBytes) {
+    text_ = {};
+    starts_ = {};
+    lines_ = {};
+  }
   text_.clear();
   starts_.clear();
   lines_.clear();

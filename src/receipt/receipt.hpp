@@ -56,7 +56,8 @@ class Receipt {
  private:
   // Every line's text one after another (a vector: its bytes stay where they
   // are when the receipt moves), and where each line starts in it. Storage is
-  // kept when the receipt is cleared, so a pass reuses one receipt.
+  // kept when the receipt is cleared, so a pass reuses one receipt (but that of
+  // a receipt of more than a thousand lines or 256 KB goes).
   std::vector<char> text_;
   std::vector<std::size_t> starts_;
   std::vector<ClaimRecord> lines_;

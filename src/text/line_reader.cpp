@@ -3,13 +3,16 @@
 #include <cstring>
 #include <utility>
 
+#include "text/cp932.hpp"
 #include "text/regular_file.hpp"
 
 namespace quillet {
 namespace {
 
-// Large enough that a whole-file pass costs few reads; a longer line grows it.
-constexpr std::size_t kInitialCapacity = 128 * 1024;
+// Large enough that a whole-file pass costs few reads, and twice the
+// longest line: the unfinished line kept before a read always leaves room.
+constexpr std::size_t kBufferBytes = 128 * 1024;
+static_assert(kBufferBytes >= 2 * LineReader::kMaxLineBytes);
 
 int SeekTo(std::FILE* f, std::int64_t pos) {
 #ifdef _WIN32
@@ -27,8 +30,8 @@ LineReader::LineReader(LineReader&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       path_(std::move(other.path_)),
       failed_(std::exchange(other.failed_, false)),
+      tooLong_(std::exchange(other.tooLong_, false)),
       buffer_(std::move(other.buffer_)),
-      capacity_(std::exchange(other.capacity_, 0)),
       begin_(std::exchange(other.begin_, 0)),
       end_(std::exchange(other.end_, 0)),
       position_(other.position_),
@@ -40,8 +43,8 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
     file_ = std::exchange(other.file_, nullptr);
     path_ = std::move(other.path_);
     failed_ = std::exchange(other.failed_, false);
+    tooLong_ = std::exchange(other.tooLong_, false);
     buffer_ = std::move(other.buffer_);
-    capacity_ = std::exchange(other.capacity_, 0);
     begin_ = std::exchange(other.begin_, 0);
     end_ = std::exchange(other.end_, 0);
     position_ = other.position_;
@@ -64,6 +67,9 @@ Status LineReader::Open(const std::filesystem::path& path) {
 
 Status LineReader::ReadStatus() const {
   if (!failed_) return {};
+  if (tooLong_)
+    return FileError{SjisPathName(path_), lineNumber_ + 1, 0,
+                     ToSjis("行が長すぎます（上限" + std::to_string(kMaxLineBytes) + "バイト）")};
   return ReadError(path_, lineNumber_ + 1);
 }
 
@@ -71,28 +77,25 @@ void LineReader::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   begin_ = end_ = 0;
-  failed_ = false;
+  failed_ = tooLong_ = false;
+}
+
+bool LineReader::TooLong() {
+  failed_ = tooLong_ = true;
+  return false;
 }
 
 bool LineReader::Fill() {
-  if (!buffer_) {
-    capacity_ = kInitialCapacity;
-    buffer_ = std::make_unique<char[]>(capacity_);
-  }
-  // Only the start of an unfinished line is kept; a line longer than the
-  // buffer doubles it.
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferBytes);
+  // Only the start of an unfinished line is kept, never more than the
+  // longest line and a CR: the rest of the buffer takes the next read.
   if (begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == capacity_) {
-    auto larger = std::make_unique<char[]>(capacity_ * 2);
-    std::memcpy(larger.get(), buffer_.get(), end_);
-    buffer_ = std::move(larger);
-    capacity_ *= 2;
-  }
-  const std::size_t n = std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_);
+  if (end_ == kBufferBytes) return TooLong();  // not reached: ReadLine stops such a line first
+  const std::size_t n = std::fread(buffer_.get() + end_, 1, kBufferBytes - end_, file_);
   end_ += n;
   // A failed read ends the lines here: the bytes before it may stop in the
   // middle of a line, and half a line is no line.
@@ -115,6 +118,7 @@ bool LineReader::ReadLine(std::string_view& text) {
       const void* cr = std::memchr(start + scanned, '\r', limit - scanned);
       if (cr) {
         contentLength = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+        if (contentLength > kMaxLineBytes) return TooLong();
         if (contentLength + 1 < pending) {
           length = contentLength + (start[contentLength + 1] == '\n' ? 2 : 1);
           break;
@@ -130,15 +134,19 @@ bool LineReader::ReadLine(std::string_view& text) {
       }
       if (lf) {
         contentLength = limit;
+        if (contentLength > kMaxLineBytes) return TooLong();
         length = limit + 1;
         break;
       }
       scanned = pending;
+      // No line end yet and already too long: nothing more is read into memory.
+      if (pending > kMaxLineBytes) return TooLong();
     }
     if (!Fill()) {
       // End of file: what is left is a last line without a line end.
       if (failed_ || end_ == begin_) return false;
       contentLength = length = end_ - begin_;
+      if (contentLength > kMaxLineBytes) return TooLong();
       break;
     }
   }
@@ -164,6 +172,7 @@ bool LineReader::ReadLine(TextLine& line) {
 void LineReader::Seek(std::int64_t position, std::int64_t lineNumber) {
   if (!file_) return;
   std::clearerr(file_);
+  tooLong_ = false;
   failed_ = SeekTo(file_, position) != 0;
   begin_ = end_ = 0;
   position_ = position;

@@ -98,22 +98,57 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
        }},
       {"missing fields", Claim("missing_fields.uke"), "work/missing_fields.uke",
        {"missing_fields.uke 2行目: '' は有効な整数値ではありません"}, 2},
-      {"a file of only IR", Claim("only_ir.uke"), "work/only_ir.uke", {}, 0,
+      // No receipt is no claim file: said, naming the file.
+      {"a file of only IR", Claim("only_ir.uke"), "work/only_ir.uke",
+       {"only_ir.uke: レセプト(RE)がありません。請求ファイルではありません"}, 0,
        [](const json& s, const fs::path&) { EXPECT_EQ(s["edits"]["Edit3"], "テスト医院"); }},
+      {"random bytes", [](const fs::path& d) { WriteBytes(d / "work/random.uke", "\x93\xfa\x96\x7b\x01\x02\xff\xfe x\n"); },
+       "work/random.uke", {"random.uke: レセプト(RE)がありません。請求ファイルではありません"}, 0},
+      // Names CP932 cannot write, as the system gives them: the file is found.
+      {"claim file named with an emoji", [](const fs::path& d) {
+         fs::copy_file(kCorpus / "good.uke", d / "work" / fs::path(u8"claim-\U0001F600.uke"));
+       },
+       "work/claim-\xF0\x9F\x98\x80.uke", {}, 2,
+       [](const json& s, const fs::path&) { EXPECT_EQ(s["state"]["FReceiptFileName"], "work/claim-?.uke"); }},
+      {"claim file named in Korean and with a character beyond the BMP", [](const fs::path& d) {
+         fs::copy_file(kCorpus / "good.uke", d / "work" / fs::path(u8"\uD55C\U00020BB7.uke"));
+       },
+       "work/\xED\x95\x9C\xF0\xA0\xAE\xB7.uke", {}, 2},
+#ifndef _WIN32
+      {"claim file name that is no UTF-8", [](const fs::path& d) { fs::copy_file(kCorpus / "good.uke", d / "work/odd\xff.uke"); },
+       "work/odd\xff.uke", {}, 2},
+#endif
       {"body-site comment with many missing codes", Claim("body_site_many_codes.uke"),
        "work/body_site_many_codes.uke", {}, 1,
        [](const json&, const fs::path& d) {
          const std::string list = NoCodeList(d);
          EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1);
        }},
+      // Lines up to 64 KB are read; a longer one (here 1 MB) is refused with its line.
+      {"line at the length limit", [](const fs::path& d) {
+         std::string good = Good();
+         const std::string head = "SI,11,1,111000110,,288,1,";
+         const std::string big = head + std::string(65536 - head.size(), '7') + "\r\n";
+         WriteBytes(d / "work/big.uke", good.insert(good.find("IY,"), big));
+       },
+       "work/big.uke", {}, 2},
       {"1 MB line", [](const fs::path& d) {
          std::string good = Good();
          const std::string big = "SI,11,1,111000110,,288,1," + std::string(1 << 20, '7') + ",\r\n";
          WriteBytes(d / "work/big.uke", good.insert(good.find("IY,"), big));
        },
-       "work/big.uke", {}, 2},
+       "work/big.uke", {"work/big.uke 5行目: 行が長すぎます（上限65536バイト）"}, 0},
+      {"a file of zeros", [](const fs::path& d) { WriteBytes(d / "work/zeros.uke", std::string(1 << 20, '\0')); },
+       "work/zeros.uke", {"work/zeros.uke 1行目: 行が長すぎます（上限65536バイト）"}, 0},
+      // Generated, not stored: a receipt of 100,001 lines.
+      {"receipt of more lines than the limit", [](const fs::path& d) {
+         std::string claim = "RE,1,1112,202610,a,1,19600101,70,,,,,,1001,\r\n";
+         for (int i = 0; i < 100000; ++i) claim += "CO,1,\r\n";
+         WriteBytes(d / "work/long.uke", Good() + claim);
+       },
+       "work/long.uke", {"work/long.uke 100010行目: レセプトの行が多すぎます（上限100000行、10行目からのレセプト）"}, 0},
       {"huge patient name with many unknown codes", [](const fs::path& d) {
-         std::string claim = "RE,1,1112,202610," + std::string(2 << 20, 'N') + ",1,19600101,70,,,,,,1001,\r\n";
+         std::string claim = "RE,1,1112,202610," + std::string(60000, 'N') + ",1,19600101,70,,,,,,1001,\r\n";
          for (int i = 0; i < 300; ++i) claim += "IY,21,1,9" + std::to_string(10000000 + i) + ",1,10,1,\r\n";
          WriteBytes(d / "work/name.uke", claim);
        },

@@ -286,10 +286,10 @@ TEST_F(CheckCommandTest, OutputsCannotBeTurnedAgainstTheirReaders) {
   EXPECT_EQ(odd.Status, 1);
   ASSERT_FALSE(odd.State.is_discarded()) << odd.Out;
   EXPECT_EQ(odd.State["file"], "odd\xEF\xBF\xBD\xEF\xBF\xBD.uke");
-  // A name with characters CP932 lacks is found as the system names it.
-  fs::copy_file(clinic_ / "hostile.uke", clinic_ / "claim-\xF0\x9F\x98\x80.uke");
-  EXPECT_EQ(Check({"claim-\xF0\x9F\x98\x80.uke"}).Status, 1);
 #endif
+  // A name with characters CP932 lacks is found as the system names it (wide on Windows).
+  fs::copy_file(clinic_ / "hostile.uke", clinic_.Folder() / fs::path(u8"claim-\U0001F600.uke"));
+  EXPECT_EQ(Check({"claim-\xF0\x9F\x98\x80.uke"}).Status, 1);
 }
 
 // A file that holds no receipt is no clean claim file: the check cannot run.

@@ -15,10 +15,12 @@
 #include <limits>
 
 #include "analysis/earlier_months.hpp"
+#include "check/file_check.hpp"
 #include "clinic_fixture.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
 #include "platform/paths.hpp"
+#include "receipt/claim_file.hpp"
 #include "text/line_reader.hpp"
 #include "text/number.hpp"
 
@@ -38,7 +40,9 @@ std::vector<std::string> ReadAll(const fs::path& file) {
 
 TEST(BadLineEnds, LoneCrEndsALineEverywhere) {
   TempDir dir;
-  const std::string block(65535, 'a');  // the reader's chunk is 65536 bytes
+  // Two lines that fill the reader's first read (128 KB) but for its last byte.
+  const std::string a(65535, 'a'), b(65535, 'b');
+  const std::string block = a + "\n" + b;
   const struct {
     const char* name;
     std::string bytes;
@@ -48,8 +52,8 @@ TEST(BadLineEnds, LoneCrEndsALineEverywhere) {
       {"one lone CR in a CR LF file", "RE,1\r\nSI,2\rRE,3\r\n", {"RE,1", "SI,2", "RE,3"}},
       {"CR CR LF is an empty line", "a\r\r\nb", {"a", "", "b"}},
       {"LF CR", "a\n\rb", {"a", "", "b"}},
-      {"CR LF split across two reads", block + "\r\nb", {block, "b"}},
-      {"lone CR at the end of a read", block + "\rb", {block, "b"}},
+      {"CR LF split across two reads", block + "\r\nb", {a, b, "b"}},
+      {"lone CR at the end of a read", block + "\rb", {a, b, "b"}},
       {"CR as the last byte", "a\r", {"a"}},
   };
   for (const auto& c : cases) {
@@ -89,6 +93,97 @@ TEST(BadLineEnds, LineNumbersGoBeyond32Bits) {
   ReceiptIndexEntry entry;
   entry.LineNumber = last32 + 2;
   EXPECT_GT(entry.LineNumber, last32);
+}
+
+// Lines up to the limit are read whole; a longer one, whatever ends it (or
+// nothing: a file of zeros), ends the reading with an error naming its line.
+TEST(BoundedMemory, ALineLongerThanTheLimitIsAnErrorNamingItsLine) {
+  TempDir dir;
+  const std::size_t max = LineReader::kMaxLineBytes;
+  const std::string full(max, 'a'), over(max + 1, 'a');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // read before the end or the error
+    std::int64_t errorLine;          // 0: no error
+  } cases[] = {
+      {"at the limit, LF", full + "\nb\n", {full, "b"}, 0},
+      {"at the limit, CR LF", full + "\r\nb", {full, "b"}, 0},
+      {"at the limit, lone CR", full + "\rb", {full, "b"}, 0},
+      {"at the limit, no line end", "a\n" + full, {"a", full}, 0},
+      {"one byte over, LF", "a\n" + over + "\nb\n", {"a"}, 2},
+      {"one byte over, CR LF", "a\r\nb\r\n" + over + "\r\n", {"a", "b"}, 3},
+      {"one byte over, lone CR", over + "\rb", {}, 1},
+      {"one byte over, no line end", "a\n" + over, {"a"}, 2},
+      {"4 MB of zeros", std::string(4 << 20, '\0'), {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir / "f.txt", c.bytes);
+    LineReader reader;
+    ASSERT_TRUE(reader.Open(dir / "f.txt"));
+    std::vector<std::string> lines;
+    TextLine line;
+    while (reader.ReadLine(line)) lines.push_back(line.Text);
+    EXPECT_EQ(lines, c.lines);
+    const Status status = reader.ReadStatus();
+    if (c.errorLine == 0) {
+      EXPECT_TRUE(status);
+      continue;
+    }
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.Error().Line, c.errorLine);
+    EXPECT_EQ(status.Error().File, SjisPathName(dir / "f.txt"));
+    EXPECT_EQ(U(status.Error().Text), "行が長すぎます（上限65536バイト）");
+    // Read again from the start, the same line stops it again.
+    reader.Seek(0, 1);
+    while (reader.ReadLine(line)) {
+    }
+    EXPECT_EQ(reader.ReadStatus().Error().Line, c.errorLine);
+  }
+}
+
+// A receipt is read whole; one of more lines than the limit ends the index and
+// the whole-file check with an error naming the first line beyond it.
+TEST(BoundedMemory, AReceiptOfMoreLinesThanTheLimitEndsTheIndexAndThePass) {
+  TempDir dir;
+  const std::int64_t max = ClaimFile::kMaxReceiptLines;
+  const auto write = [&](const char* name, std::int64_t lines) {
+    std::string bytes = "IR,1,13,1,1234567,,clinic,202611,00,\r\nRE,1,1112,202610,a,1,19600101,70,,,,,,1001,\r\n";
+    bytes += "RE,2,1112,202610,b,1,19600101,70,,,,,,1002,\r\n";
+    for (std::int64_t i = 1; i < lines; ++i) bytes += "CO,1,\r\n";
+    bytes += "RE,3,1112,202610,c,1,19600101,70,,,,,,1003,\r\n";
+    WriteBytes(dir / name, bytes);
+  };
+  write("at.uke", max);
+  write("over.uke", max + 1);
+  ClaimFile file;
+  ASSERT_TRUE(file.OpenIndexed(dir / "at.uke"));
+  EXPECT_EQ(file.ReceiptCount(), 3);
+  EXPECT_EQ(file.Read(1).Lines().size(), static_cast<std::size_t>(max));
+  int visits = 0;
+  EXPECT_TRUE(file.ForEachReceipt([&](const Receipt&) { return ++visits > 0; }));
+  EXPECT_EQ(visits, 3);
+
+  // RE 2 stands on line 3; its line max + 1 is line max + 3.
+  ASSERT_TRUE(file.Open(dir / "over.uke"));
+  const Status indexed = file.BuildIndex();
+  ASSERT_FALSE(indexed);
+  EXPECT_EQ(indexed.Error().Line, max + 3);
+  EXPECT_EQ(U(indexed.Error().Text), "レセプトの行が多すぎます（上限100000行、3行目からのレセプト）");
+  EXPECT_EQ(file.ReceiptCount(), 0) << "never half an index";
+  // The check hands on the receipt before it, then stops with the same error.
+  std::vector<std::int64_t> checked;
+  const Status pass = CheckEveryReceipt(file, Masters{}, [&](const Receipt& r, const std::vector<Finding>&) {
+    checked.push_back(r.RE().LineNumber());
+    return true;
+  });
+  ASSERT_FALSE(pass);
+  EXPECT_EQ(pass.Error().Line, max + 3);
+  EXPECT_EQ(checked, std::vector<std::int64_t>{2});
+  // A new pass starts clean.
+  ASSERT_TRUE(file.Open(dir / "at.uke"));
+  EXPECT_TRUE(file.ForEachReceipt([](const Receipt&) { return true; }));
 }
 
 // Something in place of a file that must not be read: refused at once.

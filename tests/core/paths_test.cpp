@@ -98,5 +98,46 @@ TEST(Paths, CopyReplacesAnExistingFileOfTheSameFolder) {
   EXPECT_EQ(test::ReadBytes(dir / "jcsvs.uke"), "new");
 }
 
+// A claim file named on the command line with characters CP932 lacks: found as
+// the system names it (wide on Windows), where its CP932 name ("?" for each)
+// would name nothing.
+TEST(Paths, CommandLineNamesOutsideCp932NameTheFileItself) {
+  test::TempDir dir;
+  const auto utf8 = [](const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+  };
+  const struct {
+    const char* name;
+    std::u8string file;  // written in the folder; empty: none
+    std::string argument;  // after the folder
+    bool found;
+  } cases[] = {
+      {"emoji", u8"claim-\U0001F600.uke", "claim-\xF0\x9F\x98\x80.uke", true},
+      {"a character beyond the BMP", u8"\U00020BB7\u91CE.uke", "\xF0\xA0\xAE\xB7\xE9\x87\x8E.uke", true},
+      {"Korean", u8"\uD55C.uke", "\xED\x95\x9C.uke", true},
+      {"Korean, no such file", u8"", "\xED\x95\x9C-none.uke", false},
+      // CP932 writes it: read the Windows way, as every other path.
+      {"Japanese", u8"\u8868.uke", "\xE8\xA1\xA8.uke", false},
+      {"ASCII", u8"claim.uke", "claim.uke", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.file.empty()) test::WriteBytes(dir.path() / fs::path(c.file), "RE,1,\r\n");
+    const fs::path found = FileNamedOutsideCp932(utf8(dir.path()) + "/" + c.argument);
+    if (c.found) {
+      EXPECT_TRUE(fs::equivalent(found, dir.path() / fs::path(c.file))) << utf8(found);
+    } else {
+      EXPECT_TRUE(found.empty()) << utf8(found);
+    }
+  }
+  EXPECT_TRUE(FileNamedOutsideCp932("").empty());
+#ifndef _WIN32
+  // Linux names are bytes: one that is no UTF-8 is found as it stands.
+  test::WriteBytes(dir / "odd\xff.uke", "RE,1,\r\n");
+  EXPECT_EQ(FileNamedOutsideCp932((dir / "odd\xff.uke").string()), dir / "odd\xff.uke");
+#endif
+}
+
 }  // namespace
 }  // namespace quillet

@@ -46,6 +46,8 @@ TEST_F(ReceiptIndexTest, FileWithoutReceiptsShowsTheHeaderOnly) {
   EXPECT_EQ(m.Snapshot().ReceiptCount, 0);
   EXPECT_EQ(Edit(3), "医院");
   EXPECT_EQ(Edit(16), "");
+  // No receipt is no claim file, and the clerk is told so, with the file's name.
+  EXPECT_EQ(Messages(), std::vector<std::string>{"jcsvs.uke: レセプト(RE)がありません。請求ファイルではありません"});
 }
 
 TEST_F(ReceiptIndexTest, MissingClaimFileAndReindexing) {
