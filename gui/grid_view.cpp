@@ -144,6 +144,15 @@ QColor DetailMarkColour(std::int32_t mark, const QColor& window) {
   }
 }
 
+QColor DiseaseMarkColour(std::int32_t mark, const QColor& window) {
+  switch (mark) {
+    case 1: return QColor(255, 255, 0);
+    case 2: return QColor(255, 150, 150);  // kDiseaseDateMark
+    case 3: return QColor(255, 215, 140);  // kSuspectedDiseaseMark
+    default: return window;
+  }
+}
+
 GridDelegate::GridDelegate(GridKind kind, const std::vector<std::int32_t>* marks, QAbstractItemView* view)
     : QStyledItemDelegate(view), kind_(kind), marks_(marks), view_(view) {}
 
@@ -153,9 +162,13 @@ QColor GridDelegate::CellColour(int gridRow, int gridCol, const QPalette& palett
   const std::int32_t mark = (*marks_)[static_cast<std::size_t>(gridRow)];
   switch (kind_) {
     case GridKind::Detail: return DetailMarkColour(mark, window);
-    case GridKind::Disease: return mark == 1 ? QColor(255, 255, 0) : window;
-    // The claimed points that do not add up, in the colour of what the masters lack.
-    case GridKind::Totals: return mark == 1 && gridCol == kTotalsPointsColumn ? DetailMarkColour(mark, window) : window;
+    case GridKind::Disease: return DiseaseMarkColour(mark, window);
+    // The claimed points and days that do not add up, in the colour of what the masters lack.
+    case GridKind::Totals: {
+      const bool points = (mark & 1) != 0 && gridCol == kTotalsPointsColumn;
+      const bool days = (mark & 2) != 0 && gridCol == kTotalsDaysColumn;
+      return points || days ? DetailMarkColour(1, window) : window;
+    }
   }
   return window;
 }
@@ -191,13 +204,15 @@ bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
   QStringList lines;
   const QString text = index.data().toString();
   if (!text.isEmpty() && ShownText(QFontMetrics(option.font), text, option.rect.width()) != text) lines << text;
-  if (tips_) {
-    const auto* model = static_cast<const GridModel*>(index.model());
-    const int gridRow = index.row() + model->Grid().FixedRows();
-    const int gridCol = index.column() + model->Grid().FixedCols();
-    if (gridCol == tipColumn_ && gridRow >= 0 && static_cast<std::size_t>(gridRow) < tips_->size() &&
-        !(*tips_)[static_cast<std::size_t>(gridRow)].empty())
-      lines << QString::fromStdString(ToUtf8((*tips_)[static_cast<std::size_t>(gridRow)]));
+  const auto* model = static_cast<const GridModel*>(index.model());
+  const int gridRow = index.row() + model->Grid().FixedRows();
+  const int gridCol = index.column() + model->Grid().FixedCols();
+  for (const Tips& tips : tips_) {
+    if ((tips.Column != -1 && gridCol != tips.Column) || gridRow < 0 ||
+        static_cast<std::size_t>(gridRow) >= tips.Texts->size())
+      continue;
+    const std::string& tip = (*tips.Texts)[static_cast<std::size_t>(gridRow)];
+    if (!tip.empty()) lines << QString::fromStdString(ToUtf8(tip));
   }
   if (!lines.isEmpty()) {
     QToolTip::showText(event->globalPos(), lines.join(QLatin1Char('\n')), view->viewport(), option.rect);

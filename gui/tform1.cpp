@@ -216,6 +216,7 @@ QWidget* TForm1::BuildMiddleColumn() {
   stack->setSpacing(3);
 
   grid3_ = MakeGrid("StringGrid3", model_.StringGrid3, GridKind::Disease, &model_.FDiseaseRowMarks, 22, &delegate3_);
+  delegate3_->SetTips(&model_.FDiseaseRowTips, -1);
   grid3_.View->setParent(column);
   grid3_.View->setMinimumHeight(120);
   grid3_.View->SetStretch(kDiseaseBaseW);
@@ -229,6 +230,7 @@ QWidget* TForm1::BuildMiddleColumn() {
   totalsRow->setSpacing(4);
   grid2_ = MakeGrid("StringGrid2", model_.StringGrid2, GridKind::Totals, &model_.FTotalsRowMarks, 18, &delegate2_);
   delegate2_->SetTips(&model_.FTotalsRowTips, kTotalsPointsColumn);
+  delegate2_->SetTips(&model_.FTotalsDaysTips, kTotalsDaysColumn);
   grid2_.View->setParent(column);
   grid2_.View->setFont(font());
   grid2_.View->verticalHeader()->show();
@@ -339,6 +341,13 @@ void TForm1::Render() {
     QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
     const QString text = FromSjis(model_.Edit(n));
     // Equal texts stay untouched so that the caret of the box being typed in stays put.
+    // A number or date the check finds wrong: painted, and the tip says why.
+    const std::string& tip = model_.FBoxTips[static_cast<std::size_t>(n)];
+    const QString tipText = tip.empty() ? QString() : FromSjis(tip);
+    if (edit->toolTip() != tipText) {
+      edit->setToolTip(tipText);
+      edit->setStyleSheet(tip.empty() ? QString() : QStringLiteral("QLineEdit { background: rgb(255, 150, 150); }"));
+    }
     if (edit->text() == text) continue;
     edit->setText(text);
     // A long text shows its start, as it is read.
@@ -477,7 +486,9 @@ bool TForm1::ShowCutBoxText(QLineEdit* edit, const QPoint& globalPos) {
   const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
                    margins.left() - margins.right() - 4;
   if (edit->text().isEmpty() || edit->fontMetrics().horizontalAdvance(edit->text()) <= room) return false;
-  QToolTip::showText(globalPos, edit->text(), edit);
+  // The whole text, and what the check says of it below.
+  QToolTip::showText(globalPos, edit->toolTip().isEmpty() ? edit->text() : edit->text() + QLatin1Char('\n') + edit->toolTip(),
+                     edit);
   return true;
 }
 

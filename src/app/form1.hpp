@@ -18,6 +18,7 @@
 #include "app/string_grid.hpp"
 #include "app/ui.hpp"
 #include "analysis/drug_amounts.hpp"
+#include "check/check_settings.hpp"
 #include "check/finding.hpp"
 #include "check/receipt_check.hpp"
 #include "masters/disease_master.hpp"
@@ -57,6 +58,11 @@ inline constexpr int ActualDays = 1, Points = 2, Copayment = 3;
 namespace disease_column {
 inline constexpr int Number = 0, Name = 1, StartDate = 2, Outcome = 3, MainDisease = 4, Comment = 5;
 }  // namespace disease_column
+
+// Marks of the totals grid's rows, as bits: the claimed points, the days.
+inline constexpr std::int32_t kTotalsPointsMark = 1, kTotalsDaysMark = 2;
+// Marks of the disease grid's rows besides 1 (a code the master lacks).
+inline constexpr std::int32_t kDiseaseDateMark = 2, kSuspectedDiseaseMark = 3;
 
 enum DetailRowMark : std::int32_t {
   MarkNone = 0,
@@ -166,10 +172,19 @@ class Form1Model {
   std::vector<std::int32_t> FDiseaseCodes;
   std::vector<std::int32_t> FDetailRowMarks = std::vector<std::int32_t>(kDetailRows, 0);
   std::vector<std::int32_t> FDiseaseRowMarks = std::vector<std::int32_t>(kDiseaseRows, 0);
-  // By row of StringGrid2: MarkUncoded where the claimed points differ from the lines' sum.
+  // By row of StringGrid2: kTotalsPointsMark where the claimed points differ
+  // from the lines' sum, kTotalsDaysMark where the days differ from the days
+  // the lines mark.
   std::vector<std::int32_t> FTotalsRowMarks = std::vector<std::int32_t>(4, 0);
   // By row of StringGrid2: what the lines add up to where the claimed points differ (CP932), else empty.
   std::vector<std::string> FTotalsRowTips = std::vector<std::string>(4);
+  // By row of StringGrid2: what the check says of the days (CP932), else empty.
+  std::vector<std::string> FTotalsDaysTips = std::vector<std::string>(4);
+  // By row of StringGrid3: what the check says of the disease's dates (CP932), else empty.
+  std::vector<std::string> FDiseaseRowTips = std::vector<std::string>(kDiseaseRows);
+  // By box number: what the check says of the number or date the box shows
+  // (CP932), else empty; the view paints such a box.
+  std::array<std::string, kEditCount + 1> FBoxTips{};
   std::int32_t FDetailRowCount = 1;
   std::int32_t FTreatmentYear = 0;
   std::int32_t FTreatmentMonth = 0;
@@ -196,6 +211,8 @@ class Form1Model {
   std::int32_t FCommentCount() const { return FCommentMaster ? FCommentMaster->Count() : 0; }
 
   UserDialogs& Dialogs() { return dialogs_; }
+  // The checks' settings read at start-up (quillet.ini beside kvz.ini).
+  const CheckSettings& Checks() const { return checkSettings_; }
 
  private:
   // Runs a handler; an exception ends it and its text goes to a message box.
@@ -264,6 +281,7 @@ class Form1Model {
   // The receipt on show and the check's judgement of it.
   Receipt shownReceipt_;
   ReceiptJudgement shownJudgement_;
+  CheckSettings checkSettings_;
   UserDialogs& dialogs_;
   ProcessLauncher& launcher_;
   std::array<std::string, kEditCount + 1> edits_{};
