@@ -228,6 +228,7 @@ void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
     StringGrid2.SetRowCount(row + 1);
     FTotalsRowMarks.resize(static_cast<std::size_t>(row) + 1, MarkNone);
     FTotalsRowTips.resize(static_cast<std::size_t>(row) + 1);
+    FTotalsDaysTips.resize(static_cast<std::size_t>(row) + 1);
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
   }
