@@ -143,7 +143,7 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
     : QWidget(parent, Qt::Window), form_(form), afterJump_(std::move(afterJump)) {
   setObjectName(QStringLiteral("ProblemList"));
   setWindowTitle(U("問題一覧"));
-  resize(900, 600);
+  resize(780, 600);
 
   onlyProblems_ = new QCheckBox(U("問題のあるレセのみ"), this);
   onlyProblems_->setObjectName(QStringLiteral("OnlyProblems"));
@@ -173,7 +173,7 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setDefaultSectionSize(22);
   view_->horizontalHeader()->setStretchLastSection(false);
-  const int widths[] = {44, 50, 80, 150, 50, 58, 44, 58, 44, 44, 50, 44, 50, 44, 44, 44};
+  const int widths[] = {40, 40, 72, 110, 46, 50, 40, 50, 40, 40, 46, 40, 46, 40, 40, 40};
   for (int c = 0; c < static_cast<int>(std::size(widths)); ++c) view_->setColumnWidth(c, widths[c]);
   view_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 

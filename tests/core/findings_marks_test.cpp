@@ -144,8 +144,11 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
   EXPECT_GT(all.receipts, 10);
   // The demo clinic shows every kind of mark, so the comparison above meant
   // something (a duplicate patient needs the whole file: no receipt alone has one).
-  for (FindingKind kind : kFindingKinds)
-    if (kind != FindingKind::DuplicatePatient) EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+  for (FindingKind kind : kFindingKinds) {
+    if (kind != FindingKind::DuplicatePatient) {
+      EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+    }
+  }
 }
 
 // Counts and days are numbers: a count written "07" with seven days adds up,

@@ -136,6 +136,7 @@ class TForm1Test : public QObject {
   void cutTextsShowWholeAsTooltip_data();
   void cutTextsShowWholeAsTooltip();
   void totalsThatDoNotAddUpTellTheirSumOnHover();
+  void boxesOfWrongNumbersArePaintedAndSayWhy();
   void longBoxTextShowsItsStart();
   void everythingReachableOnSmallScreensAndGridsGrowOnLarge();
   void userWidenedColumnKeepsWidthUntilGridChangesIt();
@@ -361,14 +362,21 @@ void TForm1Test::rowColoursFollowMarks_data() {
   QTest::newRow("detail unknown mark") << "StringGrid1" << 8 << 7 << 7 << false << QColor();
   QTest::newRow("detail current, no focus") << "StringGrid1" << 8 << 7 << 2 << true << QColor(9, 255, 237);
   QTest::newRow("disease uncoded") << "StringGrid3" << 6 << 1 << 1 << false << QColor(255, 255, 0);
-  QTest::newRow("disease other mark") << "StringGrid3" << 6 << 1 << 2 << false << QColor();
+  QTest::newRow("disease impossible date") << "StringGrid3" << 6 << 1 << 2 << false << QColor(255, 150, 150);
+  QTest::newRow("disease suspected, open") << "StringGrid3" << 6 << 1 << 3 << false << QColor(255, 215, 140);
+  QTest::newRow("disease other mark") << "StringGrid3" << 6 << 1 << 7 << false << QColor();
   QTest::newRow("disease current, no focus") << "StringGrid3" << 6 << 1 << 1 << true << QColor(255, 255, 0);
   QTest::newRow("totals current, no focus") << "StringGrid2" << 3 << 1 << 0 << true << QColor();
   // A total that does not add up: its claimed points only.
   QTest::newRow("totals points uncoded") << "StringGrid2" << 3 << 2 << 1 << false << QColor(255, 255, 0);
   QTest::newRow("totals days of that row") << "StringGrid2" << 3 << 1 << 1 << false << QColor();
   QTest::newRow("totals share of that row") << "StringGrid2" << 3 << 3 << 1 << false << QColor();
-  QTest::newRow("totals points, other mark") << "StringGrid2" << 3 << 2 << 2 << false << QColor();
+  // Days that differ from the days the lines mark: the days only; both may be marked at once.
+  QTest::newRow("totals points, days mark") << "StringGrid2" << 3 << 2 << 2 << false << QColor();
+  QTest::newRow("totals days, days mark") << "StringGrid2" << 3 << 1 << 2 << false << QColor(255, 255, 0);
+  QTest::newRow("totals days, both marks") << "StringGrid2" << 3 << 1 << 3 << false << QColor(255, 255, 0);
+  QTest::newRow("totals points, both marks") << "StringGrid2" << 3 << 2 << 3 << false << QColor(255, 255, 0);
+  QTest::newRow("totals share, both marks") << "StringGrid2" << 3 << 3 << 3 << false << QColor();
 }
 
 void TForm1Test::rowColoursFollowMarks() {
@@ -442,6 +450,11 @@ void TForm1Test::numberColumnsAreRightAligned() {
   const bool detail = grid == "StringGrid1";
   const StringGrid& source = detail ? model_->StringGrid1 : model_->StringGrid2;
   if (detail) QCOMPARE(model_->FDetailRowMarks[static_cast<std::size_t>(gridRow)], MarkNone);
+  // The ink is told from the window colour: a painted cell would be all ink.
+  if (!detail) {
+    model_->FTotalsRowMarks[static_cast<std::size_t>(gridRow)] = 0;
+    window_->Render();
+  }
   QVERIFY(!source.Cell(gridCol, gridRow).empty());
   const auto kind = detail ? gui::GridKind::Detail : gui::GridKind::Totals;
   QCOMPARE(gui::GridDelegate::TextFlags(kind, gridCol) & Qt::AlignRight ? true : false, right);
@@ -869,6 +882,7 @@ void TForm1Test::cutTextsShowWholeAsTooltip() {
 void TForm1Test::totalsThatDoNotAddUpTellTheirSumOnHover() {
   model_->FTotalsRowMarks[1] = MarkUncoded;
   model_->FTotalsRowTips[1] = ToSjis("明細の合計 7360点");
+  model_->FTotalsDaysTips[1].clear();
   window_->Render();
   QTableView* view = Grid("StringGrid2");
   auto tipAt = [&](int gridRow, int gridCol) {
@@ -878,6 +892,26 @@ void TForm1Test::totalsThatDoNotAddUpTellTheirSumOnHover() {
   QCOMPARE(tipAt(1, 2), U("明細の合計 7360点"));
   QCOMPARE(tipAt(1, 1), QString());  // the days
   QCOMPARE(tipAt(2, 2), QString());  // a public expense that adds up
+  // Days that differ tell theirs on the days cell.
+  model_->FTotalsDaysTips[1] = ToSjis("実日数 3、明細に印のある日は 2日");
+  window_->Render();
+  QCOMPARE(tipAt(1, 1), U("実日数 3、明細に印のある日は 2日"));
+  QCOMPARE(tipAt(1, 2), U("明細の合計 7360点"));
+}
+
+// A payer number whose check digit is wrong, shown in its box: painted, and
+// its tooltip says why; the next receipt without one leaves the box plain.
+void TForm1Test::boxesOfWrongNumbersArePaintedAndSayWhy() {
+  const QColor plain = EditBox(8)->grab().toImage().pixelColor(4, 4);
+  model_->FBoxTips[8] = ToSjis("保険者番号の検証番号（末尾）が合いません。末尾が正しければ 06131239");
+  window_->Render();
+  QCOMPARE(EditBox(8)->toolTip(), U("保険者番号の検証番号（末尾）が合いません。末尾が正しければ 06131239"));
+  QCOMPARE(EditBox(8)->grab().toImage().pixelColor(4, 4), QColor(255, 150, 150));
+  QCOMPARE(EditBox(10)->toolTip(), QString());
+  model_->FBoxTips[8].clear();
+  window_->Render();
+  QCOMPARE(EditBox(8)->toolTip(), QString());
+  QCOMPARE(EditBox(8)->grab().toImage().pixelColor(4, 4), plain);
 }
 
 void TForm1Test::longBoxTextShowsItsStart() {
