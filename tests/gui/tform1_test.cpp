@@ -902,6 +902,8 @@ void TForm1Test::totalsThatDoNotAddUpTellTheirSumOnHover() {
 // A payer number whose check digit is wrong, shown in its box: painted, and
 // its tooltip says why; the next receipt without one leaves the box plain.
 void TForm1Test::boxesOfWrongNumbersArePaintedAndSayWhy() {
+  for (std::string& tip : model_->FBoxTips) tip.clear();
+  window_->Render();
   const QColor plain = EditBox(8)->grab().toImage().pixelColor(4, 4);
   model_->FBoxTips[8] = ToSjis("保険者番号の検証番号（末尾）が合いません。末尾が正しければ 06131239");
   window_->Render();
@@ -1114,6 +1116,7 @@ QStringList TForm1Test::Observed() const {
   seen << QStringLiteral("title ") + window_->windowTitle();
   for (QLineEdit* box : window_->findChildren<QLineEdit*>()) seen << box->objectName() + " " + box->text();
   for (QTableView* grid : window_->findChildren<QTableView*>()) {
+    if (grid->window() != window_.get()) continue;  // the problem list's table fills on a thread
     const QModelIndex current = grid->currentIndex();
     seen << grid->objectName() + QStringLiteral(" current %1,%2").arg(current.row()).arg(current.column());
     const QAbstractItemModel* cells = grid->model();
