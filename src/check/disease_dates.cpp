@@ -40,6 +40,18 @@ std::string ShowMonth(int yyyymm) {
 
 int MonthIndex(int yyyymm) { return yyyymm / 100 * 12 + yyyymm % 100 - 1; }
 
+// The fixed texts of the notes in CP932, converted once: a file may hold many.
+struct NoteTexts {
+  std::string Birth = ToSjis("生年月日 "), Start = ToSjis("開始日 "), NoDate = ToSjis(" は日付ではありません"),
+              AfterMonth = ToSjis(" が診療年月 "), After = ToSjis(" より後です"), BeforeBirth = ToSjis(" が生年月日 "),
+              Before = ToSjis(" より前です"), Suspected = ToSjis("疑い病名が開始日 "), From = ToSjis(" から "),
+              Open = ToSjis("か月継続中です（"), Limit = ToSjis("か月まで）。確定か中止を確かめてください");
+};
+const NoteTexts& Texts() {
+  static const NoteTexts texts;
+  return texts;
+}
+
 }  // namespace
 
 std::optional<int> ReadClaimDate(std::string_view field) {
@@ -73,11 +85,12 @@ DiseaseDates::DiseaseDates(const ClaimRecord& re, const CheckSettings& settings)
 void DiseaseDates::CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) const {
   if (!settings_.On(FindingKind::DiseaseDate)) return;
   const std::string_view written = re.Field(field::BirthDate);
+  const NoteTexts& t = Texts();
   std::string note;
   if (!birth_ && !written.empty())
-    note = "生年月日 " + ToUtf8(std::string(written)) + " は日付ではありません";
+    note = t.Birth + std::string(written) + t.NoDate;
   else if (birth_ && month_ && *birth_ / 100 > *month_)
-    note = "生年月日 " + ShowDate(*birth_) + " が診療年月 " + ShowMonth(*month_) + " より後です";
+    note = t.Birth + ShowDate(*birth_) + t.AfterMonth + ShowMonth(*month_) + t.After;
   if (note.empty()) return;
   Finding& f = out.emplace_back();
   f.Kind = FindingKind::DiseaseDate;
@@ -85,14 +98,15 @@ void DiseaseDates::CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) 
   f.Record = "RE";
   f.Code = std::string(written);
   f.Name = std::string(re.Field(field::PatientName));
-  f.Note = ToSjis(note);
+  f.Note = std::move(note);
 }
 
 void DiseaseDates::CheckDisease(const ClaimRecord& sy, std::string_view name, int row,
                                 std::vector<Finding>& out) const {
   const std::string_view written = sy.Field(field::StartDate);
   const std::optional<int> start = ReadClaimDate(written);
-  auto add = [&](FindingKind kind, const std::string& note) {
+  const NoteTexts& t = Texts();
+  auto add = [&](FindingKind kind, std::string note) {
     Finding& f = out.emplace_back();
     f.Kind = kind;
     f.Line = sy.LineNumber();
@@ -100,23 +114,22 @@ void DiseaseDates::CheckDisease(const ClaimRecord& sy, std::string_view name, in
     f.Code = std::string(sy.Field(field::DiseaseCode));
     f.Name = std::string(name);
     f.Row = row;
-    f.Note = ToSjis(note);
+    f.Note = std::move(note);
   };
   if (settings_.On(FindingKind::DiseaseDate)) {
     if (!start && !written.empty())
-      add(FindingKind::DiseaseDate, "開始日 " + ToUtf8(std::string(written)) + " は日付ではありません");
+      add(FindingKind::DiseaseDate, t.Start + std::string(written) + t.NoDate);
     else if (start && month_ && *start / 100 > *month_)
-      add(FindingKind::DiseaseDate, "開始日 " + ShowDate(*start) + " が診療年月 " + ShowMonth(*month_) + " より後です");
+      add(FindingKind::DiseaseDate, t.Start + ShowDate(*start) + t.AfterMonth + ShowMonth(*month_) + t.After);
     else if (start && birth_ && *start < *birth_)
-      add(FindingKind::DiseaseDate, "開始日 " + ShowDate(*start) + " が生年月日 " + ShowDate(*birth_) + " より前です");
+      add(FindingKind::DiseaseDate, t.Start + ShowDate(*start) + t.BeforeBirth + ShowDate(*birth_) + t.Before);
   }
   if (settings_.On(FindingKind::SuspectedDisease) && start && month_ && sy.Field(field::Outcome) == "1" &&
       IsSuspected(sy)) {
     const int months = MonthIndex(*month_) - MonthIndex(*start / 100);
     if (months > settings_.SuspectedDiseaseMonths)
-      add(FindingKind::SuspectedDisease, "疑い病名が開始日 " + ShowDate(*start) + " から " + std::to_string(months) +
-                                             "か月継続中です（" + std::to_string(settings_.SuspectedDiseaseMonths) +
-                                             "か月まで）。確定か中止を確かめてください");
+      add(FindingKind::SuspectedDisease, t.Suspected + ShowDate(*start) + t.From + std::to_string(months) + t.Open +
+                                             std::to_string(settings_.SuspectedDiseaseMonths) + t.Limit);
   }
 }
 

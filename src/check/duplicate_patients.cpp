@@ -18,6 +18,13 @@ void AppendWithoutBlanks(std::string& out, std::string_view text) {
   }
 }
 
+// FNV-1a over the key's bytes.
+std::uint64_t HashOf(std::string_view key) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
 }  // namespace
 
 void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
@@ -52,18 +59,40 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
       keys.ByName = std::move(key);
     }
   }
+  keys.ChartHash = HashOf(keys.ByChart);
+  keys.NameHash = HashOf(keys.ByName);
+}
+
+const DuplicatePatients::Earlier* DuplicatePatients::FirstWith(std::string_view key, std::uint64_t hash,
+                                                              const Earlier& now) {
+  for (;; ++hash) {
+    const auto [it, added] = seen_.try_emplace(hash, now);
+    if (added) {
+      it->second.KeyAt = keys_.size();
+      it->second.KeySize = key.size();
+      keys_ += key;
+      return nullptr;
+    }
+    if (std::string_view(keys_).substr(it->second.KeyAt, it->second.KeySize) == key) return &it->second;
+  }
 }
 
 bool DuplicatePatients::Check(const Receipt& receipt, const PatientKeys& keys, Finding& out) {
   const Earlier now{receipt.Position + 1, receipt.RE().LineNumber()};
   const Earlier* earlier = nullptr;
-  const char* by = "";
-  for (const std::string* key : {&keys.ByChart, &keys.ByName}) {
-    if (key->empty()) continue;
-    const auto [it, added] = seen_.try_emplace(*key, now);
-    if (!added && !earlier) {
-      earlier = &it->second;
-      by = key == &keys.ByChart ? "カルテ番号" : "氏名と生年月日";
+  static const std::string byChart = ToSjis("とカルテ番号"), byName = ToSjis("と氏名と生年月日"),
+                           receiptText = ToSjis("レセ "), lineText = ToSjis("（"), lineEnd = ToSjis("行目）"),
+                           same = ToSjis("・種別・保険者が同じです");
+  const std::string* by = &byChart;
+  if (!keys.ByChart.empty()) {
+    earlier = FirstWith(keys.ByChart, keys.ChartHash, now);
+    by = &byChart;
+  }
+  if (!keys.ByName.empty()) {
+    const Earlier* byNameEarlier = FirstWith(keys.ByName, keys.NameHash, now);
+    if (!earlier && byNameEarlier) {
+      earlier = byNameEarlier;
+      by = &byName;
     }
   }
   if (!earlier) return false;
@@ -75,8 +104,8 @@ bool DuplicatePatients::Check(const Receipt& receipt, const PatientKeys& keys, F
   out.Name = std::string(receipt.PatientName());
   out.EarlierReceipt = earlier->Receipt;
   out.EarlierLine = earlier->Line;
-  out.Note = ToSjis(std::string("レセ ") + std::to_string(earlier->Receipt) + "（" + std::to_string(earlier->Line) +
-                    "行目）と" + by + "・種別・保険者が同じです");
+  out.Note = receiptText + std::to_string(earlier->Receipt) + lineText + std::to_string(earlier->Line) + lineEnd + *by +
+             same;
   return true;
 }
 

@@ -10,6 +10,7 @@
 // order, so the earlier receipt is always the one named.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "check/finding.hpp"
@@ -18,10 +19,14 @@
 namespace quillet {
 
 // What makes two receipts one patient's; a key is empty when the receipt
-// lacks what it needs (no chart number; no name or no birth date).
+// lacks what it needs (no chart number; no name or no birth date). The hashes
+// are made with the keys, on the checking threads, so that the thread that
+// matches the receipts in file order only looks them up.
 struct PatientKeys {
   std::string ByChart;
   std::string ByName;
+  std::uint64_t ChartHash = 0;
+  std::uint64_t NameHash = 0;
 };
 void MakePatientKeys(const Receipt& receipt, PatientKeys& keys);
 
@@ -35,8 +40,16 @@ class DuplicatePatients {
   struct Earlier {
     std::int32_t Receipt = 0;  // 1-based position
     std::int64_t Line = 0;     // its RE line
+    std::size_t KeyAt = 0;     // where its key stands in keys_
+    std::size_t KeySize = 0;
   };
-  std::unordered_map<std::string, Earlier> seen_;
+  // The first receipt of the key; adds the key with `now` when it is new.
+  const Earlier* FirstWith(std::string_view key, std::uint64_t hash, const Earlier& now);
+
+  // Every key seen, one after another: one growing text instead of a string
+  // for each. A hash that two keys share moves on to the next hash value.
+  std::string keys_;
+  std::unordered_map<std::uint64_t, Earlier> seen_;
 };
 
 }  // namespace quillet

@@ -11,13 +11,11 @@ bool AllDigits(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-const char* NameOf(PayerNumberKind kind) {
-  switch (kind) {
-    case PayerNumberKind::Insurer: return "保険者番号";
-    case PayerNumberKind::Payer: return "公費負担者番号";
-    case PayerNumberKind::Recipient: return "公費受給者番号";
-  }
-  return "";
+// The notes are made for every finding of a file that may hold many: their
+// fixed texts are converted to CP932 once.
+const std::string& NameOf(PayerNumberKind kind) {
+  static const std::string names[] = {ToSjis("保険者番号"), ToSjis("公費負担者番号"), ToSjis("公費受給者番号")};
+  return names[static_cast<int>(kind)];
 }
 
 bool LengthFits(PayerNumberKind kind, std::size_t length) {
@@ -29,13 +27,10 @@ bool LengthFits(PayerNumberKind kind, std::size_t length) {
   return false;
 }
 
-const char* LengthsOf(PayerNumberKind kind) {
-  switch (kind) {
-    case PayerNumberKind::Insurer: return "6桁（国保）か8桁";
-    case PayerNumberKind::Payer: return "8桁";
-    case PayerNumberKind::Recipient: return "7桁";
-  }
-  return "";
+const std::string& LengthsOf(PayerNumberKind kind) {
+  static const std::string lengths[] = {ToSjis("は6桁（国保）か8桁の数字です（"), ToSjis("は8桁の数字です（"),
+                                        ToSjis("は7桁の数字です（")};
+  return lengths[static_cast<int>(kind)];
 }
 
 }  // namespace
@@ -51,20 +46,22 @@ int CheckDigitOf(std::string_view digits) {
 }
 
 std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_view number) {
-  const std::string name = NameOf(kind);
   if (kind == PayerNumberKind::Recipient && number.empty()) return std::nullopt;  // a public expense without one
-  if (!AllDigits(number) || !LengthFits(kind, number.size()))
-    return ToSjis(name + "は" + LengthsOf(kind) + "の数字です（" + std::to_string(number.size()) + "文字）");
+  if (!AllDigits(number) || !LengthFits(kind, number.size())) {
+    static const std::string characters = ToSjis("文字）");
+    return NameOf(kind) + LengthsOf(kind) + std::to_string(number.size()) + characters;
+  }
   const int expected = CheckDigitOf(number.substr(0, number.size() - 1));
   if (number.back() - '0' == expected) return std::nullopt;
   // The number as the check digit would have it: the clerk compares it with the card.
   std::string right(number);
   right.back() = static_cast<char>('0' + expected);
-  return ToSjis(name + "の検証番号（末尾）が合いません。末尾が正しければ " + right);
+  static const std::string wrong = ToSjis("の検証番号（末尾）が合いません。末尾が正しければ ");
+  return NameOf(kind) + wrong + right;
 }
 
-void CheckPayerNumbers(const Receipt& receipt, std::vector<Finding>& out) {
-  auto check = [&](const ClaimRecord& line, PayerNumberKind kind, int fieldNumber, int row) {
+void CheckPayerNumbers(const ClaimRecord& line, int row, std::vector<Finding>& out) {
+  auto check = [&](PayerNumberKind kind, int fieldNumber) {
     const std::string_view number = line.Field(fieldNumber);
     std::optional<std::string> problem = PayerNumberProblem(kind, number);
     if (!problem) return;
@@ -73,16 +70,16 @@ void CheckPayerNumbers(const Receipt& receipt, std::vector<Finding>& out) {
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
     f.Code = std::string(number);
-    f.Name = ToSjis(NameOf(kind));
+    f.Name = NameOf(kind);
     f.Row = row;
     f.Field = fieldNumber;
     f.Note = std::move(*problem);
   };
-  for (const ClaimRecord* ho : receipt.HO()) check(*ho, PayerNumberKind::Insurer, field::PayerNumber, 1);
-  int row = 2;
-  for (const ClaimRecord* ko : receipt.KO()) {
-    check(*ko, PayerNumberKind::Payer, field::PayerNumber, row);
-    check(*ko, PayerNumberKind::Recipient, field::RecipientNumber, row++);
+  if (line.Kind() == "HO") {
+    check(PayerNumberKind::Insurer, field::PayerNumber);
+  } else {
+    check(PayerNumberKind::Payer, field::PayerNumber);
+    check(PayerNumberKind::Recipient, field::RecipientNumber);
   }
 }
 

@@ -125,8 +125,9 @@ void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::ve
     f.Row = payer + 1;
     f.Claimed = std::string(claimed);
     f.Computed = computed;
-    f.Note = ToSjis("実日数 " + (claimed.empty() ? std::string("（空）") : ToUtf8(std::string(claimed))) +
-                    "、明細に印のある日は " + std::to_string(computed) + "日");
+    static const std::string days = ToSjis("実日数 "), empty = ToSjis("（空）"), marked = ToSjis("、明細に印のある日は "),
+                             day = ToSjis("日");
+    f.Note = days + (claimed.empty() ? empty : std::string(claimed)) + marked + std::to_string(computed) + day;
   };
   for (const ClaimRecord* ho : receipt.HO()) compare(*ho, 0);
   const std::size_t kos = std::min<std::size_t>(receipt.KO().size(), kPublicExpenses);

@@ -32,12 +32,18 @@ class ReceiptChecker {
     std::int32_t diseaseRow = 1;
     std::int32_t detailRow = 1;
     const std::size_t first = out_.size();
-    if (settings_.On(FindingKind::PayerNumber)) CheckPayerNumbers(receipt_, out_);
+    const bool payerNumbers = settings_.On(FindingKind::PayerNumber);
+    int totalsRow = 2;  // of the next KO line
     PayerPoints points;
     for (const ClaimRecord& line : receipt_.Lines()) {
       const std::string_view kind = line.Kind();
       if (kind == "RE") {
         dates_.CheckBirth(line, out_);
+      } else if (kind == "HO") {
+        if (payerNumbers) CheckPayerNumbers(line, 1, out_);
+      } else if (kind == "KO") {
+        if (payerNumbers) CheckPayerNumbers(line, totalsRow, out_);
+        ++totalsRow;
       } else if (kind == "SY") {
         CheckDisease(line, names_[static_cast<std::size_t>(diseaseRow - 1)], diseaseRow);
         ++diseaseRow;
