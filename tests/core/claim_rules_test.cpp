@@ -12,6 +12,7 @@
 #include "check/file_check.hpp"
 #include "check/payer_numbers.hpp"
 #include "check/receipt_check.hpp"
+#include "clinic_fixture.hpp"
 #include "receipt/claim_file.hpp"
 #include "support/files.hpp"
 #include "test_support.hpp"
@@ -253,6 +254,32 @@ TEST(CheckSettingsFile, TurnsKindsOffAndSetsTheMonths) {
   CheckSettings off;
   off.Enabled[static_cast<std::size_t>(FindingKind::PayerNumber)] = false;
   EXPECT_TRUE(Found(Make("HO,33120016,,,1,0,\r\n"), FindingKind::PayerNumber, off).empty());
+}
+
+// The window reads quillet.ini beside kvz.ini at start-up: a bad value is
+// told naming the file and its line, and the check of the receipt on show
+// follows what the file turns off.
+class CheckSettingsWindowTest : public ClinicTest {};
+
+TEST_F(CheckSettingsWindowTest, TheWindowTellsABadValueAndFollowsTheSettings) {
+  clinic_.Standard();
+  // Two days claimed, one marked.
+  clinic_.Claim("IR,1,13,1,1234567,,医院,202611,\r\n"
+                "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                "HO,06131239,,,2,75,\r\n"
+                "SI,12,1,112007410,,75,1,,,,,,,1,\r\n");
+  Form1Model& on = Start();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(on.FTotalsRowMarks[1], kTotalsDaysMark);
+  EXPECT_EQ(U(on.FTotalsDaysTips[1]), "実日数 2、明細に印のある日は 1日");
+
+  clinic_.File("quillet.ini", "visit-days=off\r\nsuspected-disease-months=abc\r\n");
+  Form1Model& off = Start();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"quillet.ini 2行目: 「suspected-disease-months=abc」は月数（1～120）ではありません。"
+                                                 "既定の 6 か月で確認します"});
+  EXPECT_FALSE(off.Checks().On(FindingKind::VisitDays));
+  EXPECT_EQ(off.FTotalsRowMarks[1], 0);
+  EXPECT_TRUE(off.FTotalsDaysTips[1].empty());
 }
 
 // The duplicates need the whole file: receipts are written to a claim file
