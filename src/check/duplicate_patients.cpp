@@ -1,5 +1,8 @@
 #include "check/duplicate_patients.hpp"
 
+#include <algorithm>
+#include <optional>
+
 #include "text/cp932.hpp"
 
 namespace quillet {
@@ -63,35 +66,43 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
   keys.NameHash = HashOf(keys.ByName);
 }
 
-const DuplicatePatients::Earlier* DuplicatePatients::FirstWith(std::string_view key, std::uint64_t hash,
-                                                              const Earlier& now) {
-  for (;; ++hash) {
-    const auto [it, added] = seen_.try_emplace(hash, now);
-    if (added) {
-      it->second.KeyAt = keys_.size();
-      it->second.KeySize = key.size();
-      keys_ += key;
-      return nullptr;
+std::optional<DuplicatePatients::Earlier> DuplicatePatients::FirstWith(std::string_view key, std::uint64_t hash,
+                                                                      const Earlier& now) {
+  if (2 * (used_ + 1) > slots_.size()) {  // at most half full: probes stay short
+    std::vector<Slot> old(std::max<std::size_t>(1024, 2 * slots_.size()));
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.Receipt == 0) continue;
+      std::size_t i = s.Hash & (slots_.size() - 1);
+      while (slots_[i].Receipt != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = s;
     }
-    if (std::string_view(keys_).substr(it->second.KeyAt, it->second.KeySize) == key) return &it->second;
+  }
+  for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& slot = slots_[i];
+    if (slot.Receipt == 0) {
+      slot = {hash, now.Line, now.Receipt, static_cast<std::uint32_t>(key.size()), keys_.size()};
+      keys_ += key;
+      ++used_;
+      return std::nullopt;
+    }
+    if (slot.Hash == hash && std::string_view(keys_).substr(slot.KeyAt, slot.KeySize) == key)
+      return Earlier{slot.Receipt, slot.Line};
   }
 }
 
 bool DuplicatePatients::Check(const Receipt& receipt, const PatientKeys& keys, Finding& out) {
   const Earlier now{receipt.Position + 1, receipt.RE().LineNumber()};
-  const Earlier* earlier = nullptr;
+  std::optional<Earlier> earlier;
   static const std::string byChart = ToSjis("とカルテ番号"), byName = ToSjis("と氏名と生年月日"),
                            receiptText = ToSjis("レセ "), lineText = ToSjis("（"), lineEnd = ToSjis("行目）"),
                            same = ToSjis("・種別・保険者が同じです");
   const std::string* by = &byChart;
-  if (!keys.ByChart.empty()) {
-    earlier = FirstWith(keys.ByChart, keys.ChartHash, now);
-    by = &byChart;
-  }
+  if (!keys.ByChart.empty()) earlier = FirstWith(keys.ByChart, keys.ChartHash, now);
   if (!keys.ByName.empty()) {
-    const Earlier* byNameEarlier = FirstWith(keys.ByName, keys.NameHash, now);
-    if (!earlier && byNameEarlier) {
-      earlier = byNameEarlier;
+    const std::optional<Earlier> first = FirstWith(keys.ByName, keys.NameHash, now);
+    if (!earlier && first) {
+      earlier = first;
       by = &byName;
     }
   }

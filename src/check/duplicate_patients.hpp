@@ -9,9 +9,10 @@
 // there, and the receipts are matched on the thread that visits them in file
 // order, so the earlier receipt is always the one named.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "check/finding.hpp"
 #include "receipt/receipt.hpp"
@@ -40,16 +41,23 @@ class DuplicatePatients {
   struct Earlier {
     std::int32_t Receipt = 0;  // 1-based position
     std::int64_t Line = 0;     // its RE line
-    std::size_t KeyAt = 0;     // where its key stands in keys_
-    std::size_t KeySize = 0;
   };
   // The first receipt of the key; adds the key with `now` when it is new.
-  const Earlier* FirstWith(std::string_view key, std::uint64_t hash, const Earlier& now);
+  std::optional<Earlier> FirstWith(std::string_view key, std::uint64_t hash, const Earlier& now);
 
   // Every key seen, one after another: one growing text instead of a string
-  // for each. A hash that two keys share moves on to the next hash value.
+  // for each; and a table of them by hash, open addressing in one array (a
+  // node for each key would cost an allocation and a cache miss each).
+  struct Slot {
+    std::uint64_t Hash = 0;
+    std::int64_t Line = 0;
+    std::int32_t Receipt = 0;  // 0: a free slot
+    std::uint32_t KeySize = 0;
+    std::size_t KeyAt = 0;
+  };
   std::string keys_;
-  std::unordered_map<std::uint64_t, Earlier> seen_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace quillet
