@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(m.FDetailRowMarks.size() >= static_cast<std::size_t>(m.FDetailRowCount));
     FUZZ_CHECK(m.FTotalsRowMarks.size() == static_cast<std::size_t>(m.StringGrid2.RowCount()));
     FUZZ_CHECK(m.FTotalsRowTips.size() == m.FTotalsRowMarks.size());
+    FUZZ_CHECK(m.FTotalsDaysTips.size() == m.FTotalsRowMarks.size());
+    FUZZ_CHECK(m.FDiseaseRowTips.size() == m.FDiseaseRowMarks.size());
   }
   m.FormClose();
   return 0;

@@ -23,7 +23,10 @@ void Form1Model::EnsureDetailRow(int row) {
 
 void Form1Model::EnsureDiseaseRow(int row) {
   if (row >= StringGrid3.RowCount()) StringGrid3.SetRowCount(row + 1);
-  if (static_cast<std::size_t>(row) >= FDiseaseRowMarks.size()) FDiseaseRowMarks.resize(static_cast<std::size_t>(row) + 1, 0);
+  if (static_cast<std::size_t>(row) >= FDiseaseRowMarks.size()) {
+    FDiseaseRowMarks.resize(static_cast<std::size_t>(row) + 1, 0);
+    FDiseaseRowTips.resize(static_cast<std::size_t>(row) + 1);
+  }
 }
 
 void Form1Model::ShowReceipt(int n) {

@@ -282,6 +282,23 @@ TEST_F(CheckSettingsWindowTest, TheWindowTellsABadValueAndFollowsTheSettings) {
   EXPECT_TRUE(off.FTotalsDaysTips[1].empty());
 }
 
+// A receipt with more diseases than the grid's first rows: the rows it grows
+// carry their tips too.
+TEST_F(CheckSettingsWindowTest, ALateDiseaseRowIsPaintedAndExplained) {
+  clinic_.Standard();
+  std::string lines;
+  for (int i = 0; i < 29; ++i) lines += "SY,8833421,20240401,1,,,,\r\n";
+  lines += "SY,8833421,20261101,1,,,,\r\n";  // row 30 starts after the treatment month
+  clinic_.Claim("IR,1,13,1,1234567,,医院,202611,\r\nRE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" + lines);
+  Form1Model& m = Start();
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_GT(m.FDiseaseRowMarks.size(), 30u);
+  EXPECT_EQ(m.FDiseaseRowMarks[30], kDiseaseDateMark);
+  EXPECT_EQ(m.FDiseaseRowTips.size(), m.FDiseaseRowMarks.size());
+  EXPECT_EQ(U(m.FDiseaseRowTips[30]), "開始日 2026/11/01 が診療年月 2026/10 より後です");
+  EXPECT_TRUE(m.FDiseaseRowTips[29].empty());
+}
+
 // The duplicates need the whole file: receipts are written to a claim file
 // and checked as the check command and the problem list check them.
 class DuplicatePatientTest : public ::testing::Test {
