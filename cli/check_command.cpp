@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/check_settings.hpp"
 #include "check/file_check.hpp"
 #include "check/finding.hpp"
 #include "masters/load_masters.hpp"
@@ -35,12 +36,15 @@ enum class Format { Text, Json, Csv };
 // What every format says about one finding, in UTF-8.
 struct Row {
   int Receipt = 0;  // 1-based position in the file
-  std::string Chart, Patient, Kind, Record, Code, Name;
+  std::string Chart, Patient, Kind, Severity, Record, Code, Name;
   std::int64_t Line = 0;
   std::vector<std::string> Diseases;
-  bool Totals = false;    // a points-total finding: the two below count
+  bool Totals = false;    // a points-total or visit-days finding: the two below count
   std::string Claimed;    // as the line writes it
   std::int64_t Computed = 0;
+  std::string Note;       // what the clerk reads about it; empty for the older kinds
+  std::int32_t EarlierReceipt = 0;  // duplicate-patient: the earlier receipt and its RE line
+  std::int64_t EarlierLine = 0;
 };
 
 // A text from the file, cut at kTextLimit characters ("…" marks the cut), so
@@ -62,14 +66,18 @@ Row MakeRow(const Receipt& receipt, const Finding& f, const Masters& masters) {
   row.Patient = Bounded(ToUtf8(receipt.PatientName()));
   row.Line = f.Line;
   row.Kind = std::string(FindingKindName(f.Kind));
+  row.Severity = std::string(SeverityName(SeverityOf(f.Kind)));
   row.Record = f.Record;
   row.Code = Bounded(ToUtf8(f.Code));
   row.Name = Bounded(ToUtf8(f.Name));
   for (const std::string& name : DiseaseNamesOf(f.Kind, f.DiseaseCodes, masters.Diseases))
     row.Diseases.push_back(Bounded(ToUtf8(name)));
-  row.Totals = f.OnTotalsRow();
+  row.Totals = f.OnTotalsRow() || f.OnDaysCell();
   row.Claimed = Bounded(ToUtf8(f.Claimed));
   row.Computed = f.Computed;
+  row.Note = ToUtf8(f.Note);
+  row.EarlierReceipt = f.EarlierReceipt;
+  row.EarlierLine = f.EarlierLine;
   return row;
 }
 
@@ -134,31 +142,36 @@ class Writer {
       out_ << "{\"file\": " << Dump(json(file_)) << ", \"findings\": [";
     } else if (format_ == Format::Csv) {
       // The byte-order mark makes spreadsheets read the Japanese text as UTF-8.
-      out_ << "\xEF\xBB\xBF" << "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed\r\n";
+      out_ << "\xEF\xBB\xBF"
+           << "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed,severity,note\r\n";
     }
   }
 
   void Add(const Row& r, FindingKind kind) {
     ++counts_[static_cast<std::size_t>(kind)];
+    ++severities_[static_cast<std::size_t>(SeverityOf(kind))];
     switch (format_) {
       case Format::Text: {
-        out_ << Visible(file_) << ":" << r.Line << ": " << r.Kind << " " << r.Record << " "
+        out_ << Visible(file_) << ":" << r.Line << ": " << r.Severity << ": " << r.Kind << " " << r.Record << " "
              << (r.Code.empty() ? "\"\"" : Visible(r.Code));
         if (!r.Name.empty()) out_ << " " << Visible(r.Name);
         if (r.Totals) out_ << " claimed " << (r.Claimed.empty() ? "\"\"" : Visible(r.Claimed)) << " computed " << r.Computed;
         out_ << " (receipt " << r.Receipt << ", chart " << Visible(r.Chart) << ", " << Visible(r.Patient) << ")";
         if (!r.Diseases.empty()) out_ << ": " << Visible(Join(r.Diseases, ", "));
+        if (!r.Note.empty()) out_ << ": " << Visible(r.Note);
         out_ << "\n";
         break;
       }
       case Format::Json: {
         json j = {{"receipt", r.Receipt}, {"chart", r.Chart},   {"patient", r.Patient}, {"line", r.Line},
-                  {"kind", r.Kind},       {"record", r.Record}, {"code", r.Code},       {"name", r.Name},
-                  {"diseases", r.Diseases}};
+                  {"kind", r.Kind},       {"severity", r.Severity}, {"record", r.Record}, {"code", r.Code},
+                  {"name", r.Name},       {"diseases", r.Diseases}};
         if (r.Totals) {
           j["claimed"] = ClaimedJson(r.Claimed);
           j["computed"] = r.Computed;
         }
+        if (r.EarlierReceipt > 0) j["earlier"] = {{"receipt", r.EarlierReceipt}, {"line", r.EarlierLine}};
+        if (!r.Note.empty()) j["note"] = r.Note;
         out_ << (first_ ? "\n  " : ",\n  ") << Dump(j);
         break;
       }
@@ -167,7 +180,8 @@ class Writer {
             CsvField(std::to_string(r.Receipt), false), CsvField(r.Chart, true),   CsvField(r.Patient, true),
             CsvField(std::to_string(r.Line), false),    CsvField(r.Kind, false),   CsvField(r.Record, false),
             CsvField(r.Code, true),                     CsvField(r.Name, true),    CsvField(Join(r.Diseases, ", "), true),
-            CsvField(r.Totals ? r.Claimed : "", true),  CsvField(r.Totals ? std::to_string(r.Computed) : "", false)};
+            CsvField(r.Totals ? r.Claimed : "", true),  CsvField(r.Totals ? std::to_string(r.Computed) : "", false),
+            CsvField(r.Severity, false),                CsvField(r.Note, false)};
         out_ << Join(fields, ",") << "\r\n";
         break;
       }
@@ -186,7 +200,10 @@ class Writer {
       json badList = json::array();
       for (std::size_t i = 0; i < listed; ++i)
         badList.push_back({{"file", file_}, {"line", bad[i].Line}, {"field", bad[i].Field}, {"message", ToUtf8(bad[i].Message)}});
+      const json severities = {{"error", severities_[static_cast<std::size_t>(Severity::Error)]},
+                               {"warning", severities_[static_cast<std::size_t>(Severity::Warning)]}};
       out_ << (first_ ? "" : "\n") << "], \"receipts\": " << receipts << ", \"counts\": " << Dump(counts)
+           << ", \"severities\": " << Dump(severities)
            << ", \"bad_values\": " << bad.size() << ", \"bad_value_list\": " << Dump(badList) << "}\n";
     } else if (format_ == Format::Text) {
       for (std::size_t i = 0; i < listed; ++i)
@@ -194,7 +211,9 @@ class Writer {
       std::vector<std::string> parts;
       for (FindingKind k : kFindingKinds)
         parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));
-      out_ << Visible(file_) << ": " << receipts_ << " receipts, " << Total() << " findings (" << Join(parts, ", ") << ")";
+      out_ << Visible(file_) << ": " << receipts_ << " receipts, " << Total() << " findings ("
+           << severities_[static_cast<std::size_t>(Severity::Error)] << " errors, "
+           << severities_[static_cast<std::size_t>(Severity::Warning)] << " warnings; " << Join(parts, ", ") << ")";
       if (!bad.empty()) out_ << ", " << bad.size() << " bad values";
       out_ << "\n";
     }
@@ -214,6 +233,7 @@ class Writer {
   int receipts_ = 0;
   bool first_ = true;
   std::array<long long, kFindingKinds.size()> counts_{};
+  std::array<long long, 2> severities_{};  // by Severity
 };
 
 // The claim file named on the command line (UTF-8, or the bytes Linux gave):
@@ -265,6 +285,10 @@ int RunCheckCommand(int argc, char** argv) {
   PrintMessages(MasterMessages(loaded.Problems));
   if (!loaded.Complete()) return 2;  // the start-up stopped
   const Masters masters = loaded.View();
+  // The program's own settings beside kvz.ini; a bad value is told and its default used.
+  const LoadedCheckSettings checkSettings =
+      ReadCheckSettings(folders.Resolve(kCheckSettingsFile), std::string(kCheckSettingsFile));
+  for (const FileError& problem : checkSettings.Problems) std::cerr << Visible(ToUtf8(Describe(problem))) << "\n";
   if (claimFile.empty()) {
     std::cerr << "quillet-cli check: no claim file given\n";
     return 2;
@@ -295,7 +319,8 @@ int RunCheckCommand(int argc, char** argv) {
         ++receipts;
         for (const Finding& f : findings) writer.Add(MakeRow(receipt, f, masters), f.Kind);
         return true;
-      });
+      },
+      nullptr, checkSettings.Settings);
   if (!checked) {
     // A file cut short by a failed read is no checked file: no summary.
     std::cout.flush();

@@ -625,6 +625,7 @@ class Receipt:
         self.details = []
         self.prescription_days = []   # days of the prescription fee (cells holding 1)
         self.claimed_extra = {}       # payer -> points the HO/KO line claims beyond its lines (a mistake)
+        self.days_extra = 0           # days the HO line claims beyond the days its lines mark (a mistake)
 
     def set_ho(self, insurer, symbol, number, share=0.3):
         self.ho = (insurer, symbol, number, share)
@@ -672,7 +673,7 @@ class Receipt:
             ins, sym, num, share = self.ho
             pts = billed[0]
             copay = int(pts * 10 * share + 5) // 10 * 10
-            h = ["HO", ins, sym, num, str(ndays), str(claimed[0]), "", "", "", "", "", str(copay), "", "", ""]
+            h = ["HO", ins, sym, num, str(ndays + self.days_extra), str(claimed[0]), "", "", "", "", "", str(copay), "", "", ""]
             assert len(h) == 15
             out.append(",".join(h))
         for n, (payer, recipient, copay) in enumerate(self.kos, start=1):
@@ -739,7 +740,7 @@ def build_shaho():
     # 1: regular out-of-clinic prescription, one prescription fee day
     r = Receipt(1, "1112", TM, "青木　健一", "アオキ　ケンイチ", "1", "19620512", "1001",
                 feature="basic receipt; prescription fee once (day 6, Syoho1006.txt); patient month files")
-    r.set_ho("06131234", "１２３", "４５６", 0.3)
+    r.set_ho("06131239", "１２３", "４５６", 0.3)
     r.sy = [SYL("8833421", "20150401", "1", main="01"),
             SYL("8844446", "20180910", "1"),
             SYL("2503005", "20260927", "1")]   # not in diag.ref: a yellow disease row on the first screen
@@ -757,7 +758,7 @@ def build_shaho():
                 feature="IY marks: contraindicated (ロキソニン: 胃潰瘍 is the first disease it names), "
                         "not indicated (アレグラ), indicated (ムコスタ, テープ), no drdi row (酸化Mg), "
                         "uncoded IY 622080801 (yellow); decimal quantity; outcome 2")
-    r.set_ho("06131234", "１２３", "４５６", 0.3)
+    r.set_ho("06131239", "１２３", "４５６", 0.3)
     r.sy = [SYL("5319009", "20260901", "1"),
             SYL("8840829", "20261001", "1", main="01"),
             SYL("8839248", "20250115", "2")]
@@ -793,8 +794,9 @@ def build_shaho():
     # 4: public expense only (生活保護), no HO; uncoded disease; codes missing from diag.ref
     r = Receipt(4, "1212", TM, "近藤　勝", "コンドウ　マサル", "1", "19580909", "1004",
                 feature="no HO (public expense only); (非コード) disease 0000999; disease code 2503005 "
-                        "not in diag.ref (yellow); modifier 5124 not in diag.ref (yellow)")
-    r.add_ko("12131015", "1234567", 0)
+                        "not in diag.ref (yellow); modifier 5124 not in diag.ref (yellow); recipient "
+                        "number 1234567 with a wrong check digit (payer-number)")
+    r.add_ko("12131017", "1234567", 0)
     r.sy = [SYL("2500015", "20200604", "1", main="01"),
             SYL("2503005", "20230111", "1"),
             SYL("0000999", "20261007", "1", text="左足趾白癬の疑い"),
@@ -814,10 +816,12 @@ def build_shaho():
     r = Receipt(5, "1132", TM, "坂本　奈々", "サカモト　ナナ", "2", "19900621", "1005",
                 feature="two KO lines (54 and 80); SI with comment code in field 8 "
                         "(840000087 前回実施) becoming a comment row; a discharge-date comment "
-                        "(840000513, national pattern 40) and a date comment (850100465, pattern 50)")
-    r.set_ho("06131234", "１２３", "７８９", 0.3)
-    r.add_ko("54136015", "0123456", 2500)
-    r.add_ko("80136019", "9876543", 0)
+                        "(840000513, national pattern 40) and a date comment (850100465, pattern 50); "
+                        "the HO claims a day more than its lines mark (visit-days)")
+    r.set_ho("06131239", "１２３", "７８９", 0.3)
+    r.days_extra = 1
+    r.add_ko("54136015", "0123455", 2500)
+    r.add_ko("80136013", "9876541", 0)
     r.sy = [SYL("8842106", "20190405", "1", main="01"),
             SYL("7330006", "20220720", "1"),
             SYL("5350004", "20261022", "1")]
@@ -840,7 +844,7 @@ def build_shaho():
                 feature="more than 28 detail rows; modifiers of 4, 8 bytes; TO with units 006/041/037/075; "
                         "comment compositions l=0..3, 6-byte value, body-site comments (found, missing, 注記); "
                         "uncoded SI 160072210; long lines; note code 29 (区エ)")
-    r.set_ho("06131234", "１２３", "１０１", 0.3)
+    r.set_ho("06131239", "１２３", "１０１", 0.3)
     r.sy = [SYL("8833421", "20120301", "1", main="01"),
             SYL("2500015", "20160512", "1"),
             SYL("8844446", "20160512", "1"),
@@ -917,12 +921,14 @@ def build_shaho():
     # 7: prescription fee on three days, the third day's file lacks the patient
     r = Receipt(7, "1116", TM, "野口　香織", "ノグチ　カオリ", "2", "19830412", "1007",
                 feature="prescription fee on days 5, 14, 26 (three paths); day 26 file lacks the patient; "
-                        "prescription lines marked 3 (ロキソプロフェン vs アスピリン喘息), 0, 1, 2 on one tab; patient month files")
-    r.set_ho("06131234", "１２３", "４５６", 0.3)
+                        "prescription lines marked 3 (ロキソプロフェン vs アスピリン喘息), 0, 1, 2 on one tab; patient month files; "
+                        "a suspected disease (modifier の疑い) open since March (suspected-disease)")
+    r.set_ho("06131239", "１２３", "４５６", 0.3)
     r.sy = [SYL("4939008", "20150610", "1", main="01"),
             SYL("8830247", "20150610", "1"),
             SYL("4779004", "20200301", "1"),
-            SYL("3469004", "20261005", "1")]
+            SYL("3469004", "20261005", "1"),
+            SYL("4871001", "20260302", "1", mods="8002")]
     r.details = (revisit([5, 14, 26])
                  + [SI("13", "113001810", 225, {5: 1, 26: 1})]
                  + outside_rx([5, 14, 26], fee_add=5))
@@ -933,10 +939,12 @@ def build_shaho():
     r = Receipt(8, "1112", TM, "原田　修", "ハラダ　オサム", "1", "19550725", "1008",
                 feature="lines over 127 bytes (SY, SI with comments, CO); day counts not adding up "
                         "(外来管理加算 count 3, days 2); comment code 830000024 not in comment.yak; "
-                        "prescription fee days 6 and 19 (Syoho1019.txt missing on purpose)")
+                        "prescription fee days 6 and 19 (Syoho1019.txt missing on purpose); a disease "
+                        "starting after the treatment month (disease-date)")
     r.set_ho("01130012", "４４０７", "２２", 0.3)
     r.sy = [SYL("8840107", "20100401", "1", main="01"),
             SYL("2720004", "20100401", "1"),
+            SYL("4660009", "20261105", "1"),
             SYL("0000999", "20261019", "1",
                 text="右手関節背側の有痛性腫瘤（ガングリオンの疑い、整形外科へ紹介し超音波検査で精査予定、次回受診時に検査結果を確認する予定）")]
     r.details = ([SI("12", "112007410", 75, {6: 1, 19: 1}),
@@ -962,9 +970,9 @@ def build_kokuho():
                 feature="three KO lines (21, 54, 80); an indicated disease before a contraindicated one "
                         "decides (エチゾラム: 不安神経症 before 重症筋無力症 -> no mark)")
     r.set_ho("138016", "０１２", "３４５６７", 0.3)
-    r.add_ko("21136011", "1112223", 500)
-    r.add_ko("54136015", "2223334", 1000)
-    r.add_ko("80136019", "3334445", 0)
+    r.add_ko("21136015", "1112226", 500)
+    r.add_ko("54136015", "2223337", 1000)
+    r.add_ko("80136013", "3334448", 0)
     r.sy = [SYL("3000010", "20210415", "1", main="01"),
             SYL("3580006", "20190222", "1"),
             SYL("8839792", "20210415", "1")]
@@ -979,7 +987,7 @@ def build_kokuho():
                 feature="child (six-year-old benefit 80); KO 88; prescription fee day 13 (Syoho1013.txt); "
                         "patient month files under folder 2")
     r.set_ho("138016", "０１２", "４５６７８", 0.2)
-    r.add_ko("88132014", "4445556", 0)
+    r.add_ko("88132014", "4445557", 0)
     r.sy = [SYL("8832280", "20261013", "1", main="01"),
             SYL("4779004", "20250401", "1")]
     r.details = (revisit([13]) + outside_rx([13]))
@@ -1019,7 +1027,7 @@ def build_kouki():
                 feature="the first disease named by a drug's row decides: デパス/エチゾラム contraindicated "
                         "by 緑内障 (3rd disease) although 不眠症 (4th) is indicated; prescription fee day 8; "
                         "patient month files under folder 3")
-    r.set_ho("39131014", "", "00123456", 0.1)
+    r.set_ho("39131016", "", "00123456", 0.1)
     r.sy = [SYL("8833421", "20100415", "1", main="01"),
             SYL("4289018", "20180720", "1"),
             SYL("3659003", "20150301", "1"),
@@ -1036,7 +1044,7 @@ def build_kouki():
     r = Receipt(2, "1310", TM, "松本　茂", "マツモト　シゲル", "1", "19380112", "3002",
                 feature="outcome 3 (死亡); ワーファリン indicated by the 2nd disease; comment 820000001 "
                         "without text data")
-    r.set_ho("39131014", "", "00234567", 0.3)
+    r.set_ho("39131016", "", "00234567", 0.3)
     r.sy = [SYL("4289015", "20190301", "3", main="01", comment="１０月２０日永眠"),
             SYL("4273006", "20190301", "1"),
             SYL("8838708", "20170910", "1")]
@@ -1050,7 +1058,7 @@ def build_kouki():
     r = Receipt(3, "1328", TM, "今井　フミ", "イマイ　フミ", "2", "19450916", "3003",
                 feature="後期 with one KO (54); セレコックス indicated; one drug billed to the insurance "
                         "alone (burden category 1), so the KO claims fewer points than the HO")
-    r.set_ho("39131014", "", "00345678", 0.1)
+    r.set_ho("39131016", "", "00345678", 0.1)
     r.add_ko("54136015", "5556667", 1000)
     r.sy = [SYL("8842106", "20150210", "1", main="01"),
             SYL("7330006", "20160301", "1")]
@@ -1068,7 +1076,7 @@ def build_kokugo():
     r = Receipt(1, "1318", "50810", "岡田　トメ", "オカダ　トメ", "2", "3220415", "4001",
                 feature="Japanese-era dates: treatment month 50810 (令和8年10月), birth 3220415 "
                         "(昭和22年4月15日), SY start dates 5010401 / 5050910")
-    r.set_ho("39131014", "", "00456789", 0.1)
+    r.set_ho("39131016", "", "00456789", 0.1)
     r.sy = [SYL("8840107", "5010401", "1", main="01"),
             SYL("7153018", "5050910", "1", mods="2049")]
     r.details = (revisit([9, 23], extra_mgmt=False)
@@ -1080,7 +1088,7 @@ def build_kokugo():
     r = Receipt(2, "1318", TM, "西村　清", "ニシムラ　キヨシ", "1", "19470620", "4002",
                 feature="prescription fee day 20 (Syoho1020.txt); the HO claims 10 points more than "
                         "its lines add up to (points-total)")
-    r.set_ho("39131014", "", "00567890", 0.1)
+    r.set_ho("39131016", "", "00567890", 0.1)
     r.claimed_extra = {0: 10}
     r.sy = [SYL("2500015", "20170515", "1", main="01"),
             SYL("8833421", "20170515", "1"),
@@ -1091,6 +1099,16 @@ def build_kokugo():
                             ("160095710", 40), ("160061910", 144)])
                  + outside_rx([20], fee_add=20))
     r.prescription_days = [20]
+    rs.append(r)
+
+    # 3: the same patient (name and birth date), type and insurer again under a
+    # second chart number: billed twice (duplicate-patient)
+    r = Receipt(3, "1318", TM, "西村　清", "ニシムラ　キヨシ", "1", "19470620", "4003",
+                feature="a second receipt of receipt 2's patient (same name and birth date, another "
+                        "chart number) with the same type and insurer (duplicate-patient)")
+    r.set_ho("39131016", "", "00567890", 0.1)
+    r.sy = [SYL("2500015", "20170515", "1", main="01")]
+    r.details = revisit([27])
     rs.append(r)
     return rs
 
@@ -1131,7 +1149,7 @@ def rx_files():
     def head(day):
         return [f"＊＊＊ 院外処方箋控え　{CLINIC}　１０月{fw(str(day))}日分 ＊＊＊"]
 
-    other_shibata = rx_block("柴田 恵", "1901", "昭和５８年１月２０日　女", "06131234", DOCTOR, "２", [
+    other_shibata = rx_block("柴田 恵", "1901", "昭和５８年１月２０日　女", "06131239", DOCTOR, "２", [
         "令和８年１０月２日処方",
         "【内服薬】",
         "１）【般】ファモチジン錠２０ｍｇ　２錠",
@@ -1149,7 +1167,7 @@ def rx_files():
         ])
 
     files["1005"] = head(5) + rx_block(
-        "野口 香織", "1007", "昭和５８年４月１２日　女", "06131234", DOCTOR, "５", [
+        "野口 香織", "1007", "昭和５８年４月１２日　女", "06131239", DOCTOR, "５", [
             "令和８年１０月５日処方",
             "【内服薬】",
             "１）【般】ロキソプロフェンＮａ錠６０ｍｇ　１錠",
@@ -1168,7 +1186,7 @@ def rx_files():
         ])
 
     files["1006"] = head(6) + rx_block(
-        "青木 健一", "1001", "昭和３７年５月１２日　男", "06131234", DOCTOR, "６", [
+        "青木 健一", "1001", "昭和３７年５月１２日　男", "06131239", DOCTOR, "６", [
             "令和８年１０月６日処方",
             "【内服薬】",
             "１）【般】アムロジピン錠５ｍｇ　１錠",
@@ -1195,7 +1213,7 @@ def rx_files():
         ])
 
     files["1008"] = head(8) + rx_block(
-        "大西 千代子", "3001", "昭和１６年３月５日　女", "39131014", DOCTOR, "８", [
+        "大西 千代子", "3001", "昭和１６年３月５日　女", "39131016", DOCTOR, "８", [
             "令和８年１０月８日処方",
             "【内服薬】",
             "１）【般】アムロジピン錠５ｍｇ　１錠",
@@ -1235,7 +1253,7 @@ def rx_files():
         ])
 
     files["1014"] = head(14) + rx_block(
-        "野口 香織", "1007", "昭和５８年４月１２日　女", "06131234", DOCTOR, "１４", [
+        "野口 香織", "1007", "昭和５８年４月１２日　女", "06131239", DOCTOR, "１４", [
             "令和８年１０月１４日処方",
             "【内服薬】",
             "１）カロナール錠２００　２００ｍｇ　２錠",
@@ -1248,7 +1266,7 @@ def rx_files():
         ])
 
     files["1020"] = head(20) + rx_block(
-        "西村 清", "4002", "昭和２２年６月２０日　男", "39131014", DOCTOR, "２０", [
+        "西村 清", "4002", "昭和２２年６月２０日　男", "39131016", DOCTOR, "２０", [
             "令和８年１０月２０日処方",
             "【内服薬】",
             "１）【般】メトホルミン塩酸塩錠２５０ｍｇ　２錠",
@@ -1261,7 +1279,7 @@ def rx_files():
 
     # day 26: the receipt of 野口 香織 bills a fee on day 26, but she is not in this file
     files["1026"] = head(26) + rx_block(
-        "柴田 恵", "1901", "昭和５８年１月２０日　女", "06131234", DOCTOR, "２６", [
+        "柴田 恵", "1901", "昭和５８年１月２０日　女", "06131239", DOCTOR, "２６", [
             "令和８年１０月２６日処方",
             "【内服薬】",
             "１）【般】ファモチジン錠２０ｍｇ　２錠",

@@ -144,6 +144,15 @@ QColor DetailMarkColour(RowMark mark, const QColor& window) {
   }
 }
 
+QColor DiseaseMarkColour(RowMark mark, const QColor& window) {
+  switch (mark) {
+    case RowMark::Uncoded: return QColor(255, 255, 0);
+    case RowMark::DiseaseDate: return QColor(255, 150, 150);
+    case RowMark::SuspectedDisease: return QColor(255, 215, 140);
+    default: return window;
+  }
+}
+
 GridDelegate::GridDelegate(GridKind kind, const std::vector<RowMark>* marks, QAbstractItemView* view)
     : QStyledItemDelegate(view), kind_(kind), marks_(marks), view_(view) {}
 
@@ -153,10 +162,13 @@ QColor GridDelegate::CellColour(int gridRow, int gridCol, const QPalette& palett
   const RowMark mark = (*marks_)[static_cast<std::size_t>(gridRow)];
   switch (kind_) {
     case GridKind::Detail: return DetailMarkColour(mark, window);
-    case GridKind::Disease: return mark == RowMark::Uncoded ? DetailMarkColour(mark, window) : window;
-    // The claimed points that do not add up, in the colour of what the masters lack.
-    case GridKind::Totals:
-      return mark == RowMark::Uncoded && gridCol == kTotalsPointsColumn ? DetailMarkColour(mark, window) : window;
+    case GridKind::Disease: return DiseaseMarkColour(mark, window);
+    // The claimed points and days that do not add up, in the colour of what the masters lack.
+    case GridKind::Totals: {
+      const bool points = PointsDiffer(mark) && gridCol == kTotalsPointsColumn;
+      const bool days = DaysDiffer(mark) && gridCol == kTotalsDaysColumn;
+      return points || days ? DetailMarkColour(RowMark::Uncoded, window) : window;
+    }
   }
   return window;
 }
@@ -192,13 +204,15 @@ bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
   QStringList lines;
   const QString text = index.data().toString();
   if (!text.isEmpty() && ShownText(QFontMetrics(option.font), text, option.rect.width()) != text) lines << text;
-  if (tips_) {
-    const auto* model = static_cast<const GridModel*>(index.model());
-    const int gridRow = index.row() + model->Grid().FixedRows();
-    const int gridCol = index.column() + model->Grid().FixedCols();
-    if (gridCol == tipColumn_ && gridRow >= 0 && static_cast<std::size_t>(gridRow) < tips_->size() &&
-        !(*tips_)[static_cast<std::size_t>(gridRow)].empty())
-      lines << QString::fromStdString(ToUtf8((*tips_)[static_cast<std::size_t>(gridRow)]));
+  const auto* model = static_cast<const GridModel*>(index.model());
+  const int gridRow = index.row() + model->Grid().FixedRows();
+  const int gridCol = index.column() + model->Grid().FixedCols();
+  for (const Tips& tips : tips_) {
+    if ((tips.Column != -1 && gridCol != tips.Column) || gridRow < 0 ||
+        static_cast<std::size_t>(gridRow) >= tips.Texts->size())
+      continue;
+    const std::string& tip = (*tips.Texts)[static_cast<std::size_t>(gridRow)];
+    if (!tip.empty()) lines << QString::fromStdString(ToUtf8(tip));
   }
   if (!lines.isEmpty()) {
     QToolTip::showText(event->globalPos(), lines.join(QLatin1Char('\n')), view->viewport(), option.rect);

@@ -77,6 +77,11 @@ class GridView : public QTableView {
 enum class GridKind { Detail, Disease, Totals };
 // The totals grid's column of the claimed points (実日数, 請求点, 一部負担).
 inline constexpr int kTotalsPointsColumn = 2;
+// And of the days (実日数).
+inline constexpr int kTotalsDaysColumn = 1;
+// Colours of the disease rows whose dates the check finds impossible (an
+// error), and of suspected diseases left open (a warning).
+QColor DiseaseMarkColour(RowMark mark, const QColor& window);
 
 // Colour of a detail-row mark; unknown marks get the window colour.
 QColor DetailMarkColour(RowMark mark, const QColor& window);
@@ -97,11 +102,9 @@ class GridDelegate : public QStyledItemDelegate {
   static int TextFlags(GridKind kind, int gridCol, bool dayView = false);
   // The flag that tells when the detail grid shows the day view (may be null).
   void SetDayView(const bool* shown) { dayView_ = shown; }
-  // Texts (CP932, by grid row) a hover over column `gridCol` shows; an empty one shows none.
-  void SetTips(const std::vector<std::string>* tips, int gridCol) {
-    tips_ = tips;
-    tipColumn_ = gridCol;
-  }
+  // Texts (CP932, by grid row) a hover over column `gridCol` shows (-1: any
+  // column of the row); an empty one shows none. A grid may have several.
+  void SetTips(const std::vector<std::string>* tips, int gridCol) { tips_.push_back({tips, gridCol}); }
 
   // The text as the cell of width `cellWidth` shows it: whole, or cut with "…".
   static QString ShownText(const QFontMetrics& metrics, const QString& text, int cellWidth);
@@ -115,8 +118,11 @@ class GridDelegate : public QStyledItemDelegate {
   const std::vector<RowMark>* marks_;
   QAbstractItemView* view_;
   const bool* dayView_ = nullptr;
-  const std::vector<std::string>* tips_ = nullptr;
-  int tipColumn_ = -1;
+  struct Tips {
+    const std::vector<std::string>* Texts;
+    int Column;
+  };
+  std::vector<Tips> tips_;
 };
 
 }  // namespace quillet::gui

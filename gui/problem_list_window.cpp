@@ -1,6 +1,7 @@
 #include "problem_list_window.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/form1.hpp"
 #include "grid_view.hpp"
 #include "text/cp932.hpp"
@@ -22,7 +25,8 @@ namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString FromSjis(const std::string& sjis) { return QString::fromStdString(ToUtf8(sjis)); }
 
-constexpr int kFixedColumns = 4;  // No., receipt number, chart number, name
+constexpr int kFixedColumns = 5;  // No., receipt number, chart number, name, severity
+constexpr int kSeverityColumn = 4;
 
 struct KindColumn {
   FindingKind Kind;
@@ -38,15 +42,31 @@ constexpr KindColumn kKindColumns[] = {
     {FindingKind::Contraindicated, "禁忌", "禁忌病名のある薬剤"},
     {FindingKind::DayCount, "日数", "日ごとの回数の合計が回数と合わない行"},
     {FindingKind::PointsTotal, "請求点", "請求点が明細の点数の合計と合わない保険・公費"},
-    {FindingKind::PayerLine, "保険行", "繰り返されたHO、レセプト種別の公費の数を超えるKO"},
+    {FindingKind::PayerNumber, "番号", "保険者番号・公費負担者番号・受給者番号の検証番号か桁数の誤り"},
+    {FindingKind::VisitDays, "実日数", "実日数が明細に印のある日の数と合わない保険・公費"},
+    {FindingKind::DuplicatePatient, "重複", "同じ患者・種別・保険者のレセが先にある"},
+    {FindingKind::DiseaseDate, "日付", "診療月より後の開始日・生年月日、生年月日より前の開始日"},
+    {FindingKind::SuspectedDisease, "疑い", "長く継続中の疑い病名（警告）"},
+    {FindingKind::PayerLine, "保険行", "繰り返されたHO・KO、明細の負担区分にない公費のKO"},
 };
 
 QColor KindColour(FindingKind kind, const QColor& window) {
   switch (kind) {
     case FindingKind::NotIndicated: return DetailMarkColour(RowMark::NotIndicated, window);
     case FindingKind::Contraindicated: return DetailMarkColour(RowMark::Contraindicated, window);
+    case FindingKind::PayerNumber:
+    case FindingKind::DuplicatePatient:
+    case FindingKind::DiseaseDate: return DiseaseMarkColour(RowMark::DiseaseDate, window);
+    case FindingKind::SuspectedDisease: return DiseaseMarkColour(RowMark::SuspectedDisease, window);
     default: return DetailMarkColour(RowMark::Uncoded, window);
   }
+}
+
+// The worst severity of a receipt's findings, as the clerk reads it.
+QString SeverityText(const ProblemReceipt& r) {
+  if (r.Count(Severity::Error) > 0) return U("エラー");
+  if (r.Count(Severity::Warning) > 0) return U("警告");
+  return {};
 }
 
 }  // namespace
@@ -86,18 +106,25 @@ QVariant ProblemTableModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::TextAlignmentRole && col <= 1) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+  if (col == kSeverityColumn && role == Qt::BackgroundRole && r.Total() > 0)
+    return r.Count(Severity::Error) > 0 ? DiseaseMarkColour(RowMark::DiseaseDate, QColor(Qt::white))
+                                        : DiseaseMarkColour(RowMark::SuspectedDisease, QColor(Qt::white));
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   switch (col) {
     case 0: return r.Position + 1;
     case 1: return FromSjis(r.ReceiptNumber);
     case 2: return FromSjis(r.ChartNumber);
-    default: return FromSjis(r.PatientName);
+    case 3: return FromSjis(r.PatientName);
+    default:
+      if (role == Qt::ToolTipRole && r.Total() > 0)
+        return U("エラー %1、警告 %2").arg(r.Count(Severity::Error)).arg(r.Count(Severity::Warning));
+      return SeverityText(r);
   }
 }
 
 QVariant ProblemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-  static const char* fixed[] = {"No.", "番号", "カルテ番号", "患者氏名"};
+  static const char* fixed[] = {"No.", "番号", "カルテ番号", "患者氏名", "重要度"};
   if (role == Qt::DisplayRole)
     return section < kFixedColumns ? U(fixed[section]) : U(kKindColumns[section - kFixedColumns].Header);
   if (role == Qt::ToolTipRole && section >= kFixedColumns)
@@ -117,7 +144,7 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
     : QWidget(parent, Qt::Window), form_(form), afterJump_(std::move(afterJump)) {
   setObjectName(QStringLiteral("ProblemList"));
   setWindowTitle(U("問題一覧"));
-  resize(640, 600);
+  resize(780, 600);
 
   onlyProblems_ = new QCheckBox(U("問題のあるレセのみ"), this);
   onlyProblems_->setObjectName(QStringLiteral("OnlyProblems"));
@@ -126,8 +153,14 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   search_->setObjectName(QStringLiteral("Search"));
   search_->setPlaceholderText(U("カルテ番号・氏名で検索"));
   search_->setClearButtonEnabled(true);
+  severities_ = new QComboBox(this);
+  severities_->setObjectName(QStringLiteral("Severities"));
+  // In SeverityFilter order.
+  severities_->addItems({U("エラー・警告"), U("エラーのあるレセ"), U("警告のあるレセ")});
+  severities_->setToolTip(U("重要度で絞る：エラーは返戻・査定になるもの、警告は確かめるもの"));
   auto* filters = new QHBoxLayout;
   filters->addWidget(onlyProblems_);
+  filters->addWidget(severities_);
   filters->addWidget(search_, 1);
 
   table_ = new ProblemTableModel(list_, this);
@@ -141,7 +174,7 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setDefaultSectionSize(22);
   view_->horizontalHeader()->setStretchLastSection(false);
-  const int widths[] = {44, 50, 80, 150, 58, 44, 58, 44, 44, 50};
+  const int widths[] = {40, 40, 72, 110, 46, 50, 40, 50, 40, 40, 46, 40, 46, 40, 40, 40};
   for (int c = 0; c < static_cast<int>(std::size(widths)); ++c) view_->setColumnWidth(c, widths[c]);
   view_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 
@@ -166,6 +199,10 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   connect(timer_, &QTimer::timeout, this, [this] { Poll(); });
   connect(onlyProblems_, &QCheckBox::toggled, this, [this](bool on) {
     list_.OnlyWithProblems = on;
+    table_->Refresh();
+  });
+  connect(severities_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    list_.Severities = static_cast<SeverityFilter>(std::clamp(index, 0, 2));
     table_->Refresh();
   });
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -197,7 +234,7 @@ void ProblemListWindow::StartCheck() {
     status_->setText(U("レセファイルが開かれていません"));
     return;
   }
-  list_.Start(shown.ReceiptFileName, form_.ReceiptFilePath(), form_.MastersInUse());
+  list_.Start(shown.ReceiptFileName, form_.ReceiptFilePath(), form_.MastersInUse(), form_.Checks());
   table_->Refresh();
   timer_->start();
   ShowState();

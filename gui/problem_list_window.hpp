@@ -10,6 +10,7 @@
 #include "app/problem_list.hpp"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -23,8 +24,8 @@ class Form1Model;
 
 namespace quillet::gui {
 
-// The rows the list model shows: receipt number, chart number, name and the
-// count of each finding kind.
+// The rows the list model shows: receipt number, chart number, name, the
+// worst severity and the count of each finding kind.
 class ProblemTableModel : public QAbstractTableModel {
  public:
   explicit ProblemTableModel(const ProblemListModel& list, QObject* parent = nullptr);
@@ -75,6 +76,7 @@ class ProblemListWindow : public QWidget {
   ProblemTableModel* table_ = nullptr;
   QTableView* view_ = nullptr;
   QCheckBox* onlyProblems_ = nullptr;
+  QComboBox* severities_ = nullptr;
   QLineEdit* search_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;

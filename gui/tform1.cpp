@@ -222,6 +222,7 @@ QWidget* TForm1::BuildMiddleColumn() {
 
   grid3_ = MakeGrid("StringGrid3", shown_.DiseaseGrid, WindowGrid::Disease, GridKind::Disease, &shown_.DiseaseMarks, 22,
                     &delegate3_);
+  delegate3_->SetTips(&shown_.DiseaseTips, -1);
   grid3_.View->setParent(column);
   grid3_.View->setMinimumHeight(120);
   grid3_.View->SetStretch(kDiseaseBaseW);
@@ -236,6 +237,7 @@ QWidget* TForm1::BuildMiddleColumn() {
   grid2_ = MakeGrid("StringGrid2", shown_.TotalsGrid, WindowGrid::Totals, GridKind::Totals, &shown_.TotalsMarks, 18,
                     &delegate2_);
   delegate2_->SetTips(&shown_.TotalsTips, kTotalsPointsColumn);
+  delegate2_->SetTips(&shown_.TotalsDaysTips, kTotalsDaysColumn);
   grid2_.View->setParent(column);
   grid2_.View->setFont(font());
   grid2_.View->verticalHeader()->show();
@@ -349,6 +351,13 @@ void TForm1::Render(const Form1Snapshot& shown) {
     QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
     const QString text = FromSjis(shown_.Box(n));
     // Equal texts stay untouched so that the caret of the box being typed in stays put.
+    // A number or date the check finds wrong: painted, and the tip says why.
+    const std::string& tip = shown_.BoxTips[static_cast<std::size_t>(n)];
+    const QString tipText = tip.empty() ? QString() : FromSjis(tip);
+    if (edit->toolTip() != tipText) {
+      edit->setToolTip(tipText);
+      edit->setStyleSheet(tip.empty() ? QString() : QStringLiteral("QLineEdit { background: rgb(255, 150, 150); }"));
+    }
     if (edit->text() == text) continue;
     edit->setText(text);
     // A long text shows its start, as it is read.
@@ -487,7 +496,9 @@ bool TForm1::ShowCutBoxText(QLineEdit* edit, const QPoint& globalPos) {
   const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
                    margins.left() - margins.right() - 4;
   if (edit->text().isEmpty() || edit->fontMetrics().horizontalAdvance(edit->text()) <= room) return false;
-  QToolTip::showText(globalPos, edit->text(), edit);
+  // The whole text, and what the check says of it below.
+  QToolTip::showText(globalPos, edit->toolTip().isEmpty() ? edit->text() : edit->text() + QLatin1Char('\n') + edit->toolTip(),
+                     edit);
   return true;
 }
 

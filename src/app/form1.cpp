@@ -231,6 +231,9 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.TotalsMarks = FTotalsRowMarks;
   s.DiseaseMarks = FDiseaseRowMarks;
   s.TotalsTips = FTotalsRowTips;
+  s.TotalsDaysTips = FTotalsDaysTips;
+  s.DiseaseTips = FDiseaseRowTips;
+  s.BoxTips = FBoxTips;
   s.DayViewShown = FDayViewShown;
   s.DetailRowCount = FDetailRowCount;
   s.ReceiptFileName = FReceiptFileName;

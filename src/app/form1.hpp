@@ -19,6 +19,7 @@
 #include "app/string_grid.hpp"
 #include "app/ui.hpp"
 #include "analysis/drug_amounts.hpp"
+#include "check/check_settings.hpp"
 #include "check/finding.hpp"
 #include "check/receipt_check.hpp"
 #include "masters/masters.hpp"
@@ -87,6 +88,12 @@ struct Form1Snapshot {
   // By row of the totals grid: what the lines add up to where the claimed
   // points differ, else empty.
   std::vector<std::string> TotalsTips;
+  // By row of the totals grid: what the check says of the days, else empty.
+  std::vector<std::string> TotalsDaysTips;
+  // By row of the disease grid: what the check says of the disease's dates, else empty.
+  std::vector<std::string> DiseaseTips;
+  // By box number: what the check says of the number or date the box shows, else empty.
+  std::array<std::string, kBoxCount + 1> BoxTips{};
   bool DayViewShown = false;
   // Rows of the detail grid the receipt filled, plus one.
   std::int32_t DetailRowCount = 1;
@@ -215,6 +222,8 @@ class Form1Model {
   // options go only to editors that understand them.
   void OpenInEditor(std::string_view windowOptions, const std::string& file);
   StringGrid& GridOf(WindowGrid grid);
+  // The checks' settings read at start-up (quillet.ini beside kvz.ini).
+  const CheckSettings& Checks() const { return checkSettings_; }
   // Runs a handler; an exception ends it and its text goes to a message box.
   void Guarded(const std::function<void()>& handler);
   void Message(std::string_view utf8Text);
@@ -288,6 +297,7 @@ class Form1Model {
   // Every file read at start-up and the claim file: the uncoded-items list must
   // never be one of them.
   std::vector<std::filesystem::path> readFiles_;
+  CheckSettings checkSettings_;  // quillet.ini beside kvz.ini
 
   // ---- The open claim file: its reader, its index and the reading of a
   // receipt, and the list of uncoded items met in it.
@@ -330,10 +340,19 @@ class Form1Model {
   StringGrid StringGrid3{6, kDiseaseRows, 1, 0};
   std::vector<RowMark> FDetailRowMarks = std::vector<RowMark>(kDetailRows, RowMark::None);
   std::vector<RowMark> FDiseaseRowMarks = std::vector<RowMark>(kDiseaseRows, RowMark::None);
-  // By row of StringGrid2: Uncoded where the claimed points differ from the lines' sum.
+  // By row of StringGrid2: Uncoded where the claimed points differ from the
+  // lines' sum, DaysDiffer where the days differ from the days the lines mark,
+  // PointsAndDaysDiffer for both.
   std::vector<RowMark> FTotalsRowMarks = std::vector<RowMark>(4, RowMark::None);
   // By row of StringGrid2: what the lines add up to where the claimed points differ (CP932), else empty.
   std::vector<std::string> FTotalsRowTips = std::vector<std::string>(4);
+  // By row of StringGrid2: what the check says of the days (CP932), else empty.
+  std::vector<std::string> FTotalsDaysTips = std::vector<std::string>(4);
+  // By row of StringGrid3: what the check says of the disease's dates (CP932), else empty.
+  std::vector<std::string> FDiseaseRowTips = std::vector<std::string>(kDiseaseRows);
+  // By box number: what the check says of the number or date the box shows
+  // (CP932), else empty; the view paints such a box.
+  std::array<std::string, kEditCount + 1> FBoxTips{};
   std::int32_t FDetailRowCount = 1;
   bool FDayViewShown = false;
   Form2Model Form2;

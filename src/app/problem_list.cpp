@@ -33,6 +33,13 @@ std::int32_t ProblemReceipt::Total() const {
   return total;
 }
 
+std::int32_t ProblemReceipt::Count(Severity severity) const {
+  std::int32_t total = 0;
+  for (std::size_t k = 0; k < kFindingKinds.size(); ++k)
+    if (SeverityOf(kFindingKinds[k]) == severity) total += Counts[k];
+  return total;
+}
+
 bool MatchesSearch(const ProblemReceipt& receipt, std::string_view search) {
   if (search.empty()) return true;
   if (ContainsChars(receipt.ChartNumber, search)) return true;
@@ -52,7 +59,8 @@ void ProblemListModel::Cancel() {
   Poll();
 }
 
-void ProblemListModel::Start(const std::string& fileName, const std::filesystem::path& path, const Masters& masters) {
+void ProblemListModel::Start(const std::string& fileName, const std::filesystem::path& path, const Masters& masters,
+                             const CheckSettings& settings) {
   Cancel();
   cancel_ = false;
   finished_ = false;
@@ -63,7 +71,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
   error_.clear();
   fileName_ = fileName;
   state_ = State::Running;
-  worker_ = std::thread([this, path, masters] {
+  worker_ = std::thread([this, path, masters, settings] {
     Outcome outcome;
     try {
       ClaimFile file;
@@ -84,7 +92,8 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
               r.PatientName = std::string(receipt.PatientName());
               for (const Finding& f : findings) {
                 ++r.Counts[static_cast<std::size_t>(f.Kind)];
-                if (f.OnTotalsRow()) continue;  // the totals grid shows with any receipt
+                // The totals grid and the boxes show with any receipt.
+                if (f.OnTotalsRow() || f.OnDaysCell() || f.OnHeader()) continue;
                 std::int32_t& first = f.OnDiseaseRow() ? r.FirstDiseaseRow : r.FirstDetailRow;
                 if (first == 0) first = f.Row;
               }
@@ -92,7 +101,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
               bytesDone_ = file.Reader().Tell();
               return true;
             },
-            &cancel_);
+            &cancel_, settings);
         if (!checked) {
           outcome.End = State::Failed;
           outcome.Error = Describe(checked.Error());
@@ -121,8 +130,9 @@ bool ProblemListModel::Poll() {
   return true;
 }
 
-void ProblemListModel::RunNow(const std::string& fileName, const std::filesystem::path& path, const Masters& masters) {
-  Start(fileName, path, masters);
+void ProblemListModel::RunNow(const std::string& fileName, const std::filesystem::path& path, const Masters& masters,
+                              const CheckSettings& settings) {
+  Start(fileName, path, masters, settings);
   Join();
   Poll();
 }
@@ -138,6 +148,8 @@ std::vector<std::int32_t> ProblemListModel::Visible() const {
   for (std::size_t i = 0; i < receipts_.size(); ++i) {
     const ProblemReceipt& r = receipts_[i];
     if (OnlyWithProblems && r.Total() == 0) continue;
+    if (Severities == SeverityFilter::Errors && r.Count(Severity::Error) == 0) continue;
+    if (Severities == SeverityFilter::Warnings && r.Count(Severity::Warning) == 0) continue;
     if (!MatchesSearch(r, Search)) continue;
     rows.push_back(static_cast<std::int32_t>(i));
   }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "check/check_settings.hpp"
 #include "check/finding.hpp"
 #include "masters/masters.hpp"
 
@@ -32,7 +33,12 @@ struct ProblemReceipt {
 
   std::int32_t Total() const;
   std::int32_t Count(FindingKind kind) const { return Counts[static_cast<std::size_t>(kind)]; }
+  // The findings of one severity.
+  std::int32_t Count(Severity severity) const;
 };
+
+// Which receipts the list shows by the severity of their findings.
+enum class SeverityFilter { Any, Errors, Warnings };
 
 class ProblemListModel {
  public:
@@ -46,13 +52,15 @@ class ProblemListModel {
   // Starts checking the claim file (CP932 name as the main window holds it,
   // and the path it opens) on a thread of its own; a check still running is
   // cancelled first. The masters must outlive the check (Cancel before they go).
-  void Start(const std::string& fileName, const std::filesystem::path& path, const Masters& masters);
+  void Start(const std::string& fileName, const std::filesystem::path& path, const Masters& masters,
+             const CheckSettings& settings = DefaultCheckSettings());
   // Asks a running check to stop and waits for it; what was checked stays listed.
   void Cancel();
   // Takes over the results of a check that has ended. True when the list changed.
   bool Poll();
   // Runs the whole check on the calling thread (Start, then wait for it).
-  void RunNow(const std::string& fileName, const std::filesystem::path& path, const Masters& masters);
+  void RunNow(const std::string& fileName, const std::filesystem::path& path, const Masters& masters,
+              const CheckSettings& settings = DefaultCheckSettings());
 
   State CurrentState() const { return state_; }
   // Receipts checked so far, and how far through the file the check is, in
@@ -67,6 +75,8 @@ class ProblemListModel {
   // ---- The list.
   const std::vector<ProblemReceipt>& Receipts() const { return receipts_; }
   bool OnlyWithProblems = true;
+  // Errors: only receipts with an error; Warnings: only those with a warning.
+  SeverityFilter Severities = SeverityFilter::Any;
   // Chart number or name, CP932; blanks are ignored in names.
   std::string Search;
   // Positions (indexes into Receipts()) of the rows shown, in file order.

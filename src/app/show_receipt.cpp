@@ -27,7 +27,10 @@ void Form1Model::EnsureDetailRow(int row) {
 
 void Form1Model::EnsureDiseaseRow(int row) {
   if (row >= StringGrid3.RowCount()) StringGrid3.SetRowCount(row + 1);
-  if (static_cast<std::size_t>(row) >= FDiseaseRowMarks.size()) FDiseaseRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
+  if (static_cast<std::size_t>(row) >= FDiseaseRowMarks.size()) {
+    FDiseaseRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
+    FDiseaseRowTips.resize(static_cast<std::size_t>(row) + 1);
+  }
 }
 
 void Form1Model::ShowReceipt(int n) {
@@ -44,11 +47,14 @@ void Form1Model::ShowReceipt(int n) {
   StringGrid2.SetRowCount(4);
   FTotalsRowMarks.assign(4, RowMark::None);
   FTotalsRowTips.assign(4, std::string());
+  FTotalsDaysTips.assign(4, std::string());
+  for (std::string& tip : FBoxTips) tip.clear();
   for (int r = 1; r < 4; ++r)
     for (int c = 1; c < 4; ++c) StringGrid2.Cell(c, r).clear();
   StringGrid3.SetRowCount(kDiseaseRows);
   for (int r = 1; r < kDiseaseRows; ++r) StringGrid3.ClearRow(r);
   FDiseaseRowMarks.assign(kDiseaseRows, RowMark::None);
+  FDiseaseRowTips.assign(kDiseaseRows, std::string());
   // Every box of the receipt area, so nothing of the previous patient stays.
   for (int e : {box::ChartNumber, box::PatientName, box::Sex, box::BirthDate, box::Insurer, box::InsuranceSymbol,
                 box::FirstPublicPayer, box::FirstRecipient, box::SecondPublicPayer, box::SecondRecipient,
@@ -62,7 +68,7 @@ void Form1Model::ShowReceipt(int n) {
   // Read the receipt whole, check it, then render it: the marks are the
   // check's findings, so the window and the problem list never disagree.
   FClaimFile.Read(n, shownReceipt_);
-  shownJudgement_ = JudgeReceipt(shownReceipt_, MastersInUse());
+  shownJudgement_ = JudgeReceipt(shownReceipt_, MastersInUse(), checkSettings_);
   FDiseaseCodes = shownJudgement_.CodedDiseases;
   int koCount = 0;
   int diseaseRow = 1;
@@ -83,20 +89,61 @@ void Form1Model::ShowReceipt(int n) {
   ShowBadValues(SjisFileName(FReceiptFileName), showingBadValues_);
 }
 
+namespace {
+
+void AddTip(std::string& tip, const std::string& note) {
+  if (!tip.empty()) tip += '\n';
+  tip += note;
+}
+
+// The box that shows the number of a PayerNumber finding; 0 for a payer without a box.
+int BoxOfPayerNumber(const Finding& f) {
+  const bool recipient = f.Field == field::RecipientNumber;
+  switch (f.Row) {
+    case 1: return box::Insurer;
+    case 2: return recipient ? box::FirstRecipient : box::FirstPublicPayer;
+    case 3: return recipient ? box::SecondRecipient : box::SecondPublicPayer;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 void Form1Model::ApplyFindings(int diseaseRows) {
   for (const Finding& f : shownJudgement_.Findings) {
     const auto row = static_cast<std::size_t>(f.Row);
-    if (f.OnTotalsRow()) {
+    if (f.OnTotalsRow() || f.OnDaysCell()) {
       // Rows on the grid only: a third or fourth public expense brings its
       // own row when its KO line is shown.
       if (f.Row >= StringGrid2.RowCount()) continue;
-      FTotalsRowMarks.at(row) = RowMark::Uncoded;
+      if (f.OnDaysCell()) {
+        FTotalsRowMarks.at(row) = WithDaysDiffering(FTotalsRowMarks.at(row));
+        FTotalsDaysTips.at(row) = f.Note;
+        continue;
+      }
+      FTotalsRowMarks.at(row) = WithPointsDiffering(FTotalsRowMarks.at(row));
       // The clerk sees the claimed points; the sum to correct them to goes beside.
       FTotalsRowTips.at(row) = ToSjis("明細の合計 " + std::to_string(f.Computed) + "点");
       continue;
     }
+    if (f.Kind == FindingKind::PayerNumber) {
+      if (const int b = BoxOfPayerNumber(f); b != 0) AddTip(FBoxTips[static_cast<std::size_t>(b)], f.Note);
+      continue;
+    }
     if (f.OnDiseaseRow()) {
-      if (f.Row < diseaseRows) FDiseaseRowMarks.at(row) = RowMark::Uncoded;
+      if (f.Row == 0) {  // the RE line: the birth date
+        AddTip(FBoxTips[static_cast<std::size_t>(box::BirthDate)], f.Note);
+        continue;
+      }
+      if (f.Row >= diseaseRows) continue;
+      RowMark& mark = FDiseaseRowMarks.at(row);
+      if (f.Kind == FindingKind::UnknownDisease) {
+        mark = RowMark::Uncoded;  // the master's lack wins the colour; the dates stay in the tip
+      } else {
+        if (mark == RowMark::None || mark == RowMark::SuspectedDisease)
+          mark = f.Kind == FindingKind::DiseaseDate ? RowMark::DiseaseDate : RowMark::SuspectedDisease;
+        AddTip(FDiseaseRowTips.at(row), f.Note);
+      }
       continue;
     }
     // Rows shown so far, and the row an error stopped in.
@@ -192,6 +239,7 @@ void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
     StringGrid2.SetRowCount(row + 1);
     FTotalsRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
     FTotalsRowTips.resize(static_cast<std::size_t>(row) + 1);
+    FTotalsDaysTips.resize(static_cast<std::size_t>(row) + 1);
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
   }

@@ -1,5 +1,7 @@
 #include "check/file_check.hpp"
 
+#include "check/duplicate_patients.hpp"
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -20,18 +22,21 @@ constexpr std::size_t kBatchLines = 16 * 1024;
 struct Batch {
   std::vector<Receipt> receipts;  // storage reused from batch to batch
   std::vector<std::vector<Finding>> findings;
+  std::vector<PatientKeys> keys;
   std::size_t count = 0;
   bool checked = false;
   std::exception_ptr error;  // what the check of receipt errorAt threw
   std::size_t errorAt = 0;
 };
 
-void CheckBatch(Batch& batch, const Masters& masters) {
+void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& settings) {
   std::size_t i = 0;
+  const bool keys = settings.On(FindingKind::DuplicatePatient);
   try {
     for (; i < batch.count; ++i) {
       batch.findings[i].clear();
-      CheckReceipt(batch.receipts[i], masters, batch.findings[i]);
+      CheckReceipt(batch.receipts[i], masters, batch.findings[i], settings);
+      if (keys) MakePatientKeys(batch.receipts[i], batch.keys[i]);
     }
   } catch (...) {
     // Thrown where a check on this thread would throw: after the receipts before it.
@@ -43,7 +48,8 @@ void CheckBatch(Batch& batch, const Masters& masters) {
 // Checkers on threads of their own; the caller reads the file and visits.
 class CheckerPool {
  public:
-  CheckerPool(unsigned threads, const Masters& masters) : masters_(masters) {
+  CheckerPool(unsigned threads, const Masters& masters, const CheckSettings& settings)
+      : masters_(masters), settings_(settings) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
   ~CheckerPool() {
@@ -83,7 +89,7 @@ class CheckerPool {
         batch = todo_.front();
         todo_.pop_front();
       }
-      CheckBatch(*batch, masters_);
+      CheckBatch(*batch, masters_, settings_);
       {
         std::lock_guard lock(mutex_);
         batch->checked = true;
@@ -93,6 +99,7 @@ class CheckerPool {
   }
 
   const Masters& masters_;
+  const CheckSettings& settings_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::deque<Batch*> todo_;
@@ -105,6 +112,7 @@ bool ReadBatch(ClaimFile& file, Batch& batch) {
   if (batch.receipts.size() < kBatchReceipts) {
     batch.receipts.resize(kBatchReceipts);
     batch.findings.resize(kBatchReceipts);
+    batch.keys.resize(kBatchReceipts);
   }
   batch.count = 0;
   std::size_t lines = 0;
@@ -115,28 +123,46 @@ bool ReadBatch(ClaimFile& file, Batch& batch) {
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
+// Adds the DuplicatePatient finding of a receipt, on the caller's thread in
+// file order, where its RE line stands among its findings.
+void AddDuplicate(DuplicatePatients& duplicates, const Receipt& receipt, const PatientKeys& keys,
+                  std::vector<Finding>& findings) {
+  Finding duplicate;
+  if (!duplicates.Check(receipt, keys, duplicate)) return;
+  const auto at = std::upper_bound(findings.begin(), findings.end(), duplicate.Line,
+                                   [](std::int64_t line, const Finding& f) { return line < f.Line; });
+  findings.insert(at, std::move(duplicate));
+}
+
 }  // namespace
 
 Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
-                         const std::atomic<bool>* cancel) {
+                         const std::atomic<bool>* cancel, const CheckSettings& settings) {
   if (!file.IsOpen()) return {};
   file.StartPass();
+  const bool duplicatesOn = settings.On(FindingKind::DuplicatePatient);
+  DuplicatePatients duplicates;
   // Receipts are judged each on its own, so they are checked in parallel
   // while this thread reads the file and hands the results on in file order.
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   if (threads == 1) {
     Receipt receipt;
     std::vector<Finding> findings;
+    PatientKeys keys;
     while (!Cancelled(cancel) && file.NextReceipt(receipt)) {
       findings.clear();
-      CheckReceipt(receipt, masters, findings);
+      CheckReceipt(receipt, masters, findings, settings);
+      if (duplicatesOn) {
+        MakePatientKeys(receipt, keys);
+        AddDuplicate(duplicates, receipt, keys, findings);
+      }
       if (!visit(receipt, findings)) return {};
     }
     return Cancelled(cancel) ? Status{} : file.PassStatus();
   }
   std::vector<Batch> ring(2 * threads + 1);
-  CheckerPool pool(threads, masters);
+  CheckerPool pool(threads, masters, settings);
   std::size_t read = 0, visited = 0;  // batches read and visited so far
   bool end = false;
   for (;;) {
@@ -155,6 +181,7 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
     pool.Wait(batch);
     for (std::size_t i = 0; i < batch.count; ++i) {
       if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
+      if (duplicatesOn) AddDuplicate(duplicates, batch.receipts[i], batch.keys[i], batch.findings[i]);
       if (Cancelled(cancel) || !visit(batch.receipts[i], batch.findings[i])) return {};
     }
     ++visited;

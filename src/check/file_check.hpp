@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "check/check_settings.hpp"
 #include "check/receipt_check.hpp"
 #include "receipt/claim_file.hpp"
 
@@ -15,9 +16,12 @@ namespace quillet {
 // receipt read before it. Receipts are checked on several threads but handed
 // to `visit` on the caller's thread, in file order. Afterwards the file's
 // BadValues() lists the receipt numbers that are no integers (after an early
-// stop, those of receipts read ahead too).
+// stop, those of receipts read ahead too). Besides each receipt's own
+// findings, a receipt of a patient an earlier receipt already billed gets a
+// DuplicatePatient finding on its RE line.
 Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
-                         const std::atomic<bool>* cancel = nullptr);
+                         const std::atomic<bool>* cancel = nullptr,
+                         const CheckSettings& settings = DefaultCheckSettings());
 
 }  // namespace quillet

@@ -16,17 +16,31 @@ enum class FindingKind {
   Contraindicated,  // a drug a disease of the receipt contraindicates (magenta)
   DayCount,         // a detail line whose day counts do not add up to its count
   PointsTotal,      // an HO or KO line whose total points differ from the sum of the lines it is billed
-  PayerLine,        // a repeated HO, or a KO beyond the public expenses of the receipt type
+  PayerNumber,      // an insurer, payer or recipient number with a wrong check digit or length
+  VisitDays,        // an HO or KO line whose days differ from the days its payer's lines mark
+  DuplicatePatient, // a second receipt of one patient with the same type and payers
+  DiseaseDate,      // a start or birth date after the treatment month, or a start before the birth
+  SuspectedDisease, // a suspected disease still open longer than the months set
+  PayerLine,        // a repeated HO or KO, or a KO for a public expense no line bills
 };
 
-inline constexpr std::array<FindingKind, 7> kFindingKinds = {
-    FindingKind::UnknownCode,     FindingKind::UnknownDisease, FindingKind::NotIndicated,
-    FindingKind::Contraindicated, FindingKind::DayCount,       FindingKind::PointsTotal,
-    FindingKind::PayerLine};
+inline constexpr std::array<FindingKind, 12> kFindingKinds = {
+    FindingKind::UnknownCode,      FindingKind::UnknownDisease, FindingKind::NotIndicated,
+    FindingKind::Contraindicated,  FindingKind::DayCount,       FindingKind::PointsTotal,
+    FindingKind::PayerNumber,      FindingKind::VisitDays,      FindingKind::DuplicatePatient,
+    FindingKind::DiseaseDate,      FindingKind::SuspectedDisease, FindingKind::PayerLine};
 
 // "unknown-code", "unknown-disease", "not-indicated", "contraindicated",
-// "day-count", "points-total".
+// "day-count", "points-total", "payer-number", "visit-days",
+// "duplicate-patient", "disease-date", "suspected-disease".
 std::string_view FindingKindName(FindingKind kind);
+
+// Error: what the payer's checks return or cut. Warning: what the clerk
+// should look at before submitting.
+enum class Severity { Error, Warning };
+Severity SeverityOf(FindingKind kind);
+// "error", "warning".
+std::string_view SeverityName(Severity severity);
 
 struct Finding {
   FindingKind Kind = FindingKind::UnknownCode;
@@ -37,15 +51,33 @@ struct Finding {
   // Row of the detail grid; of the disease grid for UnknownDisease; of the
   // totals grid for PointsTotal.
   std::int32_t Row = 0;
+  // PayerNumber: the field of the HO or KO line that holds the number.
+  std::int32_t Field = 0;
   // The drug-disease row behind a NotIndicated or Contraindicated finding:
   // slots 0-9 indicated diseases, 10-12 contraindicated; 0 where none.
   std::array<std::int32_t, 13> DiseaseCodes{};
-  // PointsTotal: the total the line claims, as written, and what its lines add up to.
+  // PointsTotal and VisitDays: what the line claims, as written, and what its
+  // lines add up to.
   std::string Claimed;
   std::int64_t Computed = 0;
+  // What the clerk reads about the finding (CP932, Japanese); empty for the
+  // kinds whose row colour says it all.
+  std::string Note;
+  // DuplicatePatient: the earlier receipt of the patient (1-based position in
+  // the file) and its RE line.
+  std::int32_t EarlierReceipt = 0;
+  std::int64_t EarlierLine = 0;
 
-  bool OnDiseaseRow() const { return Kind == FindingKind::UnknownDisease; }
+  // Row is a row of the disease grid (0 for a finding on the RE line).
+  bool OnDiseaseRow() const {
+    return Kind == FindingKind::UnknownDisease || Kind == FindingKind::DiseaseDate ||
+           Kind == FindingKind::SuspectedDisease;
+  }
+  // Row is a row of the totals grid: the points cell, or the days cell.
   bool OnTotalsRow() const { return Kind == FindingKind::PointsTotal; }
+  bool OnDaysCell() const { return Kind == FindingKind::VisitDays; }
+  // Not on a grid row: the numbers of an HO or KO line, or the RE line.
+  bool OnHeader() const { return Kind == FindingKind::PayerNumber || Kind == FindingKind::DuplicatePatient; }
 };
 
 }  // namespace quillet

@@ -46,7 +46,7 @@ void ComparePayerLines(const Receipt& receipt, std::vector<Finding>& out) {
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
     f.Code = std::string(line.Field(field::PayerNumber));
-    f.Name = ToSjis(utf8Why);
+    f.Note = ToSjis(utf8Why);
   };
   const auto& ho = receipt.HO();
   for (std::size_t n = 1; n < ho.size(); ++n) add(*ho[n], std::to_string(ho[0]->LineNumber()) + "行目のHOの繰り返し");

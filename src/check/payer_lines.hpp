@@ -23,8 +23,8 @@ const ClaimRecord* RepeatedKo(const Receipt& receipt, std::size_t n);
 std::vector<const ClaimRecord*> PayerKoLines(const Receipt& receipt);
 
 // PayerLine findings, on the line itself (Row 0): an HO after the first, a
-// KO that repeats an earlier one (Name says which line each repeats), and a KO
-// beyond the public expenses the lines bill (Name says how many they bill).
+// KO that repeats an earlier one (Note says which line each repeats), and a KO
+// beyond the public expenses the lines bill (Note says how many they bill).
 void ComparePayerLines(const Receipt& receipt, std::vector<Finding>& out);
 
 }  // namespace quillet

@@ -1,6 +1,8 @@
 #include "check/points_total.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <string>
 #include <limits>
 
 #include "check/payer_lines.hpp"
@@ -65,6 +67,12 @@ unsigned PayersOfBurdenCategory(std::string_view code) {
 
 void PayerPoints::AddDetail(const ClaimRecord& line) {
   Carry(line);
+  // Every line of a payer counts for its days, meals and lines without points too.
+  if (const std::uint32_t marked = MarkedDays(line); marked != 0) {
+    const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
+    for (std::size_t p = 0; p < days_.size(); ++p)
+      if (payers & (1u << p)) days_[p] |= marked;
+  }
   if (meals_) return;
   std::int64_t points = 0, count = 0;
   // A line without points or count bills nothing by itself: its group's
@@ -79,6 +87,53 @@ void PayerPoints::AddDetail(const ClaimRecord& line) {
     points_[p] = SaturatingAdd(points_[p], billed);
     if (!first_[p]) first_[p] = &line;
   }
+}
+
+int PayerPoints::DaysOf(int payer) const { return std::popcount(days_.at(static_cast<std::size_t>(payer))); }
+
+std::uint32_t MarkedDays(const ClaimRecord& detail) {
+  const int first = detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
+  if (!detail.Has(first)) return 0;
+  // The 31 day fields in one walk from the first, as the day-count check reads them.
+  const std::string_view text = detail.Text();
+  std::size_t i = static_cast<std::size_t>(detail.Field(first).data() - text.data());
+  std::uint32_t marked = 0;
+  for (int d = 0; d < 31 && i <= text.size(); ++d) {
+    bool digits = false, number = true, nonZero = false;
+    for (; i < text.size() && text[i] != ','; ++i) {
+      const char c = text[i];
+      if (c < '0' || c > '9') number = false;
+      digits = true;
+      if (c > '0' && c <= '9') nonZero = true;
+    }
+    if (digits && number && nonZero) marked |= 1u << d;
+    ++i;  // past the comma
+  }
+  return marked;
+}
+
+void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out) {
+  auto compare = [&](const ClaimRecord& line, int payer) {
+    const std::string_view claimed = line.Field(field::ActualDays);
+    const std::int64_t computed = points.DaysOf(payer);
+    std::int64_t value = 0;
+    if (ReadCount(claimed, 18, value) && value == computed) return;
+    Finding& f = out.emplace_back();
+    f.Kind = FindingKind::VisitDays;
+    f.Line = line.LineNumber();
+    f.Record = std::string(line.Kind());
+    f.Code = std::string(line.Field(field::PayerNumber));
+    f.Row = payer + 1;
+    f.Claimed = std::string(claimed);
+    f.Computed = computed;
+    static const std::string days = ToSjis("実日数 "), empty = ToSjis("（空）"), marked = ToSjis("、明細に印のある日は "),
+                             day = ToSjis("日");
+    f.Note = days + (claimed.empty() ? empty : std::string(claimed)) + marked + std::to_string(computed) + day;
+  };
+  // The payers the totals check compares: a repeated line is a payer-line finding.
+  if (!receipt.HO().empty()) compare(*receipt.HO().front(), 0);
+  const std::vector<const ClaimRecord*> kos = PayerKoLines(receipt);
+  for (std::size_t n = 0; n < kos.size(); ++n) compare(*kos[n], static_cast<int>(n + 1));
 }
 
 void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out) {

@@ -31,6 +31,9 @@ class PayerPoints {
   std::int64_t Of(int payer) const { return points_.at(static_cast<std::size_t>(payer)); }
   // The first line that billed the payer points; null when none did.
   const ClaimRecord* FirstLine(int payer) const { return first_.at(static_cast<std::size_t>(payer)); }
+  // The distinct days of the month the payer's lines mark, whatever their
+  // points: what the payer's line must give as its days.
+  int DaysOf(int payer) const;
 
  private:
   void Carry(const ClaimRecord& line) {
@@ -39,6 +42,7 @@ class PayerPoints {
   }
   std::array<std::int64_t, kPublicExpenses + 1> points_{};
   std::array<const ClaimRecord*, kPublicExpenses + 1> first_{};
+  std::array<std::uint32_t, kPublicExpenses + 1> days_{};  // bit d - 1 for day d
   bool meals_ = false;  // the lines belong to meals (category 97), billed in yen apart from points
 };
 
@@ -49,5 +53,14 @@ class PayerPoints {
 // - on the first line that bills a payer the receipt has no HO or KO line
 //   for, claiming nothing (Name says which payer).
 void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out);
+
+// The days an SI, IY or TO line marks: bit d - 1 set when its day field d
+// holds a count above 0 (a field that is no number marks nothing).
+std::uint32_t MarkedDays(const ClaimRecord& detail);
+
+// VisitDays findings on each HO line, and each of the first four KO lines,
+// whose days (field 5, empty read as 0) differ from the distinct days its
+// payer's lines mark; Row as for ComparePointsTotals.
+void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out);
 
 }  // namespace quillet

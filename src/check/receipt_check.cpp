@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "check/payer_lines.hpp"
+#include "check/disease_dates.hpp"
+#include "check/payer_numbers.hpp"
 #include "check/points_total.hpp"
 #include "text/number.hpp"
 #include "view/comment_text.hpp"
@@ -12,9 +14,10 @@ namespace {
 
 class ReceiptChecker {
  public:
-  ReceiptChecker(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out,
-                 std::vector<CommentRowText>* comments = nullptr)
-      : receipt_(receipt), masters_(masters), out_(out), comments_(comments) {
+  ReceiptChecker(const Receipt& receipt, const Masters& masters, const CheckSettings& settings,
+                 std::vector<Finding>& out, std::vector<CommentRowText>* comments = nullptr)
+      : receipt_(receipt), masters_(masters), settings_(settings), dates_(receipt.RE(), settings), out_(out),
+        comments_(comments) {
     // Each disease is looked up once: for its row and for the drugs.
     for (const ClaimRecord* sy : receipt.SY()) {
       const std::string* name = sy->Has(field::DiseaseCode) ? masters.FindDisease(sy->Field(field::DiseaseCode)) : nullptr;
@@ -30,10 +33,19 @@ class ReceiptChecker {
     std::int32_t diseaseRow = 1;
     std::int32_t detailRow = 1;
     const std::size_t first = out_.size();
+    const bool payerNumbers = settings_.On(FindingKind::PayerNumber);
+    int totalsRow = 2;  // of the next KO line
     PayerPoints points;
     for (const ClaimRecord& line : receipt_.Lines()) {
       const std::string_view kind = line.Kind();
-      if (kind == "SY") {
+      if (kind == "RE") {
+        dates_.CheckBirth(line, out_);
+      } else if (kind == "HO") {
+        if (payerNumbers) CheckPayerNumbers(line, 1, out_);
+      } else if (kind == "KO") {
+        if (payerNumbers) CheckPayerNumbers(line, totalsRow, out_);
+        ++totalsRow;
+      } else if (kind == "SY") {
         CheckDisease(line, names_[static_cast<std::size_t>(diseaseRow - 1)], diseaseRow);
         ++diseaseRow;
       } else if (IsDetailKind(kind)) {
@@ -48,12 +60,12 @@ class ReceiptChecker {
     }
     // The totals are known only at the end; their HO and KO lines stand
     // before the lines, so they are put in file order.
-    const std::size_t totals = out_.size();
     ComparePointsTotals(receipt_, points, out_);
+    if (settings_.On(FindingKind::VisitDays)) CompareVisitDays(receipt_, points, out_);
     ComparePayerLines(receipt_, out_);
-    if (out_.size() > totals)
-      std::stable_sort(out_.begin() + static_cast<std::ptrdiff_t>(first), out_.end(),
-                       [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
+    const auto byLine = [](const Finding& a, const Finding& b) { return a.Line < b.Line; };
+    const auto from = out_.begin() + static_cast<std::ptrdiff_t>(first);
+    if (!std::is_sorted(from, out_.end(), byLine)) std::stable_sort(from, out_.end(), byLine);
   }
 
  private:
@@ -73,6 +85,7 @@ class ReceiptChecker {
       const std::string_view code = line.Field(field::DiseaseCode);
       if (!name) Add(FindingKind::UnknownDisease, line, "SY", code, row).Name = std::string(line.Field(field::DiseaseText));
     }
+    dates_.CheckDisease(line, name ? std::string_view(*name) : line.Field(field::DiseaseText), row, out_);
     ForEachModifierGroup(line.Field(field::Modifiers), [&](std::string_view group) {
       if (masters_.FindModifier(group)) return;
       Add(FindingKind::UnknownDisease, line, "SY", group, row).Name =
@@ -129,6 +142,8 @@ class ReceiptChecker {
 
   const Receipt& receipt_;
   const Masters& masters_;
+  const CheckSettings& settings_;
+  DiseaseDates dates_;
   std::vector<Finding>& out_;
   std::vector<CommentRowText>* comments_;
   std::vector<const std::string*> names_;  // per SY line, the master's name or null
@@ -137,13 +152,14 @@ class ReceiptChecker {
 
 }  // namespace
 
-void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out) {
-  ReceiptChecker(receipt, masters, out).Run();
+void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out,
+                  const CheckSettings& settings) {
+  ReceiptChecker(receipt, masters, settings, out).Run();
 }
 
-ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters) {
+ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters, const CheckSettings& settings) {
   ReceiptJudgement judgement;
-  ReceiptChecker checker(receipt, masters, judgement.Findings, &judgement.Comments);
+  ReceiptChecker checker(receipt, masters, settings, judgement.Findings, &judgement.Comments);
   checker.Run();
   judgement.CodedDiseases = checker.TakeDiseases();
   return judgement;

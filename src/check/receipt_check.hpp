@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/check_settings.hpp"
 #include "check/finding.hpp"
 #include "masters/masters.hpp"
 #include "receipt/receipt.hpp"
@@ -17,11 +18,14 @@
 namespace quillet {
 
 // Appends the receipt's findings to `out`, in file order (and, within a line,
-// in row order).
-void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out);
-inline std::vector<Finding> CheckReceipt(const Receipt& receipt, const Masters& masters) {
+// in row order). A DuplicatePatient finding needs the whole file: the
+// whole-file check adds it (file_check.hpp).
+void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out,
+                  const CheckSettings& settings = DefaultCheckSettings());
+inline std::vector<Finding> CheckReceipt(const Receipt& receipt, const Masters& masters,
+                                         const CheckSettings& settings = DefaultCheckSettings()) {
   std::vector<Finding> out;
-  CheckReceipt(receipt, masters, out);
+  CheckReceipt(receipt, masters, out, settings);
   return out;
 }
 
@@ -46,7 +50,8 @@ struct ReceiptJudgement {
   // True when the check found the day counts of detail row `row` not adding up.
   bool DayCountsDifferOn(std::int32_t row) const;
 };
-ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters);
+ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters,
+                              const CheckSettings& settings = DefaultCheckSettings());
 
 // How a drug stands against a set of diseases, by its drug-disease row (slots
 // 0-9 the indicated diseases, 10-12 the contraindicated ones): the first

@@ -4,6 +4,7 @@
 // file is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,8 +23,12 @@ using nlohmann::json;
 
 namespace {
 
-const std::vector<std::string> kKinds = {"unknown-code", "unknown-disease", "not-indicated", "contraindicated",
-                                         "day-count", "points-total"};
+const std::vector<std::string> kKinds = {"unknown-code",      "unknown-disease", "not-indicated", "contraindicated",
+                                         "day-count",         "points-total",    "payer-number",  "visit-days",
+                                         "duplicate-patient", "disease-date",    "suspected-disease"};
+
+// What the clerk should look at rather than what a payer returns.
+bool IsWarning(const std::string& kind) { return kind == "not-indicated" || kind == "suspected-disease"; }
 
 std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
   std::vector<std::string> lines;
@@ -107,16 +112,23 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
       EXPECT_EQ(f["receipt"], receipt);
       EXPECT_NE(re.find("," + f["chart"].get<std::string>() + ","), std::string::npos) << re;
       EXPECT_NE(re.find("," + f["patient"].get<std::string>() + ","), std::string::npos) << re;
-      // A total that does not add up: the claimed points are the line's own.
-      EXPECT_EQ(f.contains("claimed"), f["kind"] == "points-total");
-      if (f["kind"] == "points-total" && (record == "HO" || record == "KO")) {
+      EXPECT_EQ(f["severity"], IsWarning(f["kind"]) ? "warning" : "error");
+      // A total or days that do not add up: the claimed value is the line's own.
+      const bool totals = f["kind"] == "points-total", days = f["kind"] == "visit-days";
+      EXPECT_EQ(f.contains("claimed"), totals || days);
+      if ((totals || days) && (record == "HO" || record == "KO")) {
         std::vector<std::string> fields;
         for (std::size_t at = 0, comma = 0; comma != std::string::npos; at = comma + 1)
           fields.push_back(text.substr(at, (comma = text.find(',', at)) - at));
         ASSERT_GT(fields.size(), 5u);
-        EXPECT_EQ(f["claimed"].dump(), fields[5]);
+        EXPECT_EQ(f["claimed"].dump(), fields[totals ? 5 : 4]);
         EXPECT_NE(f["claimed"], f["computed"]);
       }
+      // The kinds from payer-number on explain themselves; a duplicate names an earlier receipt.
+      const bool explained = std::find(kKinds.begin() + 6, kKinds.end(), f["kind"].get<std::string>()) != kKinds.end();
+      EXPECT_EQ(f.contains("note"), explained);
+      EXPECT_EQ(f.contains("earlier"), f["kind"] == "duplicate-patient");
+      if (f.contains("earlier")) EXPECT_LT(f["earlier"]["receipt"].get<int>(), f["receipt"].get<int>());
       if (f["kind"] == "not-indicated" || f["kind"] == "contraindicated") {
         EXPECT_FALSE(f["name"].get<std::string>().empty());
         EXPECT_FALSE(f["diseases"].empty());
@@ -131,7 +143,8 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
     for (std::size_t i = 0; i < findings.size(); ++i) {
       const json& f = findings[i];
       std::string expected = file + ":" + std::to_string(f["line"].get<long long>()) + ": " +
-                             f["kind"].get<std::string>() + " " + f["record"].get<std::string>() + " " +
+                             f["severity"].get<std::string>() + ": " + f["kind"].get<std::string>() + " " +
+                             f["record"].get<std::string>() + " " +
                              f["code"].get<std::string>();
       if (!f["name"].get<std::string>().empty()) expected += " " + f["name"].get<std::string>();
       if (f.contains("claimed")) expected += " claimed " + f["claimed"].dump() + " computed " + f["computed"].dump();
@@ -141,10 +154,13 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
         expected += ": ";
         for (std::size_t d = 0; d < f["diseases"].size(); ++d) expected += (d ? ", " : "") + f["diseases"][d].get<std::string>();
       }
+      if (f.contains("note")) expected += ": " + f["note"].get<std::string>();
       EXPECT_EQ(textLines[i], expected);
     }
     EXPECT_TRUE(textLines.back().starts_with(file + ": " + std::to_string(reLines) + " receipts, " +
-                                             std::to_string(findings.size()) + " findings (unknown-code "))
+                                             std::to_string(findings.size()) + " findings (" +
+                                             j["severities"]["error"].dump() + " errors, " +
+                                             j["severities"]["warning"].dump() + " warnings; unknown-code "))
         << textLines.back();
 
     // CSV: a byte-order mark, the header, one row per finding.
@@ -153,7 +169,7 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
     ASSERT_TRUE(csv.Out.starts_with("\xEF\xBB\xBF")) << csv.Out;
     const std::vector<std::string> rows = Lines(csv.Out.substr(3), "\r\n");
     ASSERT_EQ(rows.size(), findings.size() + 1);
-    EXPECT_EQ(rows[0], "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed");
+    EXPECT_EQ(rows[0], "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed,severity,note");
     for (std::size_t i = 0; i < findings.size(); ++i) {
       const json& f = findings[i];
       std::string diseases;
@@ -163,7 +179,8 @@ TEST_F(CheckCommandTest, ThreeFormatsSayTheSameFindingsOfTheDemoClinic) {
                                  f["patient"].get<std::string>() + "," + std::to_string(f["line"].get<long long>()) +
                                  "," + f["kind"].get<std::string>() + "," + f["record"].get<std::string>() + "," +
                                  f["code"].get<std::string>() + "," + f["name"].get<std::string>() + "," + diseases +
-                                 "," + (f.contains("claimed") ? f["claimed"].dump() + "," + f["computed"].dump() : ","));
+                                 "," + (f.contains("claimed") ? f["claimed"].dump() + "," + f["computed"].dump() : ",") +
+                                 "," + f["severity"].get<std::string>() + "," + f.value("note", ""));
     }
   }
   // The demo clinic holds every kind of finding.
@@ -177,7 +194,7 @@ TEST_F(CheckCommandTest, ExitStatuses) {
   clinic_.File("clean.uke",
                 "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
                 "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
-                "HO,06131234,,,1,75,\r\n"
+                "HO,06131239,,,1,75,\r\n"
                 "SI,12,1,112007410,,75,1,,,,,,,1,\r\n");
   const auto clean = Check({"--format", "json", "clean.uke"});
   EXPECT_EQ(clean.Status, 0);
@@ -195,16 +212,36 @@ TEST_F(CheckCommandTest, ExitStatuses) {
   EXPECT_FALSE(fs::exists(clinic_ / "no_code.txt"));
 }
 
+// quillet.ini beside kvz.ini: a kind turned off finds nothing; a bad value
+// keeps its default and the check runs.
+TEST_F(CheckCommandTest, TheSettingsBesideKvzIniTurnAKindOff) {
+  clinic_.File("days.uke",
+               "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+               "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
+               "HO,06131239,,,2,75,\r\n"  // two days claimed, one marked
+               "SI,12,1,112007410,,75,1,,,,,,,1,\r\n");
+  const auto on = Check({"--format", "json", "days.uke"});
+  EXPECT_EQ(on.Status, 1);
+  EXPECT_EQ(on.State["counts"]["visit-days"], 1);
+  EXPECT_EQ(on.State["severities"], json({{"error", 1}, {"warning", 0}}));
+  clinic_.File("quillet.ini", "; checks\r\nvisit-days=off\r\nsuspected-disease-months=abc\r\n");
+  const auto off = Check({"--format", "json", "days.uke"});
+  EXPECT_EQ(off.Status, 0);
+  EXPECT_EQ(off.State["counts"]["visit-days"], 0);
+  // Nothing is written beside them.
+  EXPECT_FALSE(fs::exists(clinic_ / "no_code.txt"));
+}
+
 TEST_F(CheckCommandTest, BadValuesAreCountedAndListed) {
   // Two receipt numbers that are no integers: both receipts are checked all the same.
   {
     std::ofstream claim(clinic_ / "bad.uke", std::ios::binary);
     claim << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
              "RE,2A,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
-             "HO,06131234,,,1,75,\r\n"
+             "HO,06131239,,,1,75,\r\n"
              "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
-             "RE,,1112,202610,name,1,19620512,,,,,,,1002,\r\n"
-             "HO,06131234,,,1,75,\r\n"
+             "RE,,1112,202610,other,1,19620512,,,,,,,1002,\r\n"
+             "HO,06131239,,,1,75,\r\n"
              "SI,12,1,112007410,,75,1,,,,,,,1,\r\n";
   }
   const auto js = Check({"--format", "json", "bad.uke"});

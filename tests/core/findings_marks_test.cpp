@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,15 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     std::vector<RowMark> diseaseMarks(receipt.SY().size() + 1, RowMark::None);
     std::vector<RowMark> totalsMarks(static_cast<std::size_t>(shown.TotalsGrid.RowCount()), RowMark::None);
     std::map<int, const Finding*> drugRows;
+    std::set<int> boxes;  // boxes painted for a number or a date
+    // A disease row takes the colour of its gravest finding: a code the
+    // master lacks, then an impossible date, then a suspected disease.
+    auto paintDisease = [&](std::size_t row, RowMark mark) {
+      auto rank = [](RowMark m) {
+        return m == RowMark::Uncoded ? 3 : m == RowMark::DiseaseDate ? 2 : m == RowMark::SuspectedDisease ? 1 : 0;
+      };
+      if (rank(mark) > rank(diseaseMarks.at(row))) diseaseMarks.at(row) = mark;
+    };
     for (const Finding& f : findings) {
       ++tally.findings[f.Kind];
       const auto row = static_cast<std::size_t>(f.Row);
@@ -61,11 +71,26 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
         case FindingKind::UnknownCode: detailMarks.at(row) = RowMark::Uncoded; break;
         case FindingKind::NotIndicated: detailMarks.at(row) = RowMark::NotIndicated; drugRows[f.Row] = &f; break;
         case FindingKind::Contraindicated: detailMarks.at(row) = RowMark::Contraindicated; drugRows[f.Row] = &f; break;
-        case FindingKind::UnknownDisease: diseaseMarks.at(row) = RowMark::Uncoded; break;
+        case FindingKind::UnknownDisease: paintDisease(row, RowMark::Uncoded); break;
         case FindingKind::DayCount: break;  // compared with the day view below
         case FindingKind::PointsTotal:
-          if (row < totalsMarks.size()) totalsMarks[row] = RowMark::Uncoded;  // a row the grid has
+          if (row < totalsMarks.size()) totalsMarks[row] = WithPointsDiffering(totalsMarks[row]);  // a row the grid has
           break;
+        case FindingKind::VisitDays:
+          if (row < totalsMarks.size()) totalsMarks[row] = WithDaysDiffering(totalsMarks[row]);
+          break;
+        case FindingKind::PayerNumber:
+          // The boxes of the insurance and the first two public expenses.
+          if (f.Row == 1) boxes.insert(box::Insurer);
+          if (f.Row == 2) boxes.insert(f.Field == field::RecipientNumber ? box::FirstRecipient : box::FirstPublicPayer);
+          if (f.Row == 3) boxes.insert(f.Field == field::RecipientNumber ? box::SecondRecipient : box::SecondPublicPayer);
+          break;
+        case FindingKind::DiseaseDate:
+          if (f.Row == 0) boxes.insert(box::BirthDate); else paintDisease(row, RowMark::DiseaseDate);
+          break;
+        case FindingKind::SuspectedDisease: paintDisease(row, RowMark::SuspectedDisease); break;
+        case FindingKind::DuplicatePatient: break;  // a finding of the whole file
+        case FindingKind::PayerLine: break;  // the grid leaves a repeated KO out: shown by the totals above
       }
     }
     const std::vector<RowMark> shownDetail(shown.DetailMarks.begin(), shown.DetailMarks.begin() + shown.DetailRowCount);
@@ -74,6 +99,10 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
                                             shown.DiseaseMarks.begin() + static_cast<std::ptrdiff_t>(diseaseMarks.size()));
     EXPECT_EQ(shownDisease, diseaseMarks);
     EXPECT_EQ(shown.TotalsMarks, totalsMarks);
+    std::set<int> shownBoxes;
+    for (int b = 1; b <= Form1Model::kEditCount; ++b)
+      if (!shown.BoxTips[static_cast<std::size_t>(b)].empty()) shownBoxes.insert(b);
+    EXPECT_EQ(shownBoxes, boxes);
 
     // A click on each coloured drug row names the finding's diseases.
     for (const auto& [row, f] : drugRows) {
@@ -117,8 +146,13 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
     for (const auto& [kind, count] : t.findings) all.findings[kind] += count;
   }
   EXPECT_GT(all.receipts, 10);
-  // The demo clinic shows every kind of mark, so the comparison above meant something.
-  for (FindingKind kind : kFindingKinds) EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+  // The demo clinic shows every kind of mark, so the comparison above meant
+  // something (a duplicate patient needs the whole file: no receipt alone has one).
+  for (FindingKind kind : kFindingKinds) {
+    if (kind != FindingKind::DuplicatePatient) {
+      EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+    }
+  }
 }
 
 // Counts and days are numbers: a count written "07" with seven days adds up,

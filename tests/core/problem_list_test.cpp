@@ -20,7 +20,7 @@ class ProblemListTest : public ClinicTest {
         "IR,1,13,1,1234567,,医院,202611,\r\n"
         // 1: clean
         "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-        "HO,06131234,,,1,0,\r\n"
+        "HO,06131239,,,0,0,\r\n"
         "SY,8833421,20240401,1,,,01,\r\n"
         "IY,21,1,610463147,1,10,,\r\n"
         // 2: an unknown disease on disease row 2, an unknown drug on detail row 2
@@ -32,13 +32,14 @@ class ProblemListTest : public ClinicTest {
         // 3: a contraindicated drug on detail row 3, after a day count that does not add up;
         // the insurance claims 575 points of the 576 its lines bill
         "RE,3,1112,202610,田中　次郎,1,19600101,70,,,,,,1003,\r\n"
-        "HO,06131234,,,1,575,\r\n"
+        "HO,06131239,,,1,575,\r\n"
         "SY,5319009,20240401,1,,,,\r\n"
         "SI,11,1,111000110,,288,,\r\n"
         "SI,11,1,111000110,,288,2,,,,,,,1,\r\n"
         "IY,21,1,620098801,1,10,,\r\n"
-        // 4: clean
-        "RE,4,1112,202610,佐藤　花子,2,19700101,70,,,,,,A-77,\r\n");
+        // 4: a warning only: a disease written "...の疑い", open since January 2025
+        "RE,4,1112,202610,佐藤　花子,2,19700101,70,,,,,,A-77,\r\n"
+        "SY,7243003,20250101,1,,腰痛症の疑い,,\r\n");
     Form1Model& m = Start();
     list_.RunNow(m.Snapshot().ReceiptFileName, m.ReceiptFilePath(), m.MastersInUse());
   }
@@ -71,8 +72,13 @@ TEST_F(ProblemListTest, CountsEveryReceiptsFindingsByKind) {
   EXPECT_EQ(r[2].Count(FindingKind::PointsTotal), 1);
   EXPECT_EQ(r[2].FirstDetailRow, 2);  // the day count: the totals row is no detail row
   EXPECT_EQ(r[2].FirstDiseaseRow, 0);
-  EXPECT_EQ(list_.ReceiptsWithProblems(), 2);
-  EXPECT_EQ(list_.Totals(), (std::array<std::int64_t, kFindingKinds.size()>{1, 1, 0, 1, 1, 1, 0}));
+  EXPECT_EQ(r[3].Count(FindingKind::SuspectedDisease), 1);
+  EXPECT_EQ(r[3].FirstDiseaseRow, 1);
+  EXPECT_EQ(r[2].Count(Severity::Error), 3);
+  EXPECT_EQ(r[3].Count(Severity::Error), 0);
+  EXPECT_EQ(r[3].Count(Severity::Warning), 1);
+  EXPECT_EQ(list_.ReceiptsWithProblems(), 3);
+  EXPECT_EQ(list_.Totals(), (std::array<std::int64_t, kFindingKinds.size()>{1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 1, 0}));
 }
 
 TEST_F(ProblemListTest, FilterAndSearch) {
@@ -80,9 +86,13 @@ TEST_F(ProblemListTest, FilterAndSearch) {
     bool onlyWithProblems;
     const char* search;
     std::vector<std::int32_t> visible;
+    SeverityFilter severities = SeverityFilter::Any;
   };
   const Case cases[] = {
-      {true, "", {1, 2}},
+      {true, "", {1, 2, 3}},
+      {true, "", {1, 2}, SeverityFilter::Errors},
+      {false, "", {3}, SeverityFilter::Warnings},  // a severity asks for problems of its own
+      {true, "田", {2}, SeverityFilter::Errors},
       {false, "", {0, 1, 2, 3}},
       {false, "A-7", {3}},           // part of a chart number
       {false, "100", {0, 1, 2}},
@@ -94,7 +104,9 @@ TEST_F(ProblemListTest, FilterAndSearch) {
       {false, "高橋", {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.search) + (c.onlyWithProblems ? " (problems only)" : ""));
+    SCOPED_TRACE(std::string(c.search) + (c.onlyWithProblems ? " (problems only)" : "") + " severity " +
+                 std::to_string(static_cast<int>(c.severities)));
+    list_.Severities = c.severities;
     EXPECT_EQ(VisibleWith(c.onlyWithProblems, c.search), c.visible);
   }
 }

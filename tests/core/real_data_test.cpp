@@ -328,6 +328,47 @@ TEST_F(RealDataTest, PointsTotalsAddUpUntilOneIsChanged) {
   EXPECT_EQ(m.Snapshot().TotalsTips, std::vector<std::string>(4));
 }
 
+// The checks of returned claims on the real file find its real errors and
+// nothing else: a public payer number with a wrong check digit (83136019: the
+// Tokyo payer number of that law number is 83136010), two recipient numbers of
+// six digits where every other KO line writes the seven of 0000000, and a
+// patient born after the treatment month. Its visit days all agree; a day
+// added to one HO line is found.
+TEST_F(RealDataTest, ReturnedClaimChecksFindTheSamplesErrorsOnly) {
+  auto newKinds = [&]() {
+    std::vector<std::string> found;
+    ClaimFile file;
+    EXPECT_TRUE(file.Open(dir_ / "work" / "claim.uke"));
+    CheckEveryReceipt(file, Masters{}, [&](const Receipt&, const std::vector<Finding>& findings) {
+      for (const Finding& f : findings)
+        if (f.Kind >= FindingKind::PayerNumber)
+          found.push_back(std::string(FindingKindName(f.Kind)) + " " + std::to_string(f.Line) + " " + f.Record +
+                          " " + f.Code);
+      return true;
+    });
+    return found;
+  };
+  const std::vector<std::string> real = newKinds();
+  EXPECT_EQ(real, (std::vector<std::string>{"payer-number 4 KO 83136019", "payer-number 123 KO 000000",
+                                            "payer-number 441 KO 000000", "disease-date 563 RE 20211111"}));
+
+  // Receipt 3's HO line claims two days for its one.
+  std::string bytes = ReadBytes(dir_ / "work" / "claim.uke");
+  const std::size_t at = bytes.find("HO,01010016,\x82\x50,\x82\x50,1,14321,");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at + std::string("HO,01010016,\x82\x50,\x82\x50,").size(), 1, "2");
+  WriteBytes(dir_ / "work" / "claim.uke", bytes);
+  const std::int64_t line = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+  std::vector<std::string> changed = newKinds();
+  std::erase(changed, real[0]);
+  std::erase(changed, real[1]);
+  std::erase(changed, real[2]);
+  std::erase(changed, real[3]);
+  EXPECT_EQ(changed, std::vector<std::string>{"visit-days " + std::to_string(line) + " HO 01010016"});
+  std::cout << "[ real data ] " << real.size() << " findings of the returned-claim checks; a day added on line "
+            << line << " is found\n";
+}
+
 TEST_F(RealDataTest, EveryReceiptShowsMasterNamesAndListsUnknownCodesOnce) {
   Form1Model& m = Start("work/claim.uke");
   ASSERT_EQ(m.Snapshot().ReceiptCount, 75);

@@ -323,7 +323,7 @@ TEST_F(ReceiptCheckTest, PayerLines) {
       EXPECT_NE(f.Kind, FindingKind::PointsTotal) << U(f.Code);  // the repeated lines are not compared
       if (f.Kind == FindingKind::PayerLine)
         found.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Record + " " + U(f.Code) + " " +
-                        std::to_string(f.Line) + " " + U(f.Name));
+                        std::to_string(f.Line) + " " + U(f.Note));
     }
     EXPECT_EQ(found, c.findings);
   }
@@ -333,7 +333,7 @@ TEST_F(ReceiptCheckTest, PayerLines) {
 TEST_F(ReceiptCheckTest, PointsTotalsComeInFileOrder) {
   std::vector<std::int64_t> lines;
   for (const Finding& f :
-       CheckReceipt(Make("HO,06131234,,,1,1,\r\nKO,54136015,,,1,1,\r\nSI,11,2,111000110,,288,2,,,,,,,1,\r\n"), masters_))
+       CheckReceipt(Make("HO,06131239,,,1,1,\r\nKO,54136015,,,1,1,\r\nSI,11,2,111000110,,288,2,,,,,,,1,\r\n"), masters_))
     lines.push_back(f.Line);
   EXPECT_EQ(lines, (std::vector<std::int64_t>{2, 3, 4}));
 }
@@ -343,7 +343,9 @@ TEST_F(ReceiptCheckTest, TheWholeFileCheckGivesEachReceiptItsOwnFindingsInFileOr
   // lines before the first RE line that belong to no receipt.
   std::string text = "IR,1,13,1,1234567,,clinic,202610,00,\r\nGO,x\r\n";
   for (int r = 1; r <= 1000; ++r) {
-    text += "RE," + std::to_string(r) + ",1112,202610,name,1,19600101,70,,,,,," + std::to_string(r) + ",\r\n";
+    // Each a patient of its own: the receipts compare one by one with the check of each alone.
+    text += "RE," + std::to_string(r) + ",1112,202610,name" + std::to_string(r) + ",1,19600101,70,,,,,," +
+            std::to_string(r) + ",\r\n";
     text += "HO,06123456,1,2,3," + std::to_string(r % 3 == 0 ? 999 : 0) + ",\r\n";
     text += "SY," + std::string(r % 5 == 0 ? "0000000" : "8833421") + ",20240401,1,,,01,\r\n";
     for (int i = 0; i < r % 4; ++i) text += "IY,21,1,999999999,1,10," + std::to_string(i) + ",,,,,,,1,\r\n";

@@ -3,6 +3,7 @@
 // in the main window, and the main window closing while a check runs.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -96,8 +97,17 @@ void ProblemListWindowTest::button18OpensTheListAndAChoiceShowsTheReceipt() {
   QVERIFY(table);
   QTRY_COMPARE(table->model()->rowCount(), 1);
   QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("1002"));
-  QCOMPARE(table->model()->index(0, 4).data().toInt(), 1);  // unknown code
-  QCOMPARE(table->model()->index(0, 5).data().toInt(), 1);  // unknown disease
+  QCOMPARE(table->model()->index(0, 4).data().toString(), QString::fromUtf8("エラー"));  // the worst severity
+  QCOMPARE(table->model()->index(0, 5).data().toInt(), 1);  // unknown code
+  QCOMPARE(table->model()->index(0, 6).data().toInt(), 1);  // unknown disease
+  // The severity filter: the receipt has errors and no warning.
+  auto* severities = list->findChild<QComboBox*>(QStringLiteral("Severities"));
+  QVERIFY(severities);
+  severities->setCurrentIndex(2);  // warnings
+  QCOMPARE(table->model()->rowCount(), 0);
+  severities->setCurrentIndex(1);  // errors
+  QCOMPARE(table->model()->rowCount(), 1);
+  severities->setCurrentIndex(0);
 
   list->findChild<QCheckBox*>(QStringLiteral("OnlyProblems"))->setChecked(false);
   QCOMPARE(table->model()->rowCount(), 3);

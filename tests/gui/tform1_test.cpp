@@ -136,6 +136,7 @@ class TForm1Test : public QObject {
   void cutTextsShowWholeAsTooltip_data();
   void cutTextsShowWholeAsTooltip();
   void totalsThatDoNotAddUpTellTheirSumOnHover();
+  void boxesOfWrongNumbersArePaintedAndSayWhy();
   void longBoxTextShowsItsStart();
   void everythingReachableOnSmallScreensAndGridsGrowOnLarge();
   void userWidenedColumnKeepsWidthUntilGridChangesIt();
@@ -362,14 +363,21 @@ void TForm1Test::rowColoursFollowMarks_data() {
   QTest::newRow("detail unknown mark") << "StringGrid1" << 8 << 7 << 7 << false << QColor();
   QTest::newRow("detail current, no focus") << "StringGrid1" << 8 << 7 << 2 << true << QColor(9, 255, 237);
   QTest::newRow("disease uncoded") << "StringGrid3" << 6 << 1 << 1 << false << QColor(255, 255, 0);
-  QTest::newRow("disease other mark") << "StringGrid3" << 6 << 1 << 2 << false << QColor();
+  QTest::newRow("disease impossible date") << "StringGrid3" << 6 << 1 << 2 << false << QColor(255, 150, 150);
+  QTest::newRow("disease suspected, open") << "StringGrid3" << 6 << 1 << 3 << false << QColor(255, 215, 140);
+  QTest::newRow("disease other mark") << "StringGrid3" << 6 << 1 << 7 << false << QColor();
   QTest::newRow("disease current, no focus") << "StringGrid3" << 6 << 1 << 1 << true << QColor(255, 255, 0);
   QTest::newRow("totals current, no focus") << "StringGrid2" << 3 << 1 << 0 << true << QColor();
   // A total that does not add up: its claimed points only.
   QTest::newRow("totals points uncoded") << "StringGrid2" << 3 << 2 << 1 << false << QColor(255, 255, 0);
   QTest::newRow("totals days of that row") << "StringGrid2" << 3 << 1 << 1 << false << QColor();
   QTest::newRow("totals share of that row") << "StringGrid2" << 3 << 3 << 1 << false << QColor();
-  QTest::newRow("totals points, other mark") << "StringGrid2" << 3 << 2 << 2 << false << QColor();
+  // Days that differ from the days the lines mark: the days only; both may be marked at once.
+  QTest::newRow("totals points, days mark") << "StringGrid2" << 3 << 2 << 2 << false << QColor();
+  QTest::newRow("totals days, days mark") << "StringGrid2" << 3 << 1 << 2 << false << QColor(255, 255, 0);
+  QTest::newRow("totals days, both marks") << "StringGrid2" << 3 << 1 << 3 << false << QColor(255, 255, 0);
+  QTest::newRow("totals points, both marks") << "StringGrid2" << 3 << 2 << 3 << false << QColor(255, 255, 0);
+  QTest::newRow("totals share, both marks") << "StringGrid2" << 3 << 3 << 3 << false << QColor();
 }
 
 void TForm1Test::rowColoursFollowMarks() {
@@ -443,9 +451,14 @@ void TForm1Test::numberColumnsAreRightAligned() {
   QFETCH(int, gridCol);
   QFETCH(bool, right);
   const bool detail = grid == "StringGrid1";
-  const Form1Snapshot shown = model_->Snapshot();
+  Form1Snapshot shown = model_->Snapshot();
   const StringGrid& source = detail ? shown.DetailGrid : shown.TotalsGrid;
   if (detail) QCOMPARE(shown.DetailMarks[static_cast<std::size_t>(gridRow)], RowMark::None);
+  // The ink is told from the window colour: a painted cell would be all ink.
+  if (!detail) {
+    shown.TotalsMarks[static_cast<std::size_t>(gridRow)] = RowMark::None;
+    window_->Render(shown);
+  }
   QVERIFY(!source.Cell(gridCol, gridRow).empty());
   const auto kind = detail ? gui::GridKind::Detail : gui::GridKind::Totals;
   QCOMPARE(gui::GridDelegate::TextFlags(kind, gridCol) & Qt::AlignRight ? true : false, right);
@@ -876,6 +889,7 @@ void TForm1Test::totalsThatDoNotAddUpTellTheirSumOnHover() {
   Form1Snapshot shown = model_->Snapshot();
   shown.TotalsMarks[1] = RowMark::Uncoded;
   shown.TotalsTips[1] = ToSjis("明細の合計 7360点");
+  shown.TotalsDaysTips[1].clear();
   window_->Render(shown);
   QTableView* view = Grid("StringGrid2");
   auto tipAt = [&](int gridRow, int gridCol) {
@@ -885,6 +899,29 @@ void TForm1Test::totalsThatDoNotAddUpTellTheirSumOnHover() {
   QCOMPARE(tipAt(1, 2), U("明細の合計 7360点"));
   QCOMPARE(tipAt(1, 1), QString());  // the days
   QCOMPARE(tipAt(2, 2), QString());  // a public expense that adds up
+  // Days that differ tell theirs on the days cell.
+  shown.TotalsDaysTips[1] = ToSjis("実日数 3、明細に印のある日は 2日");
+  window_->Render(shown);
+  QCOMPARE(tipAt(1, 1), U("実日数 3、明細に印のある日は 2日"));
+  QCOMPARE(tipAt(1, 2), U("明細の合計 7360点"));
+}
+
+// A payer number whose check digit is wrong, shown in its box: painted, and
+// its tooltip says why; the next receipt without one leaves the box plain.
+void TForm1Test::boxesOfWrongNumbersArePaintedAndSayWhy() {
+  Form1Snapshot shown = model_->Snapshot();
+  for (std::string& tip : shown.BoxTips) tip.clear();
+  window_->Render(shown);
+  const QColor plain = EditBox(8)->grab().toImage().pixelColor(4, 4);
+  shown.BoxTips[8] = ToSjis("保険者番号の検証番号（末尾）が合いません。末尾が正しければ 06131239");
+  window_->Render(shown);
+  QCOMPARE(EditBox(8)->toolTip(), U("保険者番号の検証番号（末尾）が合いません。末尾が正しければ 06131239"));
+  QCOMPARE(EditBox(8)->grab().toImage().pixelColor(4, 4), QColor(255, 150, 150));
+  QCOMPARE(EditBox(10)->toolTip(), QString());
+  shown.BoxTips[8].clear();
+  window_->Render(shown);
+  QCOMPARE(EditBox(8)->toolTip(), QString());
+  QCOMPARE(EditBox(8)->grab().toImage().pixelColor(4, 4), plain);
 }
 
 void TForm1Test::longBoxTextShowsItsStart() {
@@ -1088,6 +1125,7 @@ QStringList TForm1Test::Observed() const {
   seen << QStringLiteral("title ") + window_->windowTitle();
   for (QLineEdit* box : window_->findChildren<QLineEdit*>()) seen << box->objectName() + " " + box->text();
   for (QTableView* grid : window_->findChildren<QTableView*>()) {
+    if (grid->window() != window_.get()) continue;  // the problem list's table fills on a thread
     const QModelIndex current = grid->currentIndex();
     seen << grid->objectName() + QStringLiteral(" current %1,%2").arg(current.row()).arg(current.column());
     const QAbstractItemModel* cells = grid->model();

@@ -1,0 +1,94 @@
+#include "check/check_settings.hpp"
+
+#include <system_error>
+
+#include "text/cp932.hpp"
+#include "text/line_reader.hpp"
+#include "text/number.hpp"
+
+namespace quillet {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// on/off and their usual spellings; nullopt for anything else.
+std::optional<bool> ReadSwitch(std::string_view value) {
+  for (std::string_view on : {"on", "ON", "On", "1", "yes", "true"})
+    if (value == on) return true;
+  for (std::string_view off : {"off", "OFF", "Off", "0", "no", "false"})
+    if (value == off) return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+const CheckSettings& DefaultCheckSettings() {
+  static const CheckSettings defaults;
+  return defaults;
+}
+
+bool CanTurnOff(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::PayerNumber:
+    case FindingKind::VisitDays:
+    case FindingKind::DuplicatePatient:
+    case FindingKind::DiseaseDate:
+    case FindingKind::SuspectedDisease: return true;
+    default: return false;
+  }
+}
+
+LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::string_view sjisName) {
+  LoadedCheckSettings loaded;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return loaded;  // the defaults
+  auto problem = [&](std::int64_t line, const std::string& utf8Text) {
+    loaded.Problems.push_back({std::string(sjisName), line, 0, ToSjis(utf8Text)});
+  };
+  LineReader file;
+  if (Status opened = file.Open(path); !opened) {
+    problem(0, "読めません。既定の設定で確認します");
+    return loaded;
+  }
+  TextLine line;
+  while (file.ReadLine(line)) {
+    const std::string_view text = Trim(line.Text);
+    if (text.empty() || text[0] == ';' || text[0] == '#' || text[0] == '[') continue;
+    const std::size_t eq = text.find('=');
+    const std::string_view key = Trim(text.substr(0, eq));
+    const std::string_view value = eq == std::string_view::npos ? std::string_view() : Trim(text.substr(eq + 1));
+    // Shown as written: CP932 becomes UTF-8 for the message.
+    const std::string shown = ToUtf8(std::string(text));
+    if (key == "suspected-disease-months") {
+      std::int64_t months = 0;
+      if (eq != std::string_view::npos && ReadCount(value, 3, months) && !value.empty() && months >= 1 &&
+          months <= kMaxSuspectedDiseaseMonths) {
+        loaded.Settings.SuspectedDiseaseMonths = static_cast<int>(months);
+      } else {
+        problem(line.Number, "「" + shown + "」は月数（1～" + std::to_string(kMaxSuspectedDiseaseMonths) +
+                                 "）ではありません。既定の " + std::to_string(kDefaultSuspectedDiseaseMonths) +
+                                 " か月で確認します");
+      }
+      continue;
+    }
+    bool known = false;
+    for (FindingKind kind : kFindingKinds) {
+      if (!CanTurnOff(kind) || key != FindingKindName(kind)) continue;
+      known = true;
+      const std::optional<bool> on = eq == std::string_view::npos ? std::nullopt : ReadSwitch(value);
+      if (on)
+        loaded.Settings.Enabled[static_cast<std::size_t>(kind)] = *on;
+      else
+        problem(line.Number, "「" + shown + "」は on か off ではありません。既定の on で確認します");
+    }
+    if (!known) problem(line.Number, "「" + shown + "」は知らない設定です。読み飛ばします");
+  }
+  if (Status read = file.ReadStatus(); !read) problem(0, "読み終えられません。読めた所までの設定で確認します");
+  return loaded;
+}
+
+}  // namespace quillet

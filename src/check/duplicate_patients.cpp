@@ -1,0 +1,123 @@
+#include "check/duplicate_patients.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "text/cp932.hpp"
+
+namespace quillet {
+namespace {
+
+constexpr int kReceiptType = 3;  // RE field 3
+
+// The name without ASCII and ideographic blanks: "山田　太郎" and "山田太郎" are one name.
+void AppendWithoutBlanks(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t n = IsSjisLeadByte(b) && i + 1 < text.size() ? 2 : 1;
+    const std::string_view c = text.substr(i, n);
+    if (c != " " && c != "\x81\x40") out += c;
+    i += n;
+  }
+}
+
+// FNV-1a over the key's bytes.
+std::uint64_t HashOf(std::string_view key) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
+  keys.ByChart.clear();
+  keys.ByName.clear();
+  const ClaimRecord& re = receipt.RE();
+  // Type and payers first, then what names the patient; a separator no CP932
+  // text holds keeps the parts apart.
+  std::string common(re.Field(kReceiptType));
+  common += '\x1f';
+  if (!receipt.HO().empty()) {
+    common += receipt.HO().front()->Field(field::PayerNumber);
+  } else {
+    for (const ClaimRecord* ko : receipt.KO()) {
+      common += ko->Field(field::PayerNumber);
+      common += ',';
+    }
+  }
+  common += '\x1f';
+  if (const std::string_view chart = re.Field(field::ChartNumber); !chart.empty()) {
+    keys.ByChart = "C" + common;
+    keys.ByChart += chart;
+  }
+  const std::string_view name = re.Field(field::PatientName);
+  const std::string_view birth = re.Field(field::BirthDate);
+  if (!birth.empty()) {
+    std::string key = "N" + common;
+    AppendWithoutBlanks(key, name);
+    if (key.size() > common.size() + 1) {
+      key += '\x1f';
+      key += birth;
+      keys.ByName = std::move(key);
+    }
+  }
+  keys.ChartHash = HashOf(keys.ByChart);
+  keys.NameHash = HashOf(keys.ByName);
+}
+
+std::optional<DuplicatePatients::Earlier> DuplicatePatients::FirstWith(std::string_view key, std::uint64_t hash,
+                                                                      const Earlier& now) {
+  if (2 * (used_ + 1) > slots_.size()) {  // at most half full: probes stay short
+    std::vector<Slot> old(std::max<std::size_t>(1024, 2 * slots_.size()));
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.Receipt == 0) continue;
+      std::size_t i = s.Hash & (slots_.size() - 1);
+      while (slots_[i].Receipt != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = s;
+    }
+  }
+  for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& slot = slots_[i];
+    if (slot.Receipt == 0) {
+      slot = {hash, now.Line, now.Receipt, static_cast<std::uint32_t>(key.size()), keys_.size()};
+      keys_ += key;
+      ++used_;
+      return std::nullopt;
+    }
+    if (slot.Hash == hash && std::string_view(keys_).substr(slot.KeyAt, slot.KeySize) == key)
+      return Earlier{slot.Receipt, slot.Line};
+  }
+}
+
+bool DuplicatePatients::Check(const Receipt& receipt, const PatientKeys& keys, Finding& out) {
+  const Earlier now{receipt.Position + 1, receipt.RE().LineNumber()};
+  std::optional<Earlier> earlier;
+  static const std::string byChart = ToSjis("とカルテ番号"), byName = ToSjis("と氏名と生年月日"),
+                           receiptText = ToSjis("レセ "), lineText = ToSjis("（"), lineEnd = ToSjis("行目）"),
+                           same = ToSjis("・種別・保険者が同じです");
+  const std::string* by = &byChart;
+  if (!keys.ByChart.empty()) earlier = FirstWith(keys.ByChart, keys.ChartHash, now);
+  if (!keys.ByName.empty()) {
+    const std::optional<Earlier> first = FirstWith(keys.ByName, keys.NameHash, now);
+    if (!earlier && first) {
+      earlier = first;
+      by = &byName;
+    }
+  }
+  if (!earlier) return false;
+  out = Finding{};
+  out.Kind = FindingKind::DuplicatePatient;
+  out.Line = now.Line;
+  out.Record = "RE";
+  out.Code = std::string(receipt.ChartNumber());
+  out.Name = std::string(receipt.PatientName());
+  out.EarlierReceipt = earlier->Receipt;
+  out.EarlierLine = earlier->Line;
+  out.Note = receiptText + std::to_string(earlier->Receipt) + lineText + std::to_string(earlier->Line) + lineEnd + *by +
+             same;
+  return true;
+}
+
+}  // namespace quillet

@@ -1,0 +1,63 @@
+#pragma once
+// The same patient billed twice in one file: two receipts with the same chart
+// number, or the same name and birth date, that also have the same receipt
+// type and the same payers (the HO insurer number, or the KO payer numbers
+// when there is no HO). A change of insurance within the month gives two
+// receipts with other payers: no duplicate.
+//
+// Receipts are judged each on its own, on several threads; the keys are made
+// there, and the receipts are matched on the thread that visits them in file
+// order, so the earlier receipt is always the one named.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/finding.hpp"
+#include "receipt/receipt.hpp"
+
+namespace quillet {
+
+// What makes two receipts one patient's; a key is empty when the receipt
+// lacks what it needs (no chart number; no name or no birth date). The hashes
+// are made with the keys, on the checking threads, so that the thread that
+// matches the receipts in file order only looks them up.
+struct PatientKeys {
+  std::string ByChart;
+  std::string ByName;
+  std::uint64_t ChartHash = 0;
+  std::uint64_t NameHash = 0;
+};
+void MakePatientKeys(const Receipt& receipt, PatientKeys& keys);
+
+class DuplicatePatients {
+ public:
+  // Takes the receipts in file order. True, with a DuplicatePatient finding
+  // on its RE line in `out`, when an earlier receipt has one of its keys.
+  bool Check(const Receipt& receipt, const PatientKeys& keys, Finding& out);
+
+ private:
+  struct Earlier {
+    std::int32_t Receipt = 0;  // 1-based position
+    std::int64_t Line = 0;     // its RE line
+  };
+  // The first receipt of the key; adds the key with `now` when it is new.
+  std::optional<Earlier> FirstWith(std::string_view key, std::uint64_t hash, const Earlier& now);
+
+  // Every key seen, one after another: one growing text instead of a string
+  // for each; and a table of them by hash, open addressing in one array (a
+  // node for each key would cost an allocation and a cache miss each).
+  struct Slot {
+    std::uint64_t Hash = 0;
+    std::int64_t Line = 0;
+    std::int32_t Receipt = 0;  // 0: a free slot
+    std::uint32_t KeySize = 0;
+    std::size_t KeyAt = 0;
+  };
+  std::string keys_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace quillet

@@ -1,0 +1,86 @@
+#include "check/payer_numbers.hpp"
+
+#include <algorithm>
+
+#include "text/cp932.hpp"
+
+namespace quillet {
+namespace {
+
+bool AllDigits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The notes are made for every finding of a file that may hold many: their
+// fixed texts are converted to CP932 once.
+const std::string& NameOf(PayerNumberKind kind) {
+  static const std::string names[] = {ToSjis("保険者番号"), ToSjis("公費負担者番号"), ToSjis("公費受給者番号")};
+  return names[static_cast<int>(kind)];
+}
+
+bool LengthFits(PayerNumberKind kind, std::size_t length) {
+  switch (kind) {
+    case PayerNumberKind::Insurer: return length == 6 || length == 8;
+    case PayerNumberKind::Payer: return length == 8;
+    case PayerNumberKind::Recipient: return length == 7;
+  }
+  return false;
+}
+
+const std::string& LengthsOf(PayerNumberKind kind) {
+  static const std::string lengths[] = {ToSjis("は6桁（国保）か8桁の数字です（"), ToSjis("は8桁の数字です（"),
+                                        ToSjis("は7桁の数字です（")};
+  return lengths[static_cast<int>(kind)];
+}
+
+}  // namespace
+
+int CheckDigitOf(std::string_view digits) {
+  int sum = 0;
+  bool two = true;
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it, two = !two) {
+    const int product = (*it - '0') * (two ? 2 : 1);
+    sum += product / 10 + product % 10;
+  }
+  return (10 - sum % 10) % 10;
+}
+
+std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_view number) {
+  if (kind == PayerNumberKind::Recipient && number.empty()) return std::nullopt;  // a public expense without one
+  if (!AllDigits(number) || !LengthFits(kind, number.size())) {
+    static const std::string characters = ToSjis("文字）");
+    return NameOf(kind) + LengthsOf(kind) + std::to_string(number.size()) + characters;
+  }
+  const int expected = CheckDigitOf(number.substr(0, number.size() - 1));
+  if (number.back() - '0' == expected) return std::nullopt;
+  // The number as the check digit would have it: the clerk compares it with the card.
+  std::string right(number);
+  right.back() = static_cast<char>('0' + expected);
+  static const std::string wrong = ToSjis("の検証番号（末尾）が合いません。末尾が正しければ ");
+  return NameOf(kind) + wrong + right;
+}
+
+void CheckPayerNumbers(const ClaimRecord& line, int row, std::vector<Finding>& out) {
+  auto check = [&](PayerNumberKind kind, int fieldNumber) {
+    const std::string_view number = line.Field(fieldNumber);
+    std::optional<std::string> problem = PayerNumberProblem(kind, number);
+    if (!problem) return;
+    Finding& f = out.emplace_back();
+    f.Kind = FindingKind::PayerNumber;
+    f.Line = line.LineNumber();
+    f.Record = std::string(line.Kind());
+    f.Code = std::string(number);
+    f.Name = NameOf(kind);
+    f.Row = row;
+    f.Field = fieldNumber;
+    f.Note = std::move(*problem);
+  };
+  if (line.Kind() == "HO") {
+    check(PayerNumberKind::Insurer, field::PayerNumber);
+  } else {
+    check(PayerNumberKind::Payer, field::PayerNumber);
+    check(PayerNumberKind::Recipient, field::RecipientNumber);
+  }
+}
+
+}  // namespace quillet

@@ -1,0 +1,34 @@
+#pragma once
+// The numbers of the payers a receipt names: the insurer number of its HO
+// line, the payer and recipient numbers of its KO lines. Each ends in a check
+// digit and each kind has its lengths; the payer's computer returns a receipt
+// whose numbers break either.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "check/finding.hpp"
+#include "receipt/receipt.hpp"
+
+namespace quillet {
+
+// The check digit of the digits before it: from the last of them leftwards,
+// each digit times 2, 1, 2, ... (the digits of a product added), and the digit
+// that brings the sum to a multiple of 10. `digits` holds ASCII digits only.
+int CheckDigitOf(std::string_view digits);
+
+enum class PayerNumberKind {
+  Insurer,    // HO field 2: 8 digits (law number, prefecture, insurer, check digit), 6 for national health insurance
+  Payer,      // KO field 2: 8 digits (law number, prefecture, institution, check digit)
+  Recipient,  // KO field 3: 7 digits (6 and the check digit); a public expense without one leaves it empty
+};
+
+// What is wrong with `number` as a number of `kind` (CP932, Japanese, for the
+// clerk); nullopt when it is right.
+std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_view number);
+
+// PayerNumber findings on an HO or KO line; `row` is the totals grid's row of
+// the line (1 the insurance, n + 1 the n-th public expense).
+void CheckPayerNumbers(const ClaimRecord& line, int row, std::vector<Finding>& out);
+
+}  // namespace quillet
