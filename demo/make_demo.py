@@ -626,6 +626,7 @@ class Receipt:
         self.prescription_days = []   # days of the prescription fee (cells holding 1)
         self.claimed_extra = {}       # payer -> points the HO/KO line claims beyond its lines (a mistake)
         self.days_extra = 0           # days the HO line claims beyond the days its lines mark (a mistake)
+        self.repeat_ho = False        # the HO line written twice (a mistake: a payer-line finding)
 
     def set_ho(self, insurer, symbol, number, share=0.3):
         self.ho = (insurer, symbol, number, share)
@@ -676,6 +677,8 @@ class Receipt:
             h = ["HO", ins, sym, num, str(ndays + self.days_extra), str(claimed[0]), "", "", "", "", "", str(copay), "", "", ""]
             assert len(h) == 15
             out.append(",".join(h))
+            if self.repeat_ho:
+                out.append(",".join(h))
         for n, (payer, recipient, copay) in enumerate(self.kos, start=1):
             k = ["KO", payer, recipient, "", str(ndays), str(claimed[n]), str(copay), "", "", "", "", ""]
             assert len(k) == 12
@@ -1043,8 +1046,9 @@ def build_kouki():
 
     r = Receipt(2, "1310", TM, "松本　茂", "マツモト　シゲル", "1", "19380112", "3002",
                 feature="outcome 3 (死亡); ワーファリン indicated by the 2nd disease; comment 820000001 "
-                        "without text data")
+                        "without text data; its HO line written twice (payer-line)")
     r.set_ho("39131016", "", "00234567", 0.3)
+    r.repeat_ho = True
     r.sy = [SYL("4289015", "20190301", "3", main="01", comment="１０月２０日永眠"),
             SYL("4273006", "20190301", "1"),
             SYL("8838708", "20170910", "1")]
