@@ -43,7 +43,7 @@ void Form1Model::Message(std::string_view utf8Text, const std::string& sjisDetai
 
 std::filesystem::path Form1Model::ReceiptFilePath() const {
   if (!namedFile_.empty() && FReceiptFileName == namedFileName_)
-    return namedFile_.is_relative() && !CurrentFolder.empty() ? CurrentFolder / namedFile_ : namedFile_;
+    return namedFile_.is_relative() && !currentFolder_.empty() ? currentFolder_ / namedFile_ : namedFile_;
   return Resolve(FReceiptFileName);
 }
 

@@ -150,7 +150,7 @@ class Form1Model {
   // The masters loaded at start-up (none before it, or where one failed).
   Masters MastersInUse() const;
   // The open claim file's path as the program opens it.
-  std::filesystem::path ReceiptFilePath() const { return Resolve(FReceiptFileName); }
+  std::filesystem::path ReceiptFilePath() const;
   // The open claim file's index (empty before a file was indexed).
   const ReceiptIndex& Index() const { return FClaimFile.Index(); }
   // The prescription window, for its own events.

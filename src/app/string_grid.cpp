@@ -10,6 +10,26 @@ StringGrid::StringGrid(int colCount, int rowCount, int fixedRows, int fixedCols,
   SetRowCount(rowCount);
 }
 
+StringGrid::StringGrid(const StringGrid& other)
+    : Row(other.Row),
+      Col(other.Col),
+      colCount_(other.colCount_),
+      fixedRows_(other.fixedRows_),
+      fixedCols_(other.fixedCols_),
+      widths_(other.widths_) {
+  rows_.reserve(other.rows_.size());
+  for (const Cells& row : other.rows_) {
+    Cells& copy = rows_.emplace_back();
+    copy.reserve(row.size());
+    for (const auto& block : row) copy.push_back(block ? std::make_unique<Block>(*block) : nullptr);
+  }
+}
+
+StringGrid& StringGrid::operator=(const StringGrid& other) {
+  if (this != &other) *this = StringGrid(other);
+  return *this;
+}
+
 void StringGrid::SetRowCount(int rows) {
   rows_.resize(static_cast<std::size_t>(rows));
   if (Row >= rows) Row = rows - 1;

@@ -12,6 +12,11 @@ namespace quillet {
 class StringGrid {
  public:
   StringGrid(int colCount, int rowCount, int fixedRows, int fixedCols, int defaultWidth = 64);
+  // Copies hold cells of their own (a snapshot of the window's grids).
+  StringGrid(const StringGrid& other);
+  StringGrid& operator=(const StringGrid& other);
+  StringGrid(StringGrid&&) noexcept = default;
+  StringGrid& operator=(StringGrid&&) noexcept = default;
 
   int ColCount() const { return colCount_; }
   int RowCount() const { return static_cast<int>(rows_.size()); }
