@@ -47,7 +47,7 @@ constexpr KindColumn kKindColumns[] = {
     {FindingKind::DuplicatePatient, "重複", "同じ患者・種別・保険者のレセが先にある"},
     {FindingKind::DiseaseDate, "日付", "診療月より後の開始日・生年月日、生年月日より前の開始日"},
     {FindingKind::SuspectedDisease, "疑い", "長く継続中の疑い病名（警告）"},
-    {FindingKind::PayerLine, "保険行", "繰り返されたHO・KO、明細の負担区分にない公費のKO"},
+    {FindingKind::PayerLine, "保険行", "繰り返されたHO・KO"},
 };
 
 QColor KindColour(FindingKind kind, const QColor& window) {

@@ -149,6 +149,8 @@ class Form1Model {
   Form1Snapshot Snapshot() const;
   // The masters loaded at start-up (none before it, or where one failed).
   Masters MastersInUse() const;
+  // The checks' settings read at start-up (quillet.ini beside kvz.ini).
+  const CheckSettings& Checks() const { return checkSettings_; }
   // The open claim file's path as the program opens it.
   std::filesystem::path ReceiptFilePath() const;
   // The open claim file's index (empty before a file was indexed).
@@ -222,8 +224,6 @@ class Form1Model {
   // options go only to editors that understand them.
   void OpenInEditor(std::string_view windowOptions, const std::string& file);
   StringGrid& GridOf(WindowGrid grid);
-  // The checks' settings read at start-up (quillet.ini beside kvz.ini).
-  const CheckSettings& Checks() const { return checkSettings_; }
   // Runs a handler; an exception ends it and its text goes to a message box.
   void Guarded(const std::function<void()>& handler);
   void Message(std::string_view utf8Text);

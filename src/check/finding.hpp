@@ -21,7 +21,7 @@ enum class FindingKind {
   DuplicatePatient, // a second receipt of one patient with the same type and payers
   DiseaseDate,      // a start or birth date after the treatment month, or a start before the birth
   SuspectedDisease, // a suspected disease still open longer than the months set
-  PayerLine,        // a repeated HO or KO, or a KO for a public expense no line bills
+  PayerLine,        // an HO after the first, or a KO that repeats an earlier one
 };
 
 inline constexpr std::array<FindingKind, 12> kFindingKinds = {

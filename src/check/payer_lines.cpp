@@ -7,20 +7,6 @@
 #include "text/cp932.hpp"
 
 namespace quillet {
-namespace {
-
-// The last public expense (0-4) a burden category of the receipt's lines bills.
-std::size_t LastBilledPublicExpense(const Receipt& receipt) {
-  unsigned billed = 0;
-  for (const ClaimRecord* line : receipt.Details()) billed |= PayersOfBurdenCategory(line->Field(field::Payer));
-  std::size_t last = 0;
-  for (std::size_t n = 1; n <= static_cast<std::size_t>(kPublicExpenses); ++n)
-    if (billed & (1u << n)) last = n;
-  return last;
-}
-
-}  // namespace
-
 const ClaimRecord* RepeatedKo(const Receipt& receipt, std::size_t n) {
   const auto& ko = receipt.KO();
   if (n >= ko.size()) return nullptr;
@@ -35,7 +21,8 @@ std::vector<const ClaimRecord*> PayerKoLines(const Receipt& receipt) {
   std::vector<const ClaimRecord*> payers;
   for (std::size_t n = 0; n < receipt.KO().size(); ++n)
     if (!RepeatedKo(receipt, n)) payers.push_back(receipt.KO()[n]);
-  payers.resize(std::min(payers.size(), LastBilledPublicExpense(receipt)));
+  // A fifth public expense has no burden category: nothing is billed to it.
+  payers.resize(std::min<std::size_t>(payers.size(), kPublicExpenses));
   return payers;
 }
 
@@ -51,14 +38,9 @@ void ComparePayerLines(const Receipt& receipt, std::vector<Finding>& out) {
   const auto& ho = receipt.HO();
   for (std::size_t n = 1; n < ho.size(); ++n) add(*ho[n], std::to_string(ho[0]->LineNumber()) + "行目のHOの繰り返し");
   const auto& ko = receipt.KO();
-  if (ko.empty()) return;
-  const std::vector<const ClaimRecord*> payers = PayerKoLines(receipt);
-  for (std::size_t n = 0; n < ko.size(); ++n) {
+  for (std::size_t n = 0; n < ko.size(); ++n)
     if (const ClaimRecord* earlier = RepeatedKo(receipt, n))
       add(*ko[n], std::to_string(earlier->LineNumber()) + "行目のKOの繰り返し");
-    else if (std::find(payers.begin(), payers.end(), ko[n]) == payers.end())
-      add(*ko[n], "明細の負担区分の公費は" + std::to_string(payers.size()) + "件");
-  }
 }
 
 }  // namespace quillet

@@ -25,7 +25,7 @@ namespace {
 
 const std::vector<std::string> kKinds = {"unknown-code",      "unknown-disease", "not-indicated", "contraindicated",
                                          "day-count",         "points-total",    "payer-number",  "visit-days",
-                                         "duplicate-patient", "disease-date",    "suspected-disease"};
+                                         "duplicate-patient", "disease-date",    "suspected-disease", "payer-line"};
 
 // What the clerk should look at rather than what a payer returns.
 bool IsWarning(const std::string& kind) { return kind == "not-indicated" || kind == "suspected-disease"; }

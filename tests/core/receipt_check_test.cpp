@@ -295,10 +295,10 @@ TEST_F(ReceiptCheckTest, PointsTotals) {
       FindingKind::PointsTotal);
 }
 
-// A second HO, or a KO for a public expense no line bills, is no payer of its
-// own: a payer-line finding on it, and the totals check leaves it out (a
-// repeated pair claiming the same total would else read as a second public
-// expense billed nothing).
+// A second HO, or a KO that repeats an earlier one, is no payer of its own: a
+// payer-line finding on it, and the totals check leaves it out (a repeated
+// pair claiming the same total would else read as a second public expense
+// billed nothing).
 TEST_F(ReceiptCheckTest, PayerLines) {
   const std::string lines = "SI,11,2,111000110,,288,1\r\n";  // 288 to the insurance and the first public expense
   const std::vector<Case> cases = {
@@ -307,11 +307,11 @@ TEST_F(ReceiptCheckTest, PayerLines) {
        "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\nHO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\n" +
            lines,
        {"payer-line HO 06131234 4 2行目のHOの繰り返し", "payer-line KO 54136015 5 3行目のKOの繰り返し"}},
-      {"a KO no line bills", "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\nKO,80136019,9876543,,1,0,\r\n" + lines,
-       {"payer-line KO 80136019 4 明細の負担区分の公費は1件"}},
-      {"a KO of a receipt whose lines bill the insurance alone",
-       "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,0,\r\nSI,11,1,111000110,,288,1\r\n",
-       {"payer-line KO 54136015 3 明細の負担区分の公費は0件"}},
+      // A public expense no line bills is still a payer: its totals are checked.
+      {"a second KO of its own that no line bills",
+       "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\nKO,80136019,9876543,,1,0,\r\n" + lines, {}},
+      {"the same payer with another recipient is no repeat",
+       "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\nKO,54136015,7654321,,1,0,\r\n" + lines, {}},
       {"a second public expense billed by a line further down",
        "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,0,\r\nKO,80136019,9876543,,1,288,\r\nSI,11,3,111000110,,288,1\r\n",
        {}},

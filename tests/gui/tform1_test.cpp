@@ -380,6 +380,15 @@ void TForm1Test::rowColoursFollowMarks_data() {
   QTest::newRow("totals share, both marks") << "StringGrid2" << 3 << 3 << 3 << false << QColor();
 }
 
+// The mark a grid's row carries for the number the driver writes for it.
+static RowMark MarkOfNumber(const QString& grid, int number) {
+  if (number == 2 || number == 3) {
+    if (grid == "StringGrid3") return number == 2 ? RowMark::DiseaseDate : RowMark::SuspectedDisease;
+    if (grid == "StringGrid2") return number == 2 ? RowMark::DaysDiffer : RowMark::PointsAndDaysDiffer;
+  }
+  return static_cast<RowMark>(number);
+}
+
 void TForm1Test::rowColoursFollowMarks() {
   QFETCH(QString, grid);
   QFETCH(int, gridRow);
@@ -395,7 +404,7 @@ void TForm1Test::rowColoursFollowMarks() {
   std::vector<RowMark>& marks = grid == "StringGrid1" ? shown.DetailMarks
                                 : grid == "StringGrid3" ? shown.DiseaseMarks
                                                         : shown.TotalsMarks;
-  marks[static_cast<std::size_t>(gridRow)] = static_cast<RowMark>(mark);
+  marks[static_cast<std::size_t>(gridRow)] = MarkOfNumber(grid, mark);
   if (current) {
     source.Row = gridRow;
     source.Col = gridCol;
