@@ -9,23 +9,6 @@
 #include "text/cp932.hpp"
 
 namespace quillet {
-namespace {
-
-// The text without ASCII and ideographic blanks, character by character.
-std::string WithoutBlanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const std::size_t n = IsSjisLeadByte(b) && i + 1 < text.size() ? 2 : 1;
-    const std::string_view c = text.substr(i, n);
-    if (c != " " && c != "\x81\x40") out += c;
-    i += n;
-  }
-  return out;
-}
-
-}  // namespace
 
 std::int32_t ProblemReceipt::Total() const {
   std::int32_t total = 0;

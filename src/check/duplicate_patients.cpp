@@ -8,19 +8,6 @@
 namespace quillet {
 namespace {
 
-constexpr int kReceiptType = 3;  // RE field 3
-
-// The name without ASCII and ideographic blanks: "山田　太郎" and "山田太郎" are one name.
-void AppendWithoutBlanks(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const std::size_t n = IsSjisLeadByte(b) && i + 1 < text.size() ? 2 : 1;
-    const std::string_view c = text.substr(i, n);
-    if (c != " " && c != "\x81\x40") out += c;
-    i += n;
-  }
-}
-
 // FNV-1a over the key's bytes.
 std::uint64_t HashOf(std::string_view key) {
   std::uint64_t h = 14695981039346656037ull;
@@ -36,7 +23,7 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
   const ClaimRecord& re = receipt.RE();
   // Type and payers first, then what names the patient; a separator no CP932
   // text holds keeps the parts apart.
-  std::string common(re.Field(kReceiptType));
+  std::string common(re.Field(field::ReceiptType));
   common += '\x1f';
   if (!receipt.HO().empty()) {
     common += receipt.HO().front()->Field(field::PayerNumber);

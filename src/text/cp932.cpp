@@ -255,4 +255,13 @@ std::string RemoveLineEnds(std::string_view text) {
   return out;
 }
 
+void AppendWithoutBlanks(std::string& out, std::string_view sjis) {
+  for (std::size_t i = 0; i < sjis.size();) {
+    const std::size_t n = IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() ? 2 : 1;
+    const std::string_view c = sjis.substr(i, n);
+    if (c != " " && c != "\x81\x40") out += c;
+    i += n;
+  }
+}
+
 }  // namespace quillet

@@ -16,6 +16,16 @@ constexpr bool IsSjisLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// Appends the CP932 text without its ASCII and ideographic blanks, character by
+// character: "山田　太郎" and "山田太郎" are one name.
+void AppendWithoutBlanks(std::string& out, std::string_view sjis);
+inline std::string WithoutBlanks(std::string_view sjis) {
+  std::string out;
+  out.reserve(sjis.size());
+  AppendWithoutBlanks(out, sjis);
+  return out;
+}
+
 // True for a byte that can stand second in a two-byte CP932 character.
 constexpr bool IsSjisTrailByte(unsigned char b) {
   return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);

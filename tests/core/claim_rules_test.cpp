@@ -23,20 +23,7 @@ namespace {
 constexpr const char* kRE = "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,";
 
 // A receipt of the lines (UTF-8, CR LF), its RE line first (line 1).
-Receipt Make(const std::string& utf8Lines, const std::string& re = kRE) {
-  Receipt receipt;
-  receipt.Add(S(re), 1);
-  const std::string text = S(utf8Lines);
-  std::int64_t number = 2;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    receipt.Add(std::string_view(text).substr(start, end - start), number++);
-    start = end + 2;
-  }
-  receipt.Finish();
-  return receipt;
-}
+Receipt Make(const std::string& utf8Lines, const std::string& re = kRE) { return MakeReceipt(re, utf8Lines); }
 
 // "record code row line" of each finding of `kind`, and its claimed and
 // computed values where it has them.

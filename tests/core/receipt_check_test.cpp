@@ -33,18 +33,7 @@ class ReceiptCheckTest : public ClinicTest {
   }
 
   static Receipt Make(const std::string& utf8Lines) {
-    Receipt receipt;
-    receipt.Add(S("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,"), 1);
-    const std::string text = S(utf8Lines);
-    std::int64_t number = 2;
-    for (std::size_t start = 0; start < text.size();) {
-      std::size_t end = text.find("\r\n", start);
-      if (end == std::string::npos) end = text.size();
-      receipt.Add(std::string_view(text).substr(start, end - start), number++);
-      start = end + 2;
-    }
-    receipt.Finish();
-    return receipt;
+    return MakeReceipt("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,", utf8Lines);
   }
 
   std::vector<std::string> Check(const std::string& utf8Lines, FindingKind only) const {

@@ -23,6 +23,21 @@ void UnsetEnv(const char* name) {
 #endif
 }
 
+Receipt MakeReceipt(std::string_view utf8Re, std::string_view utf8Lines) {
+  Receipt receipt;
+  receipt.Add(ToSjis(utf8Re), 1);
+  const std::string text = ToSjis(utf8Lines);
+  std::int64_t number = 2;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    receipt.Add(std::string_view(text).substr(start, end - start), number++);
+    start = end + 2;
+  }
+  receipt.Finish();
+  return receipt;
+}
+
 std::filesystem::path SharedData() { return QUILLET_SHARED_DATA; }
 std::filesystem::path DemoDir() { return QUILLET_DEMO_DIR; }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/row_mark.hpp"
+#include "receipt/receipt.hpp"
 #include "support/files.hpp"
 #include "text/cp932.hpp"
 
@@ -28,6 +29,10 @@ inline std::vector<int> MarkNumbers(const std::vector<RowMark>& marks) {
 
 // CP932 from a UTF-8 literal, for expected values.
 inline std::string S(std::string_view utf8) { return ToSjis(utf8); }
+
+// A receipt of its RE line (line 1) and the lines after it (UTF-8, CR LF,
+// numbered from 2), with no file.
+Receipt MakeReceipt(std::string_view utf8Re, std::string_view utf8Lines);
 // UTF-8 from CP932, for readable assertions.
 inline std::string U(std::string_view sjis) { return ToUtf8(sjis); }
 
