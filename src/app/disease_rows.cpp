@@ -11,11 +11,26 @@ void Form1Model::ShowDisease(const ClaimRecord& f, int& diseaseRow) {
   const int j = diseaseRow;
   EnsureDiseaseRow(j);
   auto cell = [&](int col) -> std::string& { return StringGrid3.Cell(col, j); };
+  cell(disease_column::Name) = DiseaseName(f);
+  if (f.Has(field::StartDate)) cell(disease_column::StartDate) = FormatDate(WesternDate(f[field::StartDate]));
+  if (f.Has(field::Outcome)) {
+    static const std::string outcomes[] = {ToSjis("繰越"), ToSjis("治癒"), ToSjis("死亡"), ToSjis("中止")};
+    const std::string_view o = f[field::Outcome];
+    if (o.size() == 1 && o[0] >= '1' && o[0] <= '4') cell(disease_column::Outcome) = outcomes[o[0] - '1'];
+  }
+  if (!f[field::MainDisease].empty()) cell(disease_column::MainDisease) = f[field::MainDisease];
+  if (!f[field::DiseaseComment].empty()) cell(disease_column::Comment) = f[field::DiseaseComment];
+  cell(disease_column::Number) = std::to_string(j);
+  ++diseaseRow;
+}
+
+std::string Form1Model::DiseaseName(const ClaimRecord& f) {
+  std::string text;
   if (f.Has(field::DiseaseCode)) {
     const std::string_view code = f[field::DiseaseCode];
     const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindDiseaseByCode(code) : nullptr;
     if (name) {
-      cell(disease_column::Name) = *name;
+      text = *name;
       // A code the master holds that is no number names the disease but
       // cannot take part in the indication check: the clerk is told.
       try {
@@ -24,25 +39,15 @@ void Form1Model::ShowDisease(const ClaimRecord& f, int& diseaseRow) {
         NoteBadValue(e);
       }
     } else {
-      cell(disease_column::Name) = code;  // the row's mark comes from the check's findings
+      text = code;  // the row's mark comes from the check's findings
     }
-  }
-  if (f.Has(field::StartDate)) cell(disease_column::StartDate) = FormatDate(WesternDate(f[field::StartDate]));
-  if (f.Has(field::Outcome)) {
-    static const std::string outcomes[] = {ToSjis("繰越"), ToSjis("治癒"), ToSjis("死亡"), ToSjis("中止")};
-    const std::string_view o = f[field::Outcome];
-    if (o.size() == 1 && o[0] >= '1' && o[0] <= '4') cell(disease_column::Outcome) = outcomes[o[0] - '1'];
   }
   ForEachModifierGroup(f[field::Modifiers], [&](std::string_view group) {
     if (const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(group) : nullptr)
-      cell(disease_column::Name) += "," + *name;
+      text += "," + *name;
   });
-  if (!f[field::DiseaseText].empty())
-    cell(disease_column::Name) = ToSjis("(非コード)") + std::string(f[field::DiseaseText]);
-  if (!f[field::MainDisease].empty()) cell(disease_column::MainDisease) = f[field::MainDisease];
-  if (!f[field::DiseaseComment].empty()) cell(disease_column::Comment) = f[field::DiseaseComment];
-  cell(disease_column::Number) = std::to_string(j);
-  ++diseaseRow;
+  if (!f[field::DiseaseText].empty()) text = ToSjis("(非コード)") + std::string(f[field::DiseaseText]);
+  return text;
 }
 
 }  // namespace quillet

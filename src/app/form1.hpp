@@ -271,7 +271,14 @@ class Form1Model {
   // Days, points and copayment of an HO or KO line on row `row` of the totals grid.
   void ShowTotals(const ClaimRecord& f, int row, int copaymentField);
   void ShowDisease(const ClaimRecord& f, int& diseaseRow);
+  // What the name column of an SY line's row reads: the master's name and
+  // modifiers, or the uncoded text.
+  std::string DiseaseName(const ClaimRecord& f);
+  // A line of an organ donor's part, on the detail grid after the recipient's.
+  void ShowDonorLine(const ClaimRecord& line, const DonorPart& part);
   void ShowDetailLine(const ClaimRecord& line);
+  // An SI, IY or TO line's row and the comment row it continues as; a CO line's row.
+  void ShowDetailRows(const ClaimRecord& line);
   // A comment row: `f` holds the fields of a CO line (the row's category and
   // payer); its text is the one the check composed for the row.
   void ShowCommentLine(const ClaimRecord& f);

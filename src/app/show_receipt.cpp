@@ -150,7 +150,15 @@ void Form1Model::ApplyFindings(int diseaseRows) {
     if (f.Row > FDetailRowCount || row >= FDetailRowMarks.size()) continue;
     switch (f.Kind) {
       case FindingKind::UnknownCode:
+      case FindingKind::UnknownDisease:  // a donor's disease, on its detail row
         FDetailRowMarks[row] = RowMark::Uncoded;
+        break;
+      case FindingKind::PointsTotal:
+      case FindingKind::VisitDays:
+        // A donor part's totals, on its heading row: what the lines add up to
+        // stands beside what the TS claims.
+        FDetailRowMarks[row] = RowMark::Uncoded;
+        StringGrid1.Cell(detail_column::Name, f.Row) += ToSjis("　") + f.Note;
         break;
       case FindingKind::NotIndicated:
       case FindingKind::Contraindicated:
@@ -164,6 +172,10 @@ void Form1Model::ApplyFindings(int diseaseRows) {
 }
 
 void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& koCount, int& diseaseRow) {
+  if (const DonorPart* part = shownReceipt_.DonorPartOf(line)) {
+    ShowDonorLine(line, *part);
+    return;
+  }
   const std::string kind(line.Kind());
   if (kind == "RE") {
     ShowHeaderRE(line);
@@ -177,16 +189,40 @@ void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& koCount, int& dis
     if (!RepeatedKo(shownReceipt_, at)) ShowHeaderKO(line, koCount);
   } else if (kind == "SY") {
     ShowDisease(line, diseaseRow);
-  } else if (IsDetailKind(kind)) {
-    ShowDetailLine(line);
-    // The comment the line continues as takes the next row.
-    if (const int at = CommentContinuationField(line); at != 0) {
-      const std::string comment = ContinuationCommentLine(line, at);
-      ShowCommentLine(ClaimRecord(comment, line.LineNumber()));
-    }
-  } else if (kind == "CO") {
-    ShowCommentLine(line);
+  } else if (IsDetailKind(kind) || kind == "CO") {
+    ShowDetailRows(line);
   }
+}
+
+void Form1Model::ShowDetailRows(const ClaimRecord& line) {
+  if (line.Kind() == "CO") {
+    ShowCommentLine(line);
+    return;
+  }
+  ShowDetailLine(line);
+  // The comment the line continues as takes the next row.
+  if (const int at = CommentContinuationField(line); at != 0) {
+    const std::string comment = ContinuationCommentLine(line, at);
+    ShowCommentLine(ClaimRecord(comment, line.LineNumber()));
+  }
+}
+
+void Form1Model::ShowDonorLine(const ClaimRecord& line, const DonorPart& part) {
+  const std::string_view kind = line.Kind();
+  // The donor's diseases and the heading take a detail row each: they are not
+  // the recipient's, so not on the disease grid.
+  auto row = [&](std::string name) {
+    const int r = FDetailRowCount++;
+    EnsureDetailRow(r);
+    StringGrid1.Cell(detail_column::Kind, r) = kind;
+    StringGrid1.Cell(detail_column::Name, r) = std::move(name);
+  };
+  if (&line == part.Head)
+    row(DonorHeading(part));
+  else if (kind == "SY")
+    row(DiseaseName(line));
+  else if (IsDetailKind(kind) || kind == "CO")
+    ShowDetailRows(line);
 }
 
 void Form1Model::ShowHeaderRE(const ClaimRecord& f) {

@@ -67,15 +67,18 @@ struct Finding {
   // the file) and its RE line.
   std::int32_t EarlierReceipt = 0;
   std::int64_t EarlierLine = 0;
+  // A line of an organ donor's part (TS, or the donor's SY, SI, IY, TO, CO):
+  // Row is a row of the detail grid, whatever the kind.
+  bool Donor = false;
 
   // Row is a row of the disease grid (0 for a finding on the RE line).
   bool OnDiseaseRow() const {
-    return Kind == FindingKind::UnknownDisease || Kind == FindingKind::DiseaseDate ||
-           Kind == FindingKind::SuspectedDisease;
+    return !Donor && (Kind == FindingKind::UnknownDisease || Kind == FindingKind::DiseaseDate ||
+                      Kind == FindingKind::SuspectedDisease);
   }
   // Row is a row of the totals grid: the points cell, or the days cell.
-  bool OnTotalsRow() const { return Kind == FindingKind::PointsTotal; }
-  bool OnDaysCell() const { return Kind == FindingKind::VisitDays; }
+  bool OnTotalsRow() const { return !Donor && Kind == FindingKind::PointsTotal; }
+  bool OnDaysCell() const { return !Donor && Kind == FindingKind::VisitDays; }
   // Not on a grid row: the numbers of an HO or KO line, or the RE line.
   bool OnHeader() const { return Kind == FindingKind::PayerNumber || Kind == FindingKind::DuplicatePatient; }
 };

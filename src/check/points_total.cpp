@@ -69,6 +69,7 @@ void PayerPoints::AddDetail(const ClaimRecord& line) {
   Carry(line);
   // Every line of a payer counts for its days, meals and lines without points too.
   if (const std::uint32_t marked = MarkedDays(line); marked != 0) {
+    allDays_ |= marked;
     const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
     for (std::size_t p = 0; p < days_.size(); ++p)
       if (payers & (1u << p)) days_[p] |= marked;
@@ -82,6 +83,7 @@ void PayerPoints::AddDetail(const ClaimRecord& line) {
   const std::int64_t billed = points * count;  // both below 10^9: no overflow
   if (billed == 0) return;
   const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
+  if (payers != 0) total_ = SaturatingAdd(total_, billed);
   for (std::size_t p = 0; p < points_.size(); ++p) {
     if (!(payers & (1u << p))) continue;
     points_[p] = SaturatingAdd(points_[p], billed);
@@ -90,6 +92,7 @@ void PayerPoints::AddDetail(const ClaimRecord& line) {
 }
 
 int PayerPoints::DaysOf(int payer) const { return std::popcount(days_.at(static_cast<std::size_t>(payer))); }
+int PayerPoints::Days() const { return std::popcount(allDays_); }
 
 std::uint32_t MarkedDays(const ClaimRecord& detail) {
   const int first = detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
@@ -171,6 +174,44 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
     if (named || !first) continue;
     add(*first, payer, first->Field(field::ItemCode), "").Name = ToSjis(kPayerNames[payer]);
   }
+}
+
+}  // namespace quillet
+
+namespace quillet {
+
+void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, std::int32_t row, bool visitDays,
+                        std::vector<Finding>& out) {
+  auto add = [&](FindingKind kind, const ClaimRecord& line, std::string_view claimed, std::int64_t computed,
+                 std::string_view what, std::string_view unit) -> Finding& {
+    Finding& f = out.emplace_back();
+    f.Kind = kind;
+    f.Line = line.LineNumber();
+    f.Record = std::string(line.Kind());
+    f.Row = row;
+    f.Donor = true;
+    f.Claimed = std::string(claimed);
+    f.Computed = computed;
+    static const std::string donor = ToSjis("臓器提供者分の"), lines = ToSjis("、明細の"), empty = ToSjis("（空）");
+    f.Note = donor + std::string(what) + ' ' + (claimed.empty() ? empty : std::string(claimed)) + std::string(unit) +
+             lines + std::string(what) + ' ' + std::to_string(computed) + std::string(unit);
+    return f;
+  };
+  static const std::string totalWord = ToSjis("合計"), daysWord = ToSjis("実日数"), pointUnit = ToSjis("点"),
+                           dayUnit = ToSjis("日");
+  if (!part.TS) {
+    if (points.Total() != 0 && part.Head)
+      add(FindingKind::PointsTotal, *part.Head, "", points.Total(), totalWord, pointUnit).Note =
+          ToSjis("臓器提供者分の請求（TS）がありません、明細の合計 " + std::to_string(points.Total()) + "点");
+    return;
+  }
+  std::int64_t value = 0;
+  const std::string_view total = part.TS->Field(field::DonorTotalPoints);
+  if (!ReadCount(total, 18, value) || value != points.Total())
+    add(FindingKind::PointsTotal, *part.TS, total, points.Total(), totalWord, pointUnit);
+  const std::string_view days = part.TS->Field(field::DonorActualDays);
+  if (visitDays && (!ReadCount(days, 18, value) || value != points.Days()))
+    add(FindingKind::VisitDays, *part.TS, days, points.Days(), daysWord, dayUnit);
 }
 
 }  // namespace quillet

@@ -34,6 +34,10 @@ class PayerPoints {
   // The distinct days of the month the payer's lines mark, whatever their
   // points: what the payer's line must give as its days.
   int DaysOf(int payer) const;
+  // Every line's points once, whichever payers it bills, and the distinct days
+  // any line marks: what an organ donor's TS claims.
+  std::int64_t Total() const { return total_; }
+  int Days() const;
 
  private:
   void Carry(const ClaimRecord& line) {
@@ -43,6 +47,8 @@ class PayerPoints {
   std::array<std::int64_t, kPublicExpenses + 1> points_{};
   std::array<const ClaimRecord*, kPublicExpenses + 1> first_{};
   std::array<std::uint32_t, kPublicExpenses + 1> days_{};  // bit d - 1 for day d
+  std::int64_t total_ = 0;
+  std::uint32_t allDays_ = 0;
   bool meals_ = false;  // the lines belong to meals (category 97), billed in yen apart from points
 };
 
@@ -62,5 +68,13 @@ std::uint32_t MarkedDays(const ClaimRecord& detail);
 // whose days (field 5, empty read as 0) differ from the distinct days its
 // payer's lines mark; Row as for ComparePointsTotals.
 void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out);
+
+// PointsTotal and VisitDays findings on an organ donor's TS line whose total
+// points (field 3) or days (field 2) differ from what the donor's lines bill
+// and mark; on the part's head line, claiming nothing, when the lines bill
+// points and the part has no TS. Row is `row`, the part's heading row of the
+// detail grid.
+void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, std::int32_t row, bool visitDays,
+                        std::vector<Finding>& out);
 
 }  // namespace quillet

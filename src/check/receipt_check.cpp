@@ -25,6 +25,14 @@ class ReceiptChecker {
       // A master code that is no number can stand in no drug-disease row.
       if (name && IsInteger(sy->Field(field::DiseaseCode))) diseases_.push_back(StrToInt(sy->Field(field::DiseaseCode)));
     }
+    // A donor's drugs are judged against the donor's diseases only.
+    for (const DonorPart& part : receipt.Donors()) {
+      std::vector<std::int32_t>& coded = donorDiseases_.emplace_back();
+      for (const ClaimRecord* sy : part.SY) {
+        const std::string_view code = sy->Field(field::DiseaseCode);
+        if (sy->Has(field::DiseaseCode) && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
+      }
+    }
   }
 
   std::vector<std::int32_t> TakeDiseases() { return std::move(diseases_); }
@@ -36,8 +44,34 @@ class ReceiptChecker {
     const bool payerNumbers = settings_.On(FindingKind::PayerNumber);
     int totalsRow = 2;  // of the next KO line
     PayerPoints points;
+    const DonorPart* donor = nullptr;  // the donor part being walked
+    PayerPoints donorPoints;
+    std::int32_t headingRow = 0;
+    auto endDonorPart = [&] {
+      if (donor) CompareDonorTotals(*donor, donorPoints, headingRow, settings_.On(FindingKind::VisitDays), out_);
+    };
     for (const ClaimRecord& line : receipt_.Lines()) {
       const std::string_view kind = line.Kind();
+      if (const DonorPart* part = receipt_.DonorPartOf(line)) {
+        if (part != donor) {
+          endDonorPart();
+          donor = part;
+          donorPoints = PayerPoints();
+          headingRow = detailRow++;
+          donorDiseasesInUse_ = &donorDiseases_[static_cast<std::size_t>(part - receipt_.Donors().data())];
+          donor_ = true;
+        }
+        if (kind == "SY") {
+          CheckDonorDisease(line, detailRow++);
+        } else if (IsDetailKind(kind)) {
+          donorPoints.AddDetail(line);
+          CheckDetailRows(line, detailRow);
+        } else if (kind == "CO") {
+          donorPoints.AddComment(line);
+          CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), detailRow++);
+        }
+        continue;
+      }
       if (kind == "RE") {
         dates_.CheckBirth(line, out_);
       } else if (kind == "HO") {
@@ -50,14 +84,14 @@ class ReceiptChecker {
         ++diseaseRow;
       } else if (IsDetailKind(kind)) {
         points.AddDetail(line);
-        CheckDetail(line, detailRow++);
-        if (const int at = CommentContinuationField(line); at != 0)
-          CheckComment(line, line.Field(at), line.Field(at + 1), detailRow++);
+        CheckDetailRows(line, detailRow);
       } else if (kind == "CO") {
         points.AddComment(line);
         CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), detailRow++);
       }
     }
+    endDonorPart();
+    donor_ = false;
     // The totals are known only at the end; their HO and KO lines stand
     // before the lines, so they are put in file order.
     ComparePointsTotals(receipt_, points, out_);
@@ -77,7 +111,31 @@ class ReceiptChecker {
     f.Record = std::string(record);
     f.Code = std::string(code);
     f.Row = row;
+    f.Donor = donor_;
     return f;
+  }
+
+  // A detail line's row, and the row of the comment it continues as.
+  void CheckDetailRows(const ClaimRecord& line, std::int32_t& detailRow) {
+    CheckDetail(line, detailRow++);
+    if (const int at = CommentContinuationField(line); at != 0)
+      CheckComment(line, line.Field(at), line.Field(at + 1), detailRow++);
+  }
+
+  // A donor's disease, on its row of the detail grid: its codes are known or
+  // not; its dates are the donor's, not the recipient's, and left alone.
+  void CheckDonorDisease(const ClaimRecord& line, std::int32_t row) {
+    const std::string* name = nullptr;
+    if (line.Has(field::DiseaseCode)) {
+      const std::string_view code = line.Field(field::DiseaseCode);
+      name = masters_.FindDisease(code);
+      if (!name) Add(FindingKind::UnknownDisease, line, "SY", code, row).Name = std::string(line.Field(field::DiseaseText));
+    }
+    ForEachModifierGroup(line.Field(field::Modifiers), [&](std::string_view group) {
+      if (masters_.FindModifier(group)) return;
+      Add(FindingKind::UnknownDisease, line, "SY", group, row).Name =
+          name ? *name : std::string(line.Field(field::DiseaseText));
+    });
   }
 
   void CheckDisease(const ClaimRecord& line, const std::string* name, std::int32_t row) {
@@ -116,7 +174,7 @@ class ReceiptChecker {
       f.Name = drug.Name;
       f.DiseaseCodes = entry->DiseaseCodes;
     };
-    switch (JudgeIndication(entry->DiseaseCodes, diseases_)) {
+    switch (JudgeIndication(entry->DiseaseCodes, donor_ ? *donorDiseasesInUse_ : diseases_)) {
       case Indication::Indicated: break;
       case Indication::NotIndicated: flag(FindingKind::NotIndicated); break;
       case Indication::Contraindicated: flag(FindingKind::Contraindicated); break;
@@ -148,6 +206,9 @@ class ReceiptChecker {
   std::vector<CommentRowText>* comments_;
   std::vector<const std::string*> names_;  // per SY line, the master's name or null
   std::vector<std::int32_t> diseases_;     // the receipt's coded diseases
+  std::vector<std::vector<std::int32_t>> donorDiseases_;  // each donor part's coded diseases
+  const std::vector<std::int32_t>* donorDiseasesInUse_ = nullptr;  // the donor part's, while walking one
+  bool donor_ = false;  // walking a donor part: findings stand on detail rows
 };
 
 }  // namespace

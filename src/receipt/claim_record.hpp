@@ -78,6 +78,11 @@ inline constexpr int Category = 2, Payer = 3, ItemCode = 4, Quantity = 5, Points
 inline constexpr int FirstDaySiIy = 14, FirstDayTo = 18;
 // CO
 inline constexpr int CommentCode = 4, CommentData = 5;
+// The organ donor's part of a transplant recipient's receipt: TI the donor's
+// medical institution, TR the donor's receipt, TS what the donor's lines claim.
+inline constexpr int OrganKind = 2, DonorInstitutionName = 8;  // TI
+inline constexpr int DonorReceiptType = 3;                      // TR
+inline constexpr int DonorActualDays = 2, DonorTotalPoints = 3;  // TS
 }  // namespace field
 
 }  // namespace quillet

@@ -1,5 +1,9 @@
 #include "receipt/receipt.hpp"
 
+#include <algorithm>
+
+#include "text/cp932.hpp"
+
 namespace quillet {
 
 bool IsDetailKind(std::string_view kind) { return kind == "SI" || kind == "IY" || kind == "TO"; }
@@ -35,6 +39,8 @@ void Receipt::Clear() {
   ko_.clear();
   sy_.clear();
   details_.clear();
+  donors_.clear();
+  donorStarts_.clear();
 }
 
 void Receipt::Add(std::string_view text, std::int64_t lineNumber) {
@@ -51,11 +57,41 @@ void Receipt::Finish() {
   ko_.clear();
   sy_.clear();
   details_.clear();
+  donors_.clear();
+  donorStarts_.clear();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     ClaimRecord& r = lines_[i];
     r.text_ = std::string_view(text_.data() + starts_[i], r.text_.size());
     const std::string_view kind = r.Kind();
     if (kind.size() != 2) continue;
+    if (IsDonorHeadKind(kind) || (kind == "TS" && donors_.empty())) {
+      // A TI begins a part; a TR begins one unless it follows its part's TI
+      // directly (a TS with no head before it begins one too).
+      DonorPart* part = donors_.empty() ? nullptr : &donors_.back();
+      const bool joins = part && kind == "TR" && part->TI && !part->TR && !part->TS && part->SY.empty() &&
+                         part->Details.empty();
+      if (!joins) {
+        // A second donor's TR under one TI is of the same institution.
+        const ClaimRecord* institution = part && kind == "TR" ? part->TI : nullptr;
+        part = &donors_.emplace_back();
+        part->Head = &r;
+        part->TI = institution;
+        donorStarts_.push_back(i);
+      }
+      (kind == "TI" ? part->TI : kind == "TR" ? part->TR : part->TS) = &r;
+      continue;
+    }
+    if (!donors_.empty()) {
+      DonorPart& part = donors_.back();
+      if (kind == "TS") {
+        if (!part.TS) part.TS = &r;
+      } else if (kind == "SY") {
+        part.SY.push_back(&r);
+      } else if (IsDetailKind(kind) || kind == "CO") {
+        part.Details.push_back(&r);
+      }
+      continue;
+    }
     if (kind == "RE") {
       if (!re_) re_ = &r;
     } else if (kind == "HO") {
@@ -70,6 +106,15 @@ void Receipt::Finish() {
   }
 }
 
+const DonorPart* Receipt::DonorPartOf(const ClaimRecord& line) const {
+  if (donors_.empty() || lines_.empty()) return nullptr;
+  const std::size_t at = static_cast<std::size_t>(&line - lines_.data());
+  if (at >= lines_.size()) return nullptr;
+  const auto after = std::upper_bound(donorStarts_.begin(), donorStarts_.end(), at);
+  if (after == donorStarts_.begin()) return nullptr;
+  return &donors_[static_cast<std::size_t>(after - donorStarts_.begin()) - 1];
+}
+
 const ClaimRecord& Receipt::RE() const {
   static const ClaimRecord none{};
   return re_ ? *re_ : none;
@@ -79,11 +124,36 @@ std::vector<DetailRow> DetailRowsOf(const Receipt& receipt) {
   std::vector<DetailRow> rows;
   rows.reserve(receipt.Details().size());
   std::int32_t row = 1;
-  for (const ClaimRecord* r : receipt.Details()) {
-    rows.push_back({r, row++, false});
-    if (r->Kind() != "CO" && CommentContinuationField(*r) != 0) rows.push_back({r, row++, true});
+  auto details = [&](const std::vector<const ClaimRecord*>& lines) {
+    for (const ClaimRecord* r : lines) {
+      rows.push_back({r, row++, false});
+      if (r->Kind() != "CO" && CommentContinuationField(*r) != 0) rows.push_back({r, row++, true});
+    }
+  };
+  details(receipt.Details());
+  for (const DonorPart& part : receipt.Donors()) {
+    rows.push_back({part.Head, row++, false});
+    for (const ClaimRecord* sy : part.SY) rows.push_back({sy, row++, false});
+    details(part.Details);
   }
   return rows;
+}
+
+std::string DonorHeading(const DonorPart& part) {
+  std::string text = ToSjis("＜臓器提供者分＞");
+  if (part.TI) {
+    // The organ-donation codes of the claim record format.
+    static const char* const kOrgans[] = {"腎", "造血幹細胞", "皮膚", "肝", "肺", "小腸"};
+    const std::string_view organ = part.TI->Field(field::OrganKind);
+    if (organ.size() == 1 && organ[0] >= '1' && organ[0] <= '6') text += ToSjis(std::string(kOrgans[organ[0] - '1']) + "提供者");
+    if (const std::string_view name = part.TI->Field(field::DonorInstitutionName); !name.empty())
+      (text += ' ') += name;
+  }
+  if (part.TS) {
+    text += ToSjis(" 実日数") + std::string(part.TS->Field(field::DonorActualDays)) + ToSjis("日 合計") +
+            std::string(part.TS->Field(field::DonorTotalPoints)) + ToSjis("点");
+  }
+  return text;
 }
 
 }  // namespace quillet

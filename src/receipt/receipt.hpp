@@ -18,6 +18,21 @@ namespace quillet {
 int CommentContinuationField(const ClaimRecord& detail);
 // True for SI, IY and TO.
 bool IsDetailKind(std::string_view kind);
+// True for TI and TR, the records that begin an organ donor's part.
+inline bool IsDonorHeadKind(std::string_view kind) { return kind == "TI" || kind == "TR"; }
+
+// The part of a transplant recipient's receipt that bills an organ donor's
+// care: a TI (the donor's institution) and a TR (the donor's receipt) head it,
+// a TS claims its total, and the SY, SI, IY, TO and CO lines after them are
+// the donor's own. They are never the recipient's diseases, drugs or points.
+struct DonorPart {
+  const ClaimRecord* Head = nullptr;  // the TI or TR line that begins the part
+  const ClaimRecord* TI = nullptr;    // may be null, as may TR and TS
+  const ClaimRecord* TR = nullptr;
+  const ClaimRecord* TS = nullptr;
+  std::vector<const ClaimRecord*> SY;
+  std::vector<const ClaimRecord*> Details;  // SI, IY, TO and CO in file order
+};
 
 class Receipt {
  public:
@@ -49,6 +64,11 @@ class Receipt {
   const std::vector<const ClaimRecord*>& SY() const { return sy_; }
   // SI, IY, TO and CO lines in file order: the rows of the detail grid.
   const std::vector<const ClaimRecord*>& Details() const { return details_; }
+  // SY, HO, KO and Details are the recipient's: lines from the first TI or TR
+  // on belong to the donor parts, one for each TR (or TI without a TR).
+  const std::vector<DonorPart>& Donors() const { return donors_; }
+  // The donor part a line of this receipt belongs to; null for the recipient's lines.
+  const DonorPart* DonorPartOf(const ClaimRecord& line) const;
 
   std::string_view ChartNumber() const { return RE().Field(field::ChartNumber); }
   std::string_view PatientName() const { return RE().Field(field::PatientName); }
@@ -62,18 +82,26 @@ class Receipt {
   std::vector<std::size_t> starts_;
   std::vector<ClaimRecord> lines_;
   std::vector<const ClaimRecord*> ho_, ko_, sy_, details_;
+  std::vector<DonorPart> donors_;
+  std::vector<std::size_t> donorStarts_;  // the index in lines_ where each donor part begins
   const ClaimRecord* re_ = nullptr;
 };
 
 // Row numbers of the windows' grids, as the receipt's records fill them: every
 // SY line is a disease row; every SI/IY/TO line a detail row, followed by a
 // comment row when it continues as a comment line; every CO line a detail row.
+// Each donor part follows the recipient's rows: a heading row (Record its head
+// line), a row for each of the donor's SY lines, then its detail rows.
 struct DetailRow {
   const ClaimRecord* Record = nullptr;
   std::int32_t Row = 0;        // 1-based row of the detail grid
   bool CommentOfDetail = false;  // the comment row a detail line continues as
 };
 std::vector<DetailRow> DetailRowsOf(const Receipt& receipt);
+
+// What the heading row of a donor part reads (CP932): that the rows below are
+// the organ donor's, the organ, the donor's institution and what the TS claims.
+std::string DonorHeading(const DonorPart& part);
 
 // The comment line a detail line continues as, written out as a CO line:
 // category, payer, the comment code and the text that follows it (fields 2-5).

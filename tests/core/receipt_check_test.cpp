@@ -318,6 +318,84 @@ TEST_F(ReceiptCheckTest, PayerLines) {
   }
 }
 
+// A transplant recipient's receipt carries the organ donor's part after its
+// own lines (TI, TR, TS, then the donor's SY, SI, IY lines). The recipient's
+// lines add up to the HO line and the donor's to the TS line; each drug is
+// judged against its own patient's diseases: the recipient has hypertension
+// (8833421), the donor lumbago (7243003), and each patient gets one drug
+// indicated for the other's disease only.
+const std::string kRecipient =
+    "HO,06131239,,,1,298,\r\n"                        // 2
+    "SY,8833421,20260901,1,,,,\r\n"                   // 3
+    "SI,11,1,111000110,,288,1,,,,,,,1\r\n"            // 4, row 1, day 1
+    "IY,21,1,620098801,1,10,1,,,,,,,1\r\n";           // 5, row 2: lumbago only
+std::string DonorPartLines(const std::string& ts, const std::string& sy) {
+  return "TI,1,1,13,1,1399999,,提供病院,,\r\n"        // 6, row 3: the heading
+         "TR,1,1992,202610,,1,19700101,,,,,,,2001,,,,\r\n"  // 7
+         + ts +                                         // 8
+         sy +                                           // 9, row 4
+         "SI,11,1,111000110,,50,1,,,,,,,,1\r\n"          // 10, row 5, day 2
+         "IY,21,1,620098801,1,10,1,,,,,,,,1\r\n"         // 11, row 6: indicated for the donor
+         "IY,21,1,610463147,1,0,1,,,,,,,,1\r\n";         // 12, row 7: hypertension only
+}
+
+TEST_F(ReceiptCheckTest, TheOrganDonorsPartIsCheckedOnItsOwn) {
+  const std::string lumbago = "SY,7243003,20261001,1,,,,\r\n";
+  const std::vector<Case> cases = {
+      {"both parts add up", kRecipient + DonorPartLines("TS,1,60,,\r\n", lumbago),
+       {"not-indicated IY 620098801 2 5", "not-indicated IY 610463147 7 12 donor"}},
+      {"the TS claims other points and days",
+       kRecipient + DonorPartLines("TS,2,70,,\r\n", lumbago),
+       {"not-indicated IY 620098801 2 5", "points-total TS  3 8 donor 臓器提供者分の合計 70点、明細の合計 60点",
+        "visit-days TS  3 8 donor 臓器提供者分の実日数 2日、明細の実日数 1日", "not-indicated IY 610463147 7 12 donor"}},
+      {"a donor part without its TS", kRecipient + DonorPartLines("", lumbago),
+       {"not-indicated IY 620098801 2 5", "points-total TI  3 6 donor 臓器提供者分の請求（TS）がありません、明細の合計 60点",
+        "not-indicated IY 610463147 7 11 donor"}},
+      {"a donor's disease the master lacks",
+       kRecipient + DonorPartLines("TS,1,60,,\r\n", "SY,7249999,20261001,1,,,,\r\n"),
+       {"not-indicated IY 620098801 2 5", "unknown-disease SY 7249999 4 9 donor",
+        "not-indicated IY 620098801 6 11 donor", "not-indicated IY 610463147 7 12 donor"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> found;
+    for (const Finding& f : CheckReceipt(Make(c.lines), masters_))
+      found.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Record + " " + U(f.Code) + " " +
+                      std::to_string(f.Row) + " " + std::to_string(f.Line) + (f.Donor ? " donor" : "") +
+                      (f.Note.empty() ? "" : " " + U(f.Note)));
+    EXPECT_EQ(found, c.findings);
+  }
+}
+
+TEST_F(ReceiptCheckTest, TheDonorsLinesAreNotTheRecipients) {
+  const Receipt r = Make(kRecipient + DonorPartLines("TS,1,60,,\r\n", "SY,7243003,20261001,1,,,,\r\n"));
+  EXPECT_EQ(r.SY().size(), 1u);
+  EXPECT_EQ(r.Details().size(), 2u);
+  ASSERT_EQ(r.Donors().size(), 1u);
+  const DonorPart& donor = r.Donors().front();
+  EXPECT_EQ(donor.Head, donor.TI);
+  ASSERT_TRUE(donor.TR && donor.TS);
+  EXPECT_EQ(donor.TS->LineNumber(), 8);
+  EXPECT_EQ(donor.SY.size(), 1u);
+  EXPECT_EQ(donor.Details.size(), 3u);
+  EXPECT_EQ(U(DonorHeading(donor)), "＜臓器提供者分＞腎提供者 提供病院 実日数1日 合計60点");
+  EXPECT_EQ(JudgeReceipt(r, masters_).CodedDiseases, (std::vector<std::int32_t>{8833421}));
+  // The grid rows the check and the windows number: the heading and the
+  // donor's disease stand before the donor's detail rows.
+  std::vector<std::string> rows;
+  for (const DetailRow& row : DetailRowsOf(r))
+    rows.push_back(std::to_string(row.Row) + std::string(row.Record->Kind()));
+  EXPECT_EQ(rows, (std::vector<std::string>{"1SI", "2IY", "3TI", "4SY", "5SI", "6IY", "7IY"}));
+  // A second TR under the same TI is a second donor of that institution.
+  const Receipt two = Make(kRecipient + DonorPartLines("TS,1,60,,\r\n", "") +
+                           "TR,1,1992,202610,,2,19750101,,,,,,,2002,,,,\r\nTS,1,50,,\r\nSI,11,1,111000110,,50,1,,,,,,,,1\r\n");
+  ASSERT_EQ(two.Donors().size(), 2u);
+  EXPECT_EQ(two.Donors()[1].TI, two.Donors()[0].TI);
+  EXPECT_EQ(two.Donors()[1].Details.size(), 1u);
+  EXPECT_EQ(two.DonorPartOf(*two.Donors()[1].Details.front()), &two.Donors()[1]);
+  EXPECT_EQ(two.DonorPartOf(*two.SY().front()), nullptr);
+}
+
 // The totals are judged at the end of the receipt, but listed at their lines.
 TEST_F(ReceiptCheckTest, PointsTotalsComeInFileOrder) {
   std::vector<std::int64_t> lines;

@@ -91,6 +91,44 @@ TEST_F(ShowReceiptTest, ARepeatedPayerPairKeepsTheFirstOnTheGrid) {
   EXPECT_EQ(Edit(12), "");  // no second public expense
 }
 
+// The organ donor's part of a transplant recipient's receipt: its disease
+// stays off the disease grid, its lines follow the recipient's under a heading
+// row, and a TS that does not add up marks the heading with the lines' sum.
+TEST_F(ShowReceiptTest, TheOrganDonorsPartFollowsUnderAHeading) {
+  const std::string recipient =
+      "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+      "HO,06131234,,,1,298,\r\n"
+      "SY,8833421,20260901,1,,,,\r\n"
+      "SI,11,1,111000110,,288,1,,,,,,,1\r\n"
+      "IY,21,1,620098801,1,10,1,,,,,,,1\r\n"
+      "TI,1,1,13,1,1399999,,提供病院,,\r\n"
+      "TR,1,1992,202610,,1,19700101,,,,,,,2001,,,,\r\n";
+  const std::string donor =
+      "SY,7243003,20261001,1,,,,\r\n"
+      "IY,21,1,620098801,1,10,1,,,,,,,,1\r\n";
+  for (const char* ts : {"TS,1,10,,\r\n", "TS,1,70,,\r\n"}) {
+    SCOPED_TRACE(ts);
+    clinic_.Standard().Claim(recipient + ts + donor);
+    Form1Model& m = Start();
+    const Form1Snapshot shot = m.Snapshot();
+    EXPECT_EQ(Cell3(1, 1), "本態性高血圧症");
+    EXPECT_EQ(Cell3(1, 2), "");
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 5; ++r) rows.push_back(Cell1(0, r) + " " + Cell1(3, r));
+    const bool adds = std::string(ts) == "TS,1,10,,\r\n";
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "SI 初診料", "IY ロキソプロフェン錠",
+                        adds ? "TI ＜臓器提供者分＞腎提供者 提供病院 実日数1日 合計10点"
+                             : "TI ＜臓器提供者分＞腎提供者 提供病院 実日数1日 合計70点　臓器提供者分の合計 70点、明細の合計 10点",
+                        "SY 腰痛症", "IY ロキソプロフェン錠"}));
+    // The recipient's drug is not indicated (lumbago is the donor's); the
+    // donor's is; the heading is marked when its TS does not add up.
+    EXPECT_EQ(MarkNumbers({shot.DetailMarks.begin() + 1, shot.DetailMarks.begin() + 6}),
+              (std::vector<int>{0, 2, adds ? 0 : 1, 0, 0}));
+    EXPECT_EQ(MarkNumbers(shot.TotalsMarks)[1], 0);  // the HO adds up without the donor's lines
+  }
+}
+
 TEST_F(ShowReceiptTest, EraDatesBecomeWestern) {
   clinic_.Standard();
   // 平成31年1月 and 昭和50年3月15日; a disease started 令和元年5月1日.
