@@ -72,7 +72,7 @@ Row MakeRow(const Receipt& receipt, const Finding& f, const Masters& masters) {
   row.Name = Bounded(ToUtf8(f.Name));
   for (const std::string& name : DiseaseNamesOf(f.Kind, f.DiseaseCodes, masters.Diseases))
     row.Diseases.push_back(Bounded(ToUtf8(name)));
-  row.Totals = f.OnTotalsRow() || f.OnDaysCell();
+  row.Totals = f.ComparesTotals();
   row.Claimed = Bounded(ToUtf8(f.Claimed));
   row.Computed = f.Computed;
   row.Note = ToUtf8(f.Note);

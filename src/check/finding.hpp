@@ -79,6 +79,8 @@ struct Finding {
   // Row is a row of the totals grid: the points cell, or the days cell.
   bool OnTotalsRow() const { return !Donor && Kind == FindingKind::PointsTotal; }
   bool OnDaysCell() const { return !Donor && Kind == FindingKind::VisitDays; }
+  // Gives what a line claims and what its lines add up to.
+  bool ComparesTotals() const { return Kind == FindingKind::PointsTotal || Kind == FindingKind::VisitDays; }
   // Not on a grid row: the numbers of an HO or KO line, or the RE line.
   bool OnHeader() const { return Kind == FindingKind::PayerNumber || Kind == FindingKind::DuplicatePatient; }
 };

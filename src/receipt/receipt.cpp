@@ -140,18 +140,20 @@ std::vector<DetailRow> DetailRowsOf(const Receipt& receipt) {
 }
 
 std::string DonorHeading(const DonorPart& part) {
+  // What the TS claims first: the name column is narrow.
   std::string text = ToSjis("＜臓器提供者分＞");
+  if (part.TS) {
+    text += ToSjis("実日数") + std::string(part.TS->Field(field::DonorActualDays)) + ToSjis("日 合計") +
+            std::string(part.TS->Field(field::DonorTotalPoints)) + ToSjis("点");
+  }
   if (part.TI) {
     // The organ-donation codes of the claim record format.
     static const char* const kOrgans[] = {"腎", "造血幹細胞", "皮膚", "肝", "肺", "小腸"};
     const std::string_view organ = part.TI->Field(field::OrganKind);
-    if (organ.size() == 1 && organ[0] >= '1' && organ[0] <= '6') text += ToSjis(std::string(kOrgans[organ[0] - '1']) + "提供者");
+    if (organ.size() == 1 && organ[0] >= '1' && organ[0] <= '6')
+      text += ToSjis(std::string(" ") + kOrgans[organ[0] - '1'] + "提供者");
     if (const std::string_view name = part.TI->Field(field::DonorInstitutionName); !name.empty())
       (text += ' ') += name;
-  }
-  if (part.TS) {
-    text += ToSjis(" 実日数") + std::string(part.TS->Field(field::DonorActualDays)) + ToSjis("日 合計") +
-            std::string(part.TS->Field(field::DonorTotalPoints)) + ToSjis("点");
   }
   return text;
 }

@@ -378,7 +378,7 @@ TEST_F(ReceiptCheckTest, TheDonorsLinesAreNotTheRecipients) {
   EXPECT_EQ(donor.TS->LineNumber(), 8);
   EXPECT_EQ(donor.SY.size(), 1u);
   EXPECT_EQ(donor.Details.size(), 3u);
-  EXPECT_EQ(U(DonorHeading(donor)), "＜臓器提供者分＞腎提供者 提供病院 実日数1日 合計60点");
+  EXPECT_EQ(U(DonorHeading(donor)), "＜臓器提供者分＞実日数1日 合計60点 腎提供者 提供病院");
   EXPECT_EQ(JudgeReceipt(r, masters_).CodedDiseases, (std::vector<std::int32_t>{8833421}));
   // The grid rows the check and the windows number: the heading and the
   // donor's disease stand before the donor's detail rows.

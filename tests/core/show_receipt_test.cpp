@@ -118,8 +118,8 @@ TEST_F(ShowReceiptTest, TheOrganDonorsPartFollowsUnderAHeading) {
     const bool adds = std::string(ts) == "TS,1,10,,\r\n";
     EXPECT_EQ(rows, (std::vector<std::string>{
                         "SI 初診料", "IY ロキソプロフェン錠",
-                        adds ? "TI ＜臓器提供者分＞腎提供者 提供病院 実日数1日 合計10点"
-                             : "TI ＜臓器提供者分＞腎提供者 提供病院 実日数1日 合計70点　臓器提供者分の合計 70点、明細の合計 10点",
+                        adds ? "TI ＜臓器提供者分＞実日数1日 合計10点 腎提供者 提供病院"
+                             : "TI ＜臓器提供者分＞実日数1日 合計70点 腎提供者 提供病院　臓器提供者分の合計 70点、明細の合計 10点",
                         "SY 腰痛症", "IY ロキソプロフェン錠"}));
     // The recipient's drug is not indicated (lumbago is the donor's); the
     // donor's is; the heading is marked when its TS does not add up.
