@@ -21,6 +21,7 @@
 #include "analysis/drug_amounts.hpp"
 #include "check/check_settings.hpp"
 #include "check/finding.hpp"
+#include "check/duplicate_patients.hpp"
 #include "check/receipt_check.hpp"
 #include "masters/masters.hpp"
 #include "masters/disease_master.hpp"
@@ -316,6 +317,18 @@ class Form1Model {
   std::int32_t FCurrentReceipt = 0;
   std::int32_t FReceiptCount = 0;
   std::FILE* FNoCodeFile = nullptr;
+
+  // Earlier receipts of the same patient: the file is walked in order as far
+  // as the receipt on show (moving on walks one receipt more), so a receipt
+  // is named a duplicate of the same earlier one as the whole-file check names.
+  struct DuplicateWalk {
+    DuplicatePatients Seen;
+    std::int32_t Next = 0;       // the next receipt to walk
+    std::vector<Finding> Found;  // in file order
+  };
+  DuplicateWalk duplicateWalk_;
+  // Adds the DuplicatePatient finding of receipt n, if any, to its judgement.
+  void AddDuplicateFinding(std::int32_t n);
 
   // ---- The receipt on show and the check's judgement of it.
   Receipt shownReceipt_;

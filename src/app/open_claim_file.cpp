@@ -21,6 +21,7 @@ bool Form1Model::IndexReceiptFile() {
     FCurrentReceipt = 0;
   };
   claimKind_.reset();
+  duplicateWalk_ = {};
   if (const Status opened = FClaimFile.Open(ReceiptFilePath()); !opened) {
     // A file that is there but cannot be read as a claim file says why.
     if (IsReadableFile(ReceiptFilePath()))

@@ -69,6 +69,7 @@ void Form1Model::ShowReceipt(int n) {
   // check's findings, so the window and the problem list never disagree.
   FClaimFile.Read(n, shownReceipt_);
   shownJudgement_ = JudgeReceipt(shownReceipt_, MastersInUse(), checkSettings_);
+  if (checkSettings_.On(FindingKind::DuplicatePatient)) AddDuplicateFinding(n);
   FDiseaseCodes = shownJudgement_.CodedDiseases;
   int koCount = 0;
   int diseaseRow = 1;
@@ -87,6 +88,25 @@ void Form1Model::ShowReceipt(int n) {
   }
   // Told once the whole receipt is on the window.
   ShowBadValues(SjisFileName(FReceiptFileName), showingBadValues_);
+}
+
+void Form1Model::AddDuplicateFinding(std::int32_t n) {
+  DuplicateWalk& walk = duplicateWalk_;
+  Receipt walked;
+  PatientKeys keys;
+  Finding found;
+  for (; walk.Next <= n; ++walk.Next) {
+    FClaimFile.Read(walk.Next, walked);
+    MakePatientKeys(walked, keys);
+    if (walk.Seen.Check(walked, keys, found)) walk.Found.push_back(std::move(found));
+  }
+  const std::int64_t reLine = shownReceipt_.RE().LineNumber();
+  const auto it = std::find_if(walk.Found.begin(), walk.Found.end(), [&](const Finding& f) { return f.Line == reLine; });
+  if (it == walk.Found.end()) return;
+  std::vector<Finding>& findings = shownJudgement_.Findings;
+  findings.insert(std::upper_bound(findings.begin(), findings.end(), reLine,
+                                   [](std::int64_t line, const Finding& f) { return line < f.Line; }),
+                  *it);
 }
 
 namespace {
@@ -124,6 +144,12 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       FTotalsRowMarks.at(row) = WithPointsDiffering(FTotalsRowMarks.at(row));
       // The clerk sees the claimed points; the sum to correct them to goes beside.
       FTotalsRowTips.at(row) = ToSjis("明細の合計 " + std::to_string(f.Computed) + "点");
+      continue;
+    }
+    if (f.Kind == FindingKind::DuplicatePatient) {
+      // The patient's boxes say which earlier receipt is the same patient's.
+      AddTip(FBoxTips[static_cast<std::size_t>(box::ChartNumber)], f.Note);
+      AddTip(FBoxTips[static_cast<std::size_t>(box::PatientName)], f.Note);
       continue;
     }
     if (f.Kind == FindingKind::PayerNumber) {

@@ -14,6 +14,7 @@
 
 #include "app/form1.hpp"
 #include "app/problem_list.hpp"
+#include "check/file_check.hpp"
 #include "check/receipt_check.hpp"
 #include "receipt/claim_file.hpp"
 #include "support/national_masters.hpp"
@@ -42,13 +43,22 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
   ClaimFile file;
   EXPECT_TRUE(file.OpenIndexed(m.ReceiptFilePath()));
   EXPECT_EQ(file.ReceiptCount(), m.Snapshot().ReceiptCount) << claim;
+  // The whole-file check's findings, duplicates of earlier receipts included.
+  std::vector<std::vector<Finding>> fileFindings;
+  EXPECT_TRUE(CheckEveryReceipt(file, masters, [&](const Receipt&, const std::vector<Finding>& found) {
+    fileFindings.push_back(found);
+    return true;
+  }));
+  EXPECT_TRUE(file.OpenIndexed(m.ReceiptFilePath()));
   Receipt receipt;
-  for (int n = 0; n < m.Snapshot().ReceiptCount; ++n) {
+  // Shown from the last receipt back: the window walks the file as far as it
+  // must to name an earlier receipt of the same patient.
+  for (int n = m.Snapshot().ReceiptCount - 1; n >= 0; --n) {
     SCOPED_TRACE(claim + " receipt " + std::to_string(n));
     m.ShowReceiptAt(n, 0, 0);
     const Form1Snapshot shown = m.Snapshot();
     file.Read(n, receipt);
-    const std::vector<Finding> findings = CheckReceipt(receipt, masters);
+    const std::vector<Finding>& findings = fileFindings.at(static_cast<std::size_t>(n));
     ++tally.receipts;
 
     std::vector<RowMark> detailMarks(static_cast<std::size_t>(shown.DetailRowCount), RowMark::None);
@@ -67,6 +77,11 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     for (const Finding& f : findings) {
       ++tally.findings[f.Kind];
       const auto row = static_cast<std::size_t>(f.Row);
+      if (f.Donor && f.Kind != FindingKind::NotIndicated && f.Kind != FindingKind::Contraindicated &&
+          f.Kind != FindingKind::DayCount) {
+        detailMarks.at(row) = RowMark::Uncoded;  // an organ donor's line or heading row
+        continue;
+      }
       switch (f.Kind) {
         case FindingKind::UnknownCode: detailMarks.at(row) = RowMark::Uncoded; break;
         case FindingKind::NotIndicated: detailMarks.at(row) = RowMark::NotIndicated; drugRows[f.Row] = &f; break;
@@ -89,7 +104,10 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
           if (f.Row == 0) boxes.insert(box::BirthDate); else paintDisease(row, RowMark::DiseaseDate);
           break;
         case FindingKind::SuspectedDisease: paintDisease(row, RowMark::SuspectedDisease); break;
-        case FindingKind::DuplicatePatient: break;  // a finding of the whole file
+        case FindingKind::DuplicatePatient:
+          boxes.insert(box::ChartNumber);
+          boxes.insert(box::PatientName);
+          break;
         case FindingKind::PayerLine: break;  // the grid leaves a repeated KO out: shown by the totals above
       }
     }
@@ -146,13 +164,8 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
     for (const auto& [kind, count] : t.findings) all.findings[kind] += count;
   }
   EXPECT_GT(all.receipts, 10);
-  // The demo clinic shows every kind of mark, so the comparison above meant
-  // something (a duplicate patient needs the whole file: no receipt alone has one).
-  for (FindingKind kind : kFindingKinds) {
-    if (kind != FindingKind::DuplicatePatient) {
-      EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
-    }
-  }
+  // The demo clinic shows every kind of mark, so the comparison above meant something.
+  for (FindingKind kind : kFindingKinds) EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
 }
 
 // Counts and days are numbers: a count written "07" with seven days adds up,
