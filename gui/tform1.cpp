@@ -55,8 +55,8 @@ struct ButtonEntry {
 constexpr ButtonEntry kButtons[] = {
     {1, "レセフォルダ指定（ｒ）", "フォルダからレセファイルと処方ファイルを作業フォルダへ取り込む　キー: r"},
     {2, "前に(ｚ)", "前のレセプト　キー: z、スペース"},
-    {3, "次に(ｘ)", "次のレセプト　キー: x、Ctrl+A（表示レセ指定の外で）"},
-    {4, "ｶﾙﾃ番号", "表示レセ指定のカルテ番号のレセプトを表示　キー: 表示レセ指定で Enter（Esc で明細へ戻る）"},
+    {3, "次に(ｘ)", "次のレセプト　キー: x、Ctrl+A"},
+    {4, "ｶﾙﾃ番号", "表示レセ指定のカルテ番号のレセプトを表示　キー: 表示レセ指定で Enter"},
     {5, "エディタ起動（f）", "レセファイルをこのレセプトの行でエディタに開く　キー: f"},
     {6, "当月ファイル（a）", "診療月の患者ファイルをエディタで開く　キー: a"},
     {7, "上下(c)", "明細の先頭と末尾を行き来する　キー: c、Backspace"},
@@ -470,6 +470,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!ourWindow && !(widget && widget->window() == this)) return false;
+    // The window sees the wheel first: the control under the pointer says where it turned.
+    if (ourWindow) widget = childAt(static_cast<QWheelEvent*>(event)->position().toPoint());
     // Over the column of boxes the wheel scrolls that column, as a reader
     // expects, and never moves the detail row.
     if (widget && leftScroll_->isAncestorOf(widget)) {

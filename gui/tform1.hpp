@@ -64,6 +64,9 @@ class TForm1 : public QWidget {
   GridDelegate& Painter3() { return *delegate3_; }
   // The problem list window, once Button18 or the key "p" opened it.
   ProblemListWindow* ProblemList() { return problems_; }
+  // Where the side windows stand for this screen and this window: side by
+  // side, over the fewest detail lines.
+  SidePlaces SideWindowPlaces() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,8 +106,6 @@ class TForm1 : public QWidget {
   // A key the chart-number box has while it has the focus: true when it is
   // used up here (Enter, Escape), false when the box types it.
   bool ChartBoxKey(const QKeyEvent& event);
-  // Where the side windows stand for this screen and this window.
-  SidePlaces SideWindowPlaces() const;
   // Scrolls the detail grid so that its last filled line is in sight.
   void ShowLastFilledLine();
 
