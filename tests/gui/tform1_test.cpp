@@ -496,7 +496,8 @@ void TForm1Test::rowColoursFollowMarks() {
   const QImage image = view->viewport()->grab().toImage();
   const QRect cell = view->visualRect(index);
   QCOMPARE(image.pixelColor(cell.center()), colour);
-  QCOMPARE(image.pixelColor(cell.topLeft() + QPoint(1, 1)), colour);
+  // Out to the cell's edge (the current row's frame runs along its top and bottom only).
+  QCOMPARE(image.pixelColor(cell.left() + 1, cell.center().y()), colour);
 }
 
 void TForm1Test::focusedCurrentCellShowsItsTextInHighlight() {
@@ -552,7 +553,8 @@ void TForm1Test::numberColumnsAreRightAligned() {
   QTableView* view = Grid(grid);
   const QRect cell = view->visualRect(view->model()->index(gridRow - 1, gridCol - source.FixedCols()));
   const QImage image = view->viewport()->grab().toImage();
-  const auto [left, rightEnd] = InkSpan(image, cell, view->palette().color(QPalette::Base));
+  // Between the current row's frame lines, where the text is.
+  const auto [left, rightEnd] = InkSpan(image, cell.adjusted(0, 3, 0, -3), view->palette().color(QPalette::Base));
   QVERIFY2(left <= rightEnd, "no text drawn");
   const int leftGap = left - cell.left();
   const int rightGap = cell.right() - rightEnd;

@@ -242,10 +242,11 @@ void TForm2Test::enterNamesDiseasesAndEscapeCloses() {
   gui::TForm2& f = window_->Form2View();
   f.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&f));
-  // The lines have the keyboard from the start: Down chooses the first.
+  // The lines have the keyboard from the start: the arrows choose, Enter clicks.
   QListWidget* l = List(1);
   QTRY_VERIFY(l->hasFocus());
-  QTest::keyClick(f.windowHandle(), Qt::Key_Down);
+  // Up to the first line however the window opened, then three lines down.
+  for (int i = 0; i < 5; ++i) QTest::keyClick(f.windowHandle(), Qt::Key_Up);
   QCOMPARE(model_->Snapshot().Prescriptions.TabAt(1).Selected, 0);
   for (int i = 0; i < 3; ++i) QTest::keyClick(f.windowHandle(), Qt::Key_Down);
   QCOMPARE(model_->Snapshot().Prescriptions.TabAt(1).Selected, 3);
