@@ -18,6 +18,7 @@
 
 #include "app/form1.hpp"
 #include "grid_view.hpp"
+#include "side_windows.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet::gui {
@@ -139,7 +140,7 @@ void ProblemTableModel::Refresh() {
 }
 
 ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> afterJump, QWidget* parent)
-    : QWidget(parent, Qt::Window), form_(form), afterJump_(std::move(afterJump)) {
+    : QWidget(parent, parent ? kSideWindowFlags : Qt::WindowFlags(Qt::Window)), form_(form), afterJump_(std::move(afterJump)) {
   setObjectName(QStringLiteral("ProblemList"));
   setWindowTitle(U("問題一覧"));
   resize(DesignSize());

@@ -14,28 +14,35 @@ long long Covered(const QRect& window, const QRect& detail) {
 
 }  // namespace
 
-SidePlaces PlaceSideWindows(const QRect& area, const QRect& detail, const QSize& prescriptions, const QSize& problems) {
+SidePlaces PlaceSideWindows(const QRect& area, const QRect& main, const QRect& detail, const QSize& prescriptions,
+                            const QSize& problems) {
   const QSize first = prescriptions.boundedTo(area.size());
-  QSize second = problems.boundedTo(area.size());
+  const QSize second = problems.boundedTo(area.size());
   const int room = area.width() - first.width();
-  if (room >= kNarrowestProblemList) second.setWidth(std::min(second.width(), room));
-  const int total = first.width() + second.width();
-  if (total > area.width()) {
+  if (room < kNarrowestProblemList) {
     // No room side by side: each at its own edge of the screen.
     return {QRect(QPoint(area.right() + 1 - first.width(), area.top()), first), QRect(area.topLeft(), second)};
   }
-  // The pair as one block; its left edge tried at both edges of the screen
-  // and on either side of the detail grid.
-  const int rightmost = area.right() + 1 - total;
+  // The pair as one block, the list as wide as it was made or at its
+  // narrowest; its left edge at either edge of the screen, of the main
+  // window or of the detail grid. Detail lines hidden count double the rest
+  // of the main window hidden.
   SidePlaces best;
-  long long bestCovered = -1;
-  for (int x : {rightmost, detail.right() + 1, detail.left() - total, area.left()}) {
-    x = std::clamp(x, area.left(), rightmost);
-    const SidePlaces places{QRect(QPoint(x + second.width(), area.top()), first), QRect(QPoint(x, area.top()), second)};
-    const long long covered = Covered(places.Prescriptions, detail) + Covered(places.Problems, detail);
-    if (bestCovered < 0 || covered < bestCovered) {
-      best = places;
-      bestCovered = covered;
+  long long bestCost = -1;
+  for (int listWidth : {std::min(second.width(), room), kNarrowestProblemList}) {
+    const int total = first.width() + listWidth;
+    const int rightmost = area.right() + 1 - total;
+    for (int x : {rightmost, main.right() + 1, detail.right() + 1, main.left() - total, detail.left() - total,
+                  area.left()}) {
+      x = std::clamp(x, area.left(), rightmost);
+      const SidePlaces places{QRect(QPoint(x + listWidth, area.top()), first),
+                              QRect(QPoint(x, area.top()), QSize(listWidth, second.height()))};
+      const long long cost = 2 * (Covered(places.Prescriptions, detail) + Covered(places.Problems, detail)) +
+                             Covered(places.Prescriptions, main) + Covered(places.Problems, main);
+      if (bestCost < 0 || cost < bestCost) {
+        best = places;
+        bestCost = cost;
+      }
     }
   }
   return best;

@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <Qt>
 
 class QWidget;
 
@@ -15,18 +16,25 @@ struct SidePlaces {
   QRect Problems;
 };
 
+// A side window: a dialog of the main window (kept above it and minimised
+// with it by the window manager) with a window's buttons.
+inline constexpr Qt::WindowFlags kSideWindowFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 // The narrowest the problem list is made so that it stands beside the
 // prescription window rather than over it.
 inline constexpr int kNarrowestProblemList = 420;
 
 // Places the two windows of frame sizes `prescriptions` and `problems` side by
-// side at the top of the screen's free area `area`, where they cover the least
-// of `detail` (the detail grid on the screen); on a tie, at the screen's right
-// edge. Each is shrunk to the screen; the problem list narrower still, down to
-// kNarrowestProblemList, so that both fit side by side. A screen narrower than
-// that puts the prescriptions at the right edge and the list at the left,
+// side at the top of the screen's free area `area`, where they hide the least
+// of `detail` (the detail grid on the screen) and then of `main` (the main
+// window's frame); on a tie, at the screen's right edge. Each is shrunk to the
+// screen; the list may be made as narrow as kNarrowestProblemList when that
+// hides less. A screen narrower than the prescriptions and the narrowest list
+// puts the prescriptions at the right edge and the list at the left,
 // overlapping in the middle.
-SidePlaces PlaceSideWindows(const QRect& area, const QRect& detail, const QSize& prescriptions, const QSize& problems);
+SidePlaces PlaceSideWindows(const QRect& area, const QRect& main, const QRect& detail, const QSize& prescriptions,
+                            const QSize& problems);
 
 // The frame a window manager draws around `window`: as drawn once it was
 // shown, else `guess`.

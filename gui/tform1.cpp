@@ -603,7 +603,7 @@ SidePlaces TForm1::SideWindowPlaces() const {
   const QRect detail(grid1_.View->mapToGlobal(QPoint(0, 0)), grid1_.View->size());
   const QMargins frame = FrameOf(*this, kFrameGuess);
   const QSize listSize = problems_ ? problems_->size() : ProblemListWindow::DesignSize();
-  return PlaceSideWindows(area, detail, TForm2::DesignSize().grownBy(frame), listSize.grownBy(frame));
+  return PlaceSideWindows(area, frameGeometry(), detail, TForm2::DesignSize().grownBy(frame), listSize.grownBy(frame));
 }
 
 void TForm1::ShowLastFilledLine() {

@@ -75,8 +75,9 @@ void PrescriptionList::keyPressEvent(QKeyEvent* event) {
 
 TForm2::TForm2(Form1Model& model, QWidget* mainWindow)
     // Owned by the main window: it stays above it, also after a click there
-    // or a message box, and is minimised with it.
-    : QWidget(mainWindow, Qt::Window), model_(model), mainWindow_(mainWindow) {
+    // or a message box, and is minimised with it. X11 window managers keep
+    // only a dialog above its owner; it keeps the buttons of a window.
+    : QWidget(mainWindow, kSideWindowFlags), model_(model), mainWindow_(mainWindow) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(Q(Form2Model::Caption()));
   setFont(JapaneseFont(QString::fromUtf8("ＭＳ Ｐゴシック"), 12));
@@ -181,8 +182,9 @@ void TForm2::Render(const PrescriptionSnapshot& shown) {
   if (f.Visible && !isVisible()) {
     // A new window each check, at its own place beside the main window, not modal.
     if (Place) {
-      show();
+      // Placed before it shows: the window manager then puts its frame there.
       PutWindowAt(*this, Place(), kFrameGuess);
+      show();
     } else {
       resize(FittedSize());
       move(Placement());

@@ -97,7 +97,7 @@ void ProblemListWindowTest::button18OpensTheListAndAChoiceShowsTheReceipt() {
   QVERIFY(list->isVisible());
   // Owned by the main window: above it, minimised with it.
   QCOMPARE(list->parentWidget(), window_.get());
-  QCOMPARE(list->windowType(), Qt::Window);
+  QCOMPARE(list->windowType(), Qt::Dialog);
   QCOMPARE(list->windowHandle()->transientParent(), window_->windowHandle());
   QTRY_VERIFY_WITH_TIMEOUT(list->List().CurrentState() == ProblemListModel::State::Done, 30000);
   auto* table = list->findChild<QTableView*>(QStringLiteral("ProblemTable"));

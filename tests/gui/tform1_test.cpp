@@ -1209,7 +1209,9 @@ void TForm1Test::sideWindowsAreOwnedAndComeForward() {
   QVERIFY(prescriptions.isVisible());
   for (QWidget* side : {static_cast<QWidget*>(&prescriptions), static_cast<QWidget*>(list)}) {
     QCOMPARE(side->parentWidget(), window_.get());
-    QCOMPARE(side->windowType(), Qt::Window);
+    // A dialog of the main window: window managers keep it above its owner.
+    QCOMPARE(side->windowType(), Qt::Dialog);
+    QVERIFY(side->windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(side->windowHandle()->transientParent(), window_->windowHandle());
   }
   // The two stand apart when the screen has the room.
@@ -1229,25 +1231,36 @@ void TForm1Test::sideWindowsAreOwnedAndComeForward() {
 
 void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines_data() {
   QTest::addColumn<QRect>("area");
+  QTest::addColumn<QRect>("main");  // the main window's frame
   QTest::addColumn<QRect>("detail");
   QTest::addColumn<QString>("expected");  // "left", "right" (the pair's place) or "apart"
-  // Maximised on a laptop: the pair fills the width; nothing better exists.
-  QTest::newRow("1280x720 maximised") << QRect(0, 0, 1280, 690) << QRect(560, 60, 720, 600) << "left";
-  // Maximised on a desktop: at the left, over the boxes rather than the lines.
-  QTest::newRow("1920x1080 maximised") << QRect(0, 0, 1920, 1050) << QRect(640, 60, 1280, 900) << "left";
-  // The designed window at the top left of a wide screen: right of it.
-  QTest::newRow("2560x1440 designed size") << QRect(0, 0, 2560, 1410) << QRect(590, 40, 790, 700) << "right";
+  QTest::addColumn<bool>("narrowList");   // the list at its narrowest
+  // Maximised on a laptop or a desktop: at the left, over the boxes rather than the lines.
+  QTest::newRow("1280x720 maximised") << QRect(0, 0, 1280, 690) << QRect(0, 0, 1280, 690)
+                                      << QRect(560, 60, 720, 600) << "left" << true;
+  QTest::newRow("1920x1080 maximised") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1920, 1050)
+                                       << QRect(640, 60, 1280, 900) << "left" << true;
+  // The designed window at the top left: at the right, over its last columns at most.
+  QTest::newRow("1920x1080 designed size") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1387, 785)
+                                           << QRect(600, 40, 779, 700) << "right" << true;
+  // Room for both beside the window: there, the list as it was made.
+  QTest::newRow("3840x2160 designed size") << QRect(0, 0, 3840, 2130) << QRect(0, 0, 1387, 785)
+                                           << QRect(600, 40, 779, 700) << "right" << false;
   // A second screen to the right of the first.
-  QTest::newRow("second screen") << QRect(1920, 0, 2560, 1440) << QRect(2510, 40, 790, 700) << "right";
-  QTest::newRow("too narrow for both") << QRect(0, 0, 800, 600) << QRect(300, 40, 500, 500) << "apart";
+  QTest::newRow("second screen") << QRect(1920, 0, 2560, 1440) << QRect(1920, 0, 1387, 790)
+                                 << QRect(2510, 40, 790, 700) << "right" << true;
+  QTest::newRow("too narrow for both") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600)
+                                       << QRect(300, 40, 500, 500) << "apart" << false;
 }
 
 void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines() {
   QFETCH(QRect, area);
+  QFETCH(QRect, main);
   QFETCH(QRect, detail);
   QFETCH(QString, expected);
+  QFETCH(bool, narrowList);
   const QSize form2(555, 762), problems(788, 636);
-  const gui::SidePlaces places = gui::PlaceSideWindows(area, detail, form2, problems);
+  const gui::SidePlaces places = gui::PlaceSideWindows(area, main, detail, form2, problems);
   for (const QRect& r : {places.Prescriptions, places.Problems}) {
     QVERIFY(area.contains(r));
     QCOMPARE(r.top(), area.top());
@@ -1258,13 +1271,15 @@ void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines() {
     QCOMPARE(places.Problems.left(), area.left());
     return;
   }
-  // Side by side, the list shrunk to the room at most.
   QCOMPARE(places.Problems.right() + 1, places.Prescriptions.left());
-  QVERIFY(places.Problems.width() >= gui::kNarrowestProblemList);
+  QCOMPARE(places.Problems.width(), narrowList ? gui::kNarrowestProblemList : problems.width());
   if (expected == "left")
     QCOMPARE(places.Problems.left(), area.left());
   else
     QCOMPARE(places.Prescriptions.right(), area.right());
+  // Nothing of the detail grid is hidden when the screen has the room.
+  if (area.right() - main.right() >= form2.width() + problems.width())
+    QVERIFY(!places.Problems.intersects(main) && !places.Prescriptions.intersects(main));
 }
 
 // The current row is framed in every grid, with the focus or without; Ctrl+End
