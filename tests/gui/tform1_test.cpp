@@ -141,6 +141,7 @@ class TForm1Test : public QObject {
   void sideWindowsStandSideBySideOffTheDetailLines();
   void currentRowStaysFramedAndCtrlEndStaysInFilledLines();
   void qtTextsAreJapanese();
+  void diseaseGridStartsAtItsLeftOnEachReceipt();
   void enterOnDetailRowDoesWhatAClickDoes_data();
   void enterOnDetailRowDoesWhatAClickDoes();
   void cutTextsShowWholeAsTooltip_data();
@@ -1319,6 +1320,24 @@ void TForm1Test::qtTextsAreJapanese() {
     QVERIFY2(!text.isEmpty() && text.at(0).unicode() >= 0x3000, qPrintable(text));
   }
   QCoreApplication::removeTranslator(&translator);
+}
+
+// Scrolled sideways to read a long name, the disease grid starts at its left
+// again on the next receipt, where the names begin.
+void TForm1Test::diseaseGridStartsAtItsLeftOnEachReceipt() {
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  window_->resize(960, 525);
+  QTRY_COMPARE(window_->size(), QSize(960, 525));
+  QTableView* diseases = Grid("StringGrid3");
+  diseases->setColumnWidth(1, 900);  // as a clerk widens the name column
+  QApplication::processEvents();
+  QScrollBar* bar = diseases->horizontalScrollBar();
+  QVERIFY(bar->maximum() > 0);
+  bar->setValue(bar->maximum());
+  QTest::keyClick(window_->windowHandle(), 'x');
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
+  QVERIFY(bar->maximum() > 0);  // still wide: the grid was put back, not narrowed
+  QCOMPARE(bar->value(), 0);
 }
 
 QStringList TForm1Test::Observed() const {
