@@ -127,7 +127,40 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Ctrl+End goes to the last line with text, in the same column: the grid's
+  // blank rows and columns beyond are not worth a look.
+  if (event->matches(QKeySequence::MoveToEndOfDocument) && model()) {
+    const int row = LastFilledRow();
+    const int col = std::max(0, currentIndex().column());
+    if (row >= 0) setCurrentIndex(model()->index(row, col));
+    event->accept();
+    return;
+  }
   QTableView::keyPressEvent(event);
+}
+
+int GridView::LastFilledRow() const {
+  if (!model()) return -1;
+  for (int r = model()->rowCount() - 1; r >= 0; --r)
+    for (int c = 0; c < model()->columnCount(); ++c)
+      if (!model()->index(r, c).data().toString().isEmpty()) return r;
+  return -1;
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (current.row() != previous.row()) viewport()->update();
+}
+
+void DrawCurrentFrame(QPainter& painter, const QRect& rect, const QPalette& palette) {
+  painter.save();
+  painter.setClipping(false);
+  QPen pen(palette.color(QPalette::Active, QPalette::Highlight), 2);
+  pen.setJoinStyle(Qt::MiterJoin);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+  painter.restore();
 }
 
 void GridView::resizeEvent(QResizeEvent* event) {
@@ -238,6 +271,15 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   painter->setPen(option.palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text));
   painter->drawText(option.rect.adjusted(2, 2, 0, 0), TextFlags(kind_, gridCol, dayView_ && *dayView_),
                     ShownText(QFontMetrics(option.font), index.data().toString(), option.rect.width()));
+  // The current row stays visible when the focus is elsewhere: a line above
+  // and below each of its cells, in the highlight colour.
+  if (view_->currentIndex().isValid() && view_->currentIndex().row() == index.row()) {
+    QPen pen(option.palette.color(QPalette::Active, QPalette::Highlight), 2);
+    painter->setPen(pen);
+    painter->drawLine(QLineF(option.rect.left(), option.rect.top() + 1, option.rect.right() + 1, option.rect.top() + 1));
+    painter->drawLine(
+        QLineF(option.rect.left(), option.rect.bottom(), option.rect.right() + 1, option.rect.bottom()));
+  }
   painter->restore();
 }
 

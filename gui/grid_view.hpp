@@ -13,6 +13,8 @@
 #include "app/row_mark.hpp"
 #include "app/string_grid.hpp"
 
+class QPainter;
+
 namespace quillet::gui {
 
 // Row 0 of every grid is its header row and becomes the view's horizontal
@@ -60,9 +62,13 @@ class GridView : public QTableView {
   void ShowGrid(GridModel& model);
   // The view column that stretches, or -1.
   int StretchColumn() const;
+  // The last view row with any text, or -1.
+  int LastFilledRow() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The whole current row is framed: repainted as the current cell moves.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -73,6 +79,10 @@ class GridView : public QTableView {
   int stretchBase_ = 0;
   bool applying_ = false;
 };
+
+// The frame of a current row or line: two pixels in the highlight colour,
+// visible over any mark colour, with or without the focus.
+void DrawCurrentFrame(QPainter& painter, const QRect& rect, const QPalette& palette);
 
 enum class GridKind { Detail, Disease, Totals };
 // The totals grid's column of the claimed points (実日数, 請求点, 一部負担).

@@ -8,7 +8,6 @@
 // --click ButtonN (repeatable) then clicks buttons without a shortcut, for
 // instance the analyses.
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
@@ -31,6 +30,7 @@
 #include "qt_services.hpp"
 #include "tform1.hpp"
 #include "tform2.hpp"
+#include "translations.hpp"
 #include "text/cp932.hpp"
 
 using namespace quillet;
@@ -57,12 +57,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromLatin1(gui::kAppTitle));
   QApplication::setOrganizationName(QString::fromLatin1(gui::kAppTitle));
   QApplication::setWindowIcon(gui::AppIcon());
-  // Qt's own texts (dialog buttons, the folder dialog) in Japanese like the rest of the window:
-  // from the program's folder (the Windows zip), else from Qt's translations (Debian).
+  // Qt's own texts (dialog buttons, the folder dialog, menus) in Japanese like the rest of the window.
   QTranslator qtTexts;
-  if (qtTexts.load(QStringLiteral("qtbase_ja"), QCoreApplication::applicationDirPath() + QStringLiteral("/translations")) ||
-      qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtTexts);
+  gui::InstallQtTranslation(qtTexts);
 
   // Parsed again from Qt's arguments: Qt has taken its own options out, and on
   // Windows these hold the file name in full Unicode.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 
 #include "app/form1.hpp"
 #include "grid_view.hpp"
+#include "side_windows.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet::gui {
@@ -127,10 +129,7 @@ QVariant ProblemTableModel::headerData(int section, Qt::Orientation orientation,
   static const char* fixed[] = {"No.", "番号", "カルテ番号", "患者氏名", "重要度"};
   if (role == Qt::DisplayRole)
     return section < kFixedColumns ? U(fixed[section]) : U(kKindColumns[section - kFixedColumns].Header);
-  if (role == Qt::ToolTipRole && section >= kFixedColumns)
-    return U(kKindColumns[section - kFixedColumns].Tip) + QStringLiteral(" (") +
-           QString::fromLatin1(FindingKindName(kKindColumns[section - kFixedColumns].Kind).data()) +
-           QStringLiteral(")");
+  if (role == Qt::ToolTipRole && section >= kFixedColumns) return U(kKindColumns[section - kFixedColumns].Tip);
   return {};
 }
 
@@ -141,10 +140,10 @@ void ProblemTableModel::Refresh() {
 }
 
 ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> afterJump, QWidget* parent)
-    : QWidget(parent, Qt::Window), form_(form), afterJump_(std::move(afterJump)) {
+    : QWidget(parent, parent ? kSideWindowFlags : Qt::WindowFlags(Qt::Window)), form_(form), afterJump_(std::move(afterJump)) {
   setObjectName(QStringLiteral("ProblemList"));
   setWindowTitle(U("問題一覧"));
-  resize(780, 600);
+  resize(DesignSize());
 
   onlyProblems_ = new QCheckBox(U("問題のあるレセのみ"), this);
   onlyProblems_->setObjectName(QStringLiteral("OnlyProblems"));
@@ -177,6 +176,10 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   const int widths[] = {40, 40, 72, 110, 46, 50, 40, 50, 40, 40, 46, 40, 46, 40, 40, 40};
   for (int c = 0; c < static_cast<int>(std::size(widths)); ++c) view_->setColumnWidth(c, widths[c]);
   view_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+  // Tab leaves the table for the filters and the search.
+  view_->setTabKeyNavigation(false);
+  // No. holds five digits (a hospital's month) with the cell's margins.
+  view_->setColumnWidth(0, std::max(view_->columnWidth(0), view_->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 12));
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("Progress"));
@@ -208,7 +211,16 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     list_.Search = ToSjis(text.toStdString());
     table_->Refresh();
+    ShowState();
   });
+  // Ctrl+F to the search, Escape closes the window.
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] {
+    search_->setFocus(Qt::ShortcutFocusReason);
+    search_->selectAll();
+  });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
   connect(cancel_, &QPushButton::clicked, this, [this] { StopCheck(); });
   // A click, a double click or Enter on a row shows its receipt.
   connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { Choose(i.row()); });
@@ -217,6 +229,8 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
 }
 
 ProblemListWindow::~ProblemListWindow() { StopCheck(); }
+
+QSize ProblemListWindow::DesignSize() { return {780, 600}; }
 
 void ProblemListWindow::CheckOpenFile() {
   const bool current = list_.FileName() == form_.Snapshot().ReceiptFileName &&
@@ -235,6 +249,9 @@ void ProblemListWindow::StartCheck() {
     return;
   }
   list_.Start(shown.ReceiptFileName, form_.ReceiptFilePath(), form_.MastersInUse(), form_.Checks());
+  // The title names the claim file the list is of.
+  const QString path = FromSjis(shown.ReceiptFileName);
+  setWindowTitle(U("問題一覧 - ") + path.mid(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1));
   table_->Refresh();
   timer_->start();
   ShowState();
@@ -277,10 +294,13 @@ void ProblemListWindow::ShowState() {
       status_->setText(
           U("中止しました：%1件まで確認、%2件に問題").arg(receipts).arg(list_.ReceiptsWithProblems()));
       break;
-    case ProblemListModel::State::Done:
-      status_->setText(
-          U("%1件中 %2件に問題（%3項目）").arg(receipts).arg(list_.ReceiptsWithProblems()).arg(findings));
+    case ProblemListModel::State::Done: {
+      QString text = U("%1件中 %2件に問題（%3項目）").arg(receipts).arg(list_.ReceiptsWithProblems()).arg(findings);
+      // What the search leaves in the table.
+      if (!search_->text().isEmpty()) text += U("　検索に合う %1件").arg(table_->rowCount());
+      status_->setText(text);
       break;
+    }
     default:
       status_->clear();
       break;

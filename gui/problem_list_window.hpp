@@ -61,6 +61,8 @@ class ProblemListWindow : public QWidget {
   ProblemTableModel& Table() { return *table_; }
   // Shows the receipt of view row `row` in the main window.
   void Choose(int row);
+  // The size it opens with.
+  static QSize DesignSize();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -69,7 +69,8 @@ void QtDialogs::ShowMessageWithDetail(const std::string& sjisText, const std::st
 std::optional<std::string> QtDialogs::SelectFolder() {
   if (BeforeModal) BeforeModal();
   CursorPause pause;
-  QString dir = QFileDialog::getExistingDirectory(parent_, QString::fromLatin1(kAppTitle));
+  // Titled with what it asks: the folder the claim files are taken from.
+  QString dir = QFileDialog::getExistingDirectory(parent_, QString::fromUtf8("取り込むレセファイルのフォルダを選択"));
   if (dir.isEmpty()) return std::nullopt;
   // As the shell's dialog returns it: no separator at the end, the program
   // joins "\jcsvs.uke" itself.

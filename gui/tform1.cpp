@@ -1,6 +1,7 @@
 #include "tform1.hpp"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -59,15 +60,15 @@ constexpr ButtonEntry kButtons[] = {
     {5, "エディタ起動（f）", "レセファイルをこのレセプトの行でエディタに開く　キー: f"},
     {6, "当月ファイル（a）", "診療月の患者ファイルをエディタで開く　キー: a"},
     {7, "上下(c)", "明細の先頭と末尾を行き来する　キー: c、Backspace"},
-    {8, "社保", "社保のレセファイル jcsvs.uke を開く　キー: なし"},
-    {9, "国保", "国保のレセファイル jcsvk.uke を開く　キー: なし"},
-    {10, "後期", "後期のレセファイル jcsvkou.uke を開く　キー: なし"},
-    {11, "国後", "国後のレセファイル jcsvkk.uke を開く　キー: なし"},
+    {8, "社保", "社保のレセファイル jcsvs.uke を開く　キー: 1"},
+    {9, "国保", "国保のレセファイル jcsvk.uke を開く　キー: 2"},
+    {10, "後期", "後期のレセファイル jcsvkou.uke を開く　キー: 3"},
+    {11, "国後", "国後のレセファイル jcsvkk.uke を開く　キー: 4"},
     {12, "先月(s)", "先月の患者ファイルをエディタで開く　キー: s"},
     {13, "先々(d)", "先々月の患者ファイルをエディタで開く　キー: d"},
     {14, "日付(v)", "明細を日付ごとの表示に切り替える（もう一度で戻る）　キー: v"},
-    {15, "後発品比率", "レセファイル全体の後発品比率を計算　キー: なし"},
-    {16, "カットオフ値", "レセファイル全体のカットオフ値を計算　キー: なし"},
+    {15, "後発品比率", "レセファイル全体の後発品比率を計算　キー: g"},
+    {16, "カットオフ値", "レセファイル全体のカットオフ値を計算　キー: k"},
     {17, "処方箋確認(b)", "この患者の処方を開き、薬剤を病名と照合する　キー: b"},
     {18, "問題一覧(p)", "レセファイル全体の問題をレセプトごとに一覧する　キー: p"},
 };
@@ -101,6 +102,7 @@ TForm1::TForm1(Form1Model& model, QWidget* parent) : QWidget(parent), model_(mod
   BuildControls();
   form2_ = std::make_unique<TForm2>(model_, this);
   form2_->AfterEvent = [this] { Render(); };
+  form2_->Place = [this] { return SideWindowPlaces().Prescriptions; };
   SetUpKeyboard();
   // The window sees every key and wheel turn before its controls do.
   qApp->installEventFilter(this);
@@ -282,7 +284,6 @@ void TForm1::SetUpKeyboard() {
     edit->setFocusPolicy(Qt::ClickFocus);  // still selectable for a copy
   }
   QLineEdit* chart = edits_[21];
-  connect(chart, &QLineEdit::returnPressed, this, [this] { ClickButton(4); });
   // Enter on a detail row does what a click on it does.
   grid1_.View->OnEnter = [this] {
     model_.ClickDetailRow();
@@ -365,6 +366,11 @@ void TForm1::Render(const Form1Snapshot& shown) {
   }
   RenderGrid(grid1_);
   RenderGrid(grid3_);
+  const std::pair<std::string, int> receipt{shown_.ReceiptFileName, shown_.CurrentReceipt};
+  if (receipt != receiptShown_) {
+    grid3_.View->horizontalScrollBar()->setValue(0);
+    receiptShown_ = receipt;
+  }
   RenderGrid(grid2_);
   FitTotalsGrid();
   setWindowTitle(TitleText());
@@ -376,10 +382,8 @@ void TForm1::Render(const Form1Snapshot& shown) {
 void TForm1::ShowProblemList() {
   if (!problems_) {
     problems_ = new ProblemListWindow(model_, [this] { Render(); }, this);
-    // Beside the main window, on its right, as far as the screen allows.
-    int x = frameGeometry().right() + 8;
-    if (const QScreen* screen = this->screen()) x = std::min(x, screen->availableGeometry().right() - problems_->width());
-    problems_->move(std::max(x, 0), y());
+    // Beside the prescription window, where it hides the fewest detail lines.
+    PutWindowAt(*problems_, SideWindowPlaces().Problems, kFrameGuess);
   }
   if (!problems_->isVisible()) problems_->show();
   // The list follows the claim file the main window has open.
@@ -420,11 +424,7 @@ void TForm1::FitTotalsGrid() {
 }
 
 void TForm1::ClickButton(int number) {
-  {
-    BusyCursor busy;
-    model_.ClickButton(number);
-  }
-  Render();
+  Act(FollowOfButton(number), [this, number] { model_.ClickButton(number); });
 }
 
 std::optional<char> TForm1::KeyChar(const QKeyEvent& event) {
@@ -459,20 +459,27 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   }
   const bool ourWindow = watched == windowHandle() && windowHandle() != nullptr;
   if (event->type() == QEvent::KeyPress && ourWindow) {
+    const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    // The chart-number box types what it is given: no shortcut runs there.
+    if (edits_[21]->hasFocus()) return ChartBoxKey(keyEvent);
     // Seen at the window before it goes to the focused control, which then
-    // still gets the key: a letter typed into Edit21 is also typed.
-    if (auto key = KeyChar(*static_cast<QKeyEvent*>(event))) {
-      {
-        BusyCursor busy;
-        model_.FormKeyPress(*key);
-      }
-      Render();
-    }
+    // still gets the key.
+    if (auto key = KeyChar(keyEvent)) Act(FollowOfKey(*key), [this, key] { model_.FormKeyPress(*key); });
     return false;
   }
   if (event->type() == QEvent::Wheel) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!ourWindow && !(widget && widget->window() == this)) return false;
+    // The window sees the wheel first: the control under the pointer says where it turned.
+    if (ourWindow) widget = childAt(static_cast<QWheelEvent*>(event)->position().toPoint());
+    // Over the column of boxes the wheel scrolls that column, as a reader
+    // expects, and never moves the detail row.
+    if (widget && leftScroll_->isAncestorOf(widget)) {
+      QScrollBar* bar = leftScroll_->verticalScrollBar();
+      const int lines = static_cast<QWheelEvent*>(event)->angleDelta().y() * QApplication::wheelScrollLines() / 120;
+      bar->setValue(bar->value() - lines * bar->singleStep());
+      return true;
+    }
     // The wheel moves the detail grid's current row; no control scrolls by itself.
     const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
     if (delta != 0) {
@@ -533,6 +540,78 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (geometryStore_) geometryStore_->setValue(QString::fromLatin1(kGeometryKey), saveGeometry());
   model_.FormClose();
   event->accept();
+}
+
+TForm1::Follow TForm1::FollowOfKey(char key) {
+  switch (key) {
+    case 'b': return Follow::Prescriptions;
+    case 'p': return Follow::ProblemList;
+    case 'c': case '\x08': return Follow::LastLine;
+    default: return Follow::Nothing;
+  }
+}
+
+TForm1::Follow TForm1::FollowOfButton(int number) {
+  switch (number) {
+    case 17: return Follow::Prescriptions;
+    case 18: return Follow::ProblemList;
+    case 7: return Follow::LastLine;
+    default: return Follow::Nothing;
+  }
+}
+
+void TForm1::Act(Follow follow, const std::function<void()>& act) {
+  const std::pair<std::string, int> receipt{shown_.ReceiptFileName, shown_.CurrentReceipt};
+  // Open already for this receipt: only brought forward, its messages not repeated.
+  if (follow == Follow::Prescriptions && form2_->isVisible() && prescriptionsOf_ == receipt) {
+    BringForward(*form2_);
+    return;
+  }
+  {
+    BusyCursor busy;
+    act();
+  }
+  Render();
+  switch (follow) {
+    case Follow::Prescriptions:
+      if (form2_->isVisible()) {
+        prescriptionsOf_ = receipt;
+        BringForward(*form2_);
+      }
+      break;
+    case Follow::ProblemList:
+      if (problems_ && problems_->isVisible()) BringForward(*problems_);
+      break;
+    case Follow::LastLine: ShowLastFilledLine(); break;
+    case Follow::Nothing: break;
+  }
+}
+
+bool TForm1::ChartBoxKey(const QKeyEvent& event) {
+  const auto plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+  if (!plain || (!enter && event.key() != Qt::Key_Escape)) return false;
+  // Back to the detail grid, where the letters are shortcuts again.
+  grid1_.View->setFocus(Qt::ShortcutFocusReason);
+  if (enter) ClickButton(4);
+  return true;
+}
+
+SidePlaces TForm1::SideWindowPlaces() const {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
+  const QRect detail(grid1_.View->mapToGlobal(QPoint(0, 0)), grid1_.View->size());
+  const QMargins frame = FrameOf(*this, kFrameGuess);
+  const QSize listSize = problems_ ? problems_->size() : ProblemListWindow::DesignSize();
+  return PlaceSideWindows(area, frameGeometry(), detail, TForm2::DesignSize().grownBy(frame), listSize.grownBy(frame));
+}
+
+void TForm1::ShowLastFilledLine() {
+  // c sets the current row some lines above the end; the end itself comes in sight too.
+  const int last = grid1_.View->LastFilledRow();
+  const QModelIndex current = grid1_.View->currentIndex();
+  if (last < 0 || !current.isValid() || current.row() == 0) return;
+  grid1_.View->scrollTo(grid1_.Model->index(last, current.column()), QAbstractItemView::EnsureVisible);
 }
 
 }  // namespace quillet::gui

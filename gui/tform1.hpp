@@ -3,11 +3,15 @@
 // events to the model's handlers and shows what the model holds afterwards.
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/form1.hpp"
 #include "grid_view.hpp"
+#include "side_windows.hpp"
 
 class QKeyEvent;
 namespace quillet::gui {
@@ -60,6 +64,9 @@ class TForm1 : public QWidget {
   GridDelegate& Painter3() { return *delegate3_; }
   // The problem list window, once Button18 or the key "p" opened it.
   ProblemListWindow* ProblemList() { return problems_; }
+  // Where the side windows stand for this screen and this window: side by
+  // side, over the fewest detail lines.
+  SidePlaces SideWindowPlaces() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +96,19 @@ class TForm1 : public QWidget {
   // Shows the problem list beside the window while the model asks for it.
   void ShowProblemList();
 
+  // What the window does after a key or a button, beyond showing the model.
+  enum class Follow { Nothing, Prescriptions, ProblemList, LastLine };
+  static Follow FollowOfKey(char key);
+  static Follow FollowOfButton(int number);
+  // Runs `act` on the model and shows the result; a side window asked for
+  // comes forward, and c shows the last filled line.
+  void Act(Follow follow, const std::function<void()>& act);
+  // A key the chart-number box has while it has the focus: true when it is
+  // used up here (Enter, Escape), false when the box types it.
+  bool ChartBoxKey(const QKeyEvent& event);
+  // Scrolls the detail grid so that its last filled line is in sight.
+  void ShowLastFilledLine();
+
   Form1Model& model_;
   // What the window shows: the model's snapshot after the last event. The
   // grids' models and painters read it.
@@ -106,6 +126,11 @@ class TForm1 : public QWidget {
   std::unique_ptr<TForm2> form2_;
   QSettings* geometryStore_ = nullptr;
   QScrollArea* leftScroll_ = nullptr;
+  // The receipt (claim file, index) the prescription window was last opened
+  // for: b there again brings the window forward without loading it again.
+  std::pair<std::string, int> prescriptionsOf_{{}, -1};
+  // The receipt last shown, so that a new one starts the disease grid at its left.
+  std::pair<std::string, int> receiptShown_{{}, -1};
 };
 
 }  // namespace quillet::gui

@@ -14,6 +14,7 @@
 
 #include "fonts.hpp"
 #include "grid_view.hpp"
+#include "side_windows.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet::gui {
@@ -40,6 +41,8 @@ void MarkedLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   painter->setPen(Qt::black);
   painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                     GridDelegate::ShownText(QFontMetrics(option.font), index.data().toString(), option.rect.width()));
+  // The chosen line is framed instead, so that the arrow keys are seen to move.
+  if (option.state & QStyle::State_Selected) DrawCurrentFrame(*painter, option.rect, option.palette);
   painter->restore();
 }
 
@@ -71,7 +74,10 @@ void PrescriptionList::keyPressEvent(QKeyEvent* event) {
 }
 
 TForm2::TForm2(Form1Model& model, QWidget* mainWindow)
-    : QWidget(nullptr, Qt::Window), model_(model), mainWindow_(mainWindow) {
+    // Owned by the main window: it stays above it, also after a click there
+    // or a message box, and is minimised with it. X11 window managers keep
+    // only a dialog above its owner; it keeps the buttons of a window.
+    : QWidget(mainWindow, kSideWindowFlags), model_(model), mainWindow_(mainWindow) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(Q(Form2Model::Caption()));
   setFont(JapaneseFont(QString::fromUtf8("ＭＳ Ｐゴシック"), 12));
@@ -139,6 +145,8 @@ QSize TForm2::FittedSize() const {
   return FitInto(area.size(), frame);
 }
 
+QSize TForm2::DesignSize() { return kDesignSize; }
+
 QSize TForm2::FitInto(const QSize& available, const QMargins& frame) {
   return kDesignSize.boundedTo(available.shrunkBy(frame));
 }
@@ -173,11 +181,19 @@ void TForm2::Render(const PrescriptionSnapshot& shown) {
   rendering_ = false;
   if (f.Visible && !isVisible()) {
     // A new window each check, at its own place beside the main window, not modal.
-    resize(FittedSize());
-    move(Placement());
-    show();
-    resize(FittedSize());
-    move(Placement());
+    if (Place) {
+      // Placed before it shows: the window manager then puts its frame there.
+      PutWindowAt(*this, Place(), kFrameGuess);
+      show();
+    } else {
+      resize(FittedSize());
+      move(Placement());
+      show();
+      resize(FittedSize());
+      move(Placement());
+    }
+    // The lines, not the tabs, take the arrow keys.
+    List(pages_->currentIndex() + 1)->setFocus(Qt::OtherFocusReason);
   } else if (!f.Visible && isVisible()) {
     hide();
   }

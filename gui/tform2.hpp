@@ -64,6 +64,11 @@ class TForm2 : public QWidget {
   QTabWidget* Pages() const { return pages_; }
   // Where the window stands: right of the main window, on the screen.
   QPoint Placement() const;
+  // Where the window's frame goes when it opens; unset, Placement() and
+  // FittedSize() decide.
+  std::function<QRect()> Place;
+  // The designed size.
+  static QSize DesignSize();
   // Its size: the designed one, or less on a screen too small for it.
   QSize FittedSize() const;
   // The designed size bounded by a screen's free area less a frame.

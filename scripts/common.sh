@@ -3,7 +3,7 @@ set -euo pipefail
 QUILLET_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUILLET_BUILD="${QUILLET_BUILD:-$QUILLET_ROOT/build}"
 
-QUILLET_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev xvfb xauth fonts-ipafont-gothic
+QUILLET_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n xvfb xauth fonts-ipafont-gothic
                   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
                   clang-14 libclang-rt-14-dev)
 # The sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, the fuzz targets).

@@ -1,6 +1,6 @@
 # Shared by the test command: the Windows build (mingw-w64, posix threads) of the core, the
 # driver and their tests, run under wine. Sourced after common.sh.
-QUILLET_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wine qt6-base-dev-tools qt6-translations-l10n
+QUILLET_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wine qt6-base-dev-tools
                           locales xvfb xauth fonts-ipafont-gothic imagemagick)
 # Qt 6 for Windows, prebuilt with Debian's mingw-w64 from Debian's Qt source: a build tool beside
 # the checkout, unpacked into the build folder, never into the repository.

@@ -196,6 +196,14 @@ void Form1Model::FormKeyPress(char key) {
       case 's': OpenLastMonthFile(); break;
       case 'v': ToggleDayView(); break;
       case 'p': OpenProblemList(); break;
+      // The month's four claim files in their buttons' order, and the two
+      // analyses (g: generic drugs, k: cut-off).
+      case '1': OpenSocialInsuranceFile(); break;
+      case '2': OpenNationalInsuranceFile(); break;
+      case '3': OpenLateElderlyFile(); break;
+      case '4': OpenNationalLateElderlyFile(); break;
+      case 'g': ComputeGenericRatio(); break;
+      case 'k': ComputeCutOffValue(); break;
       default: break;
     }
   });

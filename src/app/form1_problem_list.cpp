@@ -6,7 +6,7 @@ namespace quillet {
 
 void Form1Model::OpenProblemList() {
   Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
+    // The prescription window stays: the clerk reads both side by side.
     ProblemListVisible = true;
   });
 }

@@ -1,6 +1,7 @@
 // Moving between receipts and between the month's four claim files.
 #include "app/form1.hpp"
 #include "text/cp932.hpp"
+#include "view/half_width.hpp"
 
 namespace quillet {
 
@@ -47,14 +48,17 @@ void Form1Model::ShowNextReceipt() {
 void Form1Model::ShowReceiptOfChart() {
   Guarded([&] {
     LeaveForNavigation();
-    const std::string& wanted = Edit(box::ChartSearch);  // compared exactly as typed
+    const std::string& typed = Edit(box::ChartSearch);
+    // Compared as typed, but full-width digits and letters (the input method
+    // left on) count as the ASCII the receipt holds.
+    const std::string wanted = FullWidthToAscii(typed);
     for (std::int32_t i = 0; i < FReceiptCount; ++i) {
       if (FReceiptIndex[static_cast<std::size_t>(i)].ChartNumber == wanted) {
         ShowReceipt(i);
         return;
       }
     }
-    Message("見つかりません", ToSjis("カルテ番号: ") + wanted);
+    Message("見つかりません", ToSjis("カルテ番号: ") + typed);
     AfterNoReceiptShown();
   });
 }

@@ -55,9 +55,7 @@ HalfWidthTable BuildTable() {
   return table;
 }
 
-}  // namespace
-
-std::string ToHalfWidth(std::string_view sjis) {
+std::string Convert(std::string_view sjis, bool asciiOnly) {
   static const HalfWidthTable table = BuildTable();
   std::string out;
   out.reserve(sjis.size());
@@ -66,7 +64,8 @@ std::string ToHalfWidth(std::string_view sjis) {
     const auto lead = static_cast<unsigned char>(sjis[i]);
     if (IsSjisLeadByte(lead) && i + 1 < sjis.size()) {
       auto it = table.find(PairKey(lead, static_cast<unsigned char>(sjis[i + 1])));
-      if (it != table.end())
+      const bool toAscii = it != table.end() && it->second.size() == 1 && static_cast<unsigned char>(it->second[0]) < 0x80;
+      if (it != table.end() && (toAscii || !asciiOnly))
         out += it->second;
       else
         out.append(sjis.substr(i, 2));
@@ -78,5 +77,11 @@ std::string ToHalfWidth(std::string_view sjis) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string ToHalfWidth(std::string_view sjis) { return Convert(sjis, false); }
+
+std::string FullWidthToAscii(std::string_view sjis) { return Convert(sjis, true); }
 
 }  // namespace quillet

@@ -13,4 +13,10 @@ namespace quillet {
 // it is. Input and output are CP932; the result may be shorter than the input.
 std::string ToHalfWidth(std::string_view sjis);
 
+// Only the ASCII part of ToHalfWidth: full-width digits, Latin letters, ASCII
+// punctuation and the ideographic space become ASCII; katakana and everything
+// else stay. A chart number typed with the input method on ("１００６", "Ａ００１")
+// is looked up as the clerk meant it.
+std::string FullWidthToAscii(std::string_view sjis);
+
 }  // namespace quillet

@@ -142,7 +142,8 @@ TEST_F(ProblemListTest, KeyPOpensTheList) {
   m.PrescriptionWindow().Show();
   m.FormKeyPress('p');
   EXPECT_TRUE(m.Snapshot().ProblemListVisible);
-  EXPECT_FALSE(m.Snapshot().Prescriptions.Visible);
+  // The prescriptions stay open beside the list.
+  EXPECT_TRUE(m.Snapshot().Prescriptions.Visible);
   m.ProblemListClosed();
   EXPECT_FALSE(m.Snapshot().ProblemListVisible);
   EXPECT_TRUE(m.ClickButton(18));

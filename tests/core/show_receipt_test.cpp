@@ -216,7 +216,7 @@ TEST_F(ShowReceiptTest, NavigationMessagesAndChartNumberSearch) {
     const char* typed;
     int expected;  // -1: not found
   };
-  const Case cases[] = {{"1001", 0}, {"1002", -1}, {"1002 ", 1}, {"１００１", -1}, {"001001", -1}, {"", -1}};
+  const Case cases[] = {{"1001", 0}, {"1002", -1}, {"1002 ", 1}, {"１００１", 0}, {"１００２　", 1}, {"001001", -1}, {"", -1}};
   for (const Case& c : cases) {
     m.ShowReceiptAt(2, 0, 0);
     m.TypeInBox(box::ChartSearch, ToSjis(c.typed));

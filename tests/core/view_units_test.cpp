@@ -77,6 +77,23 @@ TEST(HalfWidthTest, ConvertsFullWidthForms) {
   for (const auto& c : cases) EXPECT_EQ(ToHalfWidth(c.input), c.expected) << c.name;
 }
 
+// Chart numbers typed with the input method on: only the ASCII forms change.
+TEST(HalfWidthTest, FullWidthToAsciiKeepsKanaAndKanji) {
+  const HalfWidthCase cases[] = {
+      {"digits", S("１００６"), "1006"},
+      {"letter and digits", S("Ａ００１"), "A001"},
+      {"mixed widths", S("A０0１"), "A001"},
+      {"hyphen and space", S("１２－３　"), "12-3 "},
+      {"katakana stays full-width", S("アガ１"), S("アガ") + "1"},
+      {"half-width katakana stays", "\xb1" + S("２"), "\xb1" "2"},
+      {"kanji stays", S("右１"), S("右") + "1"},
+      {"trail byte 60 after another lead", S("奄") + "`", S("奄") + "`"},
+      {"lone lead byte", "1\x82", "1\x82"},
+      {"ascii", "1006x", "1006x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FullWidthToAscii(c.input), c.expected) << c.name;
+}
+
 TEST(HalfWidthTest, EightBytesOfDigitsBecomeFourAscii) {
   const std::string out = ToHalfWidth(S("０９１２"));
   EXPECT_EQ(out.size(), 4u);

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -60,6 +63,7 @@ class ProblemListWindowTest : public QObject {
   }
   void button18OpensTheListAndAChoiceShowsTheReceipt();
   void closingTheMainWindowStopsARunningCheck();
+  void keysReachTheSearchAndCloseTheList();
 
  private:
   void Start(int clean) {
@@ -91,7 +95,10 @@ void ProblemListWindowTest::button18OpensTheListAndAChoiceShowsTheReceipt() {
   gui::ProblemListWindow* list = window_->ProblemList();
   QVERIFY(list);
   QVERIFY(list->isVisible());
-  QVERIFY(list->x() > window_->x());  // beside the main window, not over it
+  // Owned by the main window: above it, minimised with it.
+  QCOMPARE(list->parentWidget(), window_.get());
+  QCOMPARE(list->windowType(), Qt::Dialog);
+  QCOMPARE(list->windowHandle()->transientParent(), window_->windowHandle());
   QTRY_VERIFY_WITH_TIMEOUT(list->List().CurrentState() == ProblemListModel::State::Done, 30000);
   auto* table = list->findChild<QTableView*>(QStringLiteral("ProblemTable"));
   QVERIFY(table);
@@ -142,6 +149,50 @@ void ProblemListWindowTest::closingTheMainWindowStopsARunningCheck() {
   QVERIFY(!list->isVisible());
   QVERIFY(list->List().CurrentState() != ProblemListModel::State::Running);
   QVERIFY(model_->MastersInUse().Drugs == nullptr);
+}
+
+// Tab leaves the table for the filters, Ctrl+F goes to the search, Escape
+// closes the list; the title names the claim file, the status line counts
+// what the search finds, the headers explain themselves in Japanese.
+void ProblemListWindowTest::keysReachTheSearchAndCloseTheList() {
+  Start(1);
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_->windowHandle(), 'p');
+  gui::ProblemListWindow* list = window_->ProblemList();
+  QVERIFY(list);
+  QTRY_VERIFY_WITH_TIMEOUT(list->List().CurrentState() == ProblemListModel::State::Done, 30000);
+  QCOMPARE(list->windowTitle(), QString::fromUtf8("問題一覧 - jcsvs.uke"));
+  QVERIFY(QTest::qWaitForWindowActive(list));
+  auto* table = list->findChild<QTableView*>(QStringLiteral("ProblemTable"));
+  auto* search = list->findChild<QLineEdit*>(QStringLiteral("Search"));
+  QVERIFY(table && search);
+
+  table->setFocus();
+  QTRY_VERIFY(table->hasFocus());
+  QTest::keyClick(list->windowHandle(), Qt::Key_Tab);
+  QVERIFY(QApplication::focusWidget() != table);
+  QCOMPARE(QApplication::focusWidget()->window(), static_cast<QWidget*>(list));
+
+  table->setFocus();
+  QTest::keyClick(list->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search));
+  list->findChild<QCheckBox*>(QStringLiteral("OnlyProblems"))->setChecked(false);
+  search->setText(QStringLiteral("1002"));
+  QCOMPARE(table->model()->rowCount(), 1);
+  auto* status = list->findChild<QLabel*>(QStringLiteral("Status"));
+  QVERIFY2(status->text().endsWith(QString::fromUtf8("検索に合う 1件")), qPrintable(status->text()));
+
+  // Five-digit receipt numbers fit their column.
+  QVERIFY(table->columnWidth(0) > table->fontMetrics().horizontalAdvance(QStringLiteral("99999")));
+  // No program's own ids among the header tips.
+  for (int c = 0; c < table->model()->columnCount(); ++c) {
+    const QString tip = table->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+    QVERIFY2(!tip.contains(QRegularExpression(QStringLiteral("[a-z]{2}"))), qPrintable(tip));
+  }
+
+  QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
+  QVERIFY(!list->isVisible());
+  QVERIFY(!model_->Snapshot().ProblemListVisible);
 }
 
 QTEST_MAIN(ProblemListWindowTest)

@@ -10,12 +10,14 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QTimer>
+#include <QTranslator>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtTest>
@@ -35,6 +37,9 @@
 #include "support/clinic.hpp"
 #include "tform1.hpp"
 #include "tform2.hpp"
+#include "problem_list_window.hpp"
+#include "side_windows.hpp"
+#include "translations.hpp"
 #include "text/cp932.hpp"
 
 using namespace quillet;
@@ -110,7 +115,8 @@ class TForm1Test : public QObject {
   void rendersHeadersWidthsAndTexts();
   void keyCharMapsKeysLikeTheWindowSystem_data();
   void keyCharMapsKeysLikeTheWindowSystem();
-  void letterTypedIntoEdit21RunsShortcutAndIsTyped();
+  void chartBoxTypesAndEnterOrEscapeGoBack_data();
+  void chartBoxTypesAndEnterOrEscapeGoBack();
   void button7TogglesBetweenTopAndEnd();
   void wheelMovesCurrentRowInsteadOfScrolling();
   void clickOnDetailCellMakesItCurrentAndLooksUpDiseases();
@@ -130,7 +136,12 @@ class TForm1Test : public QObject {
 
   void startsInDetailGridWithReadOnlyBoxesAndTabsThroughTheInputs();
   void noKeyReachesAButton();
-  void enterInChartBoxSearchesAndOtherKeysStillAct();
+  void sideWindowsAreOwnedAndComeForward();
+  void sideWindowsStandSideBySideOffTheDetailLines_data();
+  void sideWindowsStandSideBySideOffTheDetailLines();
+  void currentRowStaysFramedAndCtrlEndStaysInFilledLines();
+  void qtTextsAreJapanese();
+  void diseaseGridStartsAtItsLeftOnEachReceipt();
   void enterOnDetailRowDoesWhatAClickDoes_data();
   void enterOnDetailRowDoesWhatAClickDoes();
   void cutTextsShowWholeAsTooltip_data();
@@ -275,23 +286,68 @@ void TForm1Test::keyCharMapsKeysLikeTheWindowSystem() {
   QCOMPARE(c ? int(static_cast<unsigned char>(*c)) : -1, expected);
 }
 
-void TForm1Test::letterTypedIntoEdit21RunsShortcutAndIsTyped() {
-  QLineEdit* edit21 = EditBox(21);
+// While the chart-number box has the focus every key is typed there and no
+// shortcut runs; Enter looks up and Escape does not, both give the focus back
+// to the detail grid, where the letters are shortcuts again.
+void TForm1Test::chartBoxTypesAndEnterOrEscapeGoBack_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("key");  // pressed after the typing; 0: none
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<int>("receipt");  // shown afterwards
+  QTest::addColumn<QString>("boxText");
+  QTest::addColumn<bool>("focusInGrid");
+  QTest::addColumn<QString>("message");  // empty: none
+  QTest::newRow("digits and Enter") << "1002" << int(Qt::Key_Return) << 0 << 1 << "1002" << true << QString();
+  QTest::newRow("keypad Enter") << "1002" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << "1002" << true
+                                << QString();
+  QTest::newRow("full-width digits") << U("１００２") << int(Qt::Key_Return) << 0 << 1 << U("１００２") << true
+                                     << QString();
+  // "a" would start the editor and "x" move on: they are only typed.
+  QTest::newRow("letters, not found") << "A001" << int(Qt::Key_Return) << 0 << 0 << "A001" << true
+                                      << U("見つかりません");
+  QTest::newRow("shortcut letters stay in the box") << "xvbza" << 0 << 0 << 0 << "xvbza" << false << QString();
+  QTest::newRow("Backspace only deletes") << "10022" << int(Qt::Key_Backspace) << 0 << 0 << "1002" << false
+                                          << QString();
+  QTest::newRow("Escape, no lookup") << "1002" << int(Qt::Key_Escape) << 0 << 0 << "1002" << true << QString();
+  QTest::newRow("Ctrl+A only selects") << "1002" << int(Qt::Key_A) << int(Qt::ControlModifier) << 0 << "1002" << false
+                                       << QString();
+}
+
+void TForm1Test::chartBoxTypesAndEnterOrEscapeGoBack() {
+  QFETCH(QString, typed);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(int, receipt);
+  QFETCH(QString, boxText);
+  QFETCH(bool, focusInGrid);
+  QFETCH(QString, message);
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-  edit21->setFocus();
-  QTRY_VERIFY(edit21->hasFocus());
+  QLineEdit* chart = EditBox(21);
+  chart->setFocus();
+  QTRY_VERIFY(chart->hasFocus());
+  const int row = model_->Snapshot().DetailGrid.Row;
+  for (QChar c : typed) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(window_->windowHandle(), static_cast<char>(c.unicode()));
+    else  // as the input method hands it over
+      QTest::sendKeyEvent(QTest::Click, window_->windowHandle(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+  if (key != 0) QTest::keyClick(window_->windowHandle(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
 
-  QTest::keyClick(window_->windowHandle(), 'x');
-  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
-  QCOMPARE(EditBox(5)->text(), U(" 鈴木　花子"));
-  QCOMPARE(edit21->text(), U("x"));
-
-  QTest::keyClick(window_->windowHandle(), 'z');
-  QCOMPARE(model_->Snapshot().CurrentReceipt, 0);
-  QCOMPARE(EditBox(5)->text(), U(" 山田　太郎"));
-  QCOMPARE(edit21->text(), U("xz"));
-  // What Button4 reads is what the user sees.
-  QCOMPARE(QString::fromStdString(ToUtf8(model_->Snapshot().Box(21))), edit21->text());
+  QCOMPARE(model_->Snapshot().CurrentReceipt, receipt);
+  QCOMPARE(chart->text(), boxText);
+  QCOMPARE(QString::fromStdString(ToUtf8(model_->Snapshot().Box(21))), boxText);
+  QCOMPARE(QApplication::focusWidget(), focusInGrid ? static_cast<QWidget*>(Grid("StringGrid1")) : chart);
+  QCOMPARE(ui_->Launches.size(), 0u);
+  QCOMPARE(window_->Form2View().isVisible(), false);
+  QCOMPARE(model_->Snapshot().DayViewShown, false);
+  if (receipt == 0) QCOMPARE(model_->Snapshot().DetailGrid.Row, row);
+  if (key == Qt::Key_A) QCOMPARE(chart->selectedText(), boxText);
+  QStringList messages;
+  for (const std::string& m : ui_->Messages) messages << QString::fromStdString(ToUtf8(m));
+  QCOMPARE(messages.join(QStringLiteral("|")), message);
+  // The chart number looked up is the one typed.
+  if (!message.isEmpty()) QCOMPARE(QString::fromStdString(ToUtf8(ui_->Details.at(0).second)), U("カルテ番号: ") + typed);
 }
 
 void TForm1Test::button7TogglesBetweenTopAndEnd() {
@@ -300,9 +356,18 @@ void TForm1Test::button7TogglesBetweenTopAndEnd() {
   auto* button7 = window_->findChild<QPushButton*>("Button7");
   QCOMPARE(button7->text(), U("上下(c)"));
 
+  // A window too short for the 28 lines the key moves up from the end.
+  window_->resize(1272, 500);
+  QTRY_COMPARE(window_->size(), QSize(1272, 500));
+  QApplication::processEvents();
   QTest::mouseClick(button7, Qt::LeftButton);
   QCOMPARE(model_->Snapshot().DetailGrid.Row, model_->Snapshot().DetailRowCount - 28);
   QCOMPARE(detail->currentIndex().row(), model_->Snapshot().DetailGrid.Row - 1);
+  // The end of the receipt is in sight, the current row where the key put it.
+  const QModelIndex last = detail->model()->index(model_->Snapshot().DetailRowCount - 2, 0);
+  QVERIFY(!detail->model()->index(last.row(), 0).data().toString().isEmpty());
+  QVERIFY(detail->model()->index(last.row() + 1, 0).data().toString().isEmpty());
+  QVERIFY(detail->viewport()->rect().contains(detail->visualRect(last)));
 
   QTest::mouseClick(button7, Qt::LeftButton);
   QCOMPARE(model_->Snapshot().DetailGrid.Row, 1);
@@ -319,8 +384,8 @@ void TForm1Test::wheelMovesCurrentRowInsteadOfScrolling() {
   QCOMPARE(model_->Snapshot().DetailGrid.Row, 2);
   QCOMPARE(bar->value(), 0);
 
-  // Through the window, anywhere in it: far enough down that the grid must follow.
-  const QPoint overEdits = EditBox(3)->geometry().center();
+  // Through the window, over the middle column: far enough down that the grid must follow.
+  const QPoint overEdits = Button(14)->mapTo(window_.get(), Button(14)->rect().center());
   for (int i = 0; i < 45; ++i) Wheel(window_->windowHandle(), overEdits, -120);
   QCOMPARE(model_->Snapshot().DetailGrid.Row, 47);
   QCOMPARE(model_->Snapshot().DetailGrid.Col, 0);
@@ -329,6 +394,18 @@ void TForm1Test::wheelMovesCurrentRowInsteadOfScrolling() {
   QVERIFY(detail->viewport()->rect().contains(detail->visualRect(current)));
 
   Wheel(window_->windowHandle(), overEdits, 120);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, 46);
+
+  // Over the column of boxes, on a screen too short for it, the wheel scrolls
+  // that column and leaves the detail row.
+  window_->resize(960, 525);
+  QTRY_COMPARE(window_->size(), QSize(960, 525));
+  QApplication::processEvents();
+  QScrollBar* leftBar = window_->findChild<QScrollArea*>(QStringLiteral("LeftColumnScroll"))->verticalScrollBar();
+  QVERIFY(leftBar->maximum() > 0);
+  QCOMPARE(leftBar->value(), 0);
+  Wheel(window_->windowHandle(), EditBox(3)->mapTo(window_.get(), EditBox(3)->rect().center()), -120);
+  QVERIFY(leftBar->value() > 0);
   QCOMPARE(model_->Snapshot().DetailGrid.Row, 46);
 }
 
@@ -420,7 +497,8 @@ void TForm1Test::rowColoursFollowMarks() {
   const QImage image = view->viewport()->grab().toImage();
   const QRect cell = view->visualRect(index);
   QCOMPARE(image.pixelColor(cell.center()), colour);
-  QCOMPARE(image.pixelColor(cell.topLeft() + QPoint(1, 1)), colour);
+  // Out to the cell's edge (the current row's frame runs along its top and bottom only).
+  QCOMPARE(image.pixelColor(cell.left() + 1, cell.center().y()), colour);
 }
 
 void TForm1Test::focusedCurrentCellShowsItsTextInHighlight() {
@@ -476,7 +554,8 @@ void TForm1Test::numberColumnsAreRightAligned() {
   QTableView* view = Grid(grid);
   const QRect cell = view->visualRect(view->model()->index(gridRow - 1, gridCol - source.FixedCols()));
   const QImage image = view->viewport()->grab().toImage();
-  const auto [left, rightEnd] = InkSpan(image, cell, view->palette().color(QPalette::Base));
+  // Between the current row's frame lines, where the text is.
+  const auto [left, rightEnd] = InkSpan(image, cell.adjusted(0, 3, 0, -3), view->palette().color(QPalette::Base));
   QVERIFY2(left <= rightEnd, "no text drawn");
   const int leftGap = left - cell.left();
   const int rightGap = cell.right() - rightEnd;
@@ -796,30 +875,6 @@ void TForm1Test::noKeyReachesAButton() {
   QCOMPARE(EditBox(1)->text(), U("13"));
 }
 
-void TForm1Test::enterInChartBoxSearchesAndOtherKeysStillAct() {
-  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-  QLineEdit* chart = EditBox(21);
-  chart->setFocus();
-  QTRY_VERIFY(chart->hasFocus());
-  for (char digit : std::string("10022")) QTest::keyClick(window_->windowHandle(), digit);
-  // Backspace deletes a digit and still moves the detail grid, as it always did.
-  QTest::keyClick(window_->windowHandle(), Qt::Key_Backspace);
-  QCOMPARE(chart->text(), U("1002"));
-  QCOMPARE(model_->Snapshot().DetailGrid.Row, model_->Snapshot().DetailRowCount - 28);
-
-  QTest::keyClick(window_->windowHandle(), Qt::Key_Return);
-  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
-  QCOMPARE(EditBox(5)->text(), U(" 鈴木　花子"));
-  QCOMPARE(ui_->Messages.size(), 0u);
-
-  QTest::keyClick(window_->windowHandle(), Qt::Key_Backspace);
-  QTest::keyClick(window_->windowHandle(), Qt::Key_Enter);  // the keypad's
-  QCOMPARE(ui_->Messages.size(), 1u);
-  QCOMPARE(MessageText(0), U("見つかりません"));
-  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
-  QVERIFY(chart->hasFocus());
-}
-
 void TForm1Test::enterOnDetailRowDoesWhatAClickDoes_data() {
   QTest::addColumn<int>("gridRow");
   QTest::addColumn<QString>("message");  // empty: none
@@ -1051,6 +1106,8 @@ void TForm1Test::everyKeyATooltipNamesActsAsItsButton() {
     }
     if (key.size() == 1 && key[0] >= QLatin1Char('a') && key[0] <= QLatin1Char('z'))
       p.Key = Qt::Key_A + (key[0].unicode() - 'a');
+    else if (key.size() == 1 && key[0] >= QLatin1Char('0') && key[0] <= QLatin1Char('9'))
+      p.Key = Qt::Key_0 + (key[0].unicode() - '0');
     else if (key == U("スペース"))
       p.Key = Qt::Key_Space;
     else if (key == QLatin1String("Backspace"))
@@ -1080,6 +1137,8 @@ void TForm1Test::everyKeyATooltipNamesActsAsItsButton() {
     }
     // The folder import asks for a folder: one that is not there, the same for click and key.
     ui_->FolderAnswers = {dir_->filePath("no-such-folder").toStdString()};
+    // A claim file's key opens it at its first receipt: from the second, that shows.
+    if (!fee && p.Key >= Qt::Key_1 && p.Key <= Qt::Key_4) QTest::keyClick(window_->windowHandle(), 'x');
     if (p.Box.isEmpty()) return;
     QLineEdit* box = nullptr;
     for (QLabel* label : window_->findChildren<QLabel*>())
@@ -1127,6 +1186,158 @@ void TForm1Test::everyKeyATooltipNamesActsAsItsButton() {
     }
   }
   QVERIFY(pressesTried > 0);
+}
+
+// The prescription window and the problem list belong to the main window (on
+// top of it, minimised with it); b and p bring them forward, b without loading
+// again, so that its message about the missing file is not repeated; p leaves
+// the prescriptions open.
+void TForm1Test::sideWindowsAreOwnedAndComeForward() {
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  WriteSjis(dir_->filePath("work/jcsvs.uke"),
+            "IR,1,13,1,1234567,,テスト医院,202611,00,\r\n"
+            "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+            "SI,80,1,120002910,,68,1,,,,,,,,,,,1,\r\n");
+  QTest::mouseClick(Button(8), Qt::LeftButton);
+  QTest::keyClick(window_->windowHandle(), 'b');
+  gui::TForm2& prescriptions = window_->Form2View();
+  QVERIFY(prescriptions.isVisible());
+  const std::size_t messages = ui_->Messages.size();
+  QVERIFY(messages > 0);  // the prescription file of day 5 is missing
+  QTest::keyClick(window_->windowHandle(), 'p');
+  gui::ProblemListWindow* list = window_->ProblemList();
+  QVERIFY(list && list->isVisible());
+  QVERIFY(prescriptions.isVisible());
+  for (QWidget* side : {static_cast<QWidget*>(&prescriptions), static_cast<QWidget*>(list)}) {
+    QCOMPARE(side->parentWidget(), window_.get());
+    // A dialog of the main window: window managers keep it above its owner.
+    QCOMPARE(side->windowType(), Qt::Dialog);
+    QVERIFY(side->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(side->windowHandle()->transientParent(), window_->windowHandle());
+  }
+  // The two stand apart when the screen has the room.
+  const QRect screen = window_->screen()->availableGeometry();
+  if (screen.width() >= gui::TForm2::DesignSize().width() + gui::kNarrowestProblemList + 16)
+    QVERIFY(!prescriptions.frameGeometry().intersects(list->frameGeometry()));
+
+  for (char key : {'b', 'p'}) {
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_->windowHandle(), key);
+    QWidget* expected = key == 'b' ? static_cast<QWidget*>(&prescriptions) : list;
+    QTRY_VERIFY2(expected->isActiveWindow(), &key);
+    QCOMPARE(ui_->Messages.size(), messages);
+  }
+}
+
+void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines_data() {
+  QTest::addColumn<QRect>("area");
+  QTest::addColumn<QRect>("main");  // the main window's frame
+  QTest::addColumn<QRect>("detail");
+  QTest::addColumn<QString>("expected");  // "left", "right" (the pair's place) or "apart"
+  QTest::addColumn<bool>("narrowList");   // the list at its narrowest
+  // Maximised on a laptop or a desktop: at the left, over the boxes rather than the lines.
+  QTest::newRow("1280x720 maximised") << QRect(0, 0, 1280, 690) << QRect(0, 0, 1280, 690)
+                                      << QRect(560, 60, 720, 600) << "left" << true;
+  QTest::newRow("1920x1080 maximised") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1920, 1050)
+                                       << QRect(640, 60, 1280, 900) << "left" << true;
+  // The designed window at the top left: at the right, over its last columns at most.
+  QTest::newRow("1920x1080 designed size") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1387, 785)
+                                           << QRect(600, 40, 779, 700) << "right" << true;
+  // Room for both beside the window: there, the list as it was made.
+  QTest::newRow("3840x2160 designed size") << QRect(0, 0, 3840, 2130) << QRect(0, 0, 1387, 785)
+                                           << QRect(600, 40, 779, 700) << "right" << false;
+  // A second screen to the right of the first.
+  QTest::newRow("second screen") << QRect(1920, 0, 2560, 1440) << QRect(1920, 0, 1387, 790)
+                                 << QRect(2510, 40, 790, 700) << "right" << true;
+  QTest::newRow("too narrow for both") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600)
+                                       << QRect(300, 40, 500, 500) << "apart" << false;
+}
+
+void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines() {
+  QFETCH(QRect, area);
+  QFETCH(QRect, main);
+  QFETCH(QRect, detail);
+  QFETCH(QString, expected);
+  QFETCH(bool, narrowList);
+  const QSize form2(555, 762), problems(788, 636);
+  const gui::SidePlaces places = gui::PlaceSideWindows(area, main, detail, form2, problems);
+  for (const QRect& r : {places.Prescriptions, places.Problems}) {
+    QVERIFY(area.contains(r));
+    QCOMPARE(r.top(), area.top());
+  }
+  QCOMPARE(places.Prescriptions.size(), form2.boundedTo(area.size()));
+  if (expected == "apart") {
+    QCOMPARE(places.Prescriptions.right(), area.right());
+    QCOMPARE(places.Problems.left(), area.left());
+    return;
+  }
+  QCOMPARE(places.Problems.right() + 1, places.Prescriptions.left());
+  QCOMPARE(places.Problems.width(), narrowList ? gui::kNarrowestProblemList : problems.width());
+  if (expected == "left")
+    QCOMPARE(places.Problems.left(), area.left());
+  else
+    QCOMPARE(places.Prescriptions.right(), area.right());
+  // Nothing of the detail grid is hidden when the screen has the room.
+  if (area.right() - main.right() >= form2.width() + problems.width())
+    QVERIFY(!places.Problems.intersects(main) && !places.Prescriptions.intersects(main));
+}
+
+// The current row is framed in every grid, with the focus or without; Ctrl+End
+// goes to the last line with text in the same column, not to blank columns.
+void TForm1Test::currentRowStaysFramedAndCtrlEndStaysInFilledLines() {
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTableView* detail = Grid("StringGrid1");
+  Wheel(detail->viewport(), detail->viewport()->rect().center(), -120);
+  QCOMPARE(detail->currentIndex().row(), 1);
+  EditBox(21)->setFocus();
+  QTRY_VERIFY(EditBox(21)->hasFocus());
+  const QColor frame = detail->palette().color(QPalette::Active, QPalette::Highlight);
+  const QImage image = detail->viewport()->grab().toImage();
+  const QRect current = detail->visualRect(detail->model()->index(1, 3));
+  const QRect other = detail->visualRect(detail->model()->index(3, 3));
+  QCOMPARE(image.pixelColor(current.center().x(), current.top() + 1), frame);
+  QVERIFY(image.pixelColor(other.center().x(), other.top() + 1) != frame);
+
+  detail->setFocus();
+  QTRY_VERIFY(detail->hasFocus());
+  const int column = detail->currentIndex().column();
+  const int scrolled = detail->horizontalScrollBar()->value();
+  QTest::keyClick(window_->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(detail->currentIndex().row(), model_->Snapshot().DetailRowCount - 2);
+  QCOMPARE(detail->currentIndex().column(), column);
+  QCOMPARE(detail->horizontalScrollBar()->value(), scrolled);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, model_->Snapshot().DetailRowCount - 1);
+}
+
+// Qt's own texts (the folder dialog, the boxes' menus) come in Japanese.
+void TForm1Test::qtTextsAreJapanese() {
+  QTranslator translator;
+  QVERIFY(gui::InstallQtTranslation(translator));
+  for (const char* context : {"QPlatformTheme", "QLineEdit"}) {
+    const char* source = QByteArray(context) == "QLineEdit" ? "Select All" : "Cancel";
+    const QString text = QCoreApplication::translate(context, source);
+    QVERIFY2(!text.isEmpty() && text.at(0).unicode() >= 0x3000, qPrintable(text));
+  }
+  QCoreApplication::removeTranslator(&translator);
+}
+
+// Scrolled sideways to read a long name, the disease grid starts at its left
+// again on the next receipt, where the names begin.
+void TForm1Test::diseaseGridStartsAtItsLeftOnEachReceipt() {
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  window_->resize(960, 525);
+  QTRY_COMPARE(window_->size(), QSize(960, 525));
+  QTableView* diseases = Grid("StringGrid3");
+  diseases->setColumnWidth(1, 900);  // as a clerk widens the name column
+  QApplication::processEvents();
+  QScrollBar* bar = diseases->horizontalScrollBar();
+  QVERIFY(bar->maximum() > 0);
+  bar->setValue(bar->maximum());
+  QTest::keyClick(window_->windowHandle(), 'x');
+  QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
+  QVERIFY(bar->maximum() > 0);  // still wide: the grid was put back, not narrowed
+  QCOMPARE(bar->value(), 0);
 }
 
 QStringList TForm1Test::Observed() const {

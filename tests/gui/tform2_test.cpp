@@ -129,11 +129,10 @@ void TForm2Test::opensBesideTheMainWindowWithItsTabs() {
   QVERIFY(f.isWindow());
   QCOMPARE(f.windowModality(), Qt::NonModal);
   QCOMPARE(f.windowTitle(), U("表上ダブルクリックで閉じる"));
-  QCOMPARE(f.pos(), f.Placement());
-  // Right of the main window unless the screen is too narrow; never off the screen.
+  // Where the main window places its side windows; never off the screen.
+  QCOMPARE(f.pos(), window_->SideWindowPlaces().Prescriptions.topLeft());
   const QRect screen = window_->screen()->availableGeometry();
-  QVERIFY(f.x() > window_->frameGeometry().right() || f.frameGeometry().right() <= screen.right());
-  QVERIFY(f.x() >= screen.left());
+  QVERIFY(screen.contains(f.frameGeometry()));
   QTabWidget* pages = f.Pages();
   QCOMPARE(pages->count(), 4);
   for (int t = 0; t < 4; ++t) {
@@ -243,13 +242,15 @@ void TForm2Test::enterNamesDiseasesAndEscapeCloses() {
   gui::TForm2& f = window_->Form2View();
   f.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&f));
+  // The lines have the keyboard from the start: the arrows choose, Enter clicks.
   QListWidget* l = List(1);
-  l->setFocus();
   QTRY_VERIFY(l->hasFocus());
-  l->setCurrentRow(0);
-  for (int i = 0; i < 3; ++i) QTest::keyClick(l, Qt::Key_Down);
+  // Up to the first line however the window opened, then three lines down.
+  for (int i = 0; i < 5; ++i) QTest::keyClick(f.windowHandle(), Qt::Key_Up);
+  QCOMPARE(model_->Snapshot().Prescriptions.TabAt(1).Selected, 0);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(f.windowHandle(), Qt::Key_Down);
   QCOMPARE(model_->Snapshot().Prescriptions.TabAt(1).Selected, 3);
-  QTest::keyClick(l, Qt::Key_Return);
+  QTest::keyClick(f.windowHandle(), Qt::Key_Return);
   QCOMPARE(ui_->Messages.size(), 1u);
   QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), U("適応病名:本態性高血圧症,"));
   // A letter is not a search: the selected line stays.
