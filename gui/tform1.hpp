@@ -13,6 +13,7 @@ class QKeyEvent;
 namespace quillet::gui {
 class ProblemListWindow;
 }
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -60,6 +61,9 @@ class TForm1 : public QWidget {
   GridDelegate& Painter3() { return *delegate3_; }
   // The problem list window, once Button18 or the key "p" opened it.
   ProblemListWindow* ProblemList() { return problems_; }
+  // The status line under the grids: what the current row's mark means, or
+  // what the window waits for.
+  QLabel* StatusLine() { return statusLine_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +79,11 @@ class TForm1 : public QWidget {
   void BuildControls();
   QWidget* BuildLeftColumn();
   QWidget* BuildMiddleColumn();
+  // The colours' legend and the status line, below the columns.
+  QWidget* BuildStatusBar();
+  // Shows the model's words of the marks and figures: the status line, the
+  // lines' sums of a wrong total, the analysis boxes' explanations.
+  void RenderNotes();
   void SetUpKeyboard();
   void FitLeftColumn();
   QPushButton* MakeButton(int number, QWidget* parent);
@@ -106,6 +115,8 @@ class TForm1 : public QWidget {
   std::unique_ptr<TForm2> form2_;
   QSettings* geometryStore_ = nullptr;
   QScrollArea* leftScroll_ = nullptr;
+  QLabel* statusLine_ = nullptr;
+  QLabel* pointsSums_ = nullptr;
 };
 
 }  // namespace quillet::gui

@@ -39,7 +39,11 @@ void Form1Model::ShowDisease(const ClaimRecord& f, int& diseaseRow) {
   });
   if (!f[field::DiseaseText].empty())
     cell(disease_column::Name) = ToSjis("(非コード)") + std::string(f[field::DiseaseText]);
-  if (!f[field::MainDisease].empty()) cell(disease_column::MainDisease) = f[field::MainDisease];
+  // The main disease in a word: the code "01" alone tells the clerk nothing.
+  if (!f[field::MainDisease].empty()) {
+    static const std::string mainDisease = ToSjis("主病");
+    cell(disease_column::MainDisease) = f[field::MainDisease] == "01" ? mainDisease : std::string(f[field::MainDisease]);
+  }
   if (!f[field::DiseaseComment].empty()) cell(disease_column::Comment) = f[field::DiseaseComment];
   cell(disease_column::Number) = std::to_string(j);
   ++diseaseRow;

@@ -114,6 +114,7 @@ class TForm1Test : public QObject {
   void button7TogglesBetweenTopAndEnd();
   void wheelMovesCurrentRowInsteadOfScrolling();
   void clickOnDetailCellMakesItCurrentAndLooksUpDiseases();
+  void statusLineExplainsTheCurrentRowsMark();
   void rowColoursFollowMarks_data();
   void rowColoursFollowMarks();
   void focusedCurrentCellShowsItsTextInHighlight();
@@ -346,6 +347,44 @@ void TForm1Test::clickOnDetailCellMakesItCurrentAndLooksUpDiseases() {
   QTest::keyClick(detail, Qt::Key_Down);
   QCOMPARE(model_->Snapshot().DetailGrid.Row, 4);
   QCOMPARE(ui_->Messages.size(), 1u);
+}
+
+// The status line says what the current row's mark means as the clerk
+// walks the rows; Enter on the yellow row says it in a box; the legend names
+// each colour.
+void TForm1Test::statusLineExplainsTheCurrentRowsMark() {
+  QTableView* detail = Grid("StringGrid1");
+  QLabel* status = window_->findChild<QLabel*>(QStringLiteral("StatusLine"));
+  QVERIFY(status);
+  QVERIFY(status->isVisible());
+  detail->setFocus();
+  const struct {
+    int row;
+    const char* starts;
+    const char* names;
+  } rows[] = {
+      {1, "", ""},
+      {3, "桃色の行: 薬剤 ロキソプロフェン錠", "胃潰瘍"},
+      {4, "水色の行: 薬剤 テスト錠", "本態性高血圧症、胃潰瘍"},
+      {5, "黄の行: マスタ(yak.csv)にないコード IY:999999999", "999999999"},
+  };
+  for (const auto& r : rows) {
+    detail->setCurrentIndex(detail->model()->index(r.row - 1, 2));
+    QCOMPARE(model_->Snapshot().DetailGrid.Row, r.row);
+    QVERIFY2(status->text().startsWith(U(r.starts)), qPrintable(status->text()));
+    QVERIFY2(status->text().contains(U(r.names)), qPrintable(status->text()));
+  }
+  QTest::keyClick(detail, Qt::Key_Return);
+  QCOMPARE(ui_->Messages.size(), 1u);
+  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), status->text());
+  const QList<QLabel*> labels = window_->findChildren<QLabel*>();
+  for (const char* colour : {"黄", "水色", "桃色", "赤", "橙"})
+    QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                         [&](const QLabel* l) {
+                           return l->objectName().startsWith(QStringLiteral("Legend")) && l->isVisible() &&
+                                  l->text().startsWith(U(colour) + U(":"));
+                         }),
+             colour);
 }
 
 void TForm1Test::rowColoursFollowMarks_data() {
