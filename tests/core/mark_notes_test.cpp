@@ -21,7 +21,7 @@ std::string OnDayOne(const std::string& head, int count) {
 class MarkNotesTest : public ClinicTest {
  protected:
   // Diseases: 1 胃潰瘍 (main), 2 a code the master lacks, 3 a start after the
-  // treatment month, 4 a suspected disease open since 2024. Detail rows: 1 an
+  // treatment month, 4 a disease marked 疑い and open since 2024. Detail rows: 1 an
   // unknown code, 2 a drug neither disease indicates, 3 a drug contraindicated
   // with 胃潰瘍, 4 a drug whose count is 2 on one day. The HO line claims
   // points and days the lines do not give.
@@ -57,7 +57,7 @@ TEST_F(MarkNotesTest, EachMarkedRowSaysWhyInWords) {
       {"contraindicated", s.DetailNotes, 3, {"桃色の行: ", "ロキソプロフェン錠", "禁忌の病名: 胃潰瘍"}},
       {"unknown disease", s.DiseaseNotes, 2, {"黄の行: ", "病名マスタ(diag.ref)にないコード 1234567"}},
       {"start after the month", s.DiseaseNotes, 3, {"赤の行: ", "2026"}},
-      {"suspected", s.DiseaseNotes, 4, {"橙の行: ", "疑い病名が開始日"}},
+      {"doubtful disease left open", s.DiseaseNotes, 4, {"橙の行: ", "疑い病名が開始日"}},
       {"points and days", s.TotalsNotes, 1, {"黄の行: ", "請求点 1200点、明細の合計 ", "実日数 2、明細に印のある日は 1日"}},
   };
   for (const Case& c : cases) {
