@@ -511,6 +511,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return ShowCutBoxText(edit, static_cast<QHelpEvent*>(event)->globalPos());
     return false;
   }
+  if (event->type() == QEvent::FocusIn) {
+    // The status line explains the current row of the grid the clerk went to.
+    const std::pair<Grid*, WindowGrid> grids[] = {
+        {&grid1_, WindowGrid::Detail}, {&grid2_, WindowGrid::Totals}, {&grid3_, WindowGrid::Disease}};
+    for (const auto& [grid, which] : grids) {
+      const QModelIndex current = grid->View ? grid->View->currentIndex() : QModelIndex();
+      if (watched != grid->View || !current.isValid() || rendering_) continue;
+      model_.SelectCell(which, current.row() + grid->Source->FixedRows(), current.column() + grid->Source->FixedCols());
+      Render();
+    }
+    return false;
+  }
   const bool ourWindow = watched == windowHandle() && windowHandle() != nullptr;
   if (event->type() == QEvent::KeyPress && ourWindow) {
     // Seen at the window before it goes to the focused control, which then
