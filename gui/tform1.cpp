@@ -396,19 +396,19 @@ QWidget* TForm1::BuildStatusBar() {
   auto* lines = new QVBoxLayout(bar);
   lines->setContentsMargins(4, 0, 4, 2);
   lines->setSpacing(1);
-  auto* legend = new QHBoxLayout;
-  legend->setSpacing(6);
-  int n = 0;
+  // One text that wraps on a narrow window, each colour behind its words.
+  QString legendText;
   for (const MarkLegendEntry& entry : MarkLegend()) {
     const QColor colour = entry.Grid == WindowGrid::Disease ? DiseaseMarkColour(entry.Mark, Qt::white)
                                                             : DetailMarkColour(entry.Mark, Qt::white);
-    auto* chip = new QLabel(FromSjis(entry.Text), bar);
-    chip->setObjectName(QStringLiteral("Legend%1").arg(++n));
-    chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; padding: 0 4px; }").arg(colour.name()));
-    legend->addWidget(chip);
+    legendText += QStringLiteral("<span style=\"background-color:%1; color:black\">&nbsp;%2&nbsp;</span> ")
+                      .arg(colour.name(), FromSjis(entry.Text).toHtmlEscaped());
   }
-  legend->addStretch(1);
-  lines->addLayout(legend);
+  auto* legend = new QLabel(legendText, bar);
+  legend->setObjectName(QStringLiteral("Legend"));
+  legend->setTextFormat(Qt::RichText);
+  legend->setWordWrap(true);
+  lines->addWidget(legend);
   statusLine_ = new QLabel(bar);
   statusLine_->setObjectName(QStringLiteral("StatusLine"));
   statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -512,6 +512,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (event->type() == QEvent::FocusIn) {
+    // A box of the scrolling column that takes the focus comes into sight whole.
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget && leftScroll_ && leftScroll_->widget() &&
+                                                        leftScroll_->widget()->isAncestorOf(widget))
+      leftScroll_->ensureWidgetVisible(widget, 0, 4);
     // The status line explains the current row of the grid the clerk went to.
     const std::pair<Grid*, WindowGrid> grids[] = {
         {&grid1_, WindowGrid::Detail}, {&grid2_, WindowGrid::Totals}, {&grid3_, WindowGrid::Disease}};

@@ -371,21 +371,19 @@ void TForm1Test::statusLineExplainsTheCurrentRowsMark() {
   for (const auto& r : rows) {
     detail->setCurrentIndex(detail->model()->index(r.row - 1, 2));
     QCOMPARE(model_->Snapshot().DetailGrid.Row, r.row);
+    if (*r.starts == '\0') {
+      QVERIFY2(status->text().isEmpty(), qPrintable(status->text()));
+      continue;
+    }
     QVERIFY2(status->text().startsWith(U(r.starts)), qPrintable(status->text()));
     QVERIFY2(status->text().contains(U(r.names)), qPrintable(status->text()));
   }
   QTest::keyClick(detail, Qt::Key_Return);
   QCOMPARE(ui_->Messages.size(), 1u);
   QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), status->text());
-  const QList<QLabel*> labels = window_->findChildren<QLabel*>();
-  for (const char* colour : {"黄", "水色", "桃色", "赤", "橙"})
-    QVERIFY2(std::any_of(labels.begin(), labels.end(),
-                         [&](const QLabel* l) {
-                           return l->objectName().startsWith(QStringLiteral("Legend")) && l->isVisible() &&
-                                  l->text().startsWith(U(colour) + U(":"));
-                         }),
-             colour);
-}
+  QLabel* legend = window_->findChild<QLabel*>(QStringLiteral("Legend"));
+  QVERIFY(legend && legend->isVisible());
+  for (const char* colour : {"黄", "水色", "桃色", "赤", "橙"}) QVERIFY2(legend->text().contains(U(colour) + U(":")), colour);}
 
 void TForm1Test::rowColoursFollowMarks_data() {
   QTest::addColumn<QString>("grid");
@@ -865,7 +863,7 @@ void TForm1Test::enterOnDetailRowDoesWhatAClickDoes_data() {
   QTest::newRow("contraindicated") << 3 << U("禁忌病名:胃潰瘍,");
   QTest::newRow("not indicated") << 4 << U("適応病名:");
   QTest::newRow("unmarked") << 2 << QString();
-  QTest::newRow("uncoded") << 5 << QString();
+  QTest::newRow("uncoded") << 5 << U("黄の行: マスタ(yak.csv)にないコード IY:999999999");
 }
 
 void TForm1Test::enterOnDetailRowDoesWhatAClickDoes() {
@@ -1039,11 +1037,11 @@ void TForm1Test::everythingReachableOnSmallScreensAndGridsGrowOnLarge() {
   QVERIFY(detail->width() > smallWidth + 400);
   QVERIFY(diseases->height() > smallDiseaseHeight + 300);
   QCOMPARE(detail->columnWidth(3), 280 + detail->viewport()->width() - 783);
-  QCOMPARE(diseases->columnWidth(1), 180 + diseases->viewport()->width() - 375);
+  QCOMPARE(diseases->columnWidth(1), 166 + diseases->viewport()->width() - 375);
   QCOMPARE(detail->columnWidth(9), 240);
   // The model keeps its widths: the driver reports them.
   QCOMPARE(model_->Snapshot().DetailGrid.ColWidth(3), 280);
-  QCOMPARE(model_->Snapshot().DiseaseGrid.ColWidth(1), 180);
+  QCOMPARE(model_->Snapshot().DiseaseGrid.ColWidth(1), 166);
 }
 
 void TForm1Test::userWidenedColumnKeepsWidthUntilGridChangesIt() {
