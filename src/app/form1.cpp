@@ -71,7 +71,7 @@ void Form1Model::SetUpGrids() {
   }
   for (int c = 0; c < 4; ++c) StringGrid2.SetColWidth(c, totalsWidths[c]);
   static const char* diseaseColumns[] = {"病名", "開始日", "転帰", "主"};
-  static const int diseaseWidths[] = {18, 166, 132, 34, 30};
+  static const int diseaseWidths[] = {18, 158, 132, 34, 38};
   for (int i = 0; i < 4; ++i) StringGrid3.Cell(i + 1, 0) = ToSjis(diseaseColumns[i]);
   for (int c = 0; c < 5; ++c) StringGrid3.SetColWidth(c, diseaseWidths[c]);
 }

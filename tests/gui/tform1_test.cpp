@@ -1037,11 +1037,11 @@ void TForm1Test::everythingReachableOnSmallScreensAndGridsGrowOnLarge() {
   QVERIFY(detail->width() > smallWidth + 400);
   QVERIFY(diseases->height() > smallDiseaseHeight + 300);
   QCOMPARE(detail->columnWidth(3), 280 + detail->viewport()->width() - 783);
-  QCOMPARE(diseases->columnWidth(1), 166 + diseases->viewport()->width() - 375);
+  QCOMPARE(diseases->columnWidth(1), 158 + diseases->viewport()->width() - 375);
   QCOMPARE(detail->columnWidth(9), 240);
   // The model keeps its widths: the driver reports them.
   QCOMPARE(model_->Snapshot().DetailGrid.ColWidth(3), 280);
-  QCOMPARE(model_->Snapshot().DiseaseGrid.ColWidth(1), 166);
+  QCOMPARE(model_->Snapshot().DiseaseGrid.ColWidth(1), 158);
 }
 
 void TForm1Test::userWidenedColumnKeepsWidthUntilGridChangesIt() {
