@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   gui::TForm1 window(model);
   dialogs.SetParent(&window);
   dialogs.BeforeModal = [&window] { window.Render(); };
+  launcher.BeforeWait = [&window] { window.Render(); };
 
   // Where the clerk left the window, or fitted to the screen (never for a picture, which has the designed size).
   QSettings settings;

@@ -140,6 +140,9 @@ bool QtLauncher::Start(const std::string& program, const std::vector<std::string
   // No time limit: the clerk closes the editor when done. Paint and timer
   // events go on meanwhile; keys and clicks are dropped.
   ++waitingStarts;
+  if (BeforeWait) BeforeWait();
+  // The busy cursor says the window is not taking input, whatever the handler set.
+  BusyCursor busy;
   if (process.state() != QProcess::NotRunning) loop.exec();
   --waitingStarts;
   return true;

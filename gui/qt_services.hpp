@@ -51,6 +51,9 @@ class QtLauncher : public ProcessLauncher {
  public:
   QtLauncher();
   bool Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) override;
+  // Runs once a waited-for program has started, so that the window shows
+  // what it waits for (the model's status) while the input is dropped.
+  std::function<void()> BeforeWait;
   // True while a waiting start runs: the window must not close under it.
   static bool Waiting();
   // Keys, clicks, wheel turns: what the waiting window does not take.

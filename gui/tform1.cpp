@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/mark_notes.hpp"
 #include "app_icon.hpp"
 #include "fonts.hpp"
 #include "problem_list_window.hpp"
@@ -128,6 +129,7 @@ void TForm1::BuildControls() {
   scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidgetResizable(true);
   outer->addWidget(scroll);
+  outer->addWidget(BuildStatusBar());
 
   auto* content = new QWidget(scroll);
   auto* columns = new QHBoxLayout(content);
@@ -190,10 +192,15 @@ QWidget* TForm1::BuildLeftColumn() {
   // Results of the generic-drug analyses; their texts are long, so they take the whole width.
   form->setRowMinimumHeight(row++, 4);
   for (const ResultBox& box : kResultBoxes) {
+    // A caption that stays once the box is filled: the figures alone do not say what they are.
+    auto* caption = new QLabel(U(box.Placeholder), column);
+    caption->setObjectName(QStringLiteral("Caption%1").arg(box.Edit));
     auto* edit = new QLineEdit(column);
     edit->setPlaceholderText(U(box.Placeholder));
     edit->setAccessibleName(U(box.Placeholder));
+    caption->setBuddy(edit);
     edits_[static_cast<std::size_t>(box.Edit)] = edit;
+    form->addWidget(caption, row++, 0, 1, 2);
     form->addWidget(edit, row++, 0, 1, 2);
   }
   auto* analyses = new QHBoxLayout;
@@ -251,6 +258,12 @@ QWidget* TForm1::BuildMiddleColumn() {
   walk->addStretch(1);
   totalsRow->addLayout(walk, 1);
   stack->addLayout(totalsRow);
+  // A wrong total's lines' sum, in sight without a hover.
+  pointsSums_ = new QLabel(column);
+  pointsSums_->setObjectName(QStringLiteral("PointsSums"));
+  pointsSums_->setStyleSheet(QStringLiteral("QLabel { color: rgb(176, 0, 0); }"));
+  pointsSums_->hide();
+  stack->addWidget(pointsSums_);
 
   auto* files = new QGridLayout;
   files->setSpacing(3);
@@ -338,6 +351,7 @@ TForm1::Grid TForm1::MakeGrid(const char* name, const StringGrid& source, Window
           [this, &source, which](const QModelIndex& current) {
             if (rendering_ || !current.isValid()) return;
             model_.SelectCell(which, current.row() + source.FixedRows(), current.column() + source.FixedCols());
+            Render();  // the status line follows the current row
           });
   return grid;
 }
@@ -354,7 +368,9 @@ void TForm1::Render(const Form1Snapshot& shown) {
     // Equal texts stay untouched so that the caret of the box being typed in stays put.
     // A number or date the check finds wrong: painted, and the tip says why.
     const std::string& tip = shown_.BoxTips[static_cast<std::size_t>(n)];
-    const QString tipText = tip.empty() ? QString() : FromSjis(tip);
+    // Else what the box's figures stand for, unpainted.
+    const std::string& note = shown_.BoxNotes[static_cast<std::size_t>(n)];
+    const QString tipText = FromSjis(tip.empty() ? note : tip);
     if (edit->toolTip() != tipText) {
       edit->setToolTip(tipText);
       edit->setStyleSheet(tip.empty() ? QString() : QStringLiteral("QLineEdit { background: rgb(255, 150, 150); }"));
@@ -373,10 +389,48 @@ void TForm1::Render(const Form1Snapshot& shown) {
   }
   RenderGrid(grid2_);
   FitTotalsGrid();
+  RenderNotes();
   setWindowTitle(TitleText());
   rendering_ = false;
   form2_->Render(shown_.Prescriptions);
   if (shown_.ProblemListVisible) ShowProblemList();
+}
+
+QWidget* TForm1::BuildStatusBar() {
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  auto* lines = new QVBoxLayout(bar);
+  lines->setContentsMargins(4, 0, 4, 2);
+  lines->setSpacing(1);
+  // One text that wraps on a narrow window, each colour behind its words.
+  QString legendText;
+  for (const MarkLegendEntry& entry : MarkLegend()) {
+    const QColor colour = entry.Grid == WindowGrid::Disease ? DiseaseMarkColour(entry.Mark, Qt::white)
+                                                            : DetailMarkColour(entry.Mark, Qt::white);
+    legendText += QStringLiteral("<span style=\"background-color:%1; color:black\">&nbsp;%2&nbsp;</span> ")
+                      .arg(colour.name(), FromSjis(entry.Text).toHtmlEscaped());
+  }
+  auto* legend = new QLabel(legendText, bar);
+  legend->setObjectName(QStringLiteral("Legend"));
+  legend->setTextFormat(Qt::RichText);
+  legend->setWordWrap(true);
+  lines->addWidget(legend);
+  statusLine_ = new QLabel(bar);
+  statusLine_->setObjectName(QStringLiteral("StatusLine"));
+  statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Long notes wrap rather than widen the window.
+  statusLine_->setWordWrap(true);
+  statusLine_->setMinimumWidth(200);
+  lines->addWidget(statusLine_);
+  return bar;
+}
+
+void TForm1::RenderNotes() {
+  // While a program is waited for, that is what the clerk needs to know.
+  const std::string& status = shown_.Waiting.empty() ? shown_.RowNote : shown_.Waiting;
+  statusLine_->setText(FromSjis(status));
+  pointsSums_->setText(FromSjis(shown_.PointsSums));
+  pointsSums_->setVisible(!shown_.PointsSums.empty());
 }
 
 void TForm1::ShowProblemList() {
@@ -455,6 +509,22 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && std::find(edits_.begin(), edits_.end(), edit) != edits_.end())
       return ShowCutBoxText(edit, static_cast<QHelpEvent*>(event)->globalPos());
+    return false;
+  }
+  if (event->type() == QEvent::FocusIn) {
+    // A box of the scrolling column that takes the focus comes into sight whole.
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget && leftScroll_ && leftScroll_->widget() &&
+                                                        leftScroll_->widget()->isAncestorOf(widget))
+      leftScroll_->ensureWidgetVisible(widget, 0, 4);
+    // The status line explains the current row of the grid the clerk went to.
+    const std::pair<Grid*, WindowGrid> grids[] = {
+        {&grid1_, WindowGrid::Detail}, {&grid2_, WindowGrid::Totals}, {&grid3_, WindowGrid::Disease}};
+    for (const auto& [grid, which] : grids) {
+      const QModelIndex current = grid->View ? grid->View->currentIndex() : QModelIndex();
+      if (watched != grid->View || !current.isValid() || rendering_) continue;
+      model_.SelectCell(which, current.row() + grid->Source->FixedRows(), current.column() + grid->Source->FixedCols());
+      Render();
+    }
     return false;
   }
   const bool ourWindow = watched == windowHandle() && windowHandle() != nullptr;

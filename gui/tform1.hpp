@@ -17,6 +17,7 @@ class QKeyEvent;
 namespace quillet::gui {
 class ProblemListWindow;
 }
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -67,6 +68,9 @@ class TForm1 : public QWidget {
   // Where the side windows stand for this screen and this window: side by
   // side, over the fewest detail lines.
   SidePlaces SideWindowPlaces() const;
+  // The status line under the grids: what the current row's mark means, or
+  // what the window waits for.
+  QLabel* StatusLine() { return statusLine_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +86,11 @@ class TForm1 : public QWidget {
   void BuildControls();
   QWidget* BuildLeftColumn();
   QWidget* BuildMiddleColumn();
+  // The colours' legend and the status line, below the columns.
+  QWidget* BuildStatusBar();
+  // Shows the model's words of the marks and figures: the status line, the
+  // lines' sums of a wrong total, the analysis boxes' explanations.
+  void RenderNotes();
   void SetUpKeyboard();
   void FitLeftColumn();
   QPushButton* MakeButton(int number, QWidget* parent);
@@ -131,6 +140,8 @@ class TForm1 : public QWidget {
   std::pair<std::string, int> prescriptionsOf_{{}, -1};
   // The receipt last shown, so that a new one starts the disease grid at its left.
   std::pair<std::string, int> receiptShown_{{}, -1};
+  QLabel* statusLine_ = nullptr;
+  QLabel* pointsSums_ = nullptr;
 };
 
 }  // namespace quillet::gui

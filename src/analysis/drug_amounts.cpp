@@ -134,4 +134,22 @@ std::string CutOffText(const DrugAmountTotals& t) {
          PercentText(numerator, t.allDrugs) + "%";
 }
 
+std::string GenericRatioExplanation(const DrugAmountTotals& t) {
+  const std::string n = std::to_string(t.generic), b = std::to_string(t.brandWithGeneric);
+  return ToSjis("後発品比率: 後発品 " + n + "、後発品のある先発品 " + b + "（薬剤の量×回数の合計）\n率 = 後発品 ÷ (後発品 + 後発品のある先発品) = " +
+                n + " ÷ " + std::to_string(t.generic + t.brandWithGeneric) + " = " +
+                PercentText(t.generic, t.generic + t.brandWithGeneric) + "%");
+}
+
+std::string DrugLinesExplanation(const DrugAmountTotals& t) {
+  return ToSjis("薬剤総数: レセファイルの薬剤(IY)の行数 " + std::to_string(t.drugLines));
+}
+
+std::string CutOffExplanation(const DrugAmountTotals& t) {
+  const std::int64_t both = t.generic + t.brandWithGeneric;
+  return ToSjis("カットオフ値: 後発品 + 後発品のある先発品 " + std::to_string(both) + "、全薬剤 " +
+                std::to_string(t.allDrugs) + "（薬剤の量×回数の合計）\n率 = " + std::to_string(both) + " ÷ " + std::to_string(t.allDrugs) +
+                " = " + PercentText(both, t.allDrugs) + "%");
+}
+
 }  // namespace quillet

@@ -43,5 +43,9 @@ std::string PercentText(std::int64_t numerator, std::int64_t denominator);
 std::string GenericRatioText(const DrugAmountTotals& t);  // 後発..有後先発..率..%
 std::string DrugLinesText(const DrugAmountTotals& t);     // 薬剤総数..
 std::string CutOffText(const DrugAmountTotals& t);        // 後発+有後先発..全薬..率..%
+// The same figures spelled out (CP932): what each number counts and how the rate is made.
+std::string GenericRatioExplanation(const DrugAmountTotals& t);
+std::string DrugLinesExplanation(const DrugAmountTotals& t);
+std::string CutOffExplanation(const DrugAmountTotals& t);
 
 }  // namespace quillet

@@ -25,14 +25,25 @@ void Form1Model::ComputeGenericRatio() {
     const DrugAmountTotals totals = ScanDrugAmounts();
     Edit(box::GenericRatio) = GenericRatioText(totals);
     Edit(box::DrugLines) = DrugLinesText(totals);
+    boxNotes_[box::GenericRatio] = GenericRatioExplanation(totals);
+    boxNotes_[box::DrugLines] = DrugLinesExplanation(totals);
   });
 }
 
 void Form1Model::ComputeCutOffValue() {
   Guarded([&] {
     if (Form2.Visible()) Form2.Close();
-    Edit(box::CutOffValue) = CutOffText(ScanDrugAmounts());
+    const DrugAmountTotals totals = ScanDrugAmounts();
+    Edit(box::CutOffValue) = CutOffText(totals);
+    boxNotes_[box::CutOffValue] = CutOffExplanation(totals);
   });
+}
+
+void Form1Model::ClearAnalyses() {
+  for (const int b : {box::GenericRatio, box::DrugLines, box::CutOffValue}) {
+    Edit(b).clear();
+    boxNotes_[static_cast<std::size_t>(b)].clear();
+  }
 }
 
 }  // namespace quillet

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/form1.hpp"
+#include "app/mark_notes.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
@@ -45,6 +46,7 @@ void Form1Model::ShowDayView() {
   // Every detail row, also those a long receipt added beyond the grid's 79.
   const int rows = StringGrid1.RowCount();
   FDetailRowMarks.assign(static_cast<std::size_t>(rows), RowMark::None);
+  detailNotes_.assign(static_cast<std::size_t>(rows), std::string());
   FDayViewShown = true;
 
   std::vector<BadValue> bad;
@@ -67,7 +69,13 @@ void Form1Model::ShowDayView() {
           bad.push_back({at < detailRowLines_.size() ? detailRowLines_[at] : 0, e.what()});
         }
       }
-      if (shownJudgement_.DayCountsDifferOn(r)) FDetailRowMarks[static_cast<std::size_t>(r)] = RowMark::Uncoded;
+      if (shownJudgement_.DayCountsDifferOn(r)) {
+        FDetailRowMarks[static_cast<std::size_t>(r)] = RowMark::Uncoded;
+        for (const Finding& f : shownJudgement_.Findings)
+          if (f.Kind == FindingKind::DayCount && f.Row == r)
+            detailNotes_[static_cast<std::size_t>(r)] =
+                RowNote(WindowGrid::Detail, RowMark::Uncoded, {FindingExplanation(f, nullptr, {})});
+      }
     };
     // The tests read column 0 as the earlier tests of the row left it.
     // The kind column is the name column of the day view: each test reads it

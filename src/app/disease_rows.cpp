@@ -18,7 +18,11 @@ void Form1Model::ShowDisease(const ClaimRecord& f, int& diseaseRow) {
     const std::string_view o = f[field::Outcome];
     if (o.size() == 1 && o[0] >= '1' && o[0] <= '4') cell(disease_column::Outcome) = outcomes[o[0] - '1'];
   }
-  if (!f[field::MainDisease].empty()) cell(disease_column::MainDisease) = f[field::MainDisease];
+  // The main disease in a word: the code "01" alone tells the clerk nothing.
+  if (!f[field::MainDisease].empty()) {
+    static const std::string mainDisease = ToSjis("主病");
+    cell(disease_column::MainDisease) = f[field::MainDisease] == "01" ? mainDisease : std::string(f[field::MainDisease]);
+  }
   if (!f[field::DiseaseComment].empty()) cell(disease_column::Comment) = f[field::DiseaseComment];
   cell(disease_column::Number) = std::to_string(j);
   ++diseaseRow;

@@ -71,7 +71,7 @@ void Form1Model::SetUpGrids() {
   }
   for (int c = 0; c < 4; ++c) StringGrid2.SetColWidth(c, totalsWidths[c]);
   static const char* diseaseColumns[] = {"病名", "開始日", "転帰", "主"};
-  static const int diseaseWidths[] = {18, 180, 132, 34, 16};
+  static const int diseaseWidths[] = {18, 158, 132, 34, 38};
   for (int i = 0; i < 4; ++i) StringGrid3.Cell(i + 1, 0) = ToSjis(diseaseColumns[i]);
   for (int c = 0; c < 5; ++c) StringGrid3.SetColWidth(c, diseaseWidths[c]);
 }
@@ -211,6 +211,7 @@ void Form1Model::FormKeyPress(char key) {
 
 void Form1Model::MouseWheel(int delta) {
   Guarded([&] {
+    noteGrid_ = WindowGrid::Detail;
     if (delta > 0) {
       if (StringGrid1.Row > 1) --StringGrid1.Row;
     } else if (StringGrid1.Row < StringGrid1.RowCount() - 1) {
@@ -222,6 +223,7 @@ void Form1Model::MouseWheel(int delta) {
 void Form1Model::JumpDetailTopOrBottom() {
   Guarded([&] {
     if (Form2.Visible()) Form2.Close();
+    noteGrid_ = WindowGrid::Detail;
     if (StringGrid1.Row < 2 && FDetailRowCount > 28)
       StringGrid1.Row = FDetailRowCount - 28;
     else
@@ -242,6 +244,13 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.TotalsDaysTips = FTotalsDaysTips;
   s.DiseaseTips = FDiseaseRowTips;
   s.BoxTips = FBoxTips;
+  s.DetailNotes = detailNotes_;
+  s.TotalsNotes = totalsNotes_;
+  s.DiseaseNotes = diseaseNotes_;
+  s.RowNote = NoteOfCurrentRow(noteGrid_);
+  s.PointsSums = pointsSums_;
+  s.BoxNotes = boxNotes_;
+  s.Waiting = waiting_;
   s.DayViewShown = FDayViewShown;
   s.DetailRowCount = FDetailRowCount;
   s.ReceiptFileName = FReceiptFileName;
@@ -288,7 +297,17 @@ bool Form1Model::SelectCell(WindowGrid grid, int row, int col) {
   if (row < 0 || row >= g.RowCount() || col < 0 || col >= g.ColCount()) return false;
   g.Row = row;
   g.Col = col;
+  noteGrid_ = grid;
   return true;
+}
+
+const std::string& Form1Model::NoteOfCurrentRow(WindowGrid grid) const {
+  static const std::string none;
+  const std::vector<std::string>& notes =
+      grid == WindowGrid::Totals ? totalsNotes_ : grid == WindowGrid::Disease ? diseaseNotes_ : detailNotes_;
+  const int row = grid == WindowGrid::Totals ? StringGrid2.Row : grid == WindowGrid::Disease ? StringGrid3.Row : StringGrid1.Row;
+  if (row < 0 || static_cast<std::size_t>(row) >= notes.size()) return none;
+  return notes[static_cast<std::size_t>(row)];
 }
 
 bool Form1Model::SelectDetailRow(int row) { return SelectCell(WindowGrid::Detail, row, StringGrid1.Col); }

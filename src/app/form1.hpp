@@ -95,6 +95,20 @@ struct Form1Snapshot {
   std::vector<std::string> DiseaseTips;
   // By box number: what the check says of the number or date the box shows, else empty.
   std::array<std::string, kBoxCount + 1> BoxTips{};
+  // By row of each grid: what its mark means in words (mark_notes.hpp), else empty.
+  std::vector<std::string> DetailNotes;
+  std::vector<std::string> TotalsNotes;
+  std::vector<std::string> DiseaseNotes;
+  // The note of the current row of the grid the clerk last chose a row in
+  // (the detail grid after a receipt is shown): the window's status line.
+  std::string RowNote;
+  // One line per totals row whose claimed points differ: the claimed points
+  // and the lines' sum, shown under the totals grid.
+  std::string PointsSums;
+  // By box number: what the figures of an analysis box stand for, else empty.
+  std::array<std::string, kBoxCount + 1> BoxNotes{};
+  // While a program is waited for: what the window is waiting for (CP932), else empty.
+  std::string Waiting;
   bool DayViewShown = false;
   // Rows of the detail grid the receipt filled, plus one.
   std::int32_t DetailRowCount = 1;
@@ -253,6 +267,12 @@ class Form1Model {
   void OpenClaimFile(std::string_view fileName);
   // Starts a program; one that cannot be started is told to the user.
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait);
+  // A program that cannot be started: told with the program and the kvz.ini setting that names it.
+  void ProgramNotStarted(const std::string& program, std::string_view utf8Why = {});
+  // The note of the current row of `grid`, else empty.
+  const std::string& NoteOfCurrentRow(WindowGrid grid) const;
+  // The analysis boxes and what their figures stand for, emptied: they belong to the file they were computed on.
+  void ClearAnalyses();
   // The reference on the first line of the treatment month's patient month
   // file; a missing file or line without "(" is told to the user.
   std::optional<std::string> ReadPriorYearReference();
@@ -373,6 +393,17 @@ class Form1Model {
   // By box number: what the check says of the number or date the box shows
   // (CP932), else empty; the view paints such a box.
   std::array<std::string, kEditCount + 1> FBoxTips{};
+  // By row of each grid: what its mark means (CP932); and the grid whose
+  // current row the status line explains.
+  std::vector<std::string> detailNotes_ = std::vector<std::string>(kDetailRows);
+  std::vector<std::string> totalsNotes_ = std::vector<std::string>(4);
+  std::vector<std::string> diseaseNotes_ = std::vector<std::string>(kDiseaseRows);
+  WindowGrid noteGrid_ = WindowGrid::Detail;
+  std::string pointsSums_;
+  // By box number: what the analysis figures stand for (CP932).
+  std::array<std::string, kEditCount + 1> boxNotes_{};
+  // The program waited for, while it runs (CP932).
+  std::string waiting_;
   std::int32_t FDetailRowCount = 1;
   bool FDayViewShown = false;
   Form2Model Form2;

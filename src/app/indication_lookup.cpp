@@ -17,7 +17,12 @@ void Form1Model::ClickDetailRow() {
     const int r = StringGrid1.Row;
     if (r < 0 || static_cast<std::size_t>(r) >= FDetailRowMarks.size()) return;
     const RowMark mark = FDetailRowMarks[static_cast<std::size_t>(r)];
-    if (!NamesDiseases(mark)) return;
+    if (!NamesDiseases(mark)) {
+      // Any other mark: why the row is painted, as the status line says it.
+      if (const std::string& note = detailNotes_.at(static_cast<std::size_t>(r)); mark != RowMark::None && !note.empty())
+        dialogs_.ShowMessage(note);
+      return;
+    }
     // The row's own entry: two drugs sharing a name must not show each other's diseases.
     std::array<std::int32_t, 13> codes{};
     for (const FlaggedDrug& d : FFlaggedDrugs)

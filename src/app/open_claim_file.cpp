@@ -16,6 +16,8 @@ void Form1Model::CloseClaimFile() {
 
 bool Form1Model::IndexReceiptFile() {
   CloseClaimFile();
+  // Another file's figures would pass for this one's.
+  ClearAnalyses();
   auto fail = [&] {
     FReceiptCount = 0;
     FCurrentReceipt = 0;

@@ -14,11 +14,21 @@ namespace quillet {
 
 bool Form1Model::StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait) {
   // A program that cannot be started at all is told, whichever button asked.
-  if (program.empty() || !launcher_.Start(program, arguments, wait)) {
-    Message("プログラムは実行できません");
+  if (program.empty()) {
+    ProgramNotStarted(program);
     return false;
   }
-  return true;
+  // While it is waited for, the window says for what.
+  if (wait) waiting_ = ToSjis("エディタの終了を待っています: ") + program;
+  const bool started = launcher_.Start(program, arguments, wait);
+  waiting_.clear();
+  if (!started) ProgramNotStarted(program);
+  return started;
+}
+
+void Form1Model::ProgramNotStarted(const std::string& program, std::string_view utf8Why) {
+  Message("プログラムは実行できません", program.empty() ? ToSjis("kvz.ini の editor= にエディタが設定されていません")
+                                                     : program + ToSjis("（kvz.ini の editor=）") + ToSjis(utf8Why));
 }
 
 void Form1Model::OpenInEditor(std::string_view windowOptions, const std::string& file) {
@@ -69,7 +79,7 @@ void Form1Model::OpenClaimFileInEditor() {
     const std::int64_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
     const auto arguments = ClaimFileArguments(FEditorPath, line, FReceiptFileName);
     if (!arguments) {
-      Message("プログラムは実行できません");
+      ProgramNotStarted(FEditorPath, "\n行を指定して開く方法が分からないエディタです");
       return;
     }
     StartProgram(FEditorPath, *arguments, true);

@@ -13,7 +13,11 @@ void Form1Model::CheckPrescriptions() {
     if (Form2.Visible()) Form2.Close();
     FPatientName = PatientKey(shownReceipt_.PatientName());
     const ClaimRecord* fee = FindPrescriptionFeeLine(shownReceipt_, FDrugMaster.get());
-    if (!fee) return;
+    if (!fee) {
+      // Said, so that the key is not taken for one that did nothing.
+      if (FReceiptCount > 0) Message("このレセプトには処方箋料がありません（処方の確認なし）");
+      return;
+    }
     std::int32_t feeCount = 0;
     try {
       feeCount = StrToInt(fee->Field(field::Count));

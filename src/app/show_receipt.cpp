@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include <map>
+
+#include "app/mark_notes.hpp"
 #include "check/payer_lines.hpp"
 #include "platform/paths.hpp"
 #include "app/problem_list.hpp"
@@ -22,6 +25,7 @@ void Form1Model::EnsureDetailRow(int row) {
   if (row >= StringGrid1.RowCount()) StringGrid1.SetRowCount(row + 1);
   if (static_cast<std::size_t>(row) >= FDetailRowMarks.size()) FDetailRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
   if (static_cast<std::size_t>(row) >= detailRowLines_.size()) detailRowLines_.resize(static_cast<std::size_t>(row) + 1, 0);
+  if (static_cast<std::size_t>(row) >= detailNotes_.size()) detailNotes_.resize(static_cast<std::size_t>(row) + 1);
   detailRowLines_[static_cast<std::size_t>(row)] = showingLine_;
 }
 
@@ -30,6 +34,7 @@ void Form1Model::EnsureDiseaseRow(int row) {
   if (static_cast<std::size_t>(row) >= FDiseaseRowMarks.size()) {
     FDiseaseRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
     FDiseaseRowTips.resize(static_cast<std::size_t>(row) + 1);
+    diseaseNotes_.resize(static_cast<std::size_t>(row) + 1);
   }
 }
 
@@ -55,6 +60,11 @@ void Form1Model::ShowReceipt(int n) {
   for (int r = 1; r < kDiseaseRows; ++r) StringGrid3.ClearRow(r);
   FDiseaseRowMarks.assign(kDiseaseRows, RowMark::None);
   FDiseaseRowTips.assign(kDiseaseRows, std::string());
+  detailNotes_.assign(kDetailRows, std::string());
+  totalsNotes_.assign(4, std::string());
+  diseaseNotes_.assign(kDiseaseRows, std::string());
+  pointsSums_.clear();
+  noteGrid_ = WindowGrid::Detail;
   // Every box of the receipt area, so nothing of the previous patient stays.
   for (int e : {box::ChartNumber, box::PatientName, box::Sex, box::BirthDate, box::Insurer, box::InsuranceSymbol,
                 box::FirstPublicPayer, box::FirstRecipient, box::SecondPublicPayer, box::SecondRecipient,
@@ -130,12 +140,19 @@ int BoxOfPayerNumber(const Finding& f) {
 }  // namespace
 
 void Form1Model::ApplyFindings(int diseaseRows) {
+  // What each marked row's findings say, by grid and row, for the row notes.
+  std::map<std::pair<WindowGrid, std::int32_t>, std::vector<std::string>> said;
+  const Masters masters = MastersInUse();
+  auto explain = [&](WindowGrid grid, const Finding& f) {
+    said[{grid, f.Row}].push_back(FindingExplanation(f, masters.Diseases, shownJudgement_.CodedDiseases));
+  };
   for (const Finding& f : shownJudgement_.Findings) {
     const auto row = static_cast<std::size_t>(f.Row);
     if (f.OnTotalsRow() || f.OnDaysCell()) {
       // Rows on the grid only: a third or fourth public expense brings its
       // own row when its KO line is shown.
       if (f.Row >= StringGrid2.RowCount()) continue;
+      explain(WindowGrid::Totals, f);
       if (f.OnDaysCell()) {
         FTotalsRowMarks.at(row) = WithDaysDiffering(FTotalsRowMarks.at(row));
         FTotalsDaysTips.at(row) = f.Note;
@@ -144,6 +161,8 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       FTotalsRowMarks.at(row) = WithPointsDiffering(FTotalsRowMarks.at(row));
       // The clerk sees the claimed points; the sum to correct them to goes beside.
       FTotalsRowTips.at(row) = ToSjis("明細の合計 " + std::to_string(f.Computed) + "点");
+      if (!pointsSums_.empty()) pointsSums_ += '\n';
+      pointsSums_ += PointsSumLine(StringGrid2.Cell(0, f.Row), f);
       continue;
     }
     if (f.Kind == FindingKind::DuplicatePatient) {
@@ -162,6 +181,7 @@ void Form1Model::ApplyFindings(int diseaseRows) {
         continue;
       }
       if (f.Row >= diseaseRows) continue;
+      explain(WindowGrid::Disease, f);
       RowMark& mark = FDiseaseRowMarks.at(row);
       if (f.Kind == FindingKind::UnknownDisease) {
         mark = RowMark::Uncoded;  // the master's lack wins the colour; the dates stay in the tip
@@ -178,6 +198,7 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       case FindingKind::UnknownCode:
       case FindingKind::UnknownDisease:  // a donor's disease, on its detail row
         FDetailRowMarks[row] = RowMark::Uncoded;
+        explain(WindowGrid::Detail, f);
         break;
       case FindingKind::PointsTotal:
       case FindingKind::VisitDays:
@@ -190,9 +211,18 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       case FindingKind::Contraindicated:
         FDetailRowMarks[row] = f.Kind == FindingKind::NotIndicated ? RowMark::NotIndicated : RowMark::Contraindicated;
         FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, f.Row});
+        explain(WindowGrid::Detail, f);
         break;
       default:
         break;  // day counts are the day view's to mark
+    }
+  }
+  for (const auto& [at, texts] : said) {
+    const auto row = static_cast<std::size_t>(at.second);
+    switch (at.first) {
+      case WindowGrid::Detail: detailNotes_.at(row) = RowNote(at.first, FDetailRowMarks.at(row), texts); break;
+      case WindowGrid::Totals: totalsNotes_.at(row) = RowNote(at.first, FTotalsRowMarks.at(row), texts); break;
+      case WindowGrid::Disease: diseaseNotes_.at(row) = RowNote(at.first, FDiseaseRowMarks.at(row), texts); break;
     }
   }
 }
@@ -302,6 +332,7 @@ void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
     FTotalsRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
     FTotalsRowTips.resize(static_cast<std::size_t>(row) + 1);
     FTotalsDaysTips.resize(static_cast<std::size_t>(row) + 1);
+    totalsNotes_.resize(static_cast<std::size_t>(row) + 1);
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
   }

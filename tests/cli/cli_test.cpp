@@ -80,7 +80,7 @@ TEST_F(CliTest, StartUpShowsFirstReceiptWithNamesMarksAndTotals) {
   EXPECT_EQ(g3["cells"][0][1], "病名");
   EXPECT_EQ(g3["cells"][1][1], "本態性高血圧症");
   EXPECT_EQ(g3["cells"][1][3], "繰越");
-  EXPECT_EQ(g3["cells"][1][4], "01");
+  EXPECT_EQ(g3["cells"][1][4], "主病");
   EXPECT_EQ(g3["cells"][2][1], "胃潰瘍,急性");
   EXPECT_EQ(g3["marks"][1], 0);
 

@@ -41,7 +41,7 @@ TEST_F(DemoPrescriptions, KeyBOpensThePrescriptionsOfTheBilledDays) {
   };
   const Case cases[] = {
       {"jcsvs.uke", 0, {{0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 0}}, {}},
-      {"jcsvs.uke", 1, {}, {}},
+      {"jcsvs.uke", 1, {}, {"このレセプトには処方箋料がありません（処方の確認なし）"}},
       {"jcsvs.uke", 2, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 1, 1}}, {}},
       {"jcsvs.uke", 6,
        {{0, 0, 3, 0, 0, 0, 1, 0, 2, 0}, {0, 0, 2, 0, 0, 0, 0, 1, 1}},

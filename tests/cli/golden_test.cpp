@@ -211,9 +211,11 @@ TEST_F(GoldenTest, DriverJsonOfEveryDemoReceipt) {
       const auto prescriptions = Driver(claim, receipt, {"key:b"});
       ASSERT_EQ(prescriptions.Status, 0);
       if (prescriptions.State["form2"].is_null()) {
-        // No prescription fee: no window, and nothing changes but the patient name the search used.
+        // No prescription fee: no window, and nothing changes but the patient name the search used
+        // and the one message that says so.
         json expected = shown.State;
         expected["state"]["FPatientName"] = prescriptions.State["state"]["FPatientName"];
+        expected["messages"].push_back("このレセプトには処方箋料がありません（処方の確認なし）");
         if (prescriptions.State != expected)
           ADD_FAILURE() << "key b without a window changed more than the patient name (- before, + after)\n"
                         << Diff(expected.dump(2), prescriptions.State.dump(2));

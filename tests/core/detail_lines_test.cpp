@@ -133,7 +133,8 @@ TEST_F(DetailLinesTest, ClickNamesTheDiseasesOfTheRowsOwnDrug) {
       // Two master rows share the name: the row's own drug decides.
       {3, {"適応病名:腰痛症,"}},
       {4, {}},
-      {5, {}},
+      // A yellow row says why it is yellow.
+      {5, {"黄の行: マスタ(yak.csv)にないコード IY:699999999"}},
       {6, {}},
       {7, {}},
   };

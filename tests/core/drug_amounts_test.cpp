@@ -113,6 +113,33 @@ TEST_F(DrugAmountsTest, UncodedDrugsNameTheirOwnReceiptAndAreListedPerPass) {
   EXPECT_EQ(Cell1(3, 1), "先発錠");
 }
 
+// The figures are spelled out beside the boxes, and belong to their file: a
+// file opened afterwards, or one that fails to open, leaves the boxes empty.
+TEST_F(DrugAmountsTest, FiguresAreExplainedAndClearedWhenAnotherFileOpens) {
+  Form1Model& m = Open(Re(1, "1001", "一郎") + Iy(kGeneric, "1", "2") + Iy(kBrand, "1", "1") + Iy(kPlain, "1", "3"));
+  clinic_.Claim(Re(1, "2001", "国保一郎") + Iy(kGeneric, "1", "1"), "jcsvk.uke");
+  auto note = [&](int box) { return U(m.Snapshot().BoxNotes[static_cast<std::size_t>(box)]); };
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "a file that is missing" : "another file");
+    RunBoth();
+    EXPECT_EQ(note(box::GenericRatio),
+              "後発品比率: 後発品 2、後発品のある先発品 1（薬剤の量×回数の合計）\n"
+              "率 = 後発品 ÷ (後発品 + 後発品のある先発品) = 2 ÷ 3 = 66%");
+    EXPECT_EQ(note(box::DrugLines), "薬剤総数: レセファイルの薬剤(IY)の行数 3");
+    EXPECT_EQ(note(box::CutOffValue),
+              "カットオフ値: 後発品 + 後発品のある先発品 3、全薬剤 6（薬剤の量×回数の合計）\n率 = 3 ÷ 6 = 50%");
+    if (failing)
+      m.OpenLateElderlyFile();  // jcsvkou.uke is not there
+    else
+      m.OpenNationalInsuranceFile();
+    for (const int box : {box::GenericRatio, box::DrugLines, box::CutOffValue}) {
+      EXPECT_EQ(Edit(box), "") << box;
+      EXPECT_EQ(note(box), "") << box;
+    }
+    if (!failing) m.OpenSocialInsuranceFile();  // back to the file the figures above are of
+  }
+}
+
 TEST_F(DrugAmountsTest, NumberThatIsNotOneEndsThePassAndKeepsTheBoxes) {
   struct Bad {
     std::string Line;

@@ -136,6 +136,16 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     }
     ui.Messages.clear();
 
+    // Every painted row says why in words, and an unpainted one says nothing.
+    auto notesFollowMarks = [](const char* grid, const std::vector<RowMark>& marks, const std::vector<std::string>& notes,
+                               std::size_t rows) {
+      for (std::size_t r = 1; r < rows; ++r)
+        EXPECT_EQ(notes.at(r).empty(), marks.at(r) == RowMark::None) << grid << " row " << r << ": " << U(notes.at(r));
+    };
+    notesFollowMarks("detail", shown.DetailMarks, shown.DetailNotes, detailMarks.size());
+    notesFollowMarks("disease", shown.DiseaseMarks, shown.DiseaseNotes, diseaseMarks.size());
+    notesFollowMarks("totals", shown.TotalsMarks, shown.TotalsNotes, totalsMarks.size());
+
     // The day view marks the rows whose day counts do not add up: the
     // day-count findings.
     std::vector<RowMark> dayMarks(static_cast<std::size_t>(shown.DetailRowCount), RowMark::None);

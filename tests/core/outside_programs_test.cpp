@@ -189,16 +189,20 @@ TEST_F(EarlierMonthsTest, KeysRunTheButtons) {
 
 TEST_F(EarlierMonthsTest, AnEditorThatCannotStartIsToldByEveryButton) {
   const std::vector<std::string> expected = {"プログラムは実行できません"};
+  // The box names the program and the kvz.ini setting below its text.
+  auto detail = [&] { return ui_.Details.size() == 1 ? U(ui_.Details[0].second) : std::string("(none)"); };
   for (int button : {5, 6, 12, 13}) {
     // Missing program.
     Form1Model& m = Showing(23, 4);
     ui_.CanStart = [](const std::string&) { return false; };
     m.ClickButton(button);
     EXPECT_EQ(Messages(), expected) << button;
+    EXPECT_EQ(detail(), std::string(kHidemaru) + "（kvz.ini の editor=）") << button;
     // No editor configured: nothing to start at all.
     Showing(23, 4, "").ClickButton(button);
     EXPECT_TRUE(ui_.Launches.empty()) << button;
     EXPECT_EQ(Messages(), expected) << button;
+    EXPECT_EQ(detail(), "kvz.ini の editor= にエディタが設定されていません") << button;
   }
 }
 
@@ -433,6 +437,17 @@ TEST_F(FolderImportTest, Button1ImportsFromTheChosenFolderAndACancelDoesNothing)
   EXPECT_EQ(Messages()[0].rfind("1件コピーしました\n  jcsvs.uke\nコピーできません\n  ", 0), 0u) << Messages()[0];
   // The import leaves the prescription window alone.
   EXPECT_TRUE(m.Snapshot().Prescriptions.Visible);
+
+  // An empty folder: one box naming each claim file it lacks.
+  std::filesystem::remove(clinic_ / "src" / "jcsvs.uke");
+  ui_.Messages.clear();
+  ui_.FolderAnswers = {ToSjis(Source())};
+  m.ImportClaimFolder();
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string said = Messages()[0];
+  EXPECT_EQ(said.rfind("コピーできません\n  ", 0), 0u) << said;
+  EXPECT_NE(said.find("jcsvs.uke"), std::string::npos) << said;
+  EXPECT_NE(said.find("jcsvkk.uke"), std::string::npos) << said;
 }
 
 TEST(PatientMonthFile, PathRule) {

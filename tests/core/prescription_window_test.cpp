@@ -346,7 +346,7 @@ TEST_F(PrescriptionCheck, FeeOnTheFirstRowBilledTwiceOnOneDayGivesThatDaysFileOn
   EXPECT_EQ(Items(1), std::vector<std::string>{"レバミピド錠"});
 }
 
-TEST_F(PrescriptionCheck, WithoutAFeeRowOnlyTheOpenWindowCloses) {
+TEST_F(PrescriptionCheck, WithoutAFeeRowTheOpenWindowClosesAndTheClerkIsTold) {
   Prescription("1015", "レバミピド錠\r\n");
   Receipt(1, "1", {{15, "1"}}, "RE,2,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\n" +
                                    SiLine("112007410", "1", {{15, "1"}}));
@@ -357,7 +357,18 @@ TEST_F(PrescriptionCheck, WithoutAFeeRowOnlyTheOpenWindowCloses) {
   model_->CheckPrescriptions();
   EXPECT_FALSE(model_->Snapshot().Prescriptions.Visible);
   EXPECT_EQ(FileNames()[0], "C:\\kvz\\work\\Syoho1015.txt");  // kept from the check before
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"このレセプトには処方箋料がありません（処方の確認なし）"});
+  // The day view reads the same receipt: the fee is found or missed as above.
+  for (const bool withFee : {false, true}) {
+    ui_.Messages.clear();
+    if (withFee) model_->ShowPreviousReceipt();
+    model_->ToggleDayView();
+    ASSERT_TRUE(model_->Snapshot().DayViewShown);
+    model_->FormKeyPress('b');
+    EXPECT_EQ(model_->Snapshot().Prescriptions.Visible, withFee);
+    EXPECT_EQ(Messages().size(), withFee ? 0u : 1u);
+    model_->ToggleDayView();
+  }
 }
 
 TEST_F(PrescriptionCheck, AFeeCountThatIsNoNumberEndsTheCommandWithItsError) {

@@ -160,7 +160,7 @@ TEST_F(ShowReceiptTest, DiseaseRowsNamesModifiersOutcomesAndMarks) {
   EXPECT_EQ(Cell3(1, 1), "本態性高血圧症");
   EXPECT_EQ(Cell3(2, 1), "2024年01月01日");
   EXPECT_EQ(Cell3(3, 1), "繰越");
-  EXPECT_EQ(Cell3(4, 1), "01");
+  EXPECT_EQ(Cell3(4, 1), "主病");
   EXPECT_EQ(Cell3(1, 2), "胃潰瘍,急性,左");
   EXPECT_EQ(Cell3(3, 2), "治癒");
   EXPECT_EQ(Cell3(5, 2), "補足");

@@ -120,6 +120,7 @@ class TForm1Test : public QObject {
   void button7TogglesBetweenTopAndEnd();
   void wheelMovesCurrentRowInsteadOfScrolling();
   void clickOnDetailCellMakesItCurrentAndLooksUpDiseases();
+  void statusLineExplainsTheCurrentRowsMark();
   void rowColoursFollowMarks_data();
   void rowColoursFollowMarks();
   void focusedCurrentCellShowsItsTextInHighlight();
@@ -424,6 +425,42 @@ void TForm1Test::clickOnDetailCellMakesItCurrentAndLooksUpDiseases() {
   QCOMPARE(model_->Snapshot().DetailGrid.Row, 4);
   QCOMPARE(ui_->Messages.size(), 1u);
 }
+
+// The status line says what the current row's mark means as the clerk
+// walks the rows; Enter on the yellow row says it in a box; the legend names
+// each colour.
+void TForm1Test::statusLineExplainsTheCurrentRowsMark() {
+  QTableView* detail = Grid("StringGrid1");
+  QLabel* status = window_->findChild<QLabel*>(QStringLiteral("StatusLine"));
+  QVERIFY(status);
+  QVERIFY(status->isVisible());
+  detail->setFocus();
+  const struct {
+    int row;
+    const char* starts;
+    const char* names;
+  } rows[] = {
+      {1, "", ""},
+      {3, "桃色の行: 薬剤 ロキソプロフェン錠", "胃潰瘍"},
+      {4, "水色の行: 薬剤 テスト錠", "本態性高血圧症、胃潰瘍"},
+      {5, "黄の行: マスタ(yak.csv)にないコード IY:999999999", "999999999"},
+  };
+  for (const auto& r : rows) {
+    detail->setCurrentIndex(detail->model()->index(r.row - 1, 2));
+    QCOMPARE(model_->Snapshot().DetailGrid.Row, r.row);
+    if (*r.starts == '\0') {
+      QVERIFY2(status->text().isEmpty(), qPrintable(status->text()));
+      continue;
+    }
+    QVERIFY2(status->text().startsWith(U(r.starts)), qPrintable(status->text()));
+    QVERIFY2(status->text().contains(U(r.names)), qPrintable(status->text()));
+  }
+  QTest::keyClick(detail, Qt::Key_Return);
+  QCOMPARE(ui_->Messages.size(), 1u);
+  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), status->text());
+  QLabel* legend = window_->findChild<QLabel*>(QStringLiteral("Legend"));
+  QVERIFY(legend && legend->isVisible());
+  for (const char* colour : {"黄", "水色", "桃色", "赤", "橙"}) QVERIFY2(legend->text().contains(U(colour) + U(":")), colour);}
 
 void TForm1Test::rowColoursFollowMarks_data() {
   QTest::addColumn<QString>("grid");
@@ -881,7 +918,7 @@ void TForm1Test::enterOnDetailRowDoesWhatAClickDoes_data() {
   QTest::newRow("contraindicated") << 3 << U("禁忌病名:胃潰瘍,");
   QTest::newRow("not indicated") << 4 << U("適応病名:");
   QTest::newRow("unmarked") << 2 << QString();
-  QTest::newRow("uncoded") << 5 << QString();
+  QTest::newRow("uncoded") << 5 << U("黄の行: マスタ(yak.csv)にないコード IY:999999999");
 }
 
 void TForm1Test::enterOnDetailRowDoesWhatAClickDoes() {
@@ -1055,11 +1092,11 @@ void TForm1Test::everythingReachableOnSmallScreensAndGridsGrowOnLarge() {
   QVERIFY(detail->width() > smallWidth + 400);
   QVERIFY(diseases->height() > smallDiseaseHeight + 300);
   QCOMPARE(detail->columnWidth(3), 280 + detail->viewport()->width() - 783);
-  QCOMPARE(diseases->columnWidth(1), 180 + diseases->viewport()->width() - 375);
+  QCOMPARE(diseases->columnWidth(1), 158 + diseases->viewport()->width() - 375);
   QCOMPARE(detail->columnWidth(9), 240);
   // The model keeps its widths: the driver reports them.
   QCOMPARE(model_->Snapshot().DetailGrid.ColWidth(3), 280);
-  QCOMPARE(model_->Snapshot().DiseaseGrid.ColWidth(1), 180);
+  QCOMPARE(model_->Snapshot().DiseaseGrid.ColWidth(1), 158);
 }
 
 void TForm1Test::userWidenedColumnKeepsWidthUntilGridChangesIt() {
