@@ -347,6 +347,9 @@ class Form1Model {
     std::vector<Finding> Found;  // in file order
   };
   DuplicateWalk duplicateWalk_;
+  // The coded diseases a finding's drug was judged against: the recipient's,
+  // or those of the organ donor whose line it is.
+  const std::vector<std::int32_t>& DiseasesJudgedFor(const Finding& f) const;
   // Adds the DuplicatePatient finding of receipt n, if any, to its judgement.
   void AddDuplicateFinding(std::int32_t n);
 

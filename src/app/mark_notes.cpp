@@ -67,7 +67,7 @@ std::string FindingExplanation(const Finding& f, const DiseaseMaster* diseases,
       const std::vector<std::string> indicated = DiseaseNamesOf(FindingKind::NotIndicated, f.DiseaseCodes, diseases);
       return ToSjis("薬剤 ") + DrugOf(f) + ToSjis(" の適応病名がレセプトの病名にありません　適応病名: ") +
              (indicated.empty() ? ToSjis("（なし）") : Joined(indicated, ToSjis("、"))) +
-             ToSjis("　レセプトの病名: ") + (own.empty() ? ToSjis("（なし）") : Joined(own, ToSjis("、")));
+             ToSjis(f.Donor ? "　臓器提供者の病名: " : "　レセプトの病名: ") + (own.empty() ? ToSjis("（なし）") : Joined(own, ToSjis("、")));
     }
     case FindingKind::Contraindicated: {
       // The receipt's diseases among the drug's contraindicated ones.
@@ -82,6 +82,7 @@ std::string FindingExplanation(const Finding& f, const DiseaseMaster* diseases,
     case FindingKind::DayCount:
       return ToSjis("日ごとの回数の合計が回数と合いません ") + f.Record + ":" + DrugOf(f);
     case FindingKind::PointsTotal:
+      if (f.Donor) return f.Note;  // a donor's TS, which the note names
       return ToSjis("請求点 ") + (f.Claimed.empty() ? ToSjis("（空）") : f.Claimed) + ToSjis("点、明細の合計 ") +
              std::to_string(f.Computed) + ToSjis("点");
     default:

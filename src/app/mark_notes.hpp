@@ -25,7 +25,8 @@ std::string MarkColourName(WindowGrid grid, RowMark mark);
 // What one finding says about its row (CP932), with the drug or code and the
 // diseases concerned: the indicated diseases and the receipt's own for a drug
 // none of them indicates, the receipt's diseases the drug is contraindicated
-// with. `receiptDiseases` are the receipt's coded diseases.
+// with. `receiptDiseases` are the coded diseases the drug was judged against
+// (the organ donor's, for a line of a donor part).
 std::string FindingExplanation(const Finding& finding, const DiseaseMaster* diseases,
                                const std::vector<std::int32_t>& receiptDiseases);
 

@@ -139,12 +139,24 @@ int BoxOfPayerNumber(const Finding& f) {
 
 }  // namespace
 
+const std::vector<std::int32_t>& Form1Model::DiseasesJudgedFor(const Finding& f) const {
+  if (!f.Donor) return shownJudgement_.CodedDiseases;
+  // The donor part the finding's line stands in.
+  const std::span<const ClaimRecord> lines = shownReceipt_.Lines();
+  const auto at = std::lower_bound(lines.begin(), lines.end(), f.Line,
+                                   [](const ClaimRecord& r, std::int64_t line) { return r.LineNumber() < line; });
+  const DonorPart* part = at != lines.end() ? shownReceipt_.DonorPartOf(*at) : nullptr;
+  const auto n = part ? static_cast<std::size_t>(part - shownReceipt_.Donors().data()) : 0;
+  static const std::vector<std::int32_t> none;
+  return part && n < shownJudgement_.DonorCodedDiseases.size() ? shownJudgement_.DonorCodedDiseases[n] : none;
+}
+
 void Form1Model::ApplyFindings(int diseaseRows) {
   // What each marked row's findings say, by grid and row, for the row notes.
   std::map<std::pair<WindowGrid, std::int32_t>, std::vector<std::string>> said;
   const Masters masters = MastersInUse();
   auto explain = [&](WindowGrid grid, const Finding& f) {
-    said[{grid, f.Row}].push_back(FindingExplanation(f, masters.Diseases, shownJudgement_.CodedDiseases));
+    said[{grid, f.Row}].push_back(FindingExplanation(f, masters.Diseases, DiseasesJudgedFor(f)));
   };
   for (const Finding& f : shownJudgement_.Findings) {
     const auto row = static_cast<std::size_t>(f.Row);
@@ -206,6 +218,7 @@ void Form1Model::ApplyFindings(int diseaseRows) {
         // stands beside what the TS claims.
         FDetailRowMarks[row] = RowMark::Uncoded;
         StringGrid1.Cell(detail_column::Name, f.Row) += ToSjis("　") + f.Note;
+        explain(WindowGrid::Detail, f);
         break;
       case FindingKind::NotIndicated:
       case FindingKind::Contraindicated:

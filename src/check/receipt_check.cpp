@@ -36,6 +36,7 @@ class ReceiptChecker {
   }
 
   std::vector<std::int32_t> TakeDiseases() { return std::move(diseases_); }
+  std::vector<std::vector<std::int32_t>> TakeDonorDiseases() { return std::move(donorDiseases_); }
 
   void Run() {
     std::int32_t diseaseRow = 1;
@@ -223,6 +224,7 @@ ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters, co
   ReceiptChecker checker(receipt, masters, settings, judgement.Findings, &judgement.Comments);
   checker.Run();
   judgement.CodedDiseases = checker.TakeDiseases();
+  judgement.DonorCodedDiseases = checker.TakeDonorDiseases();
   return judgement;
 }
 

@@ -42,6 +42,9 @@ struct ReceiptJudgement {
   // The receipt's coded diseases: the integer codes of its SY lines that the
   // disease master holds, in line order. The drugs are weighed against these.
   std::vector<std::int32_t> CodedDiseases;
+  // Each organ donor part's coded diseases, in the order of Receipt::Donors():
+  // the donor's drugs are weighed against these.
+  std::vector<std::vector<std::int32_t>> DonorCodedDiseases;
   // Every comment row, in row order.
   std::vector<CommentRowText> Comments;
 
