@@ -105,7 +105,8 @@ TEST_F(ShowReceiptTest, TheOrganDonorsPartFollowsUnderAHeading) {
       "TR,1,1992,202610,,1,19700101,,,,,,,2001,,,,\r\n";
   const std::string donor =
       "SY,7243003,20261001,1,,,,\r\n"
-      "IY,21,1,620098801,1,10,1,,,,,,,,1\r\n";
+      "IY,21,1,620098801,1,10,1,,,,,,,,1\r\n"
+      "IY,21,1,610463147,1,0,1,,,,,,,,1\r\n";  // hypertension only: not indicated for the donor
   for (const char* ts : {"TS,1,10,,\r\n", "TS,1,70,,\r\n"}) {
     SCOPED_TRACE(ts);
     clinic_.Standard().Claim(recipient + ts + donor);
@@ -126,6 +127,10 @@ TEST_F(ShowReceiptTest, TheOrganDonorsPartFollowsUnderAHeading) {
     EXPECT_EQ(MarkNumbers({shot.DetailMarks.begin() + 1, shot.DetailMarks.begin() + 6}),
               (std::vector<int>{0, 2, adds ? 0 : 1, 0, 0}));
     EXPECT_EQ(MarkNumbers(shot.TotalsMarks)[1], 0);  // the HO adds up without the donor's lines
+    // The notes tell each drug against its own patient's diseases.
+    EXPECT_NE(U(shot.DetailNotes.at(2)).find("レセプトの病名: 本態性高血圧症"), std::string::npos);
+    EXPECT_EQ(U(shot.DetailNotes.at(3)), adds ? "" : "黄の行: 臓器提供者分の合計 70点、明細の合計 10点");
+    EXPECT_NE(U(shot.DetailNotes.at(6)).find("臓器提供者の病名: 腰痛症"), std::string::npos);
   }
 }
 
