@@ -45,21 +45,22 @@ std::string_view SeverityName(Severity severity);
 
 // A text a finding carries: its own copy, or a view of a text that outlives
 // the finding (a master's row). Whole-file checks name a drug in most of their
-// findings; a view spares each a copy of the name.
+// findings; a view spares each a copy of the name, and since the viewed text
+// is read only when the finding is shown, the check does not even touch it.
 class FindingText {
  public:
   FindingText() = default;
   FindingText(std::string own) : own_(std::move(own)) {}
   FindingText(const char* own) : own_(own) {}
   // Views `text`, which must outlive the finding and every copy of it.
-  static FindingText Viewing(std::string_view text) {
+  static FindingText Viewing(const std::string& text) {
     FindingText t;
-    t.view_ = text.data();
-    t.size_ = text.size();
+    t.viewed_ = &text;
     return t;
   }
+  static FindingText Viewing(const std::string&& text) = delete;
 
-  std::string_view View() const { return view_ ? std::string_view(view_, size_) : std::string_view(own_); }
+  std::string_view View() const { return viewed_ ? std::string_view(*viewed_) : std::string_view(own_); }
   operator std::string_view() const { return View(); }
   bool empty() const { return View().empty(); }
   std::size_t size() const { return View().size(); }
@@ -67,8 +68,7 @@ class FindingText {
 
  private:
   std::string own_;
-  const char* view_ = nullptr;  // set: the text is viewed, own_ is empty
-  std::size_t size_ = 0;
+  const std::string* viewed_ = nullptr;  // set: the text is viewed, own_ is empty
 };
 
 struct Finding {

@@ -99,7 +99,7 @@ class ReceiptChecker {
       const std::string_view code = line.Field(field::DiseaseCode);
       if (!name) Add(FindingKind::UnknownDisease, line, "SY", code, row).Name = std::string(line.Field(field::DiseaseText));
     }
-    dates_.CheckDisease(line, name ? std::string_view(*name) : line.Field(field::DiseaseText), row, out_);
+    dates_.CheckDisease(line, name, row, out_);
     ForEachModifierGroup(line.Field(field::Modifiers), [&](std::string_view group) {
       if (masters_.FindModifier(group)) return;
       Add(FindingKind::UnknownDisease, line, "SY", group, row).Name =
@@ -120,12 +120,14 @@ class ReceiptChecker {
     }
     if (!DayCountsAddUp(line))
       Add(FindingKind::DayCount, line, kind, code, row).Name =
-          FindingText::Viewing(drug ? std::string_view(drug->Name) : std::string_view());
+          drug ? FindingText::Viewing(drug->Name) : FindingText();
   }
 
   void CheckIndication(const ClaimRecord& line, const DrugEntry& drug, std::int32_t row) {
+    // The line's code has the drug's code's bytes (the lookup matched them):
+    // the drug's row is not read here, only when a finding shows its name.
     const DrugDiseaseEntry* entry =
-        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(drug.Code) : nullptr;
+        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(line.Field(field::ItemCode)) : nullptr;
     if (!entry) return;
     auto flag = [&](FindingKind kind) {
       Finding& f = Add(kind, line, "IY", line.Field(field::ItemCode), row);
