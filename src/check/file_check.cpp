@@ -34,6 +34,7 @@ void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& setti
   const bool keys = settings.On(FindingKind::DuplicatePatient);
   try {
     for (; i < batch.count; ++i) {
+      batch.receipts[i].Finish();
       batch.findings[i].clear();
       CheckReceipt(batch.receipts[i], masters, batch.findings[i], settings);
       if (keys) MakePatientKeys(batch.receipts[i], batch.keys[i]);
@@ -116,7 +117,8 @@ bool ReadBatch(ClaimFile& file, Batch& batch) {
   }
   batch.count = 0;
   std::size_t lines = 0;
-  while (batch.count < kBatchReceipts && lines < kBatchLines && file.NextReceipt(batch.receipts[batch.count]))
+  // Cut by the checker (CheckBatch): this thread only reads.
+  while (batch.count < kBatchReceipts && lines < kBatchLines && file.NextReceiptLines(batch.receipts[batch.count]))
     lines += batch.receipts[batch.count++].Lines().size();
   return batch.count > 0;
 }
