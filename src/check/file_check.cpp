@@ -181,8 +181,14 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
     if (visited == read) return file.PassStatus();
     Batch& batch = ring[visited % ring.size()];
     pool.Wait(batch);
+    constexpr std::size_t kAhead = 4;  // receipts whose duplicate lookups are loaded ahead
+    if (duplicatesOn)
+      for (std::size_t i = 0; i < std::min(kAhead, batch.count); ++i)
+        if (!batch.error || i < batch.errorAt) duplicates.Prefetch(batch.keys[i]);
     for (std::size_t i = 0; i < batch.count; ++i) {
       if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
+      if (duplicatesOn && i + kAhead < batch.count && (!batch.error || i + kAhead < batch.errorAt))
+        duplicates.Prefetch(batch.keys[i + kAhead]);
       if (duplicatesOn) AddDuplicate(duplicates, batch.receipts[i], batch.keys[i], batch.findings[i]);
       if (Cancelled(cancel) || !visit(batch.receipts[i], batch.findings[i])) return {};
     }
