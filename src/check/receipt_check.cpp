@@ -22,6 +22,12 @@ class ReceiptChecker {
     // lists are the thread's own, kept from receipt to receipt.
     names_.clear();
     diseases_.clear();
+    // The master lookups of the receipt are cache misses in a real-size
+    // master: started together, they overlap instead of following each other.
+    if (masters.Diseases)
+      for (const ClaimRecord* sy : receipt.SY()) masters.Diseases->PrefetchDisease(sy->Field(field::DiseaseCode));
+    if (masters.Drugs)
+      for (const ClaimRecord* d : receipt.Details()) masters.Drugs->Prefetch(d->Field(field::ItemCode));
     for (const ClaimRecord* sy : receipt.SY()) {
       const std::string* name = sy->Has(field::DiseaseCode) ? masters.FindDisease(sy->Field(field::DiseaseCode)) : nullptr;
       names_.push_back(name);

@@ -155,6 +155,15 @@ const DrugMaster::DigitSlot* DrugMaster::FindDigitSlot(std::uint64_t key) const 
   }
 }
 
+void DrugMaster::Prefetch(std::string_view code) const {
+#if defined(__GNUC__)
+  if (const std::uint64_t key = DigitKey(code); key != 0 && !digitSlots_.empty())
+    __builtin_prefetch(&digitSlots_[Slot(key, digitSlots_.size() - 1)]);
+#else
+  (void)code;
+#endif
+}
+
 const DrugEntry* DrugMaster::FindDrugByCode(std::string_view code) const {
   if (code.empty()) return nullptr;
   if (const std::uint64_t key = DigitKey(code)) {

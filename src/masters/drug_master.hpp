@@ -34,6 +34,9 @@ class DrugMaster {
   // First row (file order, every row) whose Code equals `code` byte for byte.
   // An empty code finds nothing.
   const DrugEntry* FindDrugByCode(std::string_view code) const;
+  // Starts loading what FindDrugByCode(code) reads first: a check that looks
+  // up several lines' codes lets their cache misses overlap.
+  void Prefetch(std::string_view code) const;
   // GenericCategory of FindDrugByCode(code), read from the code table alone:
   // whole-file passes ask it for every drug line. False when no row has the code.
   bool FindGenericCategory(std::string_view code, std::int32_t& category) const;
