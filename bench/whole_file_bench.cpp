@@ -291,6 +291,9 @@ void BM_HospitalCheck(benchmark::State& state) {
   state.counters["heap_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["findings"] = static_cast<double>(findings);
 }
-BENCHMARK(BM_HospitalCheck)->Unit(benchmark::kMillisecond);
+// Wall time as the figure (the check runs on several threads); the CPU
+// column is the whole process's, every checker thread included, which a busy
+// machine disturbs less than the wall time.
+BENCHMARK(BM_HospitalCheck)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "check_command.hpp"
 #include "platform/command_line.hpp"
 #include "platform/paths.hpp"
+#include "platform/process_heap.hpp"
 #include "text/cp932.hpp"
 
 #ifdef _WIN32
@@ -226,6 +227,8 @@ int main(int argc, char** argv) {
   // (CSV rows already end in CR LF).
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
+  // Both the start-up and the check load the masters first.
+  PrepareHeapForMasters();
   std::vector<std::string> args = Utf8Arguments(argc, argv);
   std::vector<char*> argPointers;
   for (std::string& a : args) argPointers.push_back(a.data());

@@ -101,7 +101,7 @@ void DiseaseDates::CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) 
   f.Note = std::move(note);
 }
 
-void DiseaseDates::CheckDisease(const ClaimRecord& sy, std::string_view name, int row,
+void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* masterName, int row,
                                 std::vector<Finding>& out) const {
   const std::string_view written = sy.Field(field::StartDate);
   const std::optional<int> start = ReadClaimDate(written);
@@ -112,7 +112,7 @@ void DiseaseDates::CheckDisease(const ClaimRecord& sy, std::string_view name, in
     f.Line = sy.LineNumber();
     f.Record = "SY";
     f.Code = std::string(sy.Field(field::DiseaseCode));
-    f.Name = std::string(name);
+    f.Name = masterName ? FindingText::Viewing(*masterName) : FindingText(std::string(sy.Field(field::DiseaseText)));
     f.Row = row;
     f.Note = std::move(note);
   };

@@ -3,6 +3,7 @@
 // treatment month or before the patient's birth, a patient born after the
 // treatment month; and suspected diseases ("の疑い") left open for months.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +31,9 @@ class DiseaseDates {
   // one written that is no date.
   void CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) const;
   // DiseaseDate and SuspectedDisease on an SY line shown on disease row `row`;
-  // `name` is what the disease is called (CP932).
-  void CheckDisease(const ClaimRecord& sy, std::string_view name, int row, std::vector<Finding>& out) const;
+  // `masterName` is what the disease master calls it, null when it does not
+  // know it (then the line's own text names it).
+  void CheckDisease(const ClaimRecord& sy, const std::string* masterName, int row, std::vector<Finding>& out) const;
 
  private:
   const CheckSettings& settings_;

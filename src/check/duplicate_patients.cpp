@@ -18,37 +18,45 @@ std::uint64_t HashOf(std::string_view key) {
 }  // namespace
 
 void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
-  keys.ByChart.clear();
-  keys.ByName.clear();
+  // Written into the keys' own storage, which a pass reuses receipt after receipt.
+  std::string& byChart = keys.ByChart;
+  std::string& byName = keys.ByName;
+  byChart.clear();
+  byName.clear();
   const ClaimRecord& re = receipt.RE();
   // Type and payers first, then what names the patient; a separator no CP932
-  // text holds keeps the parts apart.
-  std::string common(re.Field(field::ReceiptType));
-  common += '\x1f';
+  // text holds keeps the parts apart. The common part is written once, after
+  // the "C", and copied behind the "N".
+  byChart += 'C';
+  byChart += re.Field(field::ReceiptType);
+  byChart += '\x1f';
   if (!receipt.HO().empty()) {
-    common += receipt.HO().front()->Field(field::PayerNumber);
+    byChart += receipt.HO().front()->Field(field::PayerNumber);
   } else {
     for (const ClaimRecord* ko : receipt.KO()) {
-      common += ko->Field(field::PayerNumber);
-      common += ',';
+      byChart += ko->Field(field::PayerNumber);
+      byChart += ',';
     }
   }
-  common += '\x1f';
-  if (const std::string_view chart = re.Field(field::ChartNumber); !chart.empty()) {
-    keys.ByChart = "C" + common;
-    keys.ByChart += chart;
-  }
+  byChart += '\x1f';
+  const std::size_t commonEnd = byChart.size();
   const std::string_view name = re.Field(field::PatientName);
   const std::string_view birth = re.Field(field::BirthDate);
   if (!birth.empty()) {
-    std::string key = "N" + common;
-    AppendWithoutBlanks(key, name);
-    if (key.size() > common.size() + 1) {
-      key += '\x1f';
-      key += birth;
-      keys.ByName = std::move(key);
+    byName += 'N';
+    byName.append(byChart, 1, commonEnd - 1);
+    AppendWithoutBlanks(byName, name);
+    if (byName.size() > commonEnd) {
+      byName += '\x1f';
+      byName += birth;
+    } else {
+      byName.clear();
     }
   }
+  if (const std::string_view chart = re.Field(field::ChartNumber); !chart.empty())
+    byChart += chart;
+  else
+    byChart.clear();
   keys.ChartHash = HashOf(keys.ByChart);
   keys.NameHash = HashOf(keys.ByName);
 }

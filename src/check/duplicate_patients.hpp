@@ -36,6 +36,19 @@ class DuplicatePatients {
   // Takes the receipts in file order. True, with a DuplicatePatient finding
   // on its RE line in `out`, when an earlier receipt has one of its keys.
   bool Check(const Receipt& receipt, const PatientKeys& keys, Finding& out);
+  // Starts loading the slots where the keys will be looked for, a few
+  // receipts before their Check: in a file of many patients each lookup is a
+  // cache miss, and Check runs on the one thread that hands receipts on.
+  void Prefetch(const PatientKeys& keys) const {
+#if defined(__GNUC__)
+    if (slots_.empty()) return;
+    const std::size_t mask = slots_.size() - 1;
+    if (!keys.ByChart.empty()) __builtin_prefetch(&slots_[keys.ChartHash & mask]);
+    if (!keys.ByName.empty()) __builtin_prefetch(&slots_[keys.NameHash & mask]);
+#else
+    (void)keys;
+#endif
+  }
 
  private:
   struct Earlier {

@@ -34,6 +34,7 @@ void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& setti
   const bool keys = settings.On(FindingKind::DuplicatePatient);
   try {
     for (; i < batch.count; ++i) {
+      batch.receipts[i].Finish();
       batch.findings[i].clear();
       CheckReceipt(batch.receipts[i], masters, batch.findings[i], settings);
       if (keys) MakePatientKeys(batch.receipts[i], batch.keys[i]);
@@ -116,7 +117,8 @@ bool ReadBatch(ClaimFile& file, Batch& batch) {
   }
   batch.count = 0;
   std::size_t lines = 0;
-  while (batch.count < kBatchReceipts && lines < kBatchLines && file.NextReceipt(batch.receipts[batch.count]))
+  // Cut by the checker (CheckBatch): this thread only reads.
+  while (batch.count < kBatchReceipts && lines < kBatchLines && file.NextReceiptLines(batch.receipts[batch.count]))
     lines += batch.receipts[batch.count++].Lines().size();
   return batch.count > 0;
 }
@@ -179,8 +181,14 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
     if (visited == read) return file.PassStatus();
     Batch& batch = ring[visited % ring.size()];
     pool.Wait(batch);
+    constexpr std::size_t kAhead = 4;  // receipts whose duplicate lookups are loaded ahead
+    if (duplicatesOn)
+      for (std::size_t i = 0; i < std::min(kAhead, batch.count); ++i)
+        if (!batch.error || i < batch.errorAt) duplicates.Prefetch(batch.keys[i]);
     for (std::size_t i = 0; i < batch.count; ++i) {
       if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
+      if (duplicatesOn && i + kAhead < batch.count && (!batch.error || i + kAhead < batch.errorAt))
+        duplicates.Prefetch(batch.keys[i + kAhead]);
       if (duplicatesOn) AddDuplicate(duplicates, batch.receipts[i], batch.keys[i], batch.findings[i]);
       if (Cancelled(cancel) || !visit(batch.receipts[i], batch.findings[i])) return {};
     }

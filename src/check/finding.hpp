@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quillet {
 
@@ -42,12 +43,43 @@ Severity SeverityOf(FindingKind kind);
 // "error", "warning".
 std::string_view SeverityName(Severity severity);
 
+// A text a finding carries: its own copy, or a view of a text that outlives
+// the finding (a master's row). Whole-file checks name a drug in most of their
+// findings; a view spares each a copy of the name, and since the viewed text
+// is read only when the finding is shown, the check does not even touch it.
+class FindingText {
+ public:
+  FindingText() = default;
+  FindingText(std::string own) : own_(std::move(own)) {}
+  FindingText(const char* own) : own_(own) {}
+  // Views `text`, which must outlive the finding and every copy of it.
+  static FindingText Viewing(const std::string& text) {
+    FindingText t;
+    t.viewed_ = &text;
+    return t;
+  }
+  static FindingText Viewing(const std::string&& text) = delete;
+
+  std::string_view View() const { return viewed_ ? std::string_view(*viewed_) : std::string_view(own_); }
+  operator std::string_view() const { return View(); }
+  bool empty() const { return View().empty(); }
+  std::size_t size() const { return View().size(); }
+  friend bool operator==(const FindingText& a, std::string_view b) { return a.View() == b; }
+
+ private:
+  std::string own_;
+  const std::string* viewed_ = nullptr;  // set: the text is viewed, own_ is empty
+};
+
 struct Finding {
   FindingKind Kind = FindingKind::UnknownCode;
   std::int64_t Line = 0;  // true 1-based line number in the claim file
   std::string Record;     // the record kind the code stands for: SI, IY, TO, CO, SY, or HO and KO
   std::string Code;       // the code concerned, as written (CP932); the payer number for PointsTotal
-  std::string Name;       // what the masters call it; empty when they do not know it
+  // What the masters call it; empty when they do not know it. A name taken
+  // from a master views it: findings are read while the masters they were
+  // judged against are loaded.
+  FindingText Name;
   // Row of the detail grid; of the disease grid for UnknownDisease; of the
   // totals grid for PointsTotal.
   std::int32_t Row = 0;

@@ -1,6 +1,7 @@
 #include "check/payer_numbers.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "text/cp932.hpp"
 
@@ -33,6 +34,17 @@ const std::string& LengthsOf(PayerNumberKind kind) {
   return lengths[static_cast<int>(kind)];
 }
 
+// The parts one after another, in one allocation: a file whose numbers are
+// wrong has a note on every receipt.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (const std::string_view p : parts) size += p.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string_view p : parts) text += p;
+  return text;
+}
+
 }  // namespace
 
 int CheckDigitOf(std::string_view digits) {
@@ -49,7 +61,7 @@ std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_
   if (kind == PayerNumberKind::Recipient && number.empty()) return std::nullopt;  // a public expense without one
   if (!AllDigits(number) || !LengthFits(kind, number.size())) {
     static const std::string characters = ToSjis("文字）");
-    return NameOf(kind) + LengthsOf(kind) + std::to_string(number.size()) + characters;
+    return Joined({NameOf(kind), LengthsOf(kind), std::to_string(number.size()), characters});
   }
   const int expected = CheckDigitOf(number.substr(0, number.size() - 1));
   if (number.back() - '0' == expected) return std::nullopt;
@@ -57,7 +69,7 @@ std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_
   std::string right(number);
   right.back() = static_cast<char>('0' + expected);
   static const std::string wrong = ToSjis("の検証番号（末尾）が合いません。末尾が正しければ ");
-  return NameOf(kind) + wrong + right;
+  return Joined({NameOf(kind), wrong, right});
 }
 
 void CheckPayerNumbers(const ClaimRecord& line, int row, std::vector<Finding>& out) {
@@ -70,7 +82,7 @@ void CheckPayerNumbers(const ClaimRecord& line, int row, std::vector<Finding>& o
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
     f.Code = std::string(number);
-    f.Name = NameOf(kind);
+    f.Name = FindingText::Viewing(NameOf(kind));
     f.Row = row;
     f.Field = fieldNumber;
     f.Note = std::move(*problem);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <string>
 #include <limits>
 
@@ -131,7 +132,12 @@ void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::ve
     f.Computed = computed;
     static const std::string days = ToSjis("実日数 "), empty = ToSjis("（空）"), marked = ToSjis("、明細に印のある日は "),
                              day = ToSjis("日");
-    f.Note = days + (claimed.empty() ? empty : std::string(claimed)) + marked + std::to_string(computed) + day;
+    // One allocation: every receipt of a file whose days are written wrong has this note.
+    const std::string_view written = claimed.empty() ? std::string_view(empty) : claimed;
+    char number[24];
+    const auto end = std::to_chars(number, number + sizeof number, computed).ptr;
+    f.Note.reserve(days.size() + written.size() + marked.size() + static_cast<std::size_t>(end - number) + day.size());
+    f.Note.append(days).append(written).append(marked).append(number, end).append(day);
   };
   // The payers the totals check compares: a repeated line is a payer-line finding.
   if (!receipt.HO().empty()) compare(*receipt.HO().front(), 0);

@@ -18,7 +18,16 @@ class ReceiptChecker {
                  std::vector<Finding>& out, std::vector<CommentRowText>* comments = nullptr)
       : receipt_(receipt), masters_(masters), settings_(settings), dates_(receipt.RE(), settings), out_(out),
         comments_(comments) {
-    // Each disease is looked up once: for its row and for the drugs.
+    // Each disease is looked up once: for its row and for the drugs. The
+    // lists are the thread's own, kept from receipt to receipt.
+    names_.clear();
+    diseases_.clear();
+    // The master lookups of the receipt are cache misses in a real-size
+    // master: started together, they overlap instead of following each other.
+    if (masters.Diseases)
+      for (const ClaimRecord* sy : receipt.SY()) masters.Diseases->PrefetchDisease(sy->Field(field::DiseaseCode));
+    if (masters.Drugs)
+      for (const ClaimRecord* d : receipt.Details()) masters.Drugs->Prefetch(d->Field(field::ItemCode));
     for (const ClaimRecord* sy : receipt.SY()) {
       const std::string* name = sy->Has(field::DiseaseCode) ? masters.FindDisease(sy->Field(field::DiseaseCode)) : nullptr;
       names_.push_back(name);
@@ -35,7 +44,7 @@ class ReceiptChecker {
     }
   }
 
-  std::vector<std::int32_t> TakeDiseases() { return std::move(diseases_); }
+  std::vector<std::int32_t> Diseases() const { return diseases_; }
   std::vector<std::vector<std::int32_t>> TakeDonorDiseases() { return std::move(donorDiseases_); }
 
   void Run() {
@@ -98,12 +107,23 @@ class ReceiptChecker {
     ComparePointsTotals(receipt_, points, out_);
     if (settings_.On(FindingKind::VisitDays)) CompareVisitDays(receipt_, points, out_);
     ComparePayerLines(receipt_, out_);
-    const auto byLine = [](const Finding& a, const Finding& b) { return a.Line < b.Line; };
-    const auto from = out_.begin() + static_cast<std::ptrdiff_t>(first);
-    if (!std::is_sorted(from, out_.end(), byLine)) std::stable_sort(from, out_.end(), byLine);
+    SortByLine(first);
   }
 
  private:
+  // Puts the findings from `first` on in line order, those of one line in the
+  // order found. A receipt has a handful, nearly in order: an insertion sort
+  // moves the few out of place and needs no buffer.
+  void SortByLine(std::size_t first) {
+    for (std::size_t i = first + 1; i < out_.size(); ++i) {
+      if (out_[i - 1].Line <= out_[i].Line) continue;
+      Finding moving = std::move(out_[i]);
+      std::size_t j = i;
+      for (; j > first && out_[j - 1].Line > moving.Line; --j) out_[j] = std::move(out_[j - 1]);
+      out_[j] = std::move(moving);
+    }
+  }
+
   Finding& Add(FindingKind kind, const ClaimRecord& line, std::string_view record, std::string_view code,
                std::int32_t row) {
     Finding& f = out_.emplace_back();
@@ -135,7 +155,7 @@ class ReceiptChecker {
     ForEachModifierGroup(line.Field(field::Modifiers), [&](std::string_view group) {
       if (masters_.FindModifier(group)) return;
       Add(FindingKind::UnknownDisease, line, "SY", group, row).Name =
-          name ? *name : std::string(line.Field(field::DiseaseText));
+          name ? FindingText::Viewing(*name) : FindingText(std::string(line.Field(field::DiseaseText)));
     });
   }
 
@@ -144,11 +164,11 @@ class ReceiptChecker {
       const std::string_view code = line.Field(field::DiseaseCode);
       if (!name) Add(FindingKind::UnknownDisease, line, "SY", code, row).Name = std::string(line.Field(field::DiseaseText));
     }
-    dates_.CheckDisease(line, name ? std::string_view(*name) : line.Field(field::DiseaseText), row, out_);
+    dates_.CheckDisease(line, name, row, out_);
     ForEachModifierGroup(line.Field(field::Modifiers), [&](std::string_view group) {
       if (masters_.FindModifier(group)) return;
       Add(FindingKind::UnknownDisease, line, "SY", group, row).Name =
-          name ? *name : std::string(line.Field(field::DiseaseText));
+          name ? FindingText::Viewing(*name) : FindingText(std::string(line.Field(field::DiseaseText)));
     });
   }
 
@@ -163,16 +183,20 @@ class ReceiptChecker {
       else if (kind == "IY")
         CheckIndication(line, *drug, row);
     }
-    if (!DayCountsAddUp(line)) Add(FindingKind::DayCount, line, kind, code, row).Name = drug ? drug->Name : "";
+    if (!DayCountsAddUp(line))
+      Add(FindingKind::DayCount, line, kind, code, row).Name =
+          drug ? FindingText::Viewing(drug->Name) : FindingText();
   }
 
   void CheckIndication(const ClaimRecord& line, const DrugEntry& drug, std::int32_t row) {
+    // The line's code has the drug's code's bytes (the lookup matched them):
+    // the drug's row is not read here, only when a finding shows its name.
     const DrugDiseaseEntry* entry =
-        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(drug.Code) : nullptr;
+        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(line.Field(field::ItemCode)) : nullptr;
     if (!entry) return;
     auto flag = [&](FindingKind kind) {
       Finding& f = Add(kind, line, "IY", line.Field(field::ItemCode), row);
-      f.Name = drug.Name;
+      f.Name = FindingText::Viewing(drug.Name);
       f.DiseaseCodes = entry->DiseaseCodes;
     };
     switch (JudgeIndication(entry->DiseaseCodes, donor_ ? *donorDiseasesInUse_ : diseases_)) {
@@ -205,12 +229,16 @@ class ReceiptChecker {
   DiseaseDates dates_;
   std::vector<Finding>& out_;
   std::vector<CommentRowText>* comments_;
-  std::vector<const std::string*> names_;  // per SY line, the master's name or null
-  std::vector<std::int32_t> diseases_;     // the receipt's coded diseases
+  // Per SY line, the master's name or null; the receipt's coded diseases.
+  static thread_local std::vector<const std::string*> names_;
+  static thread_local std::vector<std::int32_t> diseases_;
   std::vector<std::vector<std::int32_t>> donorDiseases_;  // each donor part's coded diseases
   const std::vector<std::int32_t>* donorDiseasesInUse_ = nullptr;  // the donor part's, while walking one
   bool donor_ = false;  // walking a donor part: findings stand on detail rows
 };
+
+thread_local std::vector<const std::string*> ReceiptChecker::names_;
+thread_local std::vector<std::int32_t> ReceiptChecker::diseases_;
 
 }  // namespace
 
@@ -223,7 +251,7 @@ ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters, co
   ReceiptJudgement judgement;
   ReceiptChecker checker(receipt, masters, settings, judgement.Findings, &judgement.Comments);
   checker.Run();
-  judgement.CodedDiseases = checker.TakeDiseases();
+  judgement.CodedDiseases = checker.Diseases();
   judgement.DonorCodedDiseases = checker.TakeDonorDiseases();
   return judgement;
 }

@@ -40,6 +40,15 @@ class CodeTable {
     }
   }
 
+  // Starts loading the slot where Find(key) begins, for a lookup soon after.
+  void Prefetch(std::string_view key) const {
+#if defined(__GNUC__)
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(Tag(key), slots_.size() - 1)]);
+#else
+    (void)key;
+#endif
+  }
+
   // The first row added under `key`, or -1.
   template <class KeyOf>
   std::int64_t Find(std::string_view key, const KeyOf& keyOf) const {

@@ -25,6 +25,8 @@ class DiseaseMaster {
 
   // First row among the disease-name rows (0 .. NameCount()-1) whose Code equals `code`.
   const std::string* FindDiseaseByCode(std::string_view code) const;
+  // Starts loading what FindDiseaseByCode(code) reads first.
+  void PrefetchDisease(std::string_view code) const { diseases_.Prefetch(code); }
   // First row among the modifier rows (NameCount() .. Count()-1) whose Code equals `code`.
   const std::string* FindModifierByCode(std::string_view code) const;
 

@@ -125,7 +125,8 @@ std::string DiseaseCodeText(std::int32_t code) {
 }
 
 const DrugDiseaseEntry* DrugDiseaseTable::FindDrugDiseaseByCode(std::string_view code) const {
-  if (!IsInteger(code)) return nullptr;
+  // An empty table (drdi.csv may be missing) spares every drug line the parse.
+  if (byCode_.empty() || !IsInteger(code)) return nullptr;
   auto it = byCode_.find(StrToInt(code));
   return it == byCode_.end() ? nullptr : &rows_[it->second];
 }

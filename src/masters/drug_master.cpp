@@ -80,7 +80,7 @@ Status DrugMaster::Load(const std::filesystem::path& path) {
   digitSlots_.clear();
   digitCount_ = 0;
   byCode_.Reset(0);
-  byName_.Reset(0);
+  byName_ = std::make_unique<NameIndex>();
   badValues_.clear();
   LineReader reader;
   if (Status opened = reader.Open(path); !opened) return opened;
@@ -113,19 +113,16 @@ void DrugMaster::BuildLookups() {
   digitSlots_.assign(slots, DigitSlot{});
   digitCount_ = 0;
   byCode_.Reset(16);
-  byName_.Reset(rows_.size());
   const auto code = [this](std::size_t row) -> std::string_view { return rows_[row].Code; };
-  const auto name = [this](std::size_t row) -> std::string_view { return rows_[row].Name; };
   for (std::size_t row = 0; row < rows_.size(); ++row) {
     const DrugEntry& r = rows_[row];
     const auto at = static_cast<std::uint32_t>(row);
-    // The earlier row is kept when a code or name repeats.
+    // The earlier row is kept when a code repeats.
     if (const std::uint64_t key = DigitKey(r.Code)) {
       AddDigitCode({key, at, r.GenericCategory});
     } else if (!r.Code.empty()) {
       byCode_.Add(r.Code, at, code);
     }
-    byName_.Add(r.Name, at, name);
   }
 }
 
@@ -158,6 +155,15 @@ const DrugMaster::DigitSlot* DrugMaster::FindDigitSlot(std::uint64_t key) const 
   }
 }
 
+void DrugMaster::Prefetch(std::string_view code) const {
+#if defined(__GNUC__)
+  if (const std::uint64_t key = DigitKey(code); key != 0 && !digitSlots_.empty())
+    __builtin_prefetch(&digitSlots_[Slot(key, digitSlots_.size() - 1)]);
+#else
+  (void)code;
+#endif
+}
+
 const DrugEntry* DrugMaster::FindDrugByCode(std::string_view code) const {
   if (code.empty()) return nullptr;
   if (const std::uint64_t key = DigitKey(code)) {
@@ -180,7 +186,14 @@ bool DrugMaster::FindGenericCategory(std::string_view code, std::int32_t& catego
 }
 
 const DrugEntry* DrugMaster::FindDrugByName(std::string_view name) const {
-  const std::int64_t row = byName_.Find(name, [this](std::size_t r) -> std::string_view { return rows_[r].Name; });
+  const auto nameOf = [this](std::size_t r) -> std::string_view { return rows_[r].Name; };
+  std::call_once(byName_->Built, [&] {
+    byName_->Table.Reset(rows_.size());
+    // The earlier row is kept when a name repeats.
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+      byName_->Table.Add(rows_[row].Name, static_cast<std::uint32_t>(row), nameOf);
+  });
+  const std::int64_t row = byName_->Table.Find(name, nameOf);
   return row < 0 ? nullptr : &rows_[static_cast<std::size_t>(row)];
 }
 

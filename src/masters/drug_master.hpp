@@ -2,6 +2,8 @@
 // The drug master yak.csv: procedures, drugs and materials by 9-digit code.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,9 @@ class DrugMaster {
   // First row (file order, every row) whose Code equals `code` byte for byte.
   // An empty code finds nothing.
   const DrugEntry* FindDrugByCode(std::string_view code) const;
+  // Starts loading what FindDrugByCode(code) reads first: a check that looks
+  // up several lines' codes lets their cache misses overlap.
+  void Prefetch(std::string_view code) const;
   // GenericCategory of FindDrugByCode(code), read from the code table alone:
   // whole-file passes ask it for every drug line. False when no row has the code.
   bool FindGenericCategory(std::string_view code, std::int32_t& category) const;
@@ -65,7 +70,14 @@ class DrugMaster {
   const DigitSlot* FindDigitSlot(std::uint64_t key) const;
   CodeTable byCode_;  // other codes
   std::vector<BadValue> badValues_;
-  CodeTable byName_;  // first row of each name
+  // First row of each name, built at the first lookup by name: the checks
+  // and the start-up never make one, and the table costs the start-up a hash
+  // of every name.
+  struct NameIndex {
+    std::once_flag Built;
+    CodeTable Table;
+  };
+  mutable std::unique_ptr<NameIndex> byName_ = std::make_unique<NameIndex>();
 };
 
 }  // namespace quillet

@@ -169,6 +169,12 @@ void ClaimFile::StartPass() {
 }
 
 bool ClaimFile::NextReceipt(Receipt& out) {
+  if (!NextReceiptLines(out)) return false;
+  out.Finish();
+  return true;
+}
+
+bool ClaimFile::NextReceiptLines(Receipt& out) {
   if (!passPending_) return false;
   out.Clear();
   out.Position = passPosition_++;
@@ -189,9 +195,7 @@ bool ClaimFile::NextReceipt(Receipt& out) {
     out.Add(text, reader_.LineNumber());
   }
   // A receipt cut short by a failed read is not handed on.
-  if (reader_.Failed()) return false;
-  out.Finish();
-  return true;
+  return !reader_.Failed();
 }
 
 Status ClaimFile::ForEachReceipt(const std::function<bool(const Receipt&)>& visit) {

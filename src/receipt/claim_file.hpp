@@ -97,6 +97,9 @@ class ClaimFile {
   // receipt numbers of the receipts read so far.
   void StartPass();
   bool NextReceipt(Receipt& out);
+  // NextReceipt without out.Finish(), which the caller makes: a pass that
+  // checks receipts on other threads has their lines cut there.
+  bool NextReceiptLines(Receipt& out);
   // The error that ended the pass (a failed read, a line too long, a receipt
   // of too many lines), or Ok.
   Status PassStatus() const;

@@ -44,11 +44,13 @@ void Receipt::Clear() {
 }
 
 void Receipt::Add(std::string_view text, std::int64_t lineNumber) {
-  // Cut now (the commas' offsets do not depend on where the text stands),
-  // pointed at the receipt's copy in Finish, when the copy no longer moves.
+  // Only copied here; cut in Finish, on the receipt's copy once it no longer
+  // moves (a whole-file check cuts on its checking threads, not the reading one).
   starts_.push_back(text_.size());
   text_.insert(text_.end(), text.begin(), text.end());
-  lines_.emplace_back(text, lineNumber);
+  ClaimRecord& r = lines_.emplace_back();
+  r.text_ = std::string_view(nullptr, text.size());
+  r.line_ = lineNumber;
 }
 
 void Receipt::Finish() {
@@ -61,7 +63,7 @@ void Receipt::Finish() {
   donorStarts_.clear();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     ClaimRecord& r = lines_[i];
-    r.text_ = std::string_view(text_.data() + starts_[i], r.text_.size());
+    r.Assign(std::string_view(text_.data() + starts_[i], r.text_.size()), r.line_);
     const std::string_view kind = r.Kind();
     if (kind.size() != 2) continue;
     if (IsDonorHeadKind(kind) || (kind == "TS" && donors_.empty())) {
