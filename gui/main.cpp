@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
       QApplication::processEvents();
       QThread::msleep(10);
     }
+    // Pictured wide enough for a column of every kind, whatever width the screen left it.
+    list->resize(std::max(list->width(), 1000), std::max(list->height(), picture.height()));
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     const QPixmap listShot = list->grab();
     QPixmap both(picture.width() + 8 + listShot.width(), std::max(picture.height(), listShot.height()));

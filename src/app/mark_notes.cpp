@@ -25,7 +25,7 @@ std::string NameOf(std::int32_t code, const DiseaseMaster* diseases) {
 }
 
 // The drug as the clerk knows it: its name, else its code.
-std::string DrugOf(const Finding& f) { return f.Name.empty() ? f.Code : f.Name; }
+std::string DrugOf(const Finding& f) { return f.Name.empty() ? f.Code : std::string(f.Name.View()); }
 
 }  // namespace
 
