@@ -72,13 +72,10 @@ class ReceiptChecker {
           donor_ = true;
         }
         if (kind == "SY") {
-          CheckDonorDisease(line, detailRow++);
-        } else if (IsDetailKind(kind)) {
-          donorPoints.AddDetail(line);
-          CheckDetailRows(line, detailRow);
-        } else if (kind == "CO") {
-          donorPoints.AddComment(line);
-          CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), detailRow++);
+          const bool coded = line.Has(field::DiseaseCode);
+          CheckDisease(line, coded ? masters_.FindDisease(line.Field(field::DiseaseCode)) : nullptr, detailRow++);
+        } else {
+          CheckBilledLine(line, donorPoints, detailRow);
         }
         continue;
       }
@@ -92,12 +89,8 @@ class ReceiptChecker {
       } else if (kind == "SY") {
         CheckDisease(line, names_[static_cast<std::size_t>(diseaseRow - 1)], diseaseRow);
         ++diseaseRow;
-      } else if (IsDetailKind(kind)) {
-        points.AddDetail(line);
-        CheckDetailRows(line, detailRow);
-      } else if (kind == "CO") {
-        points.AddComment(line);
-        CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), detailRow++);
+      } else {
+        CheckBilledLine(line, points, detailRow);
       }
     }
     endDonorPart();
@@ -136,35 +129,30 @@ class ReceiptChecker {
     return f;
   }
 
-  // A detail line's row, and the row of the comment it continues as.
-  void CheckDetailRows(const ClaimRecord& line, std::int32_t& detailRow) {
-    CheckDetail(line, detailRow++);
-    if (const int at = CommentContinuationField(line); at != 0)
-      CheckComment(line, line.Field(at), line.Field(at + 1), detailRow++);
-  }
-
-  // A donor's disease, on its row of the detail grid: its codes are known or
-  // not; its dates are the donor's, not the recipient's, and left alone.
-  void CheckDonorDisease(const ClaimRecord& line, std::int32_t row) {
-    const std::string* name = nullptr;
-    if (line.Has(field::DiseaseCode)) {
-      const std::string_view code = line.Field(field::DiseaseCode);
-      name = masters_.FindDisease(code);
-      if (!name) Add(FindingKind::UnknownDisease, line, "SY", code, row).Name = std::string(line.Field(field::DiseaseText));
+  // An SI, IY, TO or CO line (others are left alone): billed to `points`, and
+  // checked on its row and the row of the comment it continues as.
+  void CheckBilledLine(const ClaimRecord& line, PayerPoints& points, std::int32_t& detailRow) {
+    const std::string_view kind = line.Kind();
+    if (kind == "CO") {
+      points.AddComment(line);
+      CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), detailRow++);
+    } else if (IsDetailKind(kind)) {
+      points.AddDetail(line);
+      CheckDetail(line, detailRow++);
+      if (const int at = CommentContinuationField(line); at != 0)
+        CheckComment(line, line.Field(at), line.Field(at + 1), detailRow++);
     }
-    ForEachModifierGroup(line.Field(field::Modifiers), [&](std::string_view group) {
-      if (masters_.FindModifier(group)) return;
-      Add(FindingKind::UnknownDisease, line, "SY", group, row).Name =
-          name ? FindingText::Viewing(*name) : FindingText(std::string(line.Field(field::DiseaseText)));
-    });
   }
 
+  // An SY line: its codes are known or not. A donor's disease stands on a row
+  // of the detail grid, and its dates are the donor's, not judged against the
+  // recipient's birth and month.
   void CheckDisease(const ClaimRecord& line, const std::string* name, std::int32_t row) {
     if (line.Has(field::DiseaseCode)) {
       const std::string_view code = line.Field(field::DiseaseCode);
       if (!name) Add(FindingKind::UnknownDisease, line, "SY", code, row).Name = std::string(line.Field(field::DiseaseText));
     }
-    dates_.CheckDisease(line, name, row, out_);
+    if (!donor_) dates_.CheckDisease(line, name, row, out_);
     ForEachModifierGroup(line.Field(field::Modifiers), [&](std::string_view group) {
       if (masters_.FindModifier(group)) return;
       Add(FindingKind::UnknownDisease, line, "SY", group, row).Name =
