@@ -52,8 +52,14 @@ bool MarkedLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
                                    const QModelIndex& index) {
   if (!event || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
   const QString text = index.data().toString();
-  if (GridDelegate::ShownText(QFontMetrics(option.font), text, option.rect.width()) != text)
-    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+  // A marked line says what its mark means; a cut line shows itself whole.
+  const auto& notes = shown_.TabAt(tab_).Notes;
+  const auto row = static_cast<std::size_t>(index.row());
+  const QString note = row < notes.size() ? Q(notes[row]) : QString();
+  const bool cut = GridDelegate::ShownText(QFontMetrics(option.font), text, option.rect.width()) != text;
+  if (!note.isEmpty() || cut)
+    QToolTip::showText(event->globalPos(), note.isEmpty() ? text : cut ? text + "\n" + note : note, view->viewport(),
+                       option.rect);
   else
     QToolTip::hideText();
   return true;

@@ -30,6 +30,7 @@ PrescriptionSnapshot Form2Model::Snapshot() const {
     s.Tabs[t].Visible = tabVisible_[t];
     s.Tabs[t].Lines = tabs_[t].Items;
     s.Tabs[t].Marks = tabs_[t].Marks;
+    s.Tabs[t].Notes = tabs_[t].Notes;
     s.Tabs[t].Selected = tabs_[t].ItemIndex;
   }
   return s;
@@ -59,6 +60,7 @@ Form2Model::Form2Model(const PrescriptionRequest& request, UserDialogs& dialogs,
       tabs_[t].Items.push_back(line);
       tabs_[t].Marks.push_back(MarkDrugLine(line, t == 0));
       tabs_[t].DrugRows.push_back(lastStoredRow_);
+      tabs_[t].Notes.push_back(LineNote(tabs_[t].Marks.back(), lastStoredRow_));
     }
   }
   for (std::size_t t = 1; t < kTabCount; ++t) tabVisible_[t] = found > static_cast<int>(t);
@@ -77,6 +79,16 @@ RowMark Form2Model::MarkDrugLine(const std::string& line, bool indentFlag) {
   return verdict == Indication::Contraindicated ? RowMark::Contraindicated : RowMark::NotIndicated;
 }
 
+std::string Form2Model::LineNote(RowMark mark, std::int32_t storedRow) const {
+  if (mark == RowMark::Uncoded)
+    return ToSjis("黄の行: 薬効・病名表(drdisy.csv)に名前の見つからない薬剤です。適応病名を調べられません");
+  if (!NamesDiseases(mark) || storedRow < 0) return {};
+  const std::array<std::int32_t, 13>& codes = markedDrugs_[static_cast<std::size_t>(storedRow)];
+  return ToSjis(mark == RowMark::Contraindicated ? "桃色の行: レセプトの病名に禁忌の病名があります　"
+                                                 : "水色の行: 適応病名がレセプトの病名にありません　") +
+         DiseaseNamesMessage(mark, codes, request_.Diseases);
+}
+
 void Form2Model::SelectLine(int list, int item) {
   if (list < 1 || list > kTabCount) return;
   tabs_[static_cast<std::size_t>(list - 1)].ItemIndex = item;
@@ -87,6 +99,10 @@ void Form2Model::ListBoxClick(int list) {
   const Tab& tab = tabs_[static_cast<std::size_t>(list - 1)];
   if (tab.ItemIndex < 0 || static_cast<std::size_t>(tab.ItemIndex) >= tab.Marks.size()) return;
   const RowMark mark = tab.Marks[static_cast<std::size_t>(tab.ItemIndex)];
+  if (mark == RowMark::Uncoded) {
+    dialogs_->ShowMessage(tab.Notes[static_cast<std::size_t>(tab.ItemIndex)]);
+    return;
+  }
   if (!NamesDiseases(mark)) return;
   // The clicked line's own row: another stored drug whose name also occurs in
   // the line must not lend it its diseases.

@@ -24,6 +24,7 @@ struct PrescriptionSnapshot {
     bool Visible = false;
     std::vector<std::string> Lines;  // CP932 lines as read
     std::vector<RowMark> Marks;      // one per line
+    std::vector<std::string> Notes;  // one per line: what its mark means (CP932), "" for none
     int Selected = -1;               // the selected line, -1 for none
   };
   // False for the empty window of the start-up, until a check creates one.
@@ -74,17 +75,21 @@ class Form2Model {
   // The user selects line `item` of list `list` (1..4); -1 selects none.
   void SelectLine(int list, int item);
   // ListBox1..4: a click on the selected line names the diseases of a line
-  // marked NotIndicated or Contraindicated; a double click closes the window.
+  // marked NotIndicated or Contraindicated, and says why a line is marked
+  // Uncoded; a double click closes the window.
   void ListBoxClick(int list);
   void ListBoxDblClick(int list);
 
  private:
   // The mark of one prescription line; a marked drug stores its disease codes.
   RowMark MarkDrugLine(const std::string& line, bool indentFlag);
+  // What the mark of a line means, in words (CP932); "" for an unmarked line.
+  std::string LineNote(RowMark mark, std::int32_t storedRow) const;
 
   struct Tab {
     std::vector<std::string> Items;
     std::vector<RowMark> Marks;
+    std::vector<std::string> Notes;
     // Per line: the entry of markedDrugs_ its mark stored, -1 for none.
     std::vector<std::int32_t> DrugRows;
     int ItemIndex = -1;

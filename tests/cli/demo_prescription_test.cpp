@@ -79,6 +79,8 @@ TEST_F(DemoPrescriptions, KeyBOpensThePrescriptionsOfTheBilledDays) {
   EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
 }
 
+// A click on an aqua or magenta line names its diseases; on a yellow one
+// (line 6: a drug the name table lacks) it says why the line is yellow.
 TEST_F(DemoPrescriptions, ClicksNameTheDiseasesAndADoubleClickCloses) {
   auto r = Run("jcsvs.uke", 6,
                {"key:b", "click:ListBox1:2", "click:ListBox1:0", "click:ListBox1:6", "click:ListBox1:8",
@@ -87,6 +89,7 @@ TEST_F(DemoPrescriptions, ClicksNameTheDiseasesAndADoubleClickCloses) {
   EXPECT_EQ(r.State["form2"]["tabs"][0]["lines"][2], "１）【般】ロキソプロフェンＮａ錠６０ｍｇ　１錠");
   EXPECT_EQ(r.State["messages"], json({"C:\\kvz\\work\\Syoho1026.txtに野口 香織の処方ありません",
                                        "禁忌病名:胃潰瘍,十二指腸潰瘍,アスピリン喘息,",
+                                       "黄の行: 薬効・病名表(drdisy.csv)に名前の見つからない薬剤です。適応病名を調べられません",
                                        "適応病名:胃潰瘍,急性胃炎,慢性胃炎,胃炎,",
                                        "適応病名:急性上気道炎,頭痛,腰痛症,変形性膝関節症,"}));
   EXPECT_EQ(r.State["form2"]["visible"], false);

@@ -174,7 +174,16 @@ TEST_F(PrescriptionWindow, ClicksNameTheDiseasesOfMarkedLinesOnly) {
        {5319009});
   ASSERT_EQ(Marks(1), (std::vector<int>{0, 1, 2, 3, 2}));
   EXPECT_EQ(Click(1, 0), "");
-  EXPECT_EQ(Click(1, 1), "");
+  // A yellow line says why it is yellow; every marked line carries its note.
+  const std::string notFound = "黄の行: 薬効・病名表(drdisy.csv)に名前の見つからない薬剤です。適応病名を調べられません";
+  EXPECT_EQ(Click(1, 1), notFound);
+  std::vector<std::string> notes;
+  const PrescriptionSnapshot shown = Shown();
+  for (const std::string& note : shown.TabAt(1).Notes) notes.push_back(U(note));
+  EXPECT_EQ(notes, (std::vector<std::string>{"", notFound,
+                                             "水色の行: 適応病名がレセプトの病名にありません　適応病名:本態性高血圧症,",
+                                             "桃色の行: レセプトの病名に禁忌の病名があります　禁忌病名:胃潰瘍,",
+                                             "水色の行: 適応病名がレセプトの病名にありません　適応病名:"}));
   EXPECT_EQ(Click(1, 2), "適応病名:本態性高血圧症,");
   EXPECT_EQ(Click(1, 3), "禁忌病名:胃潰瘍,");
   EXPECT_EQ(Click(1, 4), "適応病名:");  // no code in the seven-digit range
