@@ -297,3 +297,29 @@ void BM_HospitalCheck(benchmark::State& state) {
 BENCHMARK(BM_HospitalCheck)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
+
+namespace {
+// The same pass with nothing written: what the check itself costs, apart
+// from the text the caller makes of its findings.
+void BM_HospitalCheckOnly(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  Opened opened(*h);
+  const quillet::Masters masters = opened.model.MastersInUse();
+  std::size_t findings = 0, receipts = 0;
+  for (auto _ : state) {
+    quillet::ClaimFile file;
+    file.Open(h->ClaimFile());
+    findings = receipts = 0;
+    quillet::CheckEveryReceipt(file, masters, [&](const quillet::Receipt&, const std::vector<quillet::Finding>& f) {
+      ++receipts;
+      findings += f.size();
+      return true;
+    });
+    if (receipts != static_cast<std::size_t>(kReceipts)) state.SkipWithError("not every receipt was checked");
+  }
+  state.SetBytesProcessed(state.iterations() * h->Bytes());
+  state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_HospitalCheckOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+}  // namespace

@@ -66,10 +66,10 @@ unsigned PayersOfBurdenCategory(std::string_view code) {
   }
 }
 
-void PayerPoints::AddDetail(const ClaimRecord& line) {
+void PayerPoints::AddDetail(const ClaimRecord& line, const DayFields& days) {
   Carry(line);
   // Every line of a payer counts for its days, meals and lines without points too.
-  if (const std::uint32_t marked = MarkedDays(line); marked != 0) {
+  if (const std::uint32_t marked = days.Marked; marked != 0) {
     allDays_ |= marked;
     const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
     for (std::size_t p = 0; p < days_.size(); ++p)
@@ -95,25 +95,35 @@ void PayerPoints::AddDetail(const ClaimRecord& line) {
 int PayerPoints::DaysOf(int payer) const { return std::popcount(days_.at(static_cast<std::size_t>(payer))); }
 int PayerPoints::Days() const { return std::popcount(allDays_); }
 
-std::uint32_t MarkedDays(const ClaimRecord& detail) {
+DayFields ReadDayFields(const ClaimRecord& detail) {
+  DayFields days;
   const int first = detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
-  if (!detail.Has(first)) return 0;
-  // The 31 day fields in one walk from the first, as the day-count check reads them.
+  if (!detail.Has(first)) return days;
+  days.Present = true;
+  // Byte by byte from the first day field (a line may end before the 31st):
+  // the fields are a digit or two, too short for a library search.
   const std::string_view text = detail.Text();
   std::size_t i = static_cast<std::size_t>(detail.Field(first).data() - text.data());
-  std::uint32_t marked = 0;
   for (int d = 0; d < 31 && i <= text.size(); ++d) {
-    bool digits = false, number = true, nonZero = false;
+    int digits = 0;
+    bool number = true, nonZero = false;
+    std::int64_t value = 0;
     for (; i < text.size() && text[i] != ','; ++i) {
       const char c = text[i];
-      if (c < '0' || c > '9') number = false;
-      digits = true;
-      if (c > '0' && c <= '9') nonZero = true;
+      if (c < '0' || c > '9') {
+        number = false;
+        continue;
+      }
+      if (++digits <= 12) value = value * 10 + (c - '0');
+      nonZero |= c != '0';
     }
-    if (digits && number && nonZero) marked |= 1u << d;
+    // A field that is no number marks no day; one of many digits still does.
+    if (number && nonZero) days.Marked |= 1u << d;
+    if (!number || digits > 12) days.Numbers = false;
+    days.Sum += value;
     ++i;  // past the comma
   }
-  return marked;
+  return days;
 }
 
 void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out) {

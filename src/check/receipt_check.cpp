@@ -122,8 +122,8 @@ class ReceiptChecker {
     Finding& f = out_.emplace_back();
     f.Kind = kind;
     f.Line = line.LineNumber();
-    f.Record = std::string(record);
-    f.Code = std::string(code);
+    f.Record.assign(record);
+    f.Code.assign(code);
     f.Row = row;
     f.Donor = donor_;
     return f;
@@ -137,8 +137,10 @@ class ReceiptChecker {
       points.AddComment(line);
       CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), detailRow++);
     } else if (IsDetailKind(kind)) {
-      points.AddDetail(line);
-      CheckDetail(line, detailRow++);
+      // The day fields are walked once, for the days billed and the day counts.
+      const DayFields days = ReadDayFields(line);
+      points.AddDetail(line, days);
+      CheckDetail(line, days, detailRow++);
       if (const int at = CommentContinuationField(line); at != 0)
         CheckComment(line, line.Field(at), line.Field(at + 1), detailRow++);
     }
@@ -160,7 +162,7 @@ class ReceiptChecker {
     });
   }
 
-  void CheckDetail(const ClaimRecord& line, std::int32_t row) {
+  void CheckDetail(const ClaimRecord& line, const DayFields& days, std::int32_t row) {
     const std::string_view kind = line.Kind();
     const std::string_view code = line.Field(field::ItemCode);
     const DrugEntry* drug = nullptr;
@@ -171,7 +173,7 @@ class ReceiptChecker {
       else if (kind == "IY")
         CheckIndication(line, *drug, row);
     }
-    if (!DayCountsAddUp(line))
+    if (!DayCountsAddUp(line, days))
       Add(FindingKind::DayCount, line, kind, code, row).Name =
           drug ? FindingText::Viewing(drug->Name) : FindingText();
   }
@@ -279,28 +281,13 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
   return names;
 }
 
-bool DayCountsAddUp(const ClaimRecord& detail) {
-  const int first = detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
+bool DayCountsAddUp(const ClaimRecord& detail) { return DayCountsAddUp(detail, ReadDayFields(detail)); }
+
+bool DayCountsAddUp(const ClaimRecord& detail, const DayFields& days) {
   std::int64_t count = 0;
   if (!ReadCount(detail.Field(field::Count), 12, count)) return false;
-  // The 31 day fields in one walk from the first (a line may end before them),
-  // byte by byte: the fields are a digit or two, too short for a library search.
-  if (!detail.Has(first)) return count == 0;
-  const std::string_view text = detail.Text();
-  std::size_t i = static_cast<std::size_t>(detail.Field(first).data() - text.data());
-  std::int64_t sum = 0;
-  for (int d = 0; d < 31 && i <= text.size(); ++d) {
-    std::int64_t day = 0;
-    int digits = 0;
-    for (; i < text.size() && text[i] != ','; ++i) {
-      const char c = text[i];
-      if (c < '0' || c > '9' || ++digits > 12) return false;
-      day = day * 10 + (c - '0');
-    }
-    sum += day;
-    ++i;  // past the comma
-  }
-  return sum == count;
+  if (!days.Present) return count == 0;
+  return days.Numbers && days.Sum == count;
 }
 
 }  // namespace quillet

@@ -11,6 +11,7 @@
 
 #include "check/check_settings.hpp"
 #include "check/finding.hpp"
+#include "check/points_total.hpp"
 #include "masters/masters.hpp"
 #include "receipt/receipt.hpp"
 #include "view/comment_text.hpp"
@@ -83,5 +84,7 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
 // True when a detail line's day counts add up to its count, both read as
 // numbers (an empty count or day is 0; a text that is no number never adds up).
 bool DayCountsAddUp(const ClaimRecord& detail);
+// The same with the line's day fields read already.
+bool DayCountsAddUp(const ClaimRecord& detail, const DayFields& days);
 
 }  // namespace quillet

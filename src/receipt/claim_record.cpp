@@ -46,7 +46,7 @@ std::size_t ClaimRecord::CommaAt(std::size_t k) const {
   }
 }
 
-std::string_view ClaimRecord::Field(int n) const {
+std::string_view ClaimRecord::FieldBeyondKept(int n) const {
   if (n == 1) return Kind();
   if (n < 2 || static_cast<std::size_t>(n - 2) >= commaCount_) return {};
   const auto k = static_cast<std::size_t>(n - 2);

@@ -17,7 +17,8 @@ class Receipt;
 // the line must outlive it (a Receipt keeps its lines' texts).
 class ClaimRecord {
  public:
-  ClaimRecord() = default;
+  // Nothing zeroed: the kept commas are written by Assign before they are read.
+  ClaimRecord() {}
   // A line without its line end, and its 1-based line number in the file.
   ClaimRecord(std::string_view text, std::int64_t lineNumber) { Assign(text, lineNumber); }
   // Cuts another line into the same record.
@@ -31,7 +32,13 @@ class ClaimRecord {
 
   // Field n with the last field taken: the text after the last comma counts
   // unless it is empty. An absent field is the empty text.
-  std::string_view Field(int n) const;
+  std::string_view Field(int n) const {
+    // Inline for a field between two kept commas: checks read a dozen fields
+    // of every line of a file.
+    const auto k = static_cast<std::size_t>(n) - 2;
+    if (n >= 2 && k + 1 < kKept && k + 1 < kept_) return std::string_view(text_.data() + commas_[k] + 1, commas_[k + 1] - commas_[k] - 1u);
+    return FieldBeyondKept(n);
+  }
   std::string_view operator[](int n) const { return Field(n); }
   // True when Field(n) exists in that sense.
   bool Has(int n) const;
@@ -45,6 +52,7 @@ class ClaimRecord {
 
  private:
   friend class Receipt;
+  std::string_view FieldBeyondKept(int n) const;
   // Byte offset of comma k (0-based) of the line; k < commaCount_.
   std::size_t CommaAt(std::size_t k) const;
   // Where the first commas stand, for lines shorter than 64 KB: the fields a
