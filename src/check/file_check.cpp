@@ -74,9 +74,22 @@ class CheckerPool {
     }
     wake_.notify_one();
   }
+  // Waits for the batch to be checked, checking batches still waiting in the
+  // meantime: the caller's thread is one of the checkers, not a sleeper.
   void Wait(const Batch& batch) {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return batch.checked; });
+    while (!batch.checked) {
+      if (todo_.empty()) {
+        done_.wait(lock, [&] { return batch.checked || !todo_.empty(); });
+        continue;
+      }
+      Batch* other = todo_.front();
+      todo_.pop_front();
+      lock.unlock();
+      CheckBatch(*other, masters_, settings_);
+      lock.lock();
+      other->checked = true;
+    }
   }
 
  private:
@@ -95,7 +108,7 @@ class CheckerPool {
         std::lock_guard lock(mutex_);
         batch->checked = true;
       }
-      done_.notify_all();
+      done_.notify_one();  // only the reading thread waits for batches
     }
   }
 
@@ -164,7 +177,8 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
     return Cancelled(cancel) ? Status{} : file.PassStatus();
   }
   std::vector<Batch> ring(2 * threads + 1);
-  CheckerPool pool(threads, masters, settings);
+  // The reading thread checks too while it waits: one checker fewer than cores.
+  CheckerPool pool(threads - 1, masters, settings);
   std::size_t read = 0, visited = 0;  // batches read and visited so far
   bool end = false;
   for (;;) {

@@ -100,16 +100,14 @@ DayFields ReadDayFields(const ClaimRecord& detail) {
   const int first = detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
   if (!detail.Has(first)) return days;
   days.Present = true;
-  // Byte by byte from the first day field (a line may end before the 31st):
-  // the fields are a digit or two, too short for a library search.
-  const std::string_view text = detail.Text();
-  std::size_t i = static_cast<std::size_t>(detail.Field(first).data() - text.data());
-  for (int d = 0; d < 31 && i <= text.size(); ++d) {
+  // Most day fields are empty; the record knows where each one stands.
+  for (int d = 0; d < 31; ++d) {
+    const std::string_view day = detail.Field(first + d);
+    if (day.empty()) continue;
     int digits = 0;
     bool number = true, nonZero = false;
     std::int64_t value = 0;
-    for (; i < text.size() && text[i] != ','; ++i) {
-      const char c = text[i];
+    for (const char c : day) {
       if (c < '0' || c > '9') {
         number = false;
         continue;
@@ -121,7 +119,6 @@ DayFields ReadDayFields(const ClaimRecord& detail) {
     if (number && nonZero) days.Marked |= 1u << d;
     if (!number || digits > 12) days.Numbers = false;
     days.Sum += value;
-    ++i;  // past the comma
   }
   return days;
 }

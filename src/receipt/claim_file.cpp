@@ -135,7 +135,12 @@ void ClaimFile::Read(std::int32_t n, Receipt& out) {
 
 void ClaimFile::NoteReceiptNumber(std::string_view reLine, std::int64_t lineNumber) {
   // The receipt is checked all the same; its number is listed as the index lists it.
-  const std::string_view number = ClaimRecord(reLine, lineNumber).ClosedField(field::ReceiptNumber);
+  // Field 2 when a comma closes it, as the index reads it: found directly,
+  // since the pass reads every RE line here, on the one reading thread.
+  std::string_view number;
+  if (const std::size_t first = reLine.find(','); first != std::string_view::npos)
+    if (const std::size_t second = reLine.find(',', first + 1); second != std::string_view::npos)
+      number = reLine.substr(first + 1, second - first - 1);
   if (IsInteger(number)) return;
   try {
     StrToInt(number);

@@ -1,5 +1,7 @@
 #include "receipt/claim_record.hpp"
 
+#include <algorithm>
+
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <emmintrin.h>
 #endif
@@ -11,25 +13,31 @@ void ClaimRecord::Assign(std::string_view text, std::int64_t lineNumber) {
   line_ = lineNumber;
   const char* data = text.data();
   const std::size_t size = text.size();
+  // Offsets are kept for lines shorter than 64 KB; longer ones are only counted.
+  const std::uint32_t room = size < 0xFFFF ? kKept : 0;
   std::uint32_t count = 0;
   std::size_t i = 0;
-  if (size < 0xFFFF) {
 #if defined(__SSE2__) && defined(__GNUC__)
-    // Sixteen bytes at a time: a detail line has some forty commas, and every
-    // line of a whole-file pass is cut.
-    const __m128i comma = _mm_set1_epi8(',');
-    for (; i + 16 <= size && count + 16 <= kKept; i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
-      for (; found != 0; found &= found - 1)
-        commas_[count++] = static_cast<std::uint16_t>(i + static_cast<unsigned>(__builtin_ctz(found)));
+  // Sixteen bytes at a time: a detail line has some forty commas, and every
+  // line of a whole-file pass is cut.
+  const __m128i comma = _mm_set1_epi8(',');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+    if (count >= room) {
+      count += static_cast<std::uint32_t>(__builtin_popcount(found));
+      continue;
     }
-#endif
-    for (; i < size && count < kKept; ++i)
-      if (data[i] == ',') commas_[count++] = static_cast<std::uint16_t>(i);
+    for (; found != 0; found &= found - 1, ++count)
+      if (count < room) commas_[count] = static_cast<std::uint16_t>(i + static_cast<unsigned>(__builtin_ctz(found)));
   }
-  kept_ = static_cast<std::uint16_t>(count);
-  for (; i < size; ++i) count += data[i] == ',';
+#endif
+  for (; i < size; ++i) {
+    if (data[i] != ',') continue;
+    if (count < room) commas_[count] = static_cast<std::uint16_t>(i);
+    ++count;
+  }
+  kept_ = static_cast<std::uint16_t>(std::min(count, room));
   commaCount_ = count;
 }
 
