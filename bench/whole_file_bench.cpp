@@ -323,3 +323,31 @@ void BM_HospitalCheckOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_HospitalCheckOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 }  // namespace
+
+namespace {
+// The text BM_HospitalCheck writes, alone: every finding of the file written
+// the same way from a list made beforehand. The visitor runs on the one
+// thread that hands receipts on in file order, so this is a floor of the
+// check's wall time however fast the checking threads are.
+void BM_HospitalWriteFindings(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  Opened opened(*h);
+  const quillet::Masters masters = opened.model.MastersInUse();
+  quillet::ClaimFile file;
+  file.Open(h->ClaimFile());
+  std::vector<quillet::Finding> all;
+  quillet::CheckEveryReceipt(file, masters, [&](const quillet::Receipt&, const std::vector<quillet::Finding>& f) {
+    all.insert(all.end(), f.begin(), f.end());
+    return true;
+  });
+  for (auto _ : state) {
+    std::ostringstream out;
+    for (const quillet::Finding& one : all)
+      out << one.Line << ": " << quillet::FindingKindName(one.Kind) << " " << one.Record << " " << one.Code << "\n";
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["findings"] = static_cast<double>(all.size());
+}
+BENCHMARK(BM_HospitalWriteFindings)->Unit(benchmark::kMillisecond);
+}  // namespace

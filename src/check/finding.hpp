@@ -72,6 +72,10 @@ class FindingText {
 };
 
 struct Finding {
+  // Made for each of the many findings of a file: only the members below are
+  // set, with no zeroing of the whole object first.
+  Finding() {}
+
   FindingKind Kind = FindingKind::UnknownCode;
   std::int64_t Line = 0;  // true 1-based line number in the claim file
   std::string Record;     // the record kind the code stands for: SI, IY, TO, CO, SY, or HO and KO
