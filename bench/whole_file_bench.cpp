@@ -260,10 +260,16 @@ void BM_HospitalIndexHeap(benchmark::State& state) {
 }
 BENCHMARK(BM_HospitalIndexHeap)->Unit(benchmark::kMillisecond);
 
-// What quillet-cli check does after its start-up: one pass over the file,
-// every receipt checked, every finding written as a text line. The file's
-// drug counts mostly differ from their day counts, so there are many findings.
-void BM_HospitalCheck(benchmark::State& state) {
+// A finding as the check benchmarks write it: one short text line.
+void WriteFinding(std::ostream& out, const quillet::Finding& f) {
+  out << f.Line << ": " << quillet::FindingKindName(f.Kind) << " " << f.Record << " " << f.Code << "\n";
+}
+
+// One pass of the check over the file, every receipt checked. With `write`,
+// what quillet-cli check does after its start-up: every finding written as a
+// text line. The file's drug counts mostly differ from their day counts, so
+// there are many findings. Without it, what the check itself costs.
+void CheckPass(benchmark::State& state, bool write) {
   Hospital* h = nullptr;
   if (!Ready(state, h)) return;
   Opened opened(*h);
@@ -277,8 +283,8 @@ void BM_HospitalCheck(benchmark::State& state) {
     findings = receipts = peak = 0;
     quillet::CheckEveryReceipt(file, masters, [&](const quillet::Receipt& r, const std::vector<quillet::Finding>& f) {
       ++receipts;
-      for (const quillet::Finding& one : f)
-        out << one.Line << ": " << quillet::FindingKindName(one.Kind) << " " << one.Record << " " << one.Code << "\n";
+      if (write)
+        for (const quillet::Finding& one : f) WriteFinding(out, one);
       findings += f.size();
       // Sampled: the heap the check holds beside the text it wrote.
       if (r.Position % 1000 == 0) peak = std::max(peak, HeapInUse() - before - out.view().size());
@@ -291,40 +297,14 @@ void BM_HospitalCheck(benchmark::State& state) {
   state.counters["heap_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["findings"] = static_cast<double>(findings);
 }
+void BM_HospitalCheck(benchmark::State& state) { CheckPass(state, true); }
+void BM_HospitalCheckOnly(benchmark::State& state) { CheckPass(state, false); }
 // Wall time as the figure (the check runs on several threads); the CPU
 // column is the whole process's, every checker thread included, which a busy
 // machine disturbs less than the wall time.
 BENCHMARK(BM_HospitalCheck)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-
-}  // namespace
-
-namespace {
-// The same pass with nothing written: what the check itself costs, apart
-// from the text the caller makes of its findings.
-void BM_HospitalCheckOnly(benchmark::State& state) {
-  Hospital* h = nullptr;
-  if (!Ready(state, h)) return;
-  Opened opened(*h);
-  const quillet::Masters masters = opened.model.MastersInUse();
-  std::size_t findings = 0, receipts = 0;
-  for (auto _ : state) {
-    quillet::ClaimFile file;
-    file.Open(h->ClaimFile());
-    findings = receipts = 0;
-    quillet::CheckEveryReceipt(file, masters, [&](const quillet::Receipt&, const std::vector<quillet::Finding>& f) {
-      ++receipts;
-      findings += f.size();
-      return true;
-    });
-    if (receipts != static_cast<std::size_t>(kReceipts)) state.SkipWithError("not every receipt was checked");
-  }
-  state.SetBytesProcessed(state.iterations() * h->Bytes());
-  state.counters["findings"] = static_cast<double>(findings);
-}
 BENCHMARK(BM_HospitalCheckOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-}  // namespace
 
-namespace {
 // The text BM_HospitalCheck writes, alone: every finding of the file written
 // the same way from a list made beforehand. The visitor runs on the one
 // thread that hands receipts on in file order, so this is a floor of the
@@ -343,11 +323,11 @@ void BM_HospitalWriteFindings(benchmark::State& state) {
   });
   for (auto _ : state) {
     std::ostringstream out;
-    for (const quillet::Finding& one : all)
-      out << one.Line << ": " << quillet::FindingKindName(one.Kind) << " " << one.Record << " " << one.Code << "\n";
+    for (const quillet::Finding& one : all) WriteFinding(out, one);
     benchmark::DoNotOptimize(out);
   }
   state.counters["findings"] = static_cast<double>(all.size());
 }
 BENCHMARK(BM_HospitalWriteFindings)->Unit(benchmark::kMillisecond);
+
 }  // namespace

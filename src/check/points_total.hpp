@@ -23,7 +23,7 @@ unsigned PayersOfBurdenCategory(std::string_view code);
 // What the 31 day fields of an SI, IY or TO line hold, read in one walk: the
 // days it marks and the counts it adds up (the day-count check reads both).
 struct DayFields {
-  std::uint32_t Marked = 0;  // bit d - 1: day field d holds a count above 0
+  std::uint32_t Marked = 0;  // bit d - 1: day field d holds a count above 0 (a text that is no number marks nothing)
   std::int64_t Sum = 0;      // the counts added up; meaningful when Numbers
   bool Numbers = true;       // every field is empty or a number of up to 12 digits
   bool Present = false;      // the line reaches its first day field
@@ -33,9 +33,8 @@ DayFields ReadDayFields(const ClaimRecord& detail);
 // The sum of a receipt's lines by payer, fed line by line in file order.
 class PayerPoints {
  public:
-  // An SI, IY or TO line: bills its points times its count.
-  void AddDetail(const ClaimRecord& detail) { AddDetail(detail, ReadDayFields(detail)); }
-  // The same with its day fields read already.
+  // An SI, IY or TO line, with its day fields read: bills its points times
+  // its count, and the days it marks.
   void AddDetail(const ClaimRecord& detail, const DayFields& days);
   // A CO line: carries its treatment category on to the lines after it.
   void AddComment(const ClaimRecord& comment) { Carry(comment); }
@@ -71,10 +70,6 @@ class PayerPoints {
 // - on the first line that bills a payer the receipt has no HO or KO line
 //   for, claiming nothing (Name says which payer).
 void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out);
-
-// The days an SI, IY or TO line marks: bit d - 1 set when its day field d
-// holds a count above 0 (a field that is no number marks nothing).
-inline std::uint32_t MarkedDays(const ClaimRecord& detail) { return ReadDayFields(detail).Marked; }
 
 // VisitDays findings on each HO line, and each of the first four KO lines,
 // whose days (field 5, empty read as 0) differ from the distinct days its

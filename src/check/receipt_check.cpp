@@ -281,8 +281,6 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
   return names;
 }
 
-bool DayCountsAddUp(const ClaimRecord& detail) { return DayCountsAddUp(detail, ReadDayFields(detail)); }
-
 bool DayCountsAddUp(const ClaimRecord& detail, const DayFields& days) {
   std::int64_t count = 0;
   if (!ReadCount(detail.Field(field::Count), 12, count)) return false;

@@ -81,10 +81,9 @@ void ForEachModifierGroup(std::string_view modifiers, Visit&& visit) {
 std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::int32_t, 13>& codes,
                                         const DiseaseMaster* diseases);
 
-// True when a detail line's day counts add up to its count, both read as
-// numbers (an empty count or day is 0; a text that is no number never adds up).
-bool DayCountsAddUp(const ClaimRecord& detail);
-// The same with the line's day fields read already.
+// True when a detail line's day counts (its day fields, read) add up to its
+// count, both read as numbers (an empty count or day is 0; a text that is no
+// number never adds up).
 bool DayCountsAddUp(const ClaimRecord& detail, const DayFields& days);
 
 }  // namespace quillet

@@ -36,7 +36,8 @@ class ClaimRecord {
     // Inline for a field between two kept commas: checks read a dozen fields
     // of every line of a file.
     const auto k = static_cast<std::size_t>(n) - 2;
-    if (n >= 2 && k + 1 < kKept && k + 1 < kept_) return std::string_view(text_.data() + commas_[k] + 1, commas_[k + 1] - commas_[k] - 1u);
+    if (n >= 2 && k + 1 < kKept && k + 1 < kept_)
+      return std::string_view(text_.data() + commas_[k] + 1, commas_[k + 1] - commas_[k] - 1u);
     return FieldBeyondKept(n);
   }
   std::string_view operator[](int n) const { return Field(n); }
