@@ -69,12 +69,10 @@ void Form1Model::ShowDayView() {
           bad.push_back({at < detailRowLines_.size() ? detailRowLines_[at] : 0, e.what()});
         }
       }
-      if (shownJudgement_.DayCountsDifferOn(r)) {
+      if (const Finding* f = shownJudgement_.DayCountFindingOn(r)) {
         FDetailRowMarks[static_cast<std::size_t>(r)] = RowMark::Uncoded;
-        for (const Finding& f : shownJudgement_.Findings)
-          if (f.Kind == FindingKind::DayCount && f.Row == r)
-            detailNotes_[static_cast<std::size_t>(r)] =
-                RowNote(WindowGrid::Detail, RowMark::Uncoded, {FindingExplanation(f, nullptr, {})});
+        detailNotes_[static_cast<std::size_t>(r)] =
+            RowNote(WindowGrid::Detail, RowMark::Uncoded, {FindingExplanation(*f, nullptr, {})});
       }
     };
     // The tests read column 0 as the earlier tests of the row left it.

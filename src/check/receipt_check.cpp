@@ -252,9 +252,10 @@ const ComposedComment* ReceiptJudgement::CommentOfRow(std::int32_t row) const {
   return it != Comments.end() && it->Row == row ? &it->Comment : nullptr;
 }
 
-bool ReceiptJudgement::DayCountsDifferOn(std::int32_t row) const {
-  return std::any_of(Findings.begin(), Findings.end(),
-                     [row](const Finding& f) { return f.Kind == FindingKind::DayCount && f.Row == row; });
+const Finding* ReceiptJudgement::DayCountFindingOn(std::int32_t row) const {
+  const auto it = std::find_if(Findings.begin(), Findings.end(),
+                               [row](const Finding& f) { return f.Kind == FindingKind::DayCount && f.Row == row; });
+  return it != Findings.end() ? &*it : nullptr;
 }
 
 Indication JudgeIndication(const std::array<std::int32_t, 13>& row, std::span<const std::int32_t> diseases) {

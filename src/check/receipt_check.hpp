@@ -51,8 +51,9 @@ struct ReceiptJudgement {
 
   // The comment composed for detail row `row`; null when the row holds none.
   const ComposedComment* CommentOfRow(std::int32_t row) const;
-  // True when the check found the day counts of detail row `row` not adding up.
-  bool DayCountsDifferOn(std::int32_t row) const;
+  // The finding that the day counts of detail row `row` do not add up; null
+  // when they do.
+  const Finding* DayCountFindingOn(std::int32_t row) const;
 };
 ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters,
                               const CheckSettings& settings = DefaultCheckSettings());
