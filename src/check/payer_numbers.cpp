@@ -58,6 +58,10 @@ int CheckDigitOf(std::string_view digits) {
 }
 
 std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_view number) {
+  // Records systems right-align a short number in its field (a 6-digit
+  // national health insurer as "  133066"): blanks before the digits are
+  // padding. Blanks inside or after them are not.
+  while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
   if (kind == PayerNumberKind::Recipient && number.empty()) return std::nullopt;  // a public expense without one
   if (!AllDigits(number) || !LengthFits(kind, number.size())) {
     static const std::string characters = ToSjis("文字）");
