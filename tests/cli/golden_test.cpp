@@ -1,7 +1,8 @@
 // Golden outputs of the demo clinic: what the driver prints for every receipt
 // (as shown, in the day view, with the prescription window), for the two
 // analyses, and what `check` prints in its three formats for every claim file,
-// compared byte for byte with the files under tests/golden/.
+// compared with the files under tests/golden/. `check` is kept byte for byte;
+// the driver's JSON is kept in a readable form (below) that loses nothing of it.
 //
 // After an intended change of the output, refresh them and read the change in
 // `git diff tests/golden`:
@@ -155,6 +156,65 @@ void ExpectNoOtherGoldens(const std::string& folder, const std::string& prefix, 
   }
 }
 
+// The driver's JSON as a golden a person can read: one `path = value` line per
+// member, values as JSON writes them. A grid's cells (mostly empty) become its
+// size and its filled cells; a list of numbers that are mostly 0 (the marks)
+// its length and the others. Nothing is lost: every omitted cell is "" and
+// every omitted number 0, so two outputs that differ give two readable forms
+// that differ.
+void WriteReadable(const json& value, const std::string& path, std::string& out) {
+  auto line = [&](const std::string& at, const std::string& text) { out += at + " = " + text + "\n"; };
+  if (value.is_object()) {
+    if (value.empty()) line(path, "{}");
+    for (const auto& [key, member] : value.items()) WriteReadable(member, path.empty() ? key : path + "." + key, out);
+    return;
+  }
+  if (!value.is_array() || value.empty()) {
+    line(path, value.dump(-1, ' ', false));
+    return;
+  }
+  const bool table = std::all_of(value.begin(), value.end(), [](const json& row) {
+    return row.is_array() && std::all_of(row.begin(), row.end(), [](const json& c) { return c.is_string(); });
+  });
+  if (table) {
+    // Rows of cells: their sizes, then the cells that hold text.
+    std::string sizes;
+    for (const json& row : value) sizes += (sizes.empty() ? "" : ",") + std::to_string(row.size());
+    const bool even = std::all_of(value.begin(), value.end(), [&](const json& r) { return r.size() == value[0].size(); });
+    line(path + ".size", even ? std::to_string(value.size()) + " rows x " + std::to_string(value[0].size()) + " columns"
+                              : std::to_string(value.size()) + " rows of " + sizes + " columns");
+    for (std::size_t r = 0; r < value.size(); ++r)
+      for (std::size_t c = 0; c < value[r].size(); ++c)
+        if (!value[r][c].get_ref<const std::string&>().empty())
+          line(path + "[" + std::to_string(r) + "][" + std::to_string(c) + "]", value[r][c].dump(-1, ' ', false));
+    return;
+  }
+  const bool numbers = std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number_integer(); });
+  const auto zeros = std::count_if(value.begin(), value.end(), [](const json& v) { return v.is_number_integer() && v == 0; });
+  if (numbers && 2 * static_cast<std::size_t>(zeros) > value.size()) {
+    std::string others;
+    for (std::size_t i = 0; i < value.size(); ++i)
+      if (value[i] != 0) others += " [" + std::to_string(i) + "]=" + value[i].dump();
+    line(path, std::to_string(value.size()) + " numbers, " + (others.empty() ? "all 0" : "0 but" + others));
+    return;
+  }
+  if (std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_primitive(); })) {
+    line(path, value.dump(-1, ' ', false));
+    return;
+  }
+  for (std::size_t i = 0; i < value.size(); ++i) WriteReadable(value[i], path + "[" + std::to_string(i) + "]", out);
+}
+
+// Compares the driver's output with its readable golden. The output must be
+// the JSON exactly as the writer lays it out (2 blanks of indent, one line
+// end), so the readable form pins its bytes too.
+void ExpectDriverGolden(const std::string& name, const quillet::test::CliResult& result) {
+  EXPECT_EQ(result.Out, result.State.dump(2) + "\n") << name << ": the driver's JSON is not laid out as its writer does";
+  std::string readable;
+  WriteReadable(result.State, "", readable);
+  ExpectGolden(name, readable);
+}
+
 std::string Stem(const std::string& claim) { return claim.substr(0, claim.find('.')); }
 
 // Each test runs the driver in a folder of its own holding the demo's kvz.ini,
@@ -196,17 +256,18 @@ TEST_F(GoldenTest, DriverJsonOfEveryDemoReceipt) {
     for (int receipt = 0; receipt < count; ++receipt) {
       SCOPED_TRACE("receipt " + std::to_string(receipt + 1));
       const std::string base = "driver/" + Stem(claim) + "-" + std::to_string(receipt + 1);
+      const std::string ext = ".txt";
       const auto shown = Driver(claim, receipt, {});
       ASSERT_EQ(shown.Status, 0);
       ASSERT_EQ(shown.State["state"]["FCurrentReceipt"], receipt) << "key x did not reach the receipt";
-      ExpectGolden(base + ".json", shown.Out);
-      used.insert(base + ".json");
+      ExpectDriverGolden(base + ext, shown);
+      used.insert(base + ext);
 
       const auto days = Driver(claim, receipt, {"key:v"});
       ASSERT_EQ(days.Status, 0);
       EXPECT_EQ(days.State["state"]["FDayViewShown"], true);
-      ExpectGolden(base + "-dayview.json", days.Out);
-      used.insert(base + "-dayview.json");
+      ExpectDriverGolden(base + "-dayview" + ext, days);
+      used.insert(base + "-dayview" + ext);
 
       const auto prescriptions = Driver(claim, receipt, {"key:b"});
       ASSERT_EQ(prescriptions.Status, 0);
@@ -220,8 +281,8 @@ TEST_F(GoldenTest, DriverJsonOfEveryDemoReceipt) {
           ADD_FAILURE() << "key b without a window changed more than the patient name (- before, + after)\n"
                         << Diff(expected.dump(2), prescriptions.State.dump(2));
       } else {
-        ExpectGolden(base + "-prescriptions.json", prescriptions.Out);
-        used.insert(base + "-prescriptions.json");
+        ExpectDriverGolden(base + "-prescriptions" + ext, prescriptions);
+        used.insert(base + "-prescriptions" + ext);
       }
     }
     ExpectNoOtherGoldens("driver", Stem(claim) + "-", used);
@@ -235,7 +296,7 @@ TEST_F(GoldenTest, DriverJsonOfTheTwoAnalyses) {
     for (int button : {15, 16}) {
       const auto r = Driver(claim, 0, {"click:Button" + std::to_string(button)});
       ASSERT_EQ(r.Status, 0);
-      ExpectGolden("driver/analyses-" + Stem(claim) + "-button" + std::to_string(button) + ".json", r.Out);
+      ExpectDriverGolden("driver/analyses-" + Stem(claim) + "-button" + std::to_string(button) + ".txt", r);
     }
   }
 }
