@@ -32,11 +32,26 @@ bool LooksLikeUtf16(std::string_view sample) {
   return pairs >= 2 && halfZero * 4 >= pairs;
 }
 
+// True when the bytes are UTF-8 (a sequence cut by the sample's end counts).
+bool ValidUtf8(std::string_view sample) {
+  for (std::size_t i = 0; i < sample.size();) {
+    const int more = ContinuationBytes(static_cast<unsigned char>(sample[i]));
+    if (more < 0) return false;
+    for (int k = 1; k <= more && i + static_cast<std::size_t>(k) < sample.size(); ++k)
+      if ((static_cast<unsigned char>(sample[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) return false;
+    i += 1 + static_cast<std::size_t>(more);
+  }
+  return true;
+}
+
 }  // namespace
 
 TextEncoding GuessEncoding(std::string_view sample) {
   if (LooksLikeUtf16(sample)) return TextEncoding::Utf16;
-  if (sample.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
+  // The mark says UTF-8, but what follows it decides: bytes that are no UTF-8
+  // are the CP932 text the mark was put before.
+  if (sample.starts_with("\xEF\xBB\xBF"))
+    return ValidUtf8(sample.substr(3)) ? TextEncoding::Utf8 : TextEncoding::Cp932AfterUtf8Mark;
   bool longSequence = false;
   for (std::size_t i = 0; i < sample.size();) {
     const int more = ContinuationBytes(static_cast<unsigned char>(sample[i]));
@@ -54,6 +69,7 @@ std::string_view EncodingName(TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Utf8: return "UTF-8";
     case TextEncoding::Utf16: return "UTF-16";
+    case TextEncoding::Cp932AfterUtf8Mark: return "UTF-8 BOM + CP932";
     case TextEncoding::Cp932: break;
   }
   return "CP932";
@@ -66,6 +82,10 @@ Status ExpectCp932Text(const std::filesystem::path& path) {
   sample.resize(std::fread(sample.data(), 1, sample.size(), file.get()));
   const TextEncoding encoding = GuessEncoding(sample);
   if (encoding == TextEncoding::Cp932) return {};
+  if (encoding == TextEncoding::Cp932AfterUtf8Mark)
+    return FileError{SjisPathName(path), 1, 0,
+                     ToSjis("CP932 (Shift_JIS) のファイルですが、先頭に UTF-8 の印 (BOM: EF BB BF) が付いています。"
+                            "印を除いて保存し直してください。読み込みません")};
   return FileError{SjisPathName(path), 0, 0,
                    ToSjis("CP932 (Shift_JIS) ではなく " + std::string(EncodingName(encoding)) +
                           " で書かれたファイルのようです。読み込みません")};

@@ -12,13 +12,15 @@
 
 namespace quillet {
 
-enum class TextEncoding { Cp932, Utf8, Utf16 };
+// Cp932AfterUtf8Mark: CP932 text behind a UTF-8 byte-order mark, as an editor
+// that adds the mark to every file it saves writes it back.
+enum class TextEncoding { Cp932, Utf8, Utf16, Cp932AfterUtf8Mark };
 
 // The encoding a sample of a file's first bytes looks like. A sample may end
 // inside a character; text with no byte above 0x7F counts as CP932.
 TextEncoding GuessEncoding(std::string_view sample);
 
-// "UTF-8", "UTF-16", "CP932".
+// "UTF-8", "UTF-16", "CP932", "UTF-8 BOM + CP932".
 std::string_view EncodingName(TextEncoding encoding);
 
 // Reads the first 64 KiB of a file: an error naming the file and the

@@ -102,6 +102,12 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
       {"a file of only IR", Claim("only_ir.uke"), "work/only_ir.uke",
        {"only_ir.uke: レセプト(RE)がありません。請求ファイルではありません"}, 0,
        [](const json& s, const fs::path&) { EXPECT_EQ(s["edits"]["Edit3"], "テスト医院"); }},
+      // An editor's byte-order mark before CP932 text: refused, and named as what it is.
+      {"CP932 behind a UTF-8 byte-order mark",
+       [](const fs::path& d) { WriteBytes(d / "work/marked.uke", "\xEF\xBB\xBF" + Good()); }, "work/marked.uke",
+       {"work/marked.uke 1行目: CP932 (Shift_JIS) のファイルですが、先頭に UTF-8 の印 (BOM: EF BB BF) が付いています。"
+        "印を除いて保存し直してください。読み込みません"},
+       0},
       {"random bytes", [](const fs::path& d) { WriteBytes(d / "work/random.uke", "\x93\xfa\x96\x7b\x01\x02\xff\xfe x\n"); },
        "work/random.uke", {"random.uke: レセプト(RE)がありません。請求ファイルではありません"}, 0},
       // Names CP932 cannot write, as the system gives them: the file is found.

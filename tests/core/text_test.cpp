@@ -127,6 +127,11 @@ TEST(Encoding, TellsCp932FromUtf8AndUtf16) {
       {"UTF-8 Japanese", japanese, TextEncoding::Utf8},
       {"UTF-8 cut inside its last character", japanese + std::string("\xE5\xB1"), TextEncoding::Utf8},
       {"UTF-8 byte-order mark", "\xEF\xBB\xBFIR,1", TextEncoding::Utf8},
+      {"UTF-8 byte-order mark before UTF-8 Japanese", "\xEF\xBB\xBF" + japanese, TextEncoding::Utf8},
+      {"UTF-8 byte-order mark before CP932 Japanese", "\xEF\xBB\xBF" + ToSjis(japanese),
+       TextEncoding::Cp932AfterUtf8Mark},
+      {"UTF-8 byte-order mark before CP932 half-width katakana", "\xEF\xBB\xBFRE,\xB1\xB2,\r\n",
+       TextEncoding::Cp932AfterUtf8Mark},
       // Half-width katakana pairs such as C3 A9 are valid two-byte UTF-8.
       {"CP932 half-width katakana", "RE,\xC3\xA9\xBD\xC4,\r\n", TextEncoding::Cp932},
       {"CP932 with one UTF-8-looking pair", ToSjis("カルテ") + "\xC3\xA9", TextEncoding::Cp932},
@@ -143,6 +148,13 @@ TEST(Encoding, TellsCp932FromUtf8AndUtf16) {
   EXPECT_EQ(U(Describe(status.Error())).find((dir / "utf8.uke").string()), 0u);
   EXPECT_NE(U(status.Error().Text).find("UTF-8"), std::string::npos);
   EXPECT_TRUE(ExpectCp932Text(dir / "missing.uke"));  // its reader says why
+  // The mark before CP932 text is named as what it is, not as UTF-8 text.
+  WriteBytes(dir / "marked.uke", "\xEF\xBB\xBF" + ToSjis(japanese));
+  const Status marked = ExpectCp932Text(dir / "marked.uke");
+  ASSERT_FALSE(marked);
+  EXPECT_EQ(U(Describe(marked.Error())).find((dir / "marked.uke").string()), 0u);
+  EXPECT_NE(U(marked.Error().Text).find("BOM"), std::string::npos) << U(marked.Error().Text);
+  EXPECT_EQ(U(marked.Error().Text).find("UTF-8 で書かれた"), std::string::npos) << U(marked.Error().Text);
 }
 
 TEST(LineReader, ReadsWholeLinesWithPositionsAndTrueNumbers) {
