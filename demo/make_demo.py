@@ -8,9 +8,10 @@ public national codes (a hand-picked few dozen of them).
 
 All files are written as CP932 bytes with CR LF line ends.
 
-    python3 demo/make_demo.py          # (re)writes the demo tree next to this script
+    python3 demo/make_demo.py           # (re)writes the demo tree next to this script
+    python3 demo/make_demo.py FOLDER    # writes kvz.ini and c/ into FOLDER instead
 
-Layout written (relative to this script's folder):
+Layout written (relative to this script's folder or FOLDER):
 
     kvz.ini                             settings: wpath= and editor=
     c/kvz/work/                         working folder (C:\\kvz\\work\\)
@@ -19,9 +20,11 @@ Layout written (relative to this script's folder):
         SyohoMMDD.txt                                         prescription files
     c/YYMM/<first char of chart>/<chart>                      patient month files
 
-The script checks what it generates (field counts and positions, day sums,
-line lengths, cross references between claims, masters and prescription
-files) and stops with an assertion error when something is off.
+This file holds the data and the writers of the file layouts only.  What the
+program shows and finds on these files is checked against the program itself:
+the golden outputs in tests/golden (tests/cli/golden_test.cpp) and the demo
+tests in tests/cli; `bash scripts/demo-listing` prints it.  The writers refuse
+a record whose fields do not fit its layout.
 """
 
 import os
@@ -29,17 +32,9 @@ import sys
 import shutil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-C_ROOT = os.path.join(HERE, "c")
-WORK = os.path.join(C_ROOT, "kvz", "work")
 
 ENC = "cp932"
 NL = "\r\n"
-
-# A text line read by the program holds at most 127 bytes including its line
-# end.  Lines that must be read whole are kept at 125 bytes or fewer (room for
-# CR LF); lines that are meant to be cut into parts are kept well above 127.
-FIT = 125
-LONG_MIN = 140
 
 
 def blen(s):
@@ -160,10 +155,6 @@ YAK = [
     # Nothing uses this code.
     ("ダミー（最終行・未使用）", "Y0", "999999999", 0, 0),
 ]
-
-YAK_BY_CODE = {}
-for _row in YAK[:-1]:
-    YAK_BY_CODE.setdefault(_row[2], _row)
 
 
 def yak_lines():
@@ -286,9 +277,6 @@ MODIFIERS = [
 ]
 # deliberately absent: 5124 陳旧性 and 1081 殿部 (used by claims, marked yellow)
 
-DISEASE_NAME = dict(DISEASES)
-MODIFIER_NAME = dict(MODIFIERS)
-
 
 def diag_line(name, code):
     nb = name.encode(ENC)
@@ -347,8 +335,6 @@ COMMENTS = [
 # National pattern and embedding places carried by a row after its code.
 COMMENT_PLACES = {"840000513": (40, [(7, 2), (10, 2), (13, 2)])}
 # deliberately absent: 830000024 (used by a claim, marked yellow)
-
-COMMENT_TEXT = {code: text for text, code in COMMENTS}
 
 
 def comment_lines():
@@ -452,7 +438,6 @@ def disease_columns(ind, contra):
 def drdi_lines():
     out = []
     for code, name, ind, contra in DRDI:
-        assert code in YAK_BY_CODE, code
         out.append(",".join([code, csv_name(name)] + disease_columns(ind, contra)))
     return out
 
@@ -462,44 +447,6 @@ def drdisy_lines():
     for name, ind, contra in DRDISY:
         out.append(",".join([csv_name(name)] + disease_columns(ind, contra)))
     return out
-
-
-def split_comma_text(line):
-    """Column split in the manner of a string list's comma text (checks only)."""
-    cols = []
-    i, n = 0, len(line)
-    while i < n and line[i] <= " ":
-        i += 1
-    while i < n:
-        if line[i] == '"':
-            i += 1
-            buf = []
-            while i < n:
-                if line[i] == '"':
-                    if i + 1 < n and line[i + 1] == '"':
-                        buf.append('"')
-                        i += 2
-                        continue
-                    i += 1
-                    break
-                buf.append(line[i])
-                i += 1
-            cols.append("".join(buf))
-        else:
-            j = i
-            while j < n and line[j] > " " and line[j] != ",":
-                j += 1
-            cols.append(line[i:j])
-            i = j
-        while i < n and line[i] <= " ":
-            i += 1
-        if i < n and line[i] == ",":
-            i += 1
-            if i == n:
-                cols.append("")
-            while i < n and line[i] <= " ":
-                i += 1
-    return cols
 
 
 # ---------------------------------------------------------------------------
@@ -521,14 +468,12 @@ def ir_line(payer):
 class Detail:
     """One SI, IY or TO line (or a CO line) of a receipt."""
 
-    def __init__(self, kind, fields, days=None, count=None, points=None, mismatch=False, note=""):
+    def __init__(self, kind, fields, days=None, count=None, points=None):
         self.kind = kind
         self.fields = fields          # fields 1.. as strings
         self.days = days or {}
         self.count = count
         self.points = points
-        self.mismatch = mismatch
-        self.note = note
 
     def text(self):
         return ",".join(self.fields)
@@ -553,10 +498,12 @@ def _comment_pairs(comments):
 
 
 def SI(cat, code, points, days, qty="", comments=(), count=None, payer=None, mismatch=False):
+    """mismatch: the count given differs from the day cells on purpose."""
     n = sum(days.values()) if count is None else count
+    assert (n != sum(days.values())) == mismatch, (code, days, count)
     f = ["SI", cat, payer, code, qty, str(points), str(n)] + _comment_pairs(comments) + day_fields(days)
     assert len(f) == 44
-    return Detail("SI", f, days, n, points, mismatch)
+    return Detail("SI", f, days, n, points)
 
 
 def IY(cat, code, qty, points, days, comments=(), count=None, payer=None):
@@ -583,8 +530,8 @@ def CO(cat, code, text=None, payer=None):
     return Detail("CO", f)
 
 
-# Burden categories (field 3 of SI/IY/TO/CO): the payers each bills, 0 the
-# insurance (HO), n the n-th public expense (KO), as the check reads them.
+# Burden categories (field 3 of SI/IY/TO/CO) and the payers each bills: 0 the
+# insurance (HO), n the n-th public expense (KO).
 BURDEN = {"1": {0}, "5": {1}, "6": {2}, "B": {3}, "C": {4},
           "2": {0, 1}, "3": {0, 2}, "E": {0, 3}, "G": {0, 4}, "7": {1, 2}, "H": {1, 3}, "I": {1, 4},
           "J": {2, 3}, "K": {2, 4}, "L": {3, 4},
@@ -618,12 +565,12 @@ class Receipt:
         self.chart = chart
         self.ratio = ratio
         self.notes = notes
-        self.feature = feature
+        self.feature = feature        # what the receipt is there for (demo/README.md says more)
         self.ho = None
         self.kos = []
         self.sy = []
         self.details = []
-        self.prescription_days = []   # days of the prescription fee (cells holding 1)
+        self.prescription_days = []   # days of the prescription fee line (see rx_files for their prescriptions)
         self.claimed_extra = {}       # payer -> points the HO/KO line claims beyond its lines (a mistake)
         self.days_extra = 0           # days the HO line claims beyond the days its lines mark (a mistake)
         self.repeat_ho = False        # the HO line written twice (a mistake: a payer-line finding)
@@ -663,6 +610,8 @@ class Receipt:
         return len(days), pts
 
     def lines(self):
+        fee = [d for d in self.details if d.kind == "SI" and d.fields[3] == "120002910"]
+        assert sorted(k for d in fee for k in d.days) == sorted(self.prescription_days), self.chart
         f = ["RE", str(self.no), self.rtype, self.ym, self.name, self.sex, self.birth, self.ratio,
              "", "", "", self.notes, "", self.chart] + [""] * 22 + [self.kana, ""]
         assert len(f) == 38
@@ -1367,571 +1316,51 @@ def patient_files():
 
 
 # ---------------------------------------------------------------------------
-# Comment composition (used by the checks and for the README listing).
+# Writing the tree
 # ---------------------------------------------------------------------------
 
-IDEO = "　".encode(ENC)
-
-
-def _char_find(b, needle):
-    """Byte position (0-based) of needle in b, searched character by character."""
-    i = 0
-    while i < len(b):
-        if b.startswith(needle, i):
-            return i
-        c = b[i]
-        i += 2 if (0x81 <= c <= 0x9F or 0xE0 <= c <= 0xFC) else 1
-    return -1
-
-
-def _first_blank(b):
-    a = b.find(b" ")
-    if a >= 0:
-        return a, 1
-    i = _char_find(b, IDEO)
-    if i >= 0:
-        return i, 2
-    return -1, 0
-
-
-def _drop_blanks(w):
-    a = w.find(b" ")
-    if a >= 0:
-        w = w[a + 1:]
-    i = _char_find(w, IDEO)
-    if i >= 0:
-        w = w[i + 2:]
-    return w
-
-
-def _rstrip_ascii(b):
-    while b and b[-1] <= 0x20:
-        b = b[:-1]
-    return b
-
-
-def split_template(t):
-    pos, width = _first_blank(t)
-    p = pos + 1 if pos >= 0 else 0
-    if p == 0:
-        head = t
-    elif p == 1:
-        head = b""
-    else:
-        head = t[:pos + width]
-    parts = []
-    if head == b"" or (t != b"" and p not in (0, len(t))):
-        w = t
-        first = True
-        while len(parts) < 3:
-            if w.startswith(b" "):
-                w = w[1:]
-                continue
-            if w.startswith(IDEO):
-                w = w[2:]
-                continue
-            qpos, _ = _first_blank(w)
-            if qpos >= 0:
-                if head != b"" and first:
-                    first = False
-                    w = _drop_blanks(w)
-                    continue
-                first = False
-                parts.append(_rstrip_ascii(w[:qpos]))
-                w = _drop_blanks(w)
-                continue
-            if w:
-                parts.append(_rstrip_ascii(w))
-            break
-    return head, parts
-
-
-def to_half(b):
-    return b.decode(ENC).translate({ord("０") + i: ord("0") + i for i in range(10)}).encode(ENC)
-
-
-ERAS = {"1": "明治", "2": "大正", "3": "昭和", "4": "平成", "5": "令和"}
-
-
-def _digits(s):
-    """ASCII digits of a text of full-width or ASCII digits, else None."""
-    t = s.translate({ord("０") + i: ord("0") + i for i in range(10)})
-    return t if t and t.isascii() and t.isdigit() else None
-
-
-def _era_date(t):
-    if len(t) != 7 or t[0] not in ERAS or not (1 <= int(t[3:5]) <= 12 and 1 <= int(t[5:7]) <= 31):
-        return None
-    return f"{ERAS[t[0]]}{t[1:3]}年{t[3:5]}月{t[5:7]}日"
-
-
-def compose_national(code, data):
-    """The program's composition by the national pattern (the demo uses 30, 40, 42 and 50), else None."""
-    text = COMMENT_TEXT.get(code)
-    if text is None or not data or " " in text or not (len(code) == 9 and code.isdigit() and code[0] == "8"):
-        return None
-    pattern = COMMENT_PLACES.get(code, (int(code[1:3]), []))[0]
-    if pattern == 30:
-        return text + data
-    if pattern == 42:
-        number = data.replace("．", ".")
-        ok = _digits(number.replace(".", "", 1)) is not None and not number.startswith(".") \
-            and not number.endswith(".")
-        return text + data if ok else None
-    if pattern == 50:
-        t = _digits(data)
-        return text + _era_date(t) if t and _era_date(t) else None
-    if pattern != 40 or _digits(data) is None:
-        return None
-    chars = list(text)
-    places = [(p - 1, w) for p, w in COMMENT_PLACES.get(code, (40, []))[1]]
-    if not places:
-        runs, i = [], 0
-        while i < len(chars):
-            if chars[i] == "　":
-                j = i
-                while j < len(chars) and chars[j] == "　":
-                    j += 1
-                runs.append([i, j - i])
-                i = j
-            else:
-                i += 1
-        places = [r for r in runs if r[1] >= 2] or runs
-        excess = sum(w for _, w in places) - len(data)
-        if not places or excess < 0 or len(data) < len(places):
-            return None
-        for _ in range(excess):    # the longest run (the later of equals) gives up a place
-            k = max(range(len(places)), key=lambda n: (places[n][1], n))
-            places[k] = [places[k][0] + 1, places[k][1] - 1]
-    if sum(w for _, w in places) != len(data):
-        return None
-    digits = iter(data)
-    for p, w in places:
-        for k in range(w):
-            chars[p + k] = next(digits)
-    return "".join(chars)
-
-
-def compose(code, data):
-    """(column 3 text, marked yellow) for one CO line as the program shows it."""
-    national = compose_national(code, data)
-    if national is not None:
-        return national, False
-    d = data.encode(ENC)
-    marked = False
-    if code == "890000001":
-        head, parts = "部位".encode(ENC), []
-    else:
-        t = COMMENT_TEXT.get(code)
-        if t is None:
-            t = code
-            marked = True
-        head, parts = split_template(t.encode(ENC))
-    ln = len(parts)
-    if head == "部位".encode(ENC) and _char_find(d, "注記".encode(ENC)) < 0:
-        if not d:
-            return "", True
-        vals = []
-        b = 1
-        while b < len(d):
-            g = to_half(d[b - 1:b + 7])
-            name = MODIFIER_NAME.get(g.decode(ENC))
-            if name is None:
-                vals.append(g)
-                marked = True
-            else:
-                vals.append(name.encode(ENC))
-            b += 8
-        return b"".join(vals).decode(ENC), marked
-    vals = []
-    if _char_find(d, "注記".encode(ENC)) >= 0:
-        head, ln = b"", 0
-    elif len(d) == 6:
-        vals = [d]
-    elif d:
-        b = 1
-        while b < len(d):
-            vals.append(d[b - 1:b + 3])
-            b += 4
-    if ln == 0:
-        return d.decode(ENC), marked
-    v = vals + [b""] * (3 - len(vals)) if len(vals) < 3 else vals
-    if ln == 1:
-        out = head + v[0]
-        for x in vals[1:]:
-            if not x:
-                break
-            out += b"," + x
-        return (out + parts[0]).decode(ENC), marked
-    if ln == 2:
-        return (head + v[0] + parts[0] + v[1] + parts[1]).decode(ENC), marked
-    return (head + v[0] + parts[0] + v[1] + parts[1] + v[2] + parts[2]).decode(ENC), marked
-
-
-# ---------------------------------------------------------------------------
-# Checks
-# ---------------------------------------------------------------------------
-
+# Fields of each claim record, from the record kind on; a comma inside a value
+# would shift them.
 FIELD_COUNTS = {"IR": 10, "RE": 38, "HO": 15, "KO": 12, "SY": 8, "SI": 44, "IY": 44,
                 "TO": 48, "CO": 5, "GO": 4}
 
 
-def check_claim_file(fname, lines, receipts, payer):
-    assert lines[0].startswith("IR,") and lines[-1].startswith("GO,")
-    ir = lines[0].split(",")
-    assert ir[2] == PREF and ir[4] == CLINIC_CODE and ir[6] == CLINIC and ir[7] == CLAIM_YM
-    assert ir[1] == payer
-    long_lines = 0
-    re_seen = 0
+def check_fields(fname, lines):
     for ln in lines:
-        kind = ln.split(",", 1)[0]
         f = ln.split(",")
-        assert kind in FIELD_COUNTS, (fname, ln)
-        assert len(f) == FIELD_COUNTS[kind], (fname, kind, len(f), ln)
-        n = blen(ln)
-        if n > FIT:
-            assert n >= LONG_MIN, (fname, n, ln)
-            long_lines += 1
-        if kind == "RE":
-            r = receipts[re_seen]
-            re_seen += 1
-            assert f[1] == str(r.no) and f[3] == r.ym and f[4] == r.name and f[13] == r.chart
-            assert "　" in f[4] and f[5] in ("1", "2")
-        if kind == "SY":
-            assert len(f[1]) == 7 and f[1].isdigit()
-            assert f[3] in ("1", "2", "3", "4")
-            assert len(f[4]) % 4 == 0
-        if kind in ("SI", "IY", "TO"):
-            assert len(f[3]) == 9 and f[3].isdigit()
-            first_day = 13 if kind != "TO" else 17
-            days = f[first_day:first_day + 31]
-            assert len(days) == 31
-            if kind == "TO":
-                assert len(f[7]) == 3 and f[7].isdigit()
-        if kind == "CO":
-            assert len(f[3]) == 9 and f[3][0] == "8"
-    assert re_seen == len(receipts)
-    go = lines[-1].split(",")
-    assert go[1] == str(len(receipts))
-    return long_lines
+        assert len(f) == FIELD_COUNTS[f[0]], (fname, ln)
 
-
-def check_receipt(r):
-    r.resolve_payers()
-    chart_ok = r.chart.isdigit()
-    assert chart_ok
-    for d in r.details:
-        if d.kind in ("SI", "IY", "TO"):
-            s = sum(d.days.values())
-            if d.mismatch:
-                assert s != d.count
-            else:
-                assert s == d.count, (r.chart, d.text())
-            code = d.fields[3]
-            known = code in YAK_BY_CODE
-            if not known:
-                assert code in ("622080801", "160072210"), code   # the deliberate uncoded items
-        if d.kind in ("SI", "IY"):
-            assert len(d.fields) == 44
-        if d.kind == "TO":
-            assert len(d.fields) == 48
-    rows = len(r.details) + sum(1 for d in r.details if d.kind != "CO" and
-                                d.fields[7].startswith("8") and len(d.fields[7]) == 9)
-    assert rows <= 79, (r.chart, rows)
-    # prescription fee: cells holding 1 are the fee days, and the fee row is
-    # never the first detail row nor preceded by a row with an empty name
-    fee = [d for d in r.details if d.kind == "SI" and d.fields[3] == "120002910"]
-    if fee:
-        f = fee[0]
-        assert sorted(k for k, v in f.days.items() if v == 1) == sorted(r.prescription_days)
-        idx = r.details.index(f)
-        assert idx >= 1
-        for d in r.details[:idx]:
-            if d.kind == "CO":
-                assert d.fields[4] != "", "comment row without text before the fee row"
-            if d.kind in ("SI", "IY") and d.fields[7].startswith("8") and len(d.fields[7]) == 9:
-                assert d.fields[8] != ""
-        assert blen(f.text()) <= FIT
-    else:
-        assert not r.prescription_days
-    codes = [ln.split(",")[1] for ln in r.sy]
-    assert len([c for c in codes if c in DISEASE_NAME]) <= 12
-    assert len(r.sy) <= 23
-
-
-def check_masters(yak, drdi, drdisy, diag, comment):
-    for ln in yak:
-        n = blen(ln)
-        assert 15 <= n <= FIT, (n, ln)
-        cols = ln.split(",")
-        assert len(cols) in (4, 5)
-        assert cols[1][1:].replace(".", "", 1).isdigit()
-        assert len(cols[2]) == 9 and cols[2].isdigit()
-        assert cols[3].isdigit() and 0 <= int(cols[3]) <= 60
-    codes = [ln.split(",")[2] for ln in yak]
-    assert len(set(codes)) == len(codes)
-    names = [ln.split(",")[0] for ln in yak]
-    assert len(set(names)) == len(names)
-    for ln in drdi:
-        cols = split_comma_text(ln)
-        assert cols[0] in YAK_BY_CODE
-        for c in cols[2:15]:
-            assert c == "" or (len(c) == 7 and c.isdigit() and c in DISEASE_NAME), (ln, c)
-        assert len(cols) <= 15
-    for ln in drdisy:
-        cols = split_comma_text(ln)
-        assert cols[0] and len(cols) <= 14
-        for c in cols[1:]:
-            assert c == "" or (len(c) == 7 and c in DISEASE_NAME), (ln, c)
-    seen_mod = False
-    for ln in diag:
-        if ln.startswith("%"):
-            continue
-        nb = ln.encode(ENC)
-        name = nb.split(b" ")[0]
-        code = nb[33:40].strip()
-        assert len(name) <= 32 and len(code) in (4, 7)
-        if len(code) == 4:
-            seen_mod = True
-        else:
-            assert not seen_mod, "disease after modifier"
-    for ln in comment:
-        assert blen(ln) <= FIT
-    assert comment[0].startswith("%")
-
-
-def check_rx(files, all_receipts):
-    found = {}
-    for md, lines in files.items():
-        for ln in lines:
-            assert blen(ln) <= FIT, ln
-        for r in all_receipts:
-            key = r.name.replace("　", " ")
-            hits = [i for i, ln in enumerate(lines) if key in ln]
-            if not hits:
-                continue
-            found.setdefault(r.chart, []).append(md)
-            i = hits[0]
-            assert lines[i].startswith("患者氏名")
-            # 7 header lines, then the body starting with its date line, ended by "&"
-            assert "令和" in lines[i + 8], lines[i + 8]
-            end = lines.index("&", i)
-            assert end > i + 8
-            for ln in lines[i + 8:end]:
-                assert ln != "&"
-    for r in all_receipts:
-        for d in r.prescription_days:
-            md = r.ym[-2:] + f"{d:02d}"
-            if (r.chart, d) == ("1007", 26):
-                assert md in files and md not in found.get(r.chart, [])
-                continue
-            if (r.chart, d) == ("1008", 19):
-                assert md not in files
-                continue
-            assert md in found.get(r.chart, []), (r.chart, md)
-
-
-# ---------------------------------------------------------------------------
-# Expected marks (what the demo is meant to show), checked here so that an
-# edit of the data cannot silently lose a feature.
-# ---------------------------------------------------------------------------
-
-def receipt_disease_codes(r):
-    return [int(ln.split(",")[1]) for ln in r.sy if ln.split(",")[1] in DISEASE_NAME][:12]
-
-
-def iy_mark(code, dcodes):
-    if code not in YAK_BY_CODE:
-        return 1
-    row = next((x for x in DRDI if int(x[0]) == int(code)), None)
-    if row is None:
-        return 0
-    slots = [int(c) if c else 0 for c in (row[2] + [""] * (10 - len(row[2])) + row[3])]
-    for d in dcodes:
-        for s_, c in enumerate(slots):
-            if c == d:
-                return 3 if s_ >= 10 else 0
-    return 2
-
-
-def rx_mark(line, tab1, dcodes):
-    if any(w in line for w in ("令和", "服薬", "外用薬", " Ｘ", "　Ｘ")):
-        return 0
-    if tab1 and (line.startswith(" ") or line.startswith("　")):
-        return 0
-    row = next((x for x in DRDISY if x[0] and x[0] in line), None)
-    if row is None:
-        return 1
-    elems = [str(int(c)) if c else "0" for c in (row[1] + [""] * (10 - len(row[1])) + row[2])]
-    for d in dcodes:
-        for i, e in enumerate(elems):
-            if e == str(d):
-                return 3 if i >= 10 else 0
-    return 2
-
-
-def rx_body(lines, name_key):
-    i = next(k for k, ln in enumerate(lines) if name_key in ln)
-    end = lines.index("&", i)
-    return [ln for ln in lines[i + 8:end] if not ln.startswith("!")]
-
-
-EXPECTED_IY = {
-    ("1002", "620098801"): 3, ("1002", "620452801"): 0, ("1002", "610443040"): 2,
-    ("1002", "612340024"): 0, ("1002", "622080801"): 1, ("1002", "620009048"): 0,
-    ("1002", "620007812"): 0,
-    ("1006", "622184401"): 2, ("1006", "621983801"): 0, ("1006", "611170513"): 0,
-    ("2001", "610412026"): 0,
-    ("3001", "611170513"): 3,
-    ("3002", "613330003"): 0,
-}
-
-# (chart, day) -> marks of the drug lines in order (tab index 1 for the first tab)
-EXPECTED_RX = {
-    ("1001", 6): [0, 0, 2, 1, 2],
-    ("1003", 2): [0, 0],
-    ("1003", 9): [0, 0, 1],
-    ("1007", 5): [3, 0, 1, 2],
-    ("1007", 14): [2, 0, 1],
-    ("1008", 6): [0, 0, 2],
-    ("3001", 8): [0, 3, 0, 2],
-    ("2002", 13): [2, 0, 0],
-    ("4002", 20): [0, 0, 0],
-}
-
-
-def check_expectations(all_receipts, rx, report):
-    by_chart = {r.chart: r for r in all_receipts}
-    for (chart, code), want in EXPECTED_IY.items():
-        r = by_chart[chart]
-        got = iy_mark(code, receipt_disease_codes(r))
-        assert got == want, (chart, code, got, want)
-    for r in all_receipts:
-        dcodes = receipt_disease_codes(r)
-        for d in r.details:
-            if d.kind == "IY":
-                report.append(f"IY {r.chart} {d.fields[3]} {YAK_BY_CODE.get(d.fields[3], ('?',))[0]}"
-                              f" -> mark {iy_mark(d.fields[3], dcodes)}")
-    for (chart, day), want in EXPECTED_RX.items():
-        r = by_chart[chart]
-        key = r.name.replace("　", " ")
-        body = rx_body(rx[f"10{day:02d}"], key)
-        tab1 = r.prescription_days.index(day) == 0
-        dcodes = receipt_disease_codes(r)
-        drug_marks = []
-        for ln in body:
-            m = rx_mark(ln, tab1, dcodes)
-            if ln[:1].isdigit() or ln[:1] in "１２３４５６７８９":
-                drug_marks.append(m)
-            report.append(f"RX {chart} day {day} tab1={tab1} {ln} -> mark {m}")
-        assert drug_marks == want, (chart, day, drug_marks, want)
-
-
-# ---------------------------------------------------------------------------
-# Main
-# ---------------------------------------------------------------------------
 
 def main():
-    for sub in ("c",):
-        p = os.path.join(HERE, sub)
-        if os.path.isdir(p):
-            shutil.rmtree(p)
-    os.makedirs(WORK, exist_ok=True)
+    root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else HERE
+    c_root = os.path.join(root, "c")
+    work = os.path.join(c_root, "kvz", "work")
+    if os.path.isdir(c_root):
+        shutil.rmtree(c_root)
+    os.makedirs(work)
 
-    write_lines(os.path.join(HERE, "kvz.ini"),
+    write_lines(os.path.join(root, "kvz.ini"),
                 ["wpath=C:\\kvz\\work\\", "editor=C:\\Program Files\\Hidemaru\\Hidemaru.exe"])
 
-    yak, drdi, drdisy = yak_lines(), drdi_lines(), drdisy_lines()
-    diag, comment = diag_lines(), comment_lines()
-    check_masters(yak, drdi, drdisy, diag, comment)
-    write_lines(os.path.join(WORK, "yak.csv"), yak)
-    write_lines(os.path.join(WORK, "drdi.csv"), drdi)
-    write_lines(os.path.join(WORK, "drdisy.csv"), drdisy)
-    write_lines(os.path.join(WORK, "diag.ref"), diag)
-    write_lines(os.path.join(WORK, "comment.yak"), comment)
+    write_lines(os.path.join(work, "yak.csv"), yak_lines())
+    write_lines(os.path.join(work, "drdi.csv"), drdi_lines())
+    write_lines(os.path.join(work, "drdisy.csv"), drdisy_lines())
+    write_lines(os.path.join(work, "diag.ref"), diag_lines())
+    write_lines(os.path.join(work, "comment.yak"), comment_lines())
 
-    groups = [("jcsvs.uke", "1", build_shaho()),
-              ("jcsvk.uke", "2", build_kokuho()),
-              ("jcsvkou.uke", "2", build_kouki()),
-              ("jcsvkk.uke", "2", build_kokugo())]
-    all_receipts = []
-    summary = []
-    total_long = 0
-    for fname, payer, rs in groups:
-        for r in rs:
-            check_receipt(r)
-        lines = claim_file(payer, rs)
-        total_long += check_claim_file(fname, lines, rs, payer)
-        write_lines(os.path.join(WORK, fname), lines)
-        all_receipts += rs
-        for r in rs:
-            summary.append((fname, r.no, r.chart, r.name, r.feature))
-    assert total_long >= 4, total_long
-    charts = [r.chart for r in all_receipts]
-    assert len(set(charts)) == len(charts)
+    for fname, payer, receipts in (("jcsvs.uke", "1", build_shaho()),
+                                   ("jcsvk.uke", "2", build_kokuho()),
+                                   ("jcsvkou.uke", "2", build_kouki()),
+                                   ("jcsvkk.uke", "2", build_kokugo())):
+        lines = claim_file(payer, receipts)
+        check_fields(fname, lines)
+        write_lines(os.path.join(work, fname), lines)
 
-    rx = rx_files()
-    check_rx(rx, all_receipts)
-    for md, lines in rx.items():
-        write_lines(os.path.join(WORK, f"Syoho{md}.txt"), lines)
-
-    report = []
-    check_expectations(all_receipts, rx, report)
+    for md, lines in rx_files().items():
+        write_lines(os.path.join(work, f"Syoho{md}.txt"), lines)
 
     for rel, lines in patient_files().items():
-        write_lines(os.path.join(C_ROOT, rel), lines)
-    # the references must stand within the first 23 bytes and name existing files
-    for rel, lines in patient_files().items():
-        if "(" in lines[0]:
-            first = lines[0].encode(ENC)
-            assert first.index(b"(") < 23 and first.index(b")") < 23
-            ref = lines[0][lines[0].index("(") + 1:lines[0].index(")")]
-            assert os.path.isfile(os.path.join(C_ROOT, ref[:4], *ref[5:].split("\\")))
-
-    if "-v" in sys.argv:
-        for row in summary:
-            print(" | ".join(str(x) for x in row))
-        print()
-        for fname, payer, rs in groups:
-            for r in rs:
-                for d in r.details:
-                    if d.kind == "CO":
-                        text, marked = compose(d.fields[3], d.fields[4])
-                        print(f"{fname} #{r.no} {d.fields[3]} {d.fields[4]!r} -> {text!r}"
-                              + (" [yellow]" if marked else ""))
-                    elif d.fields[7].startswith("8") and len(d.fields[7]) == 9:
-                        text, marked = compose(d.fields[7], d.fields[8])
-                        print(f"{fname} #{r.no} (from {d.kind} field 8) {d.fields[7]} -> {text!r}")
-        print("long lines:", total_long)
-        for fname, payer, rs in groups:
-            raw = open(os.path.join(WORK, fname), "rb").read().split(b"\r\n")[:-1]
-            chunk_no = 0
-            cat, qty, cnt = 0, 0.0, 0
-            gen = brand = alld = nlines = 0
-            for i, ln in enumerate(raw, 1):
-                chunk_no += (len(ln) + 2 + 126) // 127
-                if ln.startswith(b"RE,"):
-                    print(f"{fname} RE {ln.split(b',')[1].decode()} line {i} counted as {chunk_no}")
-                if ln.startswith(b"IY,"):
-                    f = ln.decode(ENC).split(",")
-                    row = YAK_BY_CODE.get(f[3])
-                    if row:
-                        cat = row[4] or 0
-                    if f[4]:
-                        qty = float(f[4])
-                    if f[6]:
-                        cnt = int(f[6])
-                    amount = cnt * qty
-                    if cat == 1:
-                        gen = int(gen + amount)
-                    elif cat == 2:
-                        brand = int(brand + amount)
-                    alld = int(alld + amount)
-                    nlines += 1
-            ratio = gen * 100 // (gen + brand) if gen + brand else None
-            print(f"{fname} generic={gen} brand={brand} all={alld} lines={nlines} ratio={ratio}")
-        print()
-        print("\n".join(report))
+        write_lines(os.path.join(c_root, rel), lines)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // The bundled demo clinic walked through the driver: every receipt of the four
-// claim files shows without an error, and the colours the README promises are there.
+// claim files shows without an error, and the colours demo/README.md promises are there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +44,44 @@ TEST(DemoClinic, EveryReceiptShowsWithoutAnError) {
     }
   }
   EXPECT_EQ(marksSeen, (std::set<int>{0, 1, 2, 3}));
+}
+
+// The drug rows demo/README.md names, each with its colour: 3 magenta (a disease of
+// the receipt is in the drug's contraindication slots before any indication), 2
+// aqua (no disease of the receipt indicates it), 1 yellow (a code yak.csv lacks),
+// 0 none (indicated, or no row in drdi.csv).
+TEST(DemoClinic, DrugRowsCarryTheColoursTheDemoIsMadeFor) {
+  quillet::test::ClinicFixture clinic;
+  clinic.Copy(fs::path(QUILLET_DEMO_DIR) / "kvz.ini", "kvz.ini");
+  struct Case {
+    const char* Claim;
+    int Receipt;  // 0-based
+    const char* Drug;  // column 3 of the IY row
+    int Mark;
+  };
+  const Case cases[] = {
+      {"jcsvs.uke", 1, "ロキソニン錠６０ｍｇ", 3},  // 胃潰瘍, the first disease, is a contraindication
+      {"jcsvs.uke", 1, "ムコスタ錠１００ｍｇ", 0},
+      {"jcsvs.uke", 1, "アレグラ錠６０ｍｇ", 2},
+      {"jcsvs.uke", 1, "酸化マグネシウム", 0},  // no drdi.csv row
+      {"jcsvs.uke", 1, "622080801", 1},         // not in yak.csv: the code is shown
+      {"jcsvs.uke", 1, "ヒルドイドソフト軟膏０．３％", 0},
+      {"jcsvs.uke", 1, "ロキソニンテープ５０ｍｇ　７ｃｍ×１０ｃｍ", 0},
+      {"jcsvs.uke", 5, "フェキソフェナジン塩酸塩錠６０ｍｇ「ＺＥ」", 2},
+      {"jcsvs.uke", 5, "リリカカプセル７５ｍｇ", 0},
+      {"jcsvs.uke", 5, "デパス錠０．５ｍｇ", 0},
+      {"jcsvk.uke", 0, "エチゾラム錠０．５ｍｇ「ＥＭＥＣ」", 0},  // indicated 不安神経症 before contraindicated 重症筋無力症
+      {"jcsvkou.uke", 0, "デパス錠０．５ｍｇ", 3},  // 緑内障 (3rd disease) before indicated 不眠症 (4th)
+      {"jcsvkou.uke", 1, "ワーファリン錠１ｍｇ", 0},  // indicated by the 2nd disease
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Claim) + " receipt " + std::to_string(c.Receipt + 1) + " " + c.Drug);
+    const json grid = RunDemo(clinic.Folder(), c.Claim, c.Receipt)["grids"]["StringGrid1"];
+    std::vector<int> marks;
+    for (std::size_t row = 0; row < grid["cells"].size(); ++row)
+      if (grid["cells"][row][0] == "IY" && grid["cells"][row][3] == c.Drug) marks.push_back(grid["marks"][row]);
+    EXPECT_EQ(marks, std::vector<int>{c.Mark});
+  }
 }
 
 }  // namespace

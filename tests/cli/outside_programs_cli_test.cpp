@@ -2,6 +2,7 @@
 // "f", "a", "s" and "d", and the folder import with the folder answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -65,6 +66,45 @@ TEST_F(OutsideProgramsCli, KeysOpenTheEditorAcrossTheTurnOfTheYear) {
                          Launch(editor, {"/sw,*", "/(200,10,800,800)", "c:\\2601\\2\\2004"}, false),
                          Launch(editor, {"/j" + std::to_string(ReLine("jcsvk.uke", 4)), "C:\\kvz\\work\\jcsvk.uke"},
                                 true)}));
+}
+
+// Both late claims: keys a, s and d open this, last and the month before last's
+// patient file, found through the chart number or the reference on the first line
+// of the treatment month's file, and every one of them is a file of the demo clinic.
+TEST_F(OutsideProgramsCli, LateClaimsOpenPatientFilesTheDemoHolds) {
+  WriteIni("E:\\Hidemaru.exe");
+  InstallEditor("Hidemaru.exe");
+  struct Case {
+    int Receipt;  // 0-based, in jcsvk.uke
+    const char* Chart;
+    std::vector<std::string> Files;  // keys a, s, d
+  };
+  const Case cases[] = {
+      {2, "2003", {"c:\\2602\\2\\2003", "c:\\2601\\2\\2003", "c:\\2512\\\\9\\9003"}},
+      {3, "2004", {"c:\\2601\\2\\2004", "c:\\2512\\\\9\\9004", "c:\\2511\\\\9\\9004"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Chart);
+    std::vector<std::string> actions(c.Receipt, "key:x");
+    actions.insert(actions.end(), {"key:a", "key:s", "key:d"});
+    json s = Run(actions, "jcsvk.uke");
+    ASSERT_EQ(s["state"]["FChartNumber"], c.Chart);
+    EXPECT_EQ(s["messages"], json::array());
+    ASSERT_EQ(s["launches"].size(), c.Files.size());
+    for (std::size_t i = 0; i < c.Files.size(); ++i) {
+      const std::string file = s["launches"][i]["arguments"].back();
+      EXPECT_EQ(file, c.Files[i]);
+      // c:\ is the demo's c/ folder; a doubled backslash is one separator.
+      fs::path onDisk = fs::path(QUILLET_DEMO_DIR) / "c";
+      std::size_t start = 3;
+      while (start < file.size()) {
+        const std::size_t stop = std::min(file.find('\\', start), file.size());
+        if (stop > start) onDisk /= file.substr(start, stop - start);
+        start = stop + 1;
+      }
+      EXPECT_TRUE(fs::is_regular_file(onDisk)) << onDisk;
+    }
+  }
 }
 
 TEST_F(OutsideProgramsCli, LinuxEditorGetsTheLineOptionAndTheFilesAlone) {
