@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/actions.hpp"
 #include "app/mark_notes.hpp"
 #include "app_icon.hpp"
 #include "fonts.hpp"
@@ -45,33 +46,6 @@ constexpr EditRow kEditRows[] = {
     {14, "特記"},    {16, "番号/総数"},    {4, "カルテ番号"}, {5, "患者氏名"},  {6, "性別"},
     {7, "生年月日"}, {18, "給付割合"},     {8, "保険者"},     {9, "記号"},      {19, "番号"},
     {10, "公費１"},  {11, "受給１"},       {12, "公費２"},    {13, "受給２"},   {21, "表示レセ指定"},
-};
-
-struct ButtonEntry {
-  int Button;
-  const char* Caption;
-  const char* Tip;  // what it does and its key
-};
-
-constexpr ButtonEntry kButtons[] = {
-    {1, "レセフォルダ指定（ｒ）", "フォルダからレセファイルと処方ファイルを作業フォルダへ取り込む　キー: r"},
-    {2, "前に(ｚ)", "前のレセプト　キー: z、スペース"},
-    {3, "次に(ｘ)", "次のレセプト　キー: x、Ctrl+A"},
-    {4, "ｶﾙﾃ番号", "表示レセ指定のカルテ番号のレセプトを表示　キー: 表示レセ指定で Enter"},
-    {5, "エディタ起動（f）", "レセファイルをこのレセプトの行でエディタに開く　キー: f"},
-    {6, "当月ファイル（a）", "診療月の患者ファイルをエディタで開く　キー: a"},
-    {7, "上下(c)", "明細の先頭と末尾を行き来する　キー: c、Backspace"},
-    {8, "社保", "社保のレセファイル jcsvs.uke を開く　キー: 1"},
-    {9, "国保", "国保のレセファイル jcsvk.uke を開く　キー: 2"},
-    {10, "後期", "後期のレセファイル jcsvkou.uke を開く　キー: 3"},
-    {11, "国後", "国後のレセファイル jcsvkk.uke を開く　キー: 4"},
-    {12, "先月(s)", "先月の患者ファイルをエディタで開く　キー: s"},
-    {13, "先々(d)", "先々月の患者ファイルをエディタで開く　キー: d"},
-    {14, "日付(v)", "明細を日付ごとの表示に切り替える（もう一度で戻る）　キー: v"},
-    {15, "後発品比率", "レセファイル全体の後発品比率を計算　キー: g"},
-    {16, "カットオフ値", "レセファイル全体のカットオフ値を計算　キー: k"},
-    {17, "処方箋確認(b)", "この患者の処方を開き、薬剤を病名と照合する　キー: b"},
-    {18, "問題一覧(p)", "レセファイル全体の問題をレセプトごとに一覧する　キー: p"},
 };
 
 // The boxes at the lower left, top to bottom, and what each shows.
@@ -182,10 +156,10 @@ QWidget* TForm1::BuildLeftColumn() {
     label->setBuddy(edit);
     form->addWidget(label, row, 0);
     form->addWidget(edit, row++, 1);
-    if (r.Edit == 21) {
+    if (r.Edit == box::ChartSearch) {
       label->setObjectName(QStringLiteral("Label14"));
       label->setFont(JapaneseFont(U("メイリオ"), 11));
-      form->addWidget(MakeButton(4, column), row++, 1);
+      form->addWidget(MakeButton(ActionOf(&Form1Model::ShowReceiptOfChart), column), row++, 1);
     }
   }
   for (int n : {4, 5}) edits_[static_cast<std::size_t>(n)]->setFont(JapaneseFont(U("メイリオ"), 16));
@@ -205,10 +179,10 @@ QWidget* TForm1::BuildLeftColumn() {
   }
   auto* analyses = new QHBoxLayout;
   analyses->setSpacing(4);
-  analyses->addWidget(MakeButton(15, column));
-  analyses->addWidget(MakeButton(16, column));
+  analyses->addWidget(MakeButton(ActionOf(&Form1Model::ComputeGenericRatio), column));
+  analyses->addWidget(MakeButton(ActionOf(&Form1Model::ComputeCutOffValue), column));
   form->addLayout(analyses, row++, 0, 1, 2);
-  form->addWidget(MakeButton(1, column), row++, 0, 1, 2);
+  form->addWidget(MakeButton(ActionOf(&Form1Model::ImportClaimFolder), column), row++, 0, 1, 2);
   form->setRowStretch(row, 1);
 
   for (int n = 1; n <= Form1Model::kEditCount; ++n) {
@@ -254,7 +228,9 @@ QWidget* TForm1::BuildMiddleColumn() {
   totalsRow->addWidget(grid2_.View, 0, Qt::AlignTop);
   auto* walk = new QVBoxLayout;
   walk->setSpacing(2);
-  for (int n : {2, 3, 7, 14, 18}) walk->addWidget(MakeButton(n, column));
+  for (auto handler : {&Form1Model::ShowPreviousReceipt, &Form1Model::ShowNextReceipt, &Form1Model::JumpDetailTopOrBottom,
+                       &Form1Model::ToggleDayView, &Form1Model::OpenProblemList})
+    walk->addWidget(MakeButton(ActionOf(handler), column));
   walk->addStretch(1);
   totalsRow->addLayout(walk, 1);
   stack->addLayout(totalsRow);
@@ -267,36 +243,43 @@ QWidget* TForm1::BuildMiddleColumn() {
 
   auto* files = new QGridLayout;
   files->setSpacing(3);
-  const int order[3][3] = {{8, 9, 10}, {11, 17, 5}, {6, 12, 13}};
+  // The month's four claim files, then the patient's prescriptions and files.
+  using Handler = void (Form1Model::*)();
+  const Handler order[3][3] = {
+      {&Form1Model::OpenSocialInsuranceFile, &Form1Model::OpenNationalInsuranceFile, &Form1Model::OpenLateElderlyFile},
+      {&Form1Model::OpenNationalLateElderlyFile, &Form1Model::CheckPrescriptions, &Form1Model::OpenClaimFileInEditor},
+      {&Form1Model::OpenTreatmentMonthFile, &Form1Model::OpenLastMonthFile, &Form1Model::OpenMonthBeforeLastFile}};
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) files->addWidget(MakeButton(order[r][c], column), r, c);
+    for (int c = 0; c < 3; ++c) files->addWidget(MakeButton(ActionOf(order[r][c]), column), r, c);
   stack->addLayout(files);
+  // An action given no place above still has its button, below the walk's.
+  for (const WindowAction& action : WindowActions())
+    if (std::none_of(buttons_.begin(), buttons_.end(), [&](const auto& made) { return made.first == &action; }))
+      walk->insertWidget(walk->count() - 1, MakeButton(action, column));
   return column;
 }
 
-QPushButton* TForm1::MakeButton(int number, QWidget* parent) {
-  const auto* entry = std::find_if(std::begin(kButtons), std::end(kButtons),
-                                  [number](const ButtonEntry& b) { return b.Button == number; });
-  auto* button = new QPushButton(U(entry->Caption), parent);
-  button->setObjectName(QStringLiteral("Button%1").arg(number));
-  button->setToolTip(U(entry->Tip));
+QPushButton* TForm1::MakeButton(const WindowAction& action, QWidget* parent) {
+  auto* button = new QPushButton(U(action.Caption), parent);
+  button->setObjectName(QString::fromLatin1(action.ObjectName));
+  button->setToolTip(QString::fromStdString(ActionTooltip(action)));
   // Never the keyboard's: a shortcut key must not also press the button under the focus.
   button->setFocusPolicy(Qt::NoFocus);
   button->setAutoDefault(false);
-  buttons_[static_cast<std::size_t>(number)] = button;
-  connect(button, &QPushButton::clicked, this, [this, number] { ClickButton(number); });
+  buttons_.emplace_back(&action, button);
+  connect(button, &QPushButton::clicked, this, [this, &action] { Perform(action); });
   return button;
 }
 
 void TForm1::SetUpKeyboard() {
   // Only the chart number is the user's to type; the other boxes show the receipt.
   for (int n = 1; n <= Form1Model::kEditCount; ++n) {
-    if (n == 21) continue;
+    if (n == box::ChartSearch) continue;
     QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::ClickFocus);  // still selectable for a copy
   }
-  QLineEdit* chart = edits_[21];
+  QLineEdit* chart = edits_[box::ChartSearch];
   // Enter on a detail row does what a click on it does.
   grid1_.View->OnEnter = [this] {
     model_.ClickDetailRow();
@@ -477,8 +460,8 @@ void TForm1::FitTotalsGrid() {
   view->setFixedHeight(std::clamp(needed, kTotalsMinH, kTotalsMaxH));
 }
 
-void TForm1::ClickButton(int number) {
-  Act(FollowOfButton(number), [this, number] { model_.ClickButton(number); });
+void TForm1::Perform(const WindowAction& action) {
+  Act(action.Follow, [this, &action] { (model_.*action.Handler)(); });
 }
 
 std::optional<char> TForm1::KeyChar(const QKeyEvent& event) {
@@ -531,10 +514,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && ourWindow) {
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
     // The chart-number box types what it is given: no shortcut runs there.
-    if (edits_[21]->hasFocus()) return ChartBoxKey(keyEvent);
+    if (edits_[box::ChartSearch]->hasFocus()) return ChartBoxKey(keyEvent);
     // Seen at the window before it goes to the focused control, which then
     // still gets the key.
-    if (auto key = KeyChar(keyEvent)) Act(FollowOfKey(*key), [this, key] { model_.FormKeyPress(*key); });
+    if (auto key = KeyChar(keyEvent)) {
+      const WindowAction* action = ActionOfKey(*key);
+      Act(action ? action->Follow : ActionFollow::Nothing, [this, key] { model_.FormKeyPress(*key); });
+    }
     return false;
   }
   if (event->type() == QEvent::Wheel) {
@@ -612,28 +598,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-TForm1::Follow TForm1::FollowOfKey(char key) {
-  switch (key) {
-    case 'b': return Follow::Prescriptions;
-    case 'p': return Follow::ProblemList;
-    case 'c': case '\x08': return Follow::LastLine;
-    default: return Follow::Nothing;
-  }
-}
-
-TForm1::Follow TForm1::FollowOfButton(int number) {
-  switch (number) {
-    case 17: return Follow::Prescriptions;
-    case 18: return Follow::ProblemList;
-    case 7: return Follow::LastLine;
-    default: return Follow::Nothing;
-  }
-}
-
-void TForm1::Act(Follow follow, const std::function<void()>& act) {
+void TForm1::Act(ActionFollow follow, const std::function<void()>& act) {
   const std::pair<std::string, int> receipt{shown_.ReceiptFileName, shown_.CurrentReceipt};
   // Open already for this receipt: only brought forward, its messages not repeated.
-  if (follow == Follow::Prescriptions && form2_->isVisible() && prescriptionsOf_ == receipt) {
+  if (follow == ActionFollow::Prescriptions && form2_->isVisible() && prescriptionsOf_ == receipt) {
     BringForward(*form2_);
     return;
   }
@@ -643,17 +611,17 @@ void TForm1::Act(Follow follow, const std::function<void()>& act) {
   }
   Render();
   switch (follow) {
-    case Follow::Prescriptions:
+    case ActionFollow::Prescriptions:
       if (form2_->isVisible()) {
         prescriptionsOf_ = receipt;
         BringForward(*form2_);
       }
       break;
-    case Follow::ProblemList:
+    case ActionFollow::ProblemList:
       if (problems_ && problems_->isVisible()) BringForward(*problems_);
       break;
-    case Follow::LastLine: ShowLastFilledLine(); break;
-    case Follow::Nothing: break;
+    case ActionFollow::LastLine: ShowLastFilledLine(); break;
+    case ActionFollow::Nothing: break;
   }
 }
 
@@ -663,7 +631,7 @@ bool TForm1::ChartBoxKey(const QKeyEvent& event) {
   if (!plain || (!enter && event.key() != Qt::Key_Escape)) return false;
   // Back to the detail grid, where the letters are shortcuts again.
   grid1_.View->setFocus(Qt::ShortcutFocusReason);
-  if (enter) ClickButton(4);
+  if (const WindowAction* action = enter ? ActionOfKey('\r', KeyPlace::ChartSearchBox) : nullptr) Perform(*action);
   return true;
 }
 

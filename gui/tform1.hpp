@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/actions.hpp"
 #include "app/form1.hpp"
 #include "grid_view.hpp"
 #include "side_windows.hpp"
@@ -93,7 +95,8 @@ class TForm1 : public QWidget {
   void RenderNotes();
   void SetUpKeyboard();
   void FitLeftColumn();
-  QPushButton* MakeButton(int number, QWidget* parent);
+  // The button of `action`: its caption, object name and tooltip from the table.
+  QPushButton* MakeButton(const WindowAction& action, QWidget* parent);
   // A box whose text does not fit shows it whole as its tooltip.
   bool ShowCutBoxText(QLineEdit* edit, const QPoint& globalPos);
   Grid MakeGrid(const char* name, const StringGrid& source, WindowGrid which, GridKind kind,
@@ -101,17 +104,15 @@ class TForm1 : public QWidget {
   void RenderGrid(Grid& grid);
   // StringGrid2 grows with its rows (a third or fourth public expense).
   void FitTotalsGrid();
-  void ClickButton(int number);
+  // What a click on the action's button does: its handler, then its follow-up.
+  void Perform(const WindowAction& action);
   // Shows the problem list beside the window while the model asks for it.
   void ShowProblemList();
 
-  // What the window does after a key or a button, beyond showing the model.
-  enum class Follow { Nothing, Prescriptions, ProblemList, LastLine };
-  static Follow FollowOfKey(char key);
-  static Follow FollowOfButton(int number);
-  // Runs `act` on the model and shows the result; a side window asked for
-  // comes forward, and c shows the last filled line.
-  void Act(Follow follow, const std::function<void()>& act);
+  // Runs `act` on the model and shows the result, then what the action's
+  // row of the table asks to follow: a side window comes forward, or the last
+  // filled line comes in sight.
+  void Act(ActionFollow follow, const std::function<void()>& act);
   // A key the chart-number box has while it has the focus: true when it is
   // used up here (Enter, Escape), false when the box types it.
   bool ChartBoxKey(const QKeyEvent& event);
@@ -123,7 +124,8 @@ class TForm1 : public QWidget {
   // grids' models and painters read it.
   Form1Snapshot shown_;
   std::array<QLineEdit*, Form1Model::kEditCount + 1> edits_{};
-  std::array<QPushButton*, 19> buttons_{};
+  // Each action's button, in the order they were made.
+  std::vector<std::pair<const WindowAction*, QPushButton*>> buttons_;
   Grid grid1_, grid2_, grid3_;
   GridDelegate* delegate1_ = nullptr;
   GridDelegate* delegate2_ = nullptr;

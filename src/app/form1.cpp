@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/actions.hpp"
 #include "masters/load_masters.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
@@ -184,28 +185,7 @@ void Form1Model::FormClose() {
 
 void Form1Model::FormKeyPress(char key) {
   Guarded([&] {
-    switch (key) {
-      case 'x': case '\x01': ShowNextReceipt(); break;
-      case 'z': case ' ': ShowPreviousReceipt(); break;
-      case 'c': case '\x08': JumpDetailTopOrBottom(); break;
-      case 'a': OpenTreatmentMonthFile(); break;
-      case 'b': CheckPrescriptions(); break;
-      case 'd': OpenMonthBeforeLastFile(); break;
-      case 'f': OpenClaimFileInEditor(); break;
-      case 'r': ImportClaimFolder(); break;
-      case 's': OpenLastMonthFile(); break;
-      case 'v': ToggleDayView(); break;
-      case 'p': OpenProblemList(); break;
-      // The month's four claim files in their buttons' order, and the two
-      // analyses (g: generic drugs, k: cut-off).
-      case '1': OpenSocialInsuranceFile(); break;
-      case '2': OpenNationalInsuranceFile(); break;
-      case '3': OpenLateElderlyFile(); break;
-      case '4': OpenNationalLateElderlyFile(); break;
-      case 'g': ComputeGenericRatio(); break;
-      case 'k': ComputeCutOffValue(); break;
-      default: break;
-    }
+    if (const WindowAction* action = ActionOfKey(key)) (this->*action->Handler)();
   });
 }
 
@@ -313,22 +293,9 @@ const std::string& Form1Model::NoteOfCurrentRow(WindowGrid grid) const {
 bool Form1Model::SelectDetailRow(int row) { return SelectCell(WindowGrid::Detail, row, StringGrid1.Col); }
 
 bool Form1Model::ClickButton(int number) {
-  using Handler = void (Form1Model::*)();
-  // By button number, from 1.
-  static constexpr Handler handlers[] = {
-      &Form1Model::ImportClaimFolder,         &Form1Model::ShowPreviousReceipt,
-      &Form1Model::ShowNextReceipt,           &Form1Model::ShowReceiptOfChart,
-      &Form1Model::OpenClaimFileInEditor,     &Form1Model::OpenTreatmentMonthFile,
-      &Form1Model::JumpDetailTopOrBottom,     &Form1Model::OpenSocialInsuranceFile,
-      &Form1Model::OpenNationalInsuranceFile, &Form1Model::OpenLateElderlyFile,
-      &Form1Model::OpenNationalLateElderlyFile, &Form1Model::OpenLastMonthFile,
-      &Form1Model::OpenMonthBeforeLastFile,   &Form1Model::ToggleDayView,
-      &Form1Model::ComputeGenericRatio,       &Form1Model::ComputeCutOffValue,
-      &Form1Model::CheckPrescriptions,        &Form1Model::OpenProblemList,
-  };
-
-  if (number < 1 || number > static_cast<int>(std::size(handlers))) return false;
-  (this->*handlers[number - 1])();
+  const WindowAction* action = ActionOfButton(number);
+  if (!action) return false;
+  (this->*action->Handler)();
   return true;
 }
 

@@ -182,35 +182,37 @@ class Form1Model {
   // CP932 lacks.
   void FormCreate(const std::string& firstArgument, const std::filesystem::path& firstFile);
   void FormClose();
+  // A key pressed in the window: the handler of the action the key belongs
+  // to (ActionOfKey); any other key does nothing.
   void FormKeyPress(char key);
   void MouseWheel(int delta);
-  // Each handler with its button (its number is the driver's "click:ButtonN"
-  // and the Qt object name) and its key.
-  void ImportClaimFolder();            // 1, r: claim and prescription files from a folder into the work folder
-  void ShowPreviousReceipt();          // 2, z and space
-  void ShowNextReceipt();              // 3, x and Ctrl+A
-  void ShowReceiptOfChart();           // 4: the receipt of the chart number typed in the search box
-  void OpenClaimFileInEditor();        // 5, f: at the receipt's line
-  void OpenTreatmentMonthFile();       // 6, a: the patient's file of the treatment month
-  void JumpDetailTopOrBottom();        // 7, c and Backspace
-  void OpenSocialInsuranceFile();      // 8: jcsvs.uke
-  void OpenNationalInsuranceFile();    // 9: jcsvk.uke
-  void OpenLateElderlyFile();          // 10: jcsvkou.uke
-  void OpenNationalLateElderlyFile();  // 11: jcsvkk.uke
-  void OpenLastMonthFile();            // 12, s: the patient's file of the month before
-  void OpenMonthBeforeLastFile();      // 13, d: and of the month before that
-  void ToggleDayView();                // 14, v
-  void ComputeGenericRatio();          // 15: generic-drug ratio and drug lines of the whole file
-  void ComputeCutOffValue();           // 16: cut-off value of the whole file
-  void CheckPrescriptions();           // 17, b: the prescriptions of the days billed a prescription fee
-  void OpenProblemList();              // 18, p: asks the view to show the problem list of the whole file
+  // The handlers of the window's buttons and keys; which button and keys
+  // run each is the table of actions (app/actions.hpp).
+  void ImportClaimFolder();            // claim and prescription files from a folder into the work folder
+  void ShowPreviousReceipt();
+  void ShowNextReceipt();
+  void ShowReceiptOfChart();           // the receipt of the chart number typed in the search box
+  void OpenClaimFileInEditor();        // at the receipt's line
+  void OpenTreatmentMonthFile();       // the patient's file of the treatment month
+  void JumpDetailTopOrBottom();
+  void OpenSocialInsuranceFile();      // jcsvs.uke
+  void OpenNationalInsuranceFile();    // jcsvk.uke
+  void OpenLateElderlyFile();          // jcsvkou.uke
+  void OpenNationalLateElderlyFile();  // jcsvkk.uke
+  void OpenLastMonthFile();            // the patient's file of the month before
+  void OpenMonthBeforeLastFile();      // and of the month before that
+  void ToggleDayView();
+  void ComputeGenericRatio();          // generic-drug ratio and drug lines of the whole file
+  void ComputeCutOffValue();           // cut-off value of the whole file
+  void CheckPrescriptions();           // the prescriptions of the days billed a prescription fee
+  void OpenProblemList();              // asks the view to show the problem list of the whole file
   // A click (or Enter) on the current detail row: names the diseases behind a drug's mark.
   void ClickDetailRow();
   // Shows receipt n, as the navigation does, with the given rows of the detail
   // and disease grids current (0 leaves a grid's row as showing puts it).
   void ShowReceiptAt(int n, int detailRow, int diseaseRow);
-  // The handler of button `number` (1 .. 18); false for another number. The
-  // window's buttons and the driver's clicks both come here.
+  // The handler of the action of button `number` ("ButtonN", the driver's
+  // clicks); false for a number no action has.
   bool ClickButton(int number);
   // The user types `sjisText` into box `n` (box::); false for no such box.
   bool TypeInBox(int n, std::string sjisText);

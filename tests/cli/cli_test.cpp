@@ -1,11 +1,13 @@
 // quillet-cli run as a process on small fixtures: start-up, actions, JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/actions.hpp"
 #include "cli_runner.hpp"
 #include "support/clinic.hpp"
 #include "text/cp932.hpp"
@@ -169,8 +171,15 @@ TEST_F(CliTest, MissingSettingsStopsStartUp) {
 
 TEST_F(CliTest, UnknownActionExitsWithStatusTwo) {
   WriteClinic();
-  EXPECT_EQ(Cli({"--do", "click:Button19"}).Status, 2);
-  EXPECT_EQ(Cli({"--do", "click:Button18"}).Status, 0);  // the problem list, which the driver does not show
+  // Every button of the window is the driver's to click (Button18 too: the
+  // problem list, which the driver does not show); a number no button has is not.
+  int last = 0;
+  for (const quillet::WindowAction& action : quillet::WindowActions()) {
+    EXPECT_EQ(Cli({"--do", std::string("click:") + action.ObjectName}).Status, 0) << action.ObjectName;
+    last = std::max(last, quillet::ButtonNumber(action));
+  }
+  EXPECT_EQ(Cli({"--do", "click:Button" + std::to_string(last + 1)}).Status, 2);
+  EXPECT_EQ(Cli({"--do", "click:Button0"}).Status, 2);
   EXPECT_EQ(Cli({"--do", "press:x"}).Status, 2);
   EXPECT_EQ(Cli({"--do", "wheel:down", "--do", "folder:", "--do", "key:space"}).Status, 0);
 }

@@ -40,5 +40,6 @@ Receipt MakeReceipt(std::string_view utf8Re, std::string_view utf8Lines) {
 
 std::filesystem::path SharedData() { return QUILLET_SHARED_DATA; }
 std::filesystem::path DemoDir() { return QUILLET_DEMO_DIR; }
+std::filesystem::path GuideDir() { return QUILLET_GUIDE_DIR; }
 
 }  // namespace quillet::test

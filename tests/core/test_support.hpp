@@ -49,5 +49,7 @@ void UnsetEnv(const char* name);
 // Real public data beside the checkout; empty when absent.
 std::filesystem::path SharedData();
 std::filesystem::path DemoDir();
+// The clerk's guide in the source tree (docs/guide).
+std::filesystem::path GuideDir();
 
 }  // namespace quillet::test

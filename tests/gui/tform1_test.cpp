@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "app/actions.hpp"
 #include "app/form1.hpp"
 #include "app/ui.hpp"
 #include "command_line.hpp"
@@ -153,7 +154,7 @@ class TForm1Test : public QObject {
   void everythingReachableOnSmallScreensAndGridsGrowOnLarge();
   void userWidenedColumnKeepsWidthUntilGridChangesIt();
   void titleNamesClaimFileAndReceipt();
-  void everyKeyATooltipNamesActsAsItsButton();
+  void everyKeyOfAnActionActsAsItsButton();
   void messagesNameTheFileOrChartNumber();
   void firstPlacementFitsTheScreen_data();
   void firstPlacementFitsTheScreen();
@@ -891,7 +892,8 @@ void TForm1Test::startsInDetailGridWithReadOnlyBoxesAndTabsThroughTheInputs() {
 
 void TForm1Test::noKeyReachesAButton() {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-  for (int n = 1; n <= 17; ++n) QCOMPARE(Button(n)->focusPolicy(), Qt::NoFocus);
+  for (const WindowAction& action : WindowActions())
+    QCOMPARE(window_->findChild<QPushButton*>(QString::fromLatin1(action.ObjectName))->focusPolicy(), Qt::NoFocus);
 
   // A click on 次に leaves the focus where it was: Space then only goes back.
   QTest::mouseClick(Button(3), Qt::LeftButton);
@@ -1121,38 +1123,35 @@ void TForm1Test::titleNamesClaimFileAndReceipt() {
   QCOMPARE(window_->windowTitle(), U("Quillet"));
 }
 
-// Every key a button's tooltip names does what a click on the button does: the
-// same boxes, grids, windows, messages and launches afterwards, and the click
-// changed something the clerk sees. The keys are read from the tooltips, so a
-// tooltip naming a key that does something else, or nothing, fails here.
-void TForm1Test::everyKeyATooltipNamesActsAsItsButton() {
+// Every action of the table has one button, whose tooltip names its keys, and
+// every key does what a click on the button does: the same boxes, grids,
+// windows, messages and launches afterwards, and the click changed something
+// the clerk sees. A key bound to something else, or to nothing, fails here.
+void TForm1Test::everyKeyOfAnActionActsAsItsButton() {
   struct Press {
     QString Name;
     int Key = 0;
     Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
-    QString Box;  // typed in this labelled box first ("表示レセ指定で Enter"); empty: in the detail grid
+    bool InChartBox = false;  // typed in the chart-number box first; else in the detail grid
   };
-  auto parse = [](const QString& name) {
+  // The key the window turns into `key.Char` (TForm1::KeyChar).
+  auto press = [](const ActionKey& key) {
     Press p;
-    p.Name = name;
-    QString key = name;
-    const qsizetype in = name.indexOf(U("で "));
-    if (in > 0) {
-      p.Box = name.left(in);
-      key = name.mid(in + 2);
-    }
-    if (key.size() == 1 && key[0] >= QLatin1Char('a') && key[0] <= QLatin1Char('z'))
-      p.Key = Qt::Key_A + (key[0].unicode() - 'a');
-    else if (key.size() == 1 && key[0] >= QLatin1Char('0') && key[0] <= QLatin1Char('9'))
-      p.Key = Qt::Key_0 + (key[0].unicode() - '0');
-    else if (key == U("スペース"))
+    p.Name = QString::fromStdString(TooltipKeyName(key));
+    p.InChartBox = key.Place == KeyPlace::ChartSearchBox;
+    const char c = key.Char;
+    if (c >= 'a' && c <= 'z')
+      p.Key = Qt::Key_A + (c - 'a');
+    else if (c >= '0' && c <= '9')
+      p.Key = Qt::Key_0 + (c - '0');
+    else if (c == ' ')
       p.Key = Qt::Key_Space;
-    else if (key == QLatin1String("Backspace"))
+    else if (c == '\x08')
       p.Key = Qt::Key_Backspace;
-    else if (key == QLatin1String("Enter"))
+    else if (c == '\r')
       p.Key = Qt::Key_Return;
-    else if (key.startsWith(QLatin1String("Ctrl+")) && key.size() == 6) {
-      p.Key = Qt::Key_A + (key[5].toLower().unicode() - 'a');
+    else if (c >= '\x01' && c <= '\x1a') {
+      p.Key = Qt::Key_A + (c - '\x01');
       p.Modifiers = Qt::ControlModifier;
     }
     return p;
@@ -1176,45 +1175,48 @@ void TForm1Test::everyKeyATooltipNamesActsAsItsButton() {
     ui_->FolderAnswers = {dir_->filePath("no-such-folder").toStdString()};
     // A claim file's key opens it at its first receipt: from the second, that shows.
     if (!fee && p.Key >= Qt::Key_1 && p.Key <= Qt::Key_4) QTest::keyClick(window_->windowHandle(), 'x');
-    if (p.Box.isEmpty()) return;
-    QLineEdit* box = nullptr;
-    for (QLabel* label : window_->findChildren<QLabel*>())
-      if (label->text() == p.Box) box = qobject_cast<QLineEdit*>(label->buddy());
-    QVERIFY2(box, qPrintable(U("no box labelled ") + p.Box));
+    if (!p.InChartBox) return;
+    QLineEdit* box = EditBox(box::ChartSearch);
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     QTest::keyClicks(box, QStringLiteral("1002"));
   };
 
+  int buttons = 0;
+  for (QPushButton* b : window_->findChildren<QPushButton*>())
+    if (b->objectName().startsWith(QLatin1String("Button"))) ++buttons;
+  QCOMPARE(buttons, static_cast<int>(WindowActions().size()));
   int pressesTried = 0;
-  for (int n = 1; n <= 18; ++n) {
-    QPushButton* button = Button(n);
-    QVERIFY2(button, qPrintable(QStringLiteral("Button%1").arg(n)));
+  for (const WindowAction& action : WindowActions()) {
+    const QString name = QString::fromLatin1(action.ObjectName);
+    QCOMPARE(window_->findChildren<QPushButton*>(name).size(), 1);
+    const QPushButton* button = window_->findChild<QPushButton*>(name);
+    QCOMPARE(button->text(), U(action.Caption));
     const QString tip = button->toolTip();
-    const qsizetype at = tip.lastIndexOf(U("キー: "));
-    QVERIFY2(at >= 0, qPrintable(tip));
-    const QString keys = tip.mid(at + 4);
-    if (keys == U("なし")) continue;
-    for (const QString& name : keys.split(U("、"))) {
-      const Press press = parse(name);
-      const QString what = QStringLiteral("Button%1, key %2").arg(n).arg(name);
-      QVERIFY2(press.Key != 0, qPrintable(what + ": a key this test cannot press"));
+    const QString keys = tip.mid(tip.lastIndexOf(U("キー: ")) + 4);
+    for (const ActionKey& key : KeysOf(action))
+      QVERIFY2(keys.split(U("、")).contains(QString::fromStdString(TooltipKeyName(key))), qPrintable(tip));
+    // The window is made again for each press: `button` is gone.
+    for (const ActionKey& key : KeysOf(action)) {
+      const Press p = press(key);
+      const QString what = name + QStringLiteral(", key ") + p.Name;
+      QVERIFY2(p.Key != 0, qPrintable(what + ": a key this test cannot press"));
       // A click changes something on receipt 1 of the test clinic, or (the
       // prescription check) on a receipt billing a prescription fee.
       QStringList clicked;
       bool fee = false;
       for (; !fee || clicked.isEmpty(); fee = true) {
-        start(press, fee);
+        start(p, fee);
         const QStringList before = Observed();
-        QTest::mouseClick(Button(n), Qt::LeftButton);
+        QTest::mouseClick(window_->findChild<QPushButton*>(name), Qt::LeftButton);
         if (Observed() != before) {
           clicked = Observed();
           break;
         }
         QVERIFY2(!fee, qPrintable(what + ": the click changed nothing to compare with"));
       }
-      start(press, fee);
-      QTest::keyClick(window_->windowHandle(), static_cast<Qt::Key>(press.Key), press.Modifiers);
+      start(p, fee);
+      QTest::keyClick(window_->windowHandle(), static_cast<Qt::Key>(p.Key), p.Modifiers);
       const QStringList pressed = Observed();
       for (qsizetype i = 0; i < std::min(pressed.size(), clicked.size()); ++i)
         QVERIFY2(pressed[i] == clicked[i], qPrintable(what + ": after the key " + pressed[i] + "; after a click " + clicked[i]));
