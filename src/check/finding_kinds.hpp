@@ -27,6 +27,7 @@ enum class FindingKind {
   DiseaseDate,
   SuspectedDisease,
   PayerLine,
+  NoDisease,
 };
 
 // Error: what the payer's checks return or cut. Warning: what the clerk
@@ -95,6 +96,9 @@ inline constexpr FindingKindRow kFindingKindTable[] = {
     // The grids keep the first HO and leave a repeated KO out.
     {FindingKind::PayerLine, "payer-line", Severity::Error, false, FindingPlace::Nowhere, RowMark::None, 0, {},
      MarkRole::Unmatched, "", "保険行", "繰り返されたHO・KO"},
+    // The payer returns at once a receipt without a disease; the receipt as a whole is wrong.
+    {FindingKind::NoDisease, "no-disease", Severity::Error, false, FindingPlace::ReBoxes, RowMark::None, 0,
+     {field::ReceiptNumber}, MarkRole::Wrong, "傷病名なし", "病名なし", "傷病名（SYレコード）のないレセ"},
 };
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);

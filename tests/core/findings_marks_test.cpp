@@ -206,6 +206,19 @@ const std::vector<ShownCase>& ShownCases() {
        std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n" + kRe +
            "HO,06131239,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n",
        1, {{K::DuplicatePatient, 1}}, {M::None}, {M::None}, {M::None}, {M::None}, {box::ChartNumber, box::PatientName}},
+      // A receipt needs an SY line of the recipient's; the receipt's number box says it has none.
+      {"no SY line", std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\n", 0, {{K::NoDisease, 1}}, {M::None}, {M::None},
+       {M::None}, {M::None}, {box::ReceiptOfCount}},
+      {"one SY line", std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n", 0, {},
+       {M::None}, {M::None}, {M::None}, {M::None}, {}},
+      {"only an organ donor's SY line",
+       std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nTI,1,1,13,1,1399999,,提供病院,,\r\n"
+                          "TR,1,1992,202610,,1,19700101,,,,,,,2001,,,,\r\nTS,0,0,,\r\nSY,7243003,20240101,1,,,,\r\n",
+       0, {{K::NoDisease, 1}}, {M::None, M::None}, {M::None}, {M::None}, {M::None, M::None}, {box::ReceiptOfCount}},
+      // Yellow, as a disease without a code is; but a disease line.
+      {"an SY line without a code is a disease line still",
+       std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nSY,,20240101,1,,かぜ,01,\r\n", 0, {{K::UnknownDisease, 1}},
+       {M::None}, {M::Uncoded}, {M::None}, {M::None}, {}},
   };
   return cases;
 }
