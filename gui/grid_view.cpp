@@ -168,23 +168,19 @@ void GridView::resizeEvent(QResizeEvent* event) {
   LayOutColumns();
 }
 
-QColor DetailMarkColour(RowMark mark, const QColor& window) {
-  switch (mark) {
-    case RowMark::Uncoded: return QColor(255, 255, 0);
-    case RowMark::NotIndicated: return QColor(9, 255, 237);
-    case RowMark::Contraindicated: return QColor(255, 81, 251);
-    default: return window;
+QColor RoleColour(MarkRole role, const QColor& window) {
+  switch (role) {
+    case MarkRole::Unmatched: return QColor(255, 255, 0);
+    case MarkRole::NotIndicated: return QColor(9, 255, 237);
+    case MarkRole::Contraindicated: return QColor(255, 81, 251);
+    case MarkRole::Wrong: return QColor(255, 150, 150);
+    case MarkRole::Doubt: return QColor(255, 215, 140);
+    case MarkRole::None: break;
   }
+  return window;
 }
 
-QColor DiseaseMarkColour(RowMark mark, const QColor& window) {
-  switch (mark) {
-    case RowMark::Uncoded: return QColor(255, 255, 0);
-    case RowMark::DiseaseDate: return QColor(255, 150, 150);
-    case RowMark::SuspectedDisease: return QColor(255, 215, 140);
-    default: return window;
-  }
-}
+QColor MarkColour(RowMark mark, const QColor& window) { return RoleColour(RoleOf(mark), window); }
 
 GridDelegate::GridDelegate(GridKind kind, const std::vector<RowMark>* marks, QAbstractItemView* view)
     : QStyledItemDelegate(view), kind_(kind), marks_(marks), view_(view) {}
@@ -194,13 +190,14 @@ QColor GridDelegate::CellColour(int gridRow, int gridCol, const QPalette& palett
   if (!marks_ || gridRow < 0 || static_cast<std::size_t>(gridRow) >= marks_->size()) return window;
   const RowMark mark = (*marks_)[static_cast<std::size_t>(gridRow)];
   switch (kind_) {
-    case GridKind::Detail: return DetailMarkColour(mark, window);
-    case GridKind::Disease: return DiseaseMarkColour(mark, window);
+    // The marks of the totals' days are no row's colour.
+    case GridKind::Detail:
+    case GridKind::Disease: return DaysDiffer(mark) ? window : MarkColour(mark, window);
     // The claimed points and days that do not add up, in the colour of what the masters lack.
     case GridKind::Totals: {
       const bool points = PointsDiffer(mark) && gridCol == kTotalsPointsColumn;
       const bool days = DaysDiffer(mark) && gridCol == kTotalsDaysColumn;
-      return points || days ? DetailMarkColour(RowMark::Uncoded, window) : window;
+      return points || days ? MarkColour(mark, window) : window;
     }
   }
   return window;

@@ -89,12 +89,11 @@ enum class GridKind { Detail, Disease, Totals };
 inline constexpr int kTotalsPointsColumn = 2;
 // And of the days (実日数).
 inline constexpr int kTotalsDaysColumn = 1;
-// Colours of the disease rows whose dates the check finds impossible (an
-// error), and of suspected diseases left open (a warning).
-QColor DiseaseMarkColour(RowMark mark, const QColor& window);
-
-// Colour of a detail-row mark; unknown marks get the window colour.
-QColor DetailMarkColour(RowMark mark, const QColor& window);
+// The one place the colours are chosen: the colour of each role a mark,
+// a box or a problem-list cell can have; no role gets the window colour.
+QColor RoleColour(MarkRole role, const QColor& window);
+// The colour of a row's mark, on any grid.
+QColor MarkColour(RowMark mark, const QColor& window);
 
 // Paints the data cells: the row's mark colour, the text 2 px in from the
 // left and top, and no selection highlight while the grid lacks the focus.

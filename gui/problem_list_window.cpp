@@ -30,39 +30,10 @@ QString FromSjis(const std::string& sjis) { return QString::fromStdString(ToUtf8
 constexpr int kFixedColumns = 5;  // No., receipt number, chart number, name, severity
 constexpr int kSeverityColumn = 4;
 
-struct KindColumn {
-  FindingKind Kind;
-  const char* Header;
-  const char* Tip;
-};
-
-// One column per finding kind, coloured as the main window colours its rows.
-constexpr KindColumn kKindColumns[] = {
-    {FindingKind::UnknownCode, "未コード", "マスタにないコード（診療・薬剤・器材・コメント）"},
-    {FindingKind::UnknownDisease, "病名", "マスタにない病名・修飾語"},
-    {FindingKind::NotIndicated, "適応外", "適応病名のない薬剤"},
-    {FindingKind::Contraindicated, "禁忌", "禁忌病名のある薬剤"},
-    {FindingKind::DayCount, "日数", "日ごとの回数の合計が回数と合わない行"},
-    {FindingKind::PointsTotal, "請求点", "請求点が明細の点数の合計と合わない保険・公費"},
-    {FindingKind::PayerNumber, "番号", "保険者番号・公費負担者番号・受給者番号の検証番号か桁数の誤り"},
-    {FindingKind::VisitDays, "実日数", "実日数が明細に印のある日の数と合わない保険・公費"},
-    {FindingKind::DuplicatePatient, "重複", "同じ患者・種別・保険者のレセが先にある"},
-    {FindingKind::DiseaseDate, "日付", "診療月より後の開始日・生年月日、生年月日より前の開始日"},
-    {FindingKind::SuspectedDisease, "疑い", "長く継続中の疑い病名（警告）"},
-    {FindingKind::PayerLine, "保険行", "繰り返されたHO・KO"},
-};
-
-QColor KindColour(FindingKind kind, const QColor& window) {
-  switch (kind) {
-    case FindingKind::NotIndicated: return DetailMarkColour(RowMark::NotIndicated, window);
-    case FindingKind::Contraindicated: return DetailMarkColour(RowMark::Contraindicated, window);
-    case FindingKind::PayerNumber:
-    case FindingKind::DuplicatePatient:
-    case FindingKind::DiseaseDate: return DiseaseMarkColour(RowMark::DiseaseDate, window);
-    case FindingKind::SuspectedDisease: return DiseaseMarkColour(RowMark::SuspectedDisease, window);
-    default: return DetailMarkColour(RowMark::Uncoded, window);
-  }
-}
+// One column per finding kind, in the table's order, coloured as the main
+// window colours what it finds.
+const FindingKindRow& KindOfColumn(int column) { return kFindingKindTable[static_cast<std::size_t>(column - kFixedColumns)]; }
+QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // The worst severity of a receipt's findings, as the clerk reads it.
 QString SeverityText(const ProblemReceipt& r) {
@@ -81,7 +52,7 @@ int ProblemTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ProblemTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kFixedColumns + static_cast<int>(std::size(kKindColumns));
+  return parent.isValid() ? 0 : kFixedColumns + static_cast<int>(kFindingKindCount);
 }
 
 int ProblemTableModel::ReceiptAt(int row) const {
@@ -100,17 +71,16 @@ QVariant ProblemTableModel::data(const QModelIndex& index, int role) const {
   const ProblemReceipt& r = list_.Receipts()[static_cast<std::size_t>(receipt)];
   const int col = index.column();
   if (col >= kFixedColumns) {
-    const FindingKind kind = kKindColumns[col - kFixedColumns].Kind;
-    const int count = r.Count(kind);
+    const FindingKindRow& kind = KindOfColumn(col);
+    const int count = r.Count(kind.Kind);
     if (role == Qt::DisplayRole) return count > 0 ? QVariant(count) : QVariant(QString());
     if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::BackgroundRole && count > 0) return KindColour(kind, QColor(Qt::white));
+    if (role == Qt::BackgroundRole && count > 0) return RoleColour(kind.Colour, QColor(Qt::white));
     return {};
   }
   if (role == Qt::TextAlignmentRole && col <= 1) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
   if (col == kSeverityColumn && role == Qt::BackgroundRole && r.Total() > 0)
-    return r.Count(Severity::Error) > 0 ? DiseaseMarkColour(RowMark::DiseaseDate, QColor(Qt::white))
-                                        : DiseaseMarkColour(RowMark::SuspectedDisease, QColor(Qt::white));
+    return RoleColour(r.Count(Severity::Error) > 0 ? MarkRole::Wrong : MarkRole::Doubt, QColor(Qt::white));
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   switch (col) {
     case 0: return r.Position + 1;
@@ -128,8 +98,8 @@ QVariant ProblemTableModel::headerData(int section, Qt::Orientation orientation,
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   static const char* fixed[] = {"No.", "番号", "カルテ番号", "患者氏名", "重要度"};
   if (role == Qt::DisplayRole)
-    return section < kFixedColumns ? U(fixed[section]) : U(kKindColumns[section - kFixedColumns].Header);
-  if (role == Qt::ToolTipRole && section >= kFixedColumns) return U(kKindColumns[section - kFixedColumns].Tip);
+    return section < kFixedColumns ? U(fixed[section]) : U(KindOfColumn(section).Column);
+  if (role == Qt::ToolTipRole && section >= kFixedColumns) return U(KindOfColumn(section).ColumnTip);
   return {};
 }
 
@@ -173,8 +143,12 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setDefaultSectionSize(22);
   view_->horizontalHeader()->setStretchLastSection(false);
-  const int widths[] = {40, 40, 72, 110, 46, 50, 40, 50, 40, 40, 46, 40, 46, 40, 40, 40};
-  for (int c = 0; c < static_cast<int>(std::size(widths)); ++c) view_->setColumnWidth(c, widths[c]);
+  const int widths[kFixedColumns] = {40, 40, 72, 110, 46};
+  for (int c = 0; c < kFixedColumns; ++c) view_->setColumnWidth(c, widths[c]);
+  // A kind's column as wide as its header.
+  for (int c = kFixedColumns; c < table_->columnCount(); ++c)
+    view_->setColumnWidth(c, std::max(40, view_->horizontalHeader()->fontMetrics().horizontalAdvance(
+                                              table_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 14));
   view_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
   // Tab leaves the table for the filters and the search.
   view_->setTabKeyNavigation(false);

@@ -356,7 +356,9 @@ void TForm1::Render(const Form1Snapshot& shown) {
     const QString tipText = FromSjis(tip.empty() ? note : tip);
     if (edit->toolTip() != tipText) {
       edit->setToolTip(tipText);
-      edit->setStyleSheet(tip.empty() ? QString() : QStringLiteral("QLineEdit { background: rgb(255, 150, 150); }"));
+      edit->setStyleSheet(tip.empty() ? QString()
+                                       : QStringLiteral("QLineEdit { background: %1; }")
+                                             .arg(RoleColour(MarkRole::Wrong, Qt::white).name()));
     }
     if (edit->text() == text) continue;
     edit->setText(text);
@@ -388,8 +390,7 @@ QWidget* TForm1::BuildStatusBar() {
   // One text that wraps on a narrow window, each colour behind its words.
   QString legendText;
   for (const MarkLegendEntry& entry : MarkLegend()) {
-    const QColor colour = entry.Grid == WindowGrid::Disease ? DiseaseMarkColour(entry.Mark, Qt::white)
-                                                            : DetailMarkColour(entry.Mark, Qt::white);
+    const QColor colour = RoleColour(entry.Colour, Qt::white);
     legendText += QStringLiteral("<span style=\"background-color:%1; color:black\">&nbsp;%2&nbsp;</span> ")
                       .arg(colour.name(), FromSjis(entry.Text).toHtmlEscaped());
   }

@@ -36,7 +36,7 @@ void MarkedLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   // The selected line keeps its mark's colour: the colour is what the clerk reads.
   painter->save();
   painter->setClipRect(option.rect);
-  painter->fillRect(option.rect, DetailMarkColour(shown_.LineMark(tab_, index.row()), option.palette.color(QPalette::Base)));
+  painter->fillRect(option.rect, MarkColour(shown_.LineMark(tab_, index.row()), option.palette.color(QPalette::Base)));
   painter->setFont(option.font);
   painter->setPen(Qt::black);
   painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

@@ -70,9 +70,9 @@ void Form1Model::ShowDayView() {
         }
       }
       if (const Finding* f = shownJudgement_.DayCountFindingOn(r)) {
-        FDetailRowMarks[static_cast<std::size_t>(r)] = RowMark::Uncoded;
-        detailNotes_[static_cast<std::size_t>(r)] =
-            RowNote(WindowGrid::Detail, RowMark::Uncoded, {FindingExplanation(*f, nullptr, {})});
+        const RowMark mark = KindRow(f->Kind).Mark;
+        FDetailRowMarks[static_cast<std::size_t>(r)] = mark;
+        detailNotes_[static_cast<std::size_t>(r)] = RowNote(WindowGrid::Detail, mark, {FindingExplanation(*f, nullptr, {})});
       }
     };
     // The tests read column 0 as the earlier tests of the row left it.

@@ -27,29 +27,42 @@ std::string NameOf(std::int32_t code, const DiseaseMaster* diseases) {
 // The drug as the clerk knows it: its name, else its code.
 std::string DrugOf(const Finding& f) { return f.Name.empty() ? f.Code : std::string(f.Name.View()); }
 
+// The colours in the legend's order, and their names.
+struct ColourName {
+  MarkRole Role;
+  const char* Name;
+};
+constexpr ColourName kColourNames[] = {{MarkRole::Unmatched, "黄"},
+                                       {MarkRole::NotIndicated, "水色"},
+                                       {MarkRole::Contraindicated, "桃色"},
+                                       {MarkRole::Wrong, "赤"},
+                                       {MarkRole::Doubt, "橙"}};
+
+std::string NameOfColour(MarkRole role) {
+  for (const ColourName& c : kColourNames)
+    if (c.Role == role) return ToSjis(c.Name);
+  return {};
+}
+
 }  // namespace
 
 std::vector<MarkLegendEntry> MarkLegend() {
-  return {
-      {WindowGrid::Detail, RowMark::Uncoded, ToSjis("黄: マスタにないコード・病名、合計や日数の不一致")},
-      {WindowGrid::Detail, RowMark::NotIndicated, ToSjis("水色: 適応病名がない薬剤")},
-      {WindowGrid::Detail, RowMark::Contraindicated, ToSjis("桃色: 禁忌病名のある薬剤")},
-      {WindowGrid::Disease, RowMark::DiseaseDate, ToSjis("赤: 日付・番号の誤り")},
-      {WindowGrid::Disease, RowMark::SuspectedDisease, ToSjis("橙: 長く続く疑い病名")},
-  };
+  // Each colour with the words of the kinds the main window shows in it.
+  std::vector<MarkLegendEntry> legend;
+  for (const ColourName& colour : kColourNames) {
+    std::string words;
+    for (const FindingKindRow& kind : kFindingKindTable) {
+      if (kind.Colour != colour.Role || kind.Legend.empty()) continue;
+      const std::string word = ToSjis(std::string(kind.Legend));
+      if (words.find(word) != std::string::npos) continue;
+      words += (words.empty() ? "" : ToSjis("・")) + word;
+    }
+    if (!words.empty()) legend.push_back({colour.Role, NameOfColour(colour.Role) + ToSjis(": ") + words});
+  }
+  return legend;
 }
 
-std::string MarkColourName(WindowGrid grid, RowMark mark) {
-  if (mark == RowMark::None) return {};
-  if (grid == WindowGrid::Totals) return ToSjis("黄");
-  switch (mark) {
-    case RowMark::NotIndicated: return ToSjis("水色");
-    case RowMark::Contraindicated: return ToSjis("桃色");
-    case RowMark::DiseaseDate: return ToSjis("赤");
-    case RowMark::SuspectedDisease: return ToSjis("橙");
-    default: return ToSjis("黄");
-  }
-}
+std::string MarkColourName(RowMark mark) { return NameOfColour(RoleOf(mark)); }
 
 std::string FindingExplanation(const Finding& f, const DiseaseMaster* diseases,
                                const std::vector<std::int32_t>& receiptDiseases) {
@@ -90,8 +103,8 @@ std::string FindingExplanation(const Finding& f, const DiseaseMaster* diseases,
   }
 }
 
-std::string RowNote(WindowGrid grid, RowMark mark, const std::vector<std::string>& explanations) {
-  const std::string colour = MarkColourName(grid, mark);
+std::string RowNote(WindowGrid, RowMark mark, const std::vector<std::string>& explanations) {
+  const std::string colour = MarkColourName(mark);
   if (colour.empty() || explanations.empty()) return {};
   return colour + ToSjis("の行: ") + Joined(explanations, ToSjis("　／　"));
 }

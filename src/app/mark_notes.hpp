@@ -10,17 +10,17 @@
 
 namespace quillet {
 
-// One colour of the window's legend: the grid it marks rows of, the mark, and what it means.
+// One colour of the window's legend and what it means: the words of the kinds
+// of finding the main window shows in it.
 struct MarkLegendEntry {
-  WindowGrid Grid = WindowGrid::Detail;
-  RowMark Mark = RowMark::None;
+  MarkRole Colour = MarkRole::None;
   std::string Text;  // CP932, "黄: …"
 };
-// Every colour the main window paints rows in, in the order the legend shows them.
+// Every colour the main window paints rows and boxes in, in the order the legend shows them.
 std::vector<MarkLegendEntry> MarkLegend();
 
-// The colour's name ("黄", "水色", …) of `mark` on `grid` (CP932); empty for no mark.
-std::string MarkColourName(WindowGrid grid, RowMark mark);
+// The colour's name ("黄", "水色", …) of `mark`, on whatever grid (CP932); empty for no mark.
+std::string MarkColourName(RowMark mark);
 
 // What one finding says about its row (CP932), with the drug or code and the
 // diseases concerned: the indicated diseases and the receipt's own for a drug

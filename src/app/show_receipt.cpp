@@ -126,6 +126,21 @@ void AddTip(std::string& tip, const std::string& note) {
   tip += note;
 }
 
+// The box that shows a field of the RE line; 0 for a field without a box.
+int BoxOfReField(int reField) {
+  switch (reField) {
+    case field::ReceiptNumber: return box::ReceiptOfCount;
+    case field::TreatmentMonth: return box::TreatmentMonth;
+    case field::PatientName: return box::PatientName;
+    case field::Sex: return box::Sex;
+    case field::BirthDate: return box::BirthDate;
+    case field::BenefitRatio: return box::BenefitRatio;
+    case field::SpecialNotes: return box::SpecialNotes;
+    case field::ChartNumber: return box::ChartNumber;
+    default: return 0;
+  }
+}
+
 // The box that shows the number of a PayerNumber finding; 0 for a payer without a box.
 int BoxOfPayerNumber(const Finding& f) {
   const bool recipient = f.Field == field::RecipientNumber;
@@ -160,6 +175,7 @@ void Form1Model::ApplyFindings(int diseaseRows) {
   };
   for (const Finding& f : shownJudgement_.Findings) {
     const auto row = static_cast<std::size_t>(f.Row);
+    const FindingKindRow& kind = KindRow(f.Kind);
     if (f.OnTotalsRow() || f.OnDaysCell()) {
       // Rows on the grid only: a third or fourth public expense brings its
       // own row when its KO line is shown.
@@ -177,58 +193,35 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       pointsSums_ += PointsSumLine(StringGrid2.Cell(0, f.Row), f);
       continue;
     }
-    if (f.Kind == FindingKind::DuplicatePatient) {
-      // The patient's boxes say which earlier receipt is the same patient's.
-      AddTip(FBoxTips[static_cast<std::size_t>(box::ChartNumber)], f.Note);
-      AddTip(FBoxTips[static_cast<std::size_t>(box::PatientName)], f.Note);
+    if (f.Record == "RE") {
+      // The RE line has no row: the boxes of the fields the kind names say it.
+      for (const int reField : kind.ReFields)
+        if (const int b = BoxOfReField(reField); b != 0) AddTip(FBoxTips[static_cast<std::size_t>(b)], f.Note);
       continue;
     }
-    if (f.Kind == FindingKind::PayerNumber) {
+    if (kind.Place == FindingPlace::PayerBox) {
       if (const int b = BoxOfPayerNumber(f); b != 0) AddTip(FBoxTips[static_cast<std::size_t>(b)], f.Note);
       continue;
     }
     if (f.OnDiseaseRow()) {
-      if (f.Row == 0) {  // the RE line: the birth date
-        AddTip(FBoxTips[static_cast<std::size_t>(box::BirthDate)], f.Note);
-        continue;
-      }
       if (f.Row >= diseaseRows) continue;
       explain(WindowGrid::Disease, f);
       RowMark& mark = FDiseaseRowMarks.at(row);
-      if (f.Kind == FindingKind::UnknownDisease) {
-        mark = RowMark::Uncoded;  // the master's lack wins the colour; the dates stay in the tip
-      } else {
-        if (mark == RowMark::None || mark == RowMark::SuspectedDisease)
-          mark = f.Kind == FindingKind::DiseaseDate ? RowMark::DiseaseDate : RowMark::SuspectedDisease;
-        AddTip(FDiseaseRowTips.at(row), f.Note);
-      }
+      mark = MarkWith(mark, f.Kind);
+      // The graver mark wins the colour; the notes of the dates stay in the tip.
+      if (!f.Note.empty()) AddTip(FDiseaseRowTips.at(row), f.Note);
       continue;
     }
     // Rows shown so far, and the row an error stopped in.
     if (f.Row > FDetailRowCount || row >= FDetailRowMarks.size()) continue;
-    switch (f.Kind) {
-      case FindingKind::UnknownCode:
-      case FindingKind::UnknownDisease:  // a donor's disease, on its detail row
-        FDetailRowMarks[row] = RowMark::Uncoded;
-        explain(WindowGrid::Detail, f);
-        break;
-      case FindingKind::PointsTotal:
-      case FindingKind::VisitDays:
-        // A donor part's totals, on its heading row: what the lines add up to
-        // stands beside what the TS claims.
-        FDetailRowMarks[row] = RowMark::Uncoded;
-        StringGrid1.Cell(detail_column::Name, f.Row) += ToSjis("　") + f.Note;
-        explain(WindowGrid::Detail, f);
-        break;
-      case FindingKind::NotIndicated:
-      case FindingKind::Contraindicated:
-        FDetailRowMarks[row] = f.Kind == FindingKind::NotIndicated ? RowMark::NotIndicated : RowMark::Contraindicated;
-        FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, f.Row});
-        explain(WindowGrid::Detail, f);
-        break;
-      default:
-        break;  // day counts are the day view's to mark
-    }
+    // Day counts are the day view's to mark; a repeated payer line has no row.
+    if (kind.Place != FindingPlace::Row) continue;
+    FDetailRowMarks[row] = MarkWith(FDetailRowMarks[row], f.Kind);
+    // A donor part's totals, on its heading row: what the lines add up to
+    // stands beside what the TS claims.
+    if (f.ComparesTotals()) StringGrid1.Cell(detail_column::Name, f.Row) += ToSjis("　") + f.Note;
+    if (NamesDiseases(kind.Mark)) FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, f.Row});
+    explain(WindowGrid::Detail, f);
   }
   for (const auto& [at, texts] : said) {
     const auto row = static_cast<std::size_t>(at.second);

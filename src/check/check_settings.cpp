@@ -31,16 +31,7 @@ const CheckSettings& DefaultCheckSettings() {
   return defaults;
 }
 
-bool CanTurnOff(FindingKind kind) {
-  switch (kind) {
-    case FindingKind::PayerNumber:
-    case FindingKind::VisitDays:
-    case FindingKind::DuplicatePatient:
-    case FindingKind::DiseaseDate:
-    case FindingKind::SuspectedDisease: return true;
-    default: return false;
-  }
-}
+bool CanTurnOff(FindingKind kind) { return KindRow(kind).CanTurnOff; }
 
 LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::string_view sjisName) {
   LoadedCheckSettings loaded;

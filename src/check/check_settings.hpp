@@ -23,8 +23,9 @@ namespace quillet {
 inline constexpr std::string_view kCheckSettingsFile = "quillet.ini";
 
 struct CheckSettings {
-  // By kind, in kFindingKinds order. Only the kinds CanTurnOff names can be
-  // turned off: the others paint the main window's rows.
+  // By kind, in kFindingKinds order. Only the kinds the table of kinds lets
+  // turn off can be (CanTurnOff): the others paint the main window's rows or
+  // are what the payer returns at once.
   std::array<bool, kFindingKinds.size()> Enabled = [] {
     std::array<bool, kFindingKinds.size()> all{};
     all.fill(true);
@@ -43,7 +44,7 @@ inline constexpr int kDefaultSuspectedDiseaseMonths = 6;
 const CheckSettings& DefaultCheckSettings();
 inline constexpr int kMaxSuspectedDiseaseMonths = 120;
 
-// True for the kinds the settings file may turn off.
+// True for the kinds the settings file may turn off (the table of kinds says which).
 bool CanTurnOff(FindingKind kind);
 
 // The settings and what was wrong with the file: each problem names the file

@@ -8,37 +8,12 @@
 #include <string_view>
 #include <utility>
 
+#include "check/finding_kinds.hpp"
+
 namespace quillet {
 
-enum class FindingKind {
-  UnknownCode,      // an SI/IY/TO/CO code the masters do not know (yellow detail row)
-  UnknownDisease,   // a disease or modifier code the master does not know (yellow disease row)
-  NotIndicated,     // a drug no disease of the receipt indicates (aqua)
-  Contraindicated,  // a drug a disease of the receipt contraindicates (magenta)
-  DayCount,         // a detail line whose day counts do not add up to its count
-  PointsTotal,      // an HO or KO line whose total points differ from the sum of the lines it is billed
-  PayerNumber,      // an insurer, payer or recipient number with a wrong check digit or length
-  VisitDays,        // an HO or KO line whose days differ from the days its payer's lines mark
-  DuplicatePatient, // a second receipt of one patient with the same type and payers
-  DiseaseDate,      // a start or birth date after the treatment month, or a start before the birth
-  SuspectedDisease, // a suspected disease still open longer than the months set
-  PayerLine,        // an HO after the first, or a KO that repeats an earlier one
-};
-
-inline constexpr std::array<FindingKind, 12> kFindingKinds = {
-    FindingKind::UnknownCode,      FindingKind::UnknownDisease, FindingKind::NotIndicated,
-    FindingKind::Contraindicated,  FindingKind::DayCount,       FindingKind::PointsTotal,
-    FindingKind::PayerNumber,      FindingKind::VisitDays,      FindingKind::DuplicatePatient,
-    FindingKind::DiseaseDate,      FindingKind::SuspectedDisease, FindingKind::PayerLine};
-
-// "unknown-code", "unknown-disease", "not-indicated", "contraindicated",
-// "day-count", "points-total", "payer-number", "visit-days",
-// "duplicate-patient", "disease-date", "suspected-disease".
+// The kind's name ("unknown-code", ...), from the table of kinds.
 std::string_view FindingKindName(FindingKind kind);
-
-// Error: what the payer's checks return or cut. Warning: what the clerk
-// should look at before submitting.
-enum class Severity { Error, Warning };
 Severity SeverityOf(FindingKind kind);
 // "error", "warning".
 std::string_view SeverityName(Severity severity);

@@ -6,6 +6,7 @@
 #include "check/disease_dates.hpp"
 #include "check/payer_numbers.hpp"
 #include "check/points_total.hpp"
+#include "text/cp932.hpp"
 #include "text/number.hpp"
 #include "view/comment_text.hpp"
 
@@ -100,6 +101,7 @@ class ReceiptChecker {
     ComparePointsTotals(receipt_, points, out_);
     if (settings_.On(FindingKind::VisitDays)) CompareVisitDays(receipt_, points, out_);
     ComparePayerLines(receipt_, out_);
+    CheckHasDisease();
     SortByLine(first);
   }
 
@@ -127,6 +129,16 @@ class ReceiptChecker {
     f.Row = row;
     f.Donor = donor_;
     return f;
+  }
+
+  // A receipt needs a disease: an SY line of the recipient's, coded or not (a
+  // donor's SY lines are the donor's). Told on the RE line.
+  void CheckHasDisease() {
+    if (!receipt_.SY().empty()) return;
+    const ClaimRecord& re = receipt_.RE();
+    Finding& f = Add(FindingKind::NoDisease, re, "RE", re.Field(field::ChartNumber), 0);
+    f.Name = std::string(re.Field(field::PatientName));
+    f.Note = ToSjis("傷病名がありません（SYレコードなし）");
   }
 
   // An SI, IY, TO or CO line (others are left alone): billed to `points`, and

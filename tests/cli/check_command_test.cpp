@@ -195,6 +195,7 @@ TEST_F(CheckCommandTest, ExitStatuses) {
                 "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
                 "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
                 "HO,06131239,,,1,75,\r\n"
+                "SY,8833421,20150401,1,,,01,\r\n"
                 "SI,12,1,112007410,,75,1,,,,,,,1,\r\n");
   const auto clean = Check({"--format", "json", "clean.uke"});
   EXPECT_EQ(clean.Status, 0);
@@ -219,6 +220,7 @@ TEST_F(CheckCommandTest, TheSettingsBesideKvzIniTurnAKindOff) {
                "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
                "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
                "HO,06131239,,,2,75,\r\n"  // two days claimed, one marked
+               "SY,8833421,20150401,1,,,01,\r\n"
                "SI,12,1,112007410,,75,1,,,,,,,1,\r\n");
   const auto on = Check({"--format", "json", "days.uke"});
   EXPECT_EQ(on.Status, 1);
@@ -239,9 +241,11 @@ TEST_F(CheckCommandTest, BadValuesAreCountedAndListed) {
     claim << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
              "RE,2A,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
              "HO,06131239,,,1,75,\r\n"
+             "SY,8833421,20150401,1,,,01,\r\n"
              "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
              "RE,,1112,202610,other,1,19620512,,,,,,,1002,\r\n"
              "HO,06131239,,,1,75,\r\n"
+             "SY,8833421,20150401,1,,,01,\r\n"
              "SI,12,1,112007410,,75,1,,,,,,,1,\r\n";
   }
   const auto js = Check({"--format", "json", "bad.uke"});
@@ -251,12 +255,12 @@ TEST_F(CheckCommandTest, BadValuesAreCountedAndListed) {
   ASSERT_EQ(js.State["bad_value_list"].size(), 2u);
   EXPECT_EQ(js.State["bad_value_list"][0],
             json({{"file", "bad.uke"}, {"line", 2}, {"field", 2}, {"message", "'2A' は有効な整数値ではありません"}}));
-  EXPECT_EQ(js.State["bad_value_list"][1]["line"], 5);
+  EXPECT_EQ(js.State["bad_value_list"][1]["line"], 6);
 
   const std::vector<std::string> text = Lines(Check({"bad.uke"}).Out);
   ASSERT_EQ(text.size(), 3u);
   EXPECT_EQ(text[0], "bad.uke:2: bad-value field 2: '2A' は有効な整数値ではありません");
-  EXPECT_EQ(text[1], "bad.uke:5: bad-value field 2: '' は有効な整数値ではありません");
+  EXPECT_EQ(text[1], "bad.uke:6: bad-value field 2: '' は有効な整数値ではありません");
   EXPECT_TRUE(text[2].starts_with("bad.uke: 2 receipts, 0 findings (")) << text[2];
   EXPECT_TRUE(text[2].ends_with("), 2 bad values")) << text[2];
 
@@ -283,8 +287,10 @@ TEST_F(CheckCommandTest, OutputsCannotBeTurnedAgainstTheirReaders) {
     std::ofstream claim(clinic_ / "hostile.uke", std::ios::binary);
     claim << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
              "RE,1,1112,202610,=HYPERLINK(\"http://x\")" << esc << "\x1e" << "forged,1,19620512,,,,,,,@SUM(1),\r\n"
+             "SY,8833421,20150401,1,,,01,\r\n"
              "SI,12,1,+cmd|x,,75,1,\r\n"
              "RE,2,1112,202610," << longName << ",1,19620512,,,,,,,-2,\r\n"
+             "SY,8833421,20150401,1,,,01,\r\n"
              "SI,12,1,999999999,,75,1,\r\n";
   }
   const auto csv = Check({"--format", "csv", "hostile.uke"});

@@ -97,6 +97,7 @@ TEST(PayerNumbers, CheckDigitAndLengthOfEachKindOfNumber) {
       FindingKind::PayerNumber);
   // The note gives the number as its check digit would have it.
   std::vector<Finding> findings = CheckReceipt(Make("KO,83136019,0000000,,0,0,\r\n"), Masters{});
+  std::erase_if(findings, [](const Finding& f) { return f.Kind != FindingKind::PayerNumber; });
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_NE(U(findings[0].Note).find("83136010"), std::string::npos) << U(findings[0].Note);
 }

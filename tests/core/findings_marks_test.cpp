@@ -1,9 +1,11 @@
 // The window and the check never disagree: every receipt of the demo clinic and
 // of the real claim file is shown in the main window and checked, and the
-// window's marks, disease marks, click messages and day-view marks are what
-// the findings say.
+// window's marks, box tips, click messages and day-view marks are what the
+// findings and their kinds say; small receipts show which mark, which box and
+// which colour a clerk sees for each kind of finding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -16,6 +18,7 @@
 #include "app/problem_list.hpp"
 #include "check/file_check.hpp"
 #include "check/receipt_check.hpp"
+#include "clinic_fixture.hpp"
 #include "receipt/claim_file.hpp"
 #include "support/national_masters.hpp"
 #include "test_support.hpp"
@@ -65,50 +68,27 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     std::vector<RowMark> diseaseMarks(receipt.SY().size() + 1, RowMark::None);
     std::vector<RowMark> totalsMarks(static_cast<std::size_t>(shown.TotalsGrid.RowCount()), RowMark::None);
     std::map<int, const Finding*> drugRows;
-    std::set<int> boxes;  // boxes painted for a number or a date
-    // A disease row takes the colour of its gravest finding: a code the
-    // master lacks, then an impossible date, then a suspected disease.
-    auto paintDisease = [&](std::size_t row, RowMark mark) {
-      auto rank = [](RowMark m) {
-        return m == RowMark::Uncoded ? 3 : m == RowMark::DiseaseDate ? 2 : m == RowMark::SuspectedDisease ? 1 : 0;
-      };
-      if (rank(mark) > rank(diseaseMarks.at(row))) diseaseMarks.at(row) = mark;
-    };
+    std::vector<const Finding*> onBoxes;  // findings the boxes tell
+    // A row takes the mark its kind gives, the graver one where several
+    // findings land on it; the totals mark the points and the days apart.
     for (const Finding& f : findings) {
       ++tally.findings[f.Kind];
+      const FindingKindRow& kind = KindRow(f.Kind);
       const auto row = static_cast<std::size_t>(f.Row);
-      if (f.Donor && f.Kind != FindingKind::NotIndicated && f.Kind != FindingKind::Contraindicated &&
-          f.Kind != FindingKind::DayCount) {
-        detailMarks.at(row) = RowMark::Uncoded;  // an organ donor's line or heading row
+      if (f.Record == "RE" || kind.Place == FindingPlace::PayerBox) {
+        // The boxes of the insurance and the first two public expenses, and the RE line's.
+        if (f.Record == "RE" || f.Row <= 3) onBoxes.push_back(&f);
         continue;
       }
-      switch (f.Kind) {
-        case FindingKind::UnknownCode: detailMarks.at(row) = RowMark::Uncoded; break;
-        case FindingKind::NotIndicated: detailMarks.at(row) = RowMark::NotIndicated; drugRows[f.Row] = &f; break;
-        case FindingKind::Contraindicated: detailMarks.at(row) = RowMark::Contraindicated; drugRows[f.Row] = &f; break;
-        case FindingKind::UnknownDisease: paintDisease(row, RowMark::Uncoded); break;
-        case FindingKind::DayCount: break;  // compared with the day view below
-        case FindingKind::PointsTotal:
-          if (row < totalsMarks.size()) totalsMarks[row] = WithPointsDiffering(totalsMarks[row]);  // a row the grid has
-          break;
-        case FindingKind::VisitDays:
-          if (row < totalsMarks.size()) totalsMarks[row] = WithDaysDiffering(totalsMarks[row]);
-          break;
-        case FindingKind::PayerNumber:
-          // The boxes of the insurance and the first two public expenses.
-          if (f.Row == 1) boxes.insert(box::Insurer);
-          if (f.Row == 2) boxes.insert(f.Field == field::RecipientNumber ? box::FirstRecipient : box::FirstPublicPayer);
-          if (f.Row == 3) boxes.insert(f.Field == field::RecipientNumber ? box::SecondRecipient : box::SecondPublicPayer);
-          break;
-        case FindingKind::DiseaseDate:
-          if (f.Row == 0) boxes.insert(box::BirthDate); else paintDisease(row, RowMark::DiseaseDate);
-          break;
-        case FindingKind::SuspectedDisease: paintDisease(row, RowMark::SuspectedDisease); break;
-        case FindingKind::DuplicatePatient:
-          boxes.insert(box::ChartNumber);
-          boxes.insert(box::PatientName);
-          break;
-        case FindingKind::PayerLine: break;  // the grid leaves a repeated KO out: shown by the totals above
+      if (kind.Place != FindingPlace::Row) continue;  // the day view's, below; or no row of its own
+      if (f.OnTotalsRow() || f.OnDaysCell()) {
+        if (row < totalsMarks.size())  // a row the grid has
+          totalsMarks[row] = f.OnDaysCell() ? WithDaysDiffering(totalsMarks[row]) : WithPointsDiffering(totalsMarks[row]);
+      } else if (f.OnDiseaseRow()) {
+        diseaseMarks.at(row) = MarkWith(diseaseMarks.at(row), f.Kind);
+      } else {
+        detailMarks.at(row) = MarkWith(detailMarks.at(row), f.Kind);  // an organ donor's lines too
+        if (NamesDiseases(kind.Mark)) drugRows[f.Row] = &f;
       }
     }
     const std::vector<RowMark> shownDetail(shown.DetailMarks.begin(), shown.DetailMarks.begin() + shown.DetailRowCount);
@@ -117,10 +97,21 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
                                             shown.DiseaseMarks.begin() + static_cast<std::ptrdiff_t>(diseaseMarks.size()));
     EXPECT_EQ(shownDisease, diseaseMarks);
     EXPECT_EQ(shown.TotalsMarks, totalsMarks);
-    std::set<int> shownBoxes;
+    // Each note the boxes tell is a finding's, and each finding on a box is told.
+    std::vector<std::string> tips;
     for (int b = 1; b <= Form1Model::kEditCount; ++b)
-      if (!shown.BoxTips[static_cast<std::size_t>(b)].empty()) shownBoxes.insert(b);
-    EXPECT_EQ(shownBoxes, boxes);
+      if (const std::string& tip = shown.BoxTips[static_cast<std::size_t>(b)]; !tip.empty()) tips.push_back(tip);
+    for (const Finding* f : onBoxes)
+      EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [&](const std::string& t) { return t.find(f->Note) != std::string::npos; }))
+          << FindingKindName(f->Kind) << " " << U(f->Note);
+    for (const std::string& tip : tips) {
+      for (std::size_t from = 0; from <= tip.size();) {
+        const std::size_t to = std::min(tip.find('\n', from), tip.size());
+        const std::string note = tip.substr(from, to - from);
+        EXPECT_TRUE(std::any_of(onBoxes.begin(), onBoxes.end(), [&](const Finding* f) { return f->Note == note; })) << U(note);
+        from = to + 1;
+      }
+    }
 
     // A click on each coloured drug row names the finding's diseases.
     for (const auto& [row, f] : drugRows) {
@@ -150,7 +141,7 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     // day-count findings.
     std::vector<RowMark> dayMarks(static_cast<std::size_t>(shown.DetailRowCount), RowMark::None);
     for (const Finding& f : findings)
-      if (f.Kind == FindingKind::DayCount) dayMarks.at(static_cast<std::size_t>(f.Row)) = RowMark::Uncoded;
+      if (KindRow(f.Kind).Place == FindingPlace::DayView) dayMarks.at(static_cast<std::size_t>(f.Row)) = KindRow(f.Kind).Mark;
     m.ToggleDayView();
     const Form1Snapshot day = m.Snapshot();
     EXPECT_TRUE(day.DayViewShown);
@@ -161,6 +152,103 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
   }
   m.FormClose();
   return tally;
+}
+
+// Small receipts on the test clinic's masters (clinic_fixture.hpp) and what
+// the clerk sees of them: the marks of the grids' rows from row 1, the day
+// view's marks and the boxes with a tip. Every kind of finding is among them
+// or in the demo clinic.
+struct ShownCase {
+  const char* name;
+  std::string claim;  // UTF-8, CR LF
+  int receipt;        // the receipt looked at, 0-based
+  std::map<FindingKind, int> findings;  // of the whole file, by kind
+  std::vector<RowMark> detail, disease, totals, dayView;
+  std::set<int> boxes;
+};
+
+constexpr const char* kRe = "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n";
+// A detail line with day 1 marked (field 14): its days add up when `count` is 1.
+std::string OnDayOne(const std::string& head, int count) {
+  return head + "," + std::to_string(count) + ",,,,,,,1,\r\n";
+}
+
+const std::vector<ShownCase>& ShownCases() {
+  using K = FindingKind;
+  using M = RowMark;
+  static const std::vector<ShownCase> cases = {
+      {"a code the masters lack, a drug no disease indicates, a contraindicated drug",
+       std::string(kRe) + "HO,06131239,,,1,308,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n" +
+           OnDayOne("SI,11,1,111999999,,288", 1) + OnDayOne("IY,21,1,610463147,1,10", 1) +
+           OnDayOne("IY,21,1,620098801,1,10", 1),
+       0, {{K::UnknownCode, 1}, {K::NotIndicated, 1}, {K::Contraindicated, 1}},
+       {M::Uncoded, M::NotIndicated, M::Contraindicated}, {M::None}, {M::None}, {M::None, M::None, M::None}, {}},
+      // Row 1: a code the master lacks and a start after the month; row 2: a
+      // start before the birth of a suspected disease long open; row 3: a
+      // suspected disease long open.
+      {"the graver mark wins a disease row",
+       std::string(kRe) + "SY,1234567,20261201,1,,,,\r\nSY,7243003,19500101,1,8002,,,\r\nSY,7243003,20240101,1,8002,,,\r\n",
+       0, {{K::UnknownDisease, 1}, {K::DiseaseDate, 2}, {K::SuspectedDisease, 2}},
+       {M::None}, {M::Uncoded, M::DiseaseDate, M::SuspectedDisease}, {M::None}, {M::None}, {}},
+      // 288 + 2 x 10 points on one day; the HO claims 999 points on 2 days.
+      {"totals that do not add up, day counts that do not",
+       std::string(kRe) + "HO,06131239,,,2,999,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n" +
+           OnDayOne("SI,11,1,111000110,,288", 1) + OnDayOne("IY,21,1,620000001,1,10", 2),
+       0, {{K::PointsTotal, 1}, {K::VisitDays, 1}, {K::DayCount, 1}},
+       {M::None, M::None}, {M::None}, {M::PointsAndDaysDiffer}, {M::None, M::Uncoded}, {}},
+      // A disease begun before a birth after the month is wrong too.
+      {"a birth after the month, an insurer number with a wrong check digit, a repeated HO",
+       "RE,1,1112,202610,山田　太郎,1,20270101,70,,,,,,1001,\r\nHO,06131230,,,0,0,,,,,,0,\r\n"
+       "HO,06131247,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n",
+       0, {{K::DiseaseDate, 2}, {K::PayerNumber, 1}, {K::PayerLine, 1}},
+       {M::None}, {M::DiseaseDate}, {M::None}, {M::None}, {box::BirthDate, box::Insurer}},
+      {"the same patient twice",
+       std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n" + kRe +
+           "HO,06131239,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n",
+       1, {{K::DuplicatePatient, 1}}, {M::None}, {M::None}, {M::None}, {M::None}, {box::ChartNumber, box::PatientName}},
+      // A receipt needs an SY line of the recipient's; the receipt's number box says it has none.
+      {"no SY line", std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\n", 0, {{K::NoDisease, 1}}, {M::None}, {M::None},
+       {M::None}, {M::None}, {box::ReceiptOfCount}},
+      {"one SY line", std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n", 0, {},
+       {M::None}, {M::None}, {M::None}, {M::None}, {}},
+      {"only an organ donor's SY line",
+       std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nTI,1,1,13,1,1399999,,提供病院,,\r\n"
+                          "TR,1,1992,202610,,1,19700101,,,,,,,2001,,,,\r\nTS,0,0,,\r\nSY,7243003,20240101,1,,,,\r\n",
+       0, {{K::NoDisease, 1}}, {M::None, M::None}, {M::None}, {M::None}, {M::None, M::None}, {box::ReceiptOfCount}},
+      // Yellow, as a disease without a code is; but a disease line.
+      {"an SY line without a code is a disease line still",
+       std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nSY,,20240101,1,,かぜ,01,\r\n", 0, {{K::UnknownDisease, 1}},
+       {M::None}, {M::Uncoded}, {M::None}, {M::None}, {}},
+  };
+  return cases;
+}
+
+class ShownFindings : public ClinicTest {};
+
+TEST_F(ShownFindings, EachKindShowsWhereTheClerkLooks) {
+  for (const ShownCase& c : ShownCases()) {
+    SCOPED_TRACE(c.name);
+    clinic_.Standard().Diseases(std::string(ClinicFixture::kDiseases) + "疑い                             8002\r\n");
+    clinic_.Claim(c.claim);
+    const Tally t = CompareEveryReceipt(clinic_.Folder(), "work/jcsvs.uke");
+    EXPECT_EQ(t.findings, c.findings);
+    Form1Model& m = Start();
+    EXPECT_TRUE(Messages().empty());
+    m.ShowReceiptAt(c.receipt, 0, 0);
+    const Form1Snapshot shown = m.Snapshot();
+    auto rows = [](const std::vector<RowMark>& marks, std::size_t n) {
+      return std::vector<RowMark>(marks.begin() + 1, marks.begin() + 1 + static_cast<std::ptrdiff_t>(n));
+    };
+    EXPECT_EQ(rows(shown.DetailMarks, c.detail.size()), c.detail);
+    EXPECT_EQ(rows(shown.DiseaseMarks, c.disease.size()), c.disease);
+    EXPECT_EQ(rows(shown.TotalsMarks, c.totals.size()), c.totals);
+    std::set<int> boxes;
+    for (int b = 1; b <= Form1Model::kEditCount; ++b)
+      if (!shown.BoxTips[static_cast<std::size_t>(b)].empty()) boxes.insert(b);
+    EXPECT_EQ(boxes, c.boxes);
+    m.ToggleDayView();
+    EXPECT_EQ(rows(m.Snapshot().DetailMarks, c.dayView.size()), c.dayView);
+  }
 }
 
 TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
@@ -174,7 +262,10 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
     for (const auto& [kind, count] : t.findings) all.findings[kind] += count;
   }
   EXPECT_GT(all.receipts, 10);
-  // The demo clinic shows every kind of mark, so the comparison above meant something.
+  // The demo clinic shows nearly every kind, so the comparison above meant
+  // something; the small receipts above show each of the others.
+  for (const ShownCase& c : ShownCases())
+    for (const auto& [kind, count] : c.findings) all.findings[kind] += count;
   for (FindingKind kind : kFindingKinds) EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
 }
 

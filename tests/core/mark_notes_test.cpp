@@ -4,6 +4,7 @@
 // wrong total.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,17 @@ TEST_F(MarkNotesTest, EachMarkedRowSaysWhyInWords) {
   EXPECT_EQ(Cell3(4, 1), "主病");
   // The caption under the totals grid, without a hover.
   EXPECT_EQ(U(s.PointsSums).rfind("保険: 請求点 1200点、明細の合計 ", 0), 0u) << U(s.PointsSums);
-  // The legend calls each colour as the notes do.
-  for (const MarkLegendEntry& e : MarkLegend())
-    EXPECT_EQ(U(e.Text).rfind(U(MarkColourName(e.Grid, e.Mark)) + ": ", 0), 0u) << U(e.Text);
+  // The legend calls each colour as the notes do: every colour a note names
+  // heads an entry of the legend.
+  std::set<std::string> legendColours;
+  for (const MarkLegendEntry& e : MarkLegend()) {
+    const std::string text = U(e.Text);
+    legendColours.insert(text.substr(0, text.find(": ")));
+  }
+  for (const Case& c : cases) {
+    const std::string note = U(c.notes.at(static_cast<std::size_t>(c.row)));
+    EXPECT_EQ(legendColours.count(note.substr(0, note.find("の行: "))), 1u) << note;
+  }
 }
 
 TEST_F(MarkNotesTest, StatusLineFollowsTheCurrentRowAndAClickSaysWhy) {

@@ -333,15 +333,20 @@ TEST_F(RealDataTest, PointsTotalsAddUpUntilOneIsChanged) {
 // Tokyo payer number of that law number is 83136010), two recipient numbers of
 // six digits where every other KO line writes the seven of 0000000, and a
 // patient born after the treatment month. Its visit days all agree; a day
-// added to one HO line is found.
+// added to one HO line is found. Most of its synthetic receipts have no SY
+// line, which the payer returns at once: each is told on its RE line.
 TEST_F(RealDataTest, ReturnedClaimChecksFindTheSamplesErrorsOnly) {
+  std::vector<std::int64_t> noDisease;  // the RE lines of the no-disease findings
   auto newKinds = [&]() {
     std::vector<std::string> found;
+    noDisease.clear();
     ClaimFile file;
     EXPECT_TRUE(file.Open(dir_ / "work" / "claim.uke"));
     CheckEveryReceipt(file, Masters{}, [&](const Receipt&, const std::vector<Finding>& findings) {
       for (const Finding& f : findings)
-        if (f.Kind >= FindingKind::PayerNumber)
+        if (f.Kind == FindingKind::NoDisease)
+          noDisease.push_back(f.Line);
+        else if (f.Kind >= FindingKind::PayerNumber)
           found.push_back(std::string(FindingKindName(f.Kind)) + " " + std::to_string(f.Line) + " " + f.Record +
                           " " + f.Code);
       return true;
@@ -351,6 +356,26 @@ TEST_F(RealDataTest, ReturnedClaimChecksFindTheSamplesErrorsOnly) {
   const std::vector<std::string> real = newKinds();
   EXPECT_EQ(real, (std::vector<std::string>{"payer-number 4 KO 83136019", "payer-number 123 KO 000000",
                                             "payer-number 441 KO 000000", "disease-date 563 RE 20211111"}));
+  // The receipts without an SY line, read from the file's lines as they stand.
+  std::vector<std::int64_t> withoutSy;
+  {
+    std::istringstream lines(ReadBytes(dir_ / "work" / "claim.uke"));
+    std::int64_t number = 0, re = 0;
+    bool sy = false;
+    for (std::string line; std::getline(lines, line);) {
+      ++number;
+      if (line.rfind("RE,", 0) == 0) {
+        if (re != 0 && !sy) withoutSy.push_back(re);
+        re = number;
+        sy = false;
+      }
+      sy = sy || line.rfind("SY,", 0) == 0;
+    }
+    if (re != 0 && !sy) withoutSy.push_back(re);
+  }
+  EXPECT_GT(withoutSy.size(), 0u);
+  EXPECT_EQ(noDisease, withoutSy);
+  const std::size_t noDiseaseFindings = noDisease.size();
 
   // Receipt 3's HO line claims two days for its one.
   std::string bytes = ReadBytes(dir_ / "work" / "claim.uke");
@@ -365,8 +390,9 @@ TEST_F(RealDataTest, ReturnedClaimChecksFindTheSamplesErrorsOnly) {
   std::erase(changed, real[2]);
   std::erase(changed, real[3]);
   EXPECT_EQ(changed, std::vector<std::string>{"visit-days " + std::to_string(line) + " HO 01010016"});
-  std::cout << "[ real data ] " << real.size() << " findings of the returned-claim checks; a day added on line "
-            << line << " is found\n";
+  EXPECT_EQ(noDisease, withoutSy);
+  std::cout << "[ real data ] " << real.size() << " findings of the returned-claim checks and " << noDiseaseFindings
+            << " receipts without a disease; a day added on line " << line << " is found\n";
 }
 
 TEST_F(RealDataTest, EveryReceiptShowsMasterNamesAndListsUnknownCodesOnce) {

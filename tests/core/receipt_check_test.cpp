@@ -403,7 +403,9 @@ TEST_F(ReceiptCheckTest, TheDonorsLinesAreNotTheRecipients) {
 TEST_F(ReceiptCheckTest, PointsTotalsComeInFileOrder) {
   std::vector<std::int64_t> lines;
   for (const Finding& f :
-       CheckReceipt(Make("HO,06131239,,,1,1,\r\nKO,54136015,,,1,1,\r\nSI,11,2,111000110,,288,2,,,,,,,1,\r\n"), masters_))
+       CheckReceipt(Make("HO,06131239,,,1,1,\r\nKO,54136015,,,1,1,\r\nSI,11,2,111000110,,288,2,,,,,,,1,\r\n"
+                         "SY,5319009,20240101,1,,,01,\r\n"),
+                    masters_))
     lines.push_back(f.Line);
   EXPECT_EQ(lines, (std::vector<std::int64_t>{2, 3, 4}));
 }

@@ -40,7 +40,7 @@ void WriteClinic(const QString& dir, int clean) {
                        "IY,21,1,629999999,1,10,,\r\n";
   for (int i = 0; i < clean; ++i)
     claims += "RE," + std::to_string(i + 3) + ",1112,202610,患者,1,19600101,70,,,,,,," + std::to_string(i + 3) +
-              ",\r\nSI,11,1,111000110,,288,,\r\n";
+              ",\r\nSY,8833421,20240101,1,,,01,\r\nSI,11,1,111000110,,288,,\r\n";
   quillet::test::ClinicFixture(dir.toStdString())
       .Settings()
       .Drugs("初診料,x288,111000110,0,0\r\nアムロジピン錠５ｍｇ,x10.1,610463147,16,1\r\n")

@@ -1,0 +1,155 @@
+#pragma once
+// Every kind of finding in one table: its name, its severity, whether
+// quillet.ini can turn it off, where and how the main window shows it, its
+// column of the problem list and its words in the legend. Everything that
+// names, counts, switches off, paints or lists findings reads this table, so a
+// new kind is one row here and its rule.
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "check/row_mark.hpp"
+#include "receipt/claim_record.hpp"
+
+namespace quillet {
+
+// In the order of kFindingKindTable, which is the order every list and count shows them in.
+enum class FindingKind {
+  UnknownCode,
+  UnknownDisease,
+  NotIndicated,
+  Contraindicated,
+  DayCount,
+  PointsTotal,
+  PayerNumber,
+  VisitDays,
+  DuplicatePatient,
+  DiseaseDate,
+  SuspectedDisease,
+  PayerLine,
+  NoDisease,
+};
+
+// Error: what the payer's checks return or cut. Warning: what the clerk
+// should look at before submitting.
+enum class Severity { Error, Warning };
+
+// Where the main window shows a finding of a kind.
+enum class FindingPlace {
+  Row,       // its row of the detail, disease or totals grid takes the kind's mark
+  DayView,   // its detail row takes the mark in the day view
+  PayerBox,  // the box that shows the HO or KO number
+  ReBoxes,   // the boxes of the RE fields the kind names
+  Nowhere,   // no place of its own: the problem list and the check output tell it
+};
+
+struct FindingKindRow {
+  FindingKind Kind;
+  std::string_view Name;  // as quillet.ini, the check output and the driver write it
+  Severity Level;
+  bool CanTurnOff;        // by quillet.ini; the others are what the rows are painted by
+  FindingPlace Place;
+  // Place Row or DayView: the mark its row takes, and how grave the mark is
+  // when several findings land on one row: the greatest wins the colour.
+  RowMark Mark;
+  int Precedence;
+  // A finding of the kind on the RE line: the RE fields whose boxes carry its
+  // note (0 for none), whatever its Place for the other lines.
+  std::array<int, 2> ReFields;
+  // Its colour in the window and in its column of the problem list.
+  MarkRole Colour;
+  // Texts for the screen (UTF-8; the core takes them into CP932 with ToSjis):
+  // its words in the legend under the grids (empty: not in the legend), and
+  // the header of its problem-list column with the header's tip.
+  std::string_view Legend;
+  std::string_view Column;
+  std::string_view ColumnTip;
+};
+
+inline constexpr FindingKindRow kFindingKindTable[] = {
+    {FindingKind::UnknownCode, "unknown-code", Severity::Error, false, FindingPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "マスタにないコード", "未コード", "マスタにないコード（診療・薬剤・器材・コメント）"},
+    {FindingKind::UnknownDisease, "unknown-disease", Severity::Error, false, FindingPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "マスタにない病名", "病名", "マスタにない病名・修飾語"},
+    // A drug the clinic's table does not indicate may still be billed with a reason.
+    {FindingKind::NotIndicated, "not-indicated", Severity::Warning, false, FindingPlace::Row, RowMark::NotIndicated, 2,
+     {}, MarkRole::NotIndicated, "適応病名がない薬剤", "適応外", "適応病名のない薬剤"},
+    {FindingKind::Contraindicated, "contraindicated", Severity::Error, false, FindingPlace::Row,
+     RowMark::Contraindicated, 4, {}, MarkRole::Contraindicated, "禁忌病名のある薬剤", "禁忌", "禁忌病名のある薬剤"},
+    {FindingKind::DayCount, "day-count", Severity::Error, false, FindingPlace::DayView, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "回数の不一致", "日数", "日ごとの回数の合計が回数と合わない行"},
+    {FindingKind::PointsTotal, "points-total", Severity::Error, false, FindingPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "請求点の不一致", "請求点", "請求点が明細の点数の合計と合わない保険・公費"},
+    {FindingKind::PayerNumber, "payer-number", Severity::Error, true, FindingPlace::PayerBox, RowMark::None, 0, {},
+     MarkRole::Wrong, "番号の誤り", "番号", "保険者番号・公費負担者番号・受給者番号の検証番号か桁数の誤り"},
+    {FindingKind::VisitDays, "visit-days", Severity::Error, true, FindingPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "実日数の不一致", "実日数", "実日数が明細に印のある日の数と合わない保険・公費"},
+    {FindingKind::DuplicatePatient, "duplicate-patient", Severity::Error, true, FindingPlace::ReBoxes, RowMark::None,
+     0, {field::ChartNumber, field::PatientName}, MarkRole::Wrong, "同じ患者のレセ", "重複",
+     "同じ患者・種別・保険者のレセが先にある"},
+    // A birth date is on the RE line: its box.
+    {FindingKind::DiseaseDate, "disease-date", Severity::Error, true, FindingPlace::Row, RowMark::DiseaseDate, 3,
+     {field::BirthDate}, MarkRole::Wrong, "日付の誤り", "日付", "診療月より後の開始日・生年月日、生年月日より前の開始日"},
+    // A suspected disease may rightly stay open: the clerk decides.
+    {FindingKind::SuspectedDisease, "suspected-disease", Severity::Warning, true, FindingPlace::Row,
+     RowMark::SuspectedDisease, 1, {}, MarkRole::Doubt, "長く続く疑い病名", "疑い", "長く継続中の疑い病名（警告）"},
+    // The grids keep the first HO and leave a repeated KO out.
+    {FindingKind::PayerLine, "payer-line", Severity::Error, false, FindingPlace::Nowhere, RowMark::None, 0, {},
+     MarkRole::Unmatched, "", "保険行", "繰り返されたHO・KO"},
+    // The payer returns at once a receipt without a disease; the receipt as a whole is wrong.
+    {FindingKind::NoDisease, "no-disease", Severity::Error, false, FindingPlace::ReBoxes, RowMark::None, 0,
+     {field::ReceiptNumber}, MarkRole::Wrong, "傷病名なし", "病名なし", "傷病名（SYレコード）のないレセ"},
+};
+
+inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);
+
+constexpr const FindingKindRow& KindRow(FindingKind kind) { return kFindingKindTable[static_cast<std::size_t>(kind)]; }
+
+// Every kind, in the table's order.
+inline constexpr std::array<FindingKind, kFindingKindCount> kFindingKinds = [] {
+  std::array<FindingKind, kFindingKindCount> kinds{};
+  for (std::size_t i = 0; i < kinds.size(); ++i) kinds[i] = kFindingKindTable[i].Kind;
+  return kinds;
+}();
+
+// How grave a mark is: the precedence of the kinds that give it; 0 for no mark.
+constexpr int MarkPrecedence(RowMark mark) {
+  if (mark == RowMark::None) return 0;
+  for (const FindingKindRow& row : kFindingKindTable)
+    if (row.Mark == mark) return row.Precedence;
+  return 0;
+}
+
+// A row's mark after a finding of `kind` lands on it: the graver of the two.
+constexpr RowMark MarkWith(RowMark current, FindingKind kind) {
+  const RowMark mark = KindRow(kind).Mark;
+  return MarkPrecedence(mark) > MarkPrecedence(current) ? mark : current;
+}
+
+namespace finding_kinds_detail {
+constexpr bool TableIsSound() {
+  for (std::size_t i = 0; i < kFindingKindCount; ++i) {
+    const FindingKindRow& row = kFindingKindTable[i];
+    // KindRow and the counts by kind index the table by the enum.
+    if (static_cast<std::size_t>(row.Kind) != i || row.Name.empty() || row.Column.empty()) return false;
+    // A kind that marks a row paints it in its mark's colour; one that does
+    // not gives no mark.
+    const bool marks = row.Place == FindingPlace::Row || row.Place == FindingPlace::DayView;
+    if (marks != (row.Mark != RowMark::None) || (marks && RoleOf(row.Mark) != row.Colour)) return false;
+    if (marks != (row.Precedence > 0)) return false;
+    // What is shown nowhere in the main window has no word in its legend.
+    if ((row.Place == FindingPlace::Nowhere) != row.Legend.empty()) return false;
+    if (row.Place == FindingPlace::ReBoxes && row.ReFields[0] == 0) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      const FindingKindRow& other = kFindingKindTable[j];
+      if (other.Name == row.Name || other.Column == row.Column) return false;
+      // One mark, one precedence: and two marks that may meet on a row never tie.
+      if ((other.Mark == row.Mark) != (other.Precedence == row.Precedence) && marks) return false;
+    }
+  }
+  return true;
+}
+}  // namespace finding_kinds_detail
+static_assert(finding_kinds_detail::TableIsSound(), "kFindingKindTable: a row out of order, doubled or inconsistent");
+
+}  // namespace quillet
