@@ -49,42 +49,43 @@ void Form1Model::ShowDayView() {
   detailNotes_.assign(static_cast<std::size_t>(rows), std::string());
   FDayViewShown = true;
 
+  // Drawn from the receipt on show and its layout, for the rows the detail
+  // layout showed (an error may have ended the showing early).
   std::vector<BadValue> bad;
-  for (int r = 1; r < rows; ++r) {
+  for (const DetailRow& row : shownLayout_.DetailRows()) {
+    const int r = row.Row;
+    if (r >= FDetailRowCount || r >= rows) break;
+    const ClaimRecord& line = *row.Record;
     auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
-    // `firstDayField`: the field of day 1, shown in the detail layout's column before it.
-    auto convert = [&](int firstDayField) {
-      cell(kNameColumn) = cell(detail_column::Name);
-      cell(kCountColumn) = cell(detail_column::Count);
-      // Each source lies 11 or 15 columns right of its target, so a copy from
-      // the left never reads a cell it has already written.
-      for (int d = 1; d <= kDays; ++d) cell(kFirstDayColumn + d - 1) = cell(firstDayField - 1 + d - 1);
-      // A day that is no number is shown as written and told with its line.
-      for (int c = kFirstDayColumn; c < kFirstDayColumn + kDays; ++c) {
-        if (cell(c).empty()) continue;
+    const bool comment = row.Role == DetailRowRole::Continuation || (row.Role == DetailRowRole::Line && line.Kind() == "CO");
+    if (comment) {
+      const ComposedComment* c = shownJudgement_.CommentOf(line.LineNumber(), row.Role == DetailRowRole::Continuation);
+      cell(kNameColumn) = c ? c->Text : std::string();
+      for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) cell(c).clear();
+    } else if (row.Role == DetailRowRole::Line) {
+      cell(kNameColumn) = DetailName(line);
+      cell(kCountColumn) = line.Field(field::Count);
+      const DayTexts days = DayTextsOf(line);
+      for (int d = 1; d <= kDays; ++d) {
+        const std::string_view day = days[static_cast<std::size_t>(d - 1)];
+        cell(kFirstDayColumn + d - 1) = day;
+        // A day that is no number is shown as written and told with its line.
+        if (day.empty()) continue;
         try {
-          StrToInt(cell(c));
+          StrToInt(day);
         } catch (const ConversionError& e) {
-          const std::size_t at = static_cast<std::size_t>(r);
-          bad.push_back({at < detailRowLines_.size() ? detailRowLines_[at] : 0, e.what()});
+          bad.push_back({line.LineNumber(), e.what()});
         }
       }
-      if (const Finding* f = shownJudgement_.DayCountFindingOn(r)) {
+      if (const Finding* f = shownJudgement_.DayCountFindingOf(line.LineNumber())) {
         FDetailRowMarks[static_cast<std::size_t>(r)] = RowMark::Uncoded;
         detailNotes_[static_cast<std::size_t>(r)] =
             RowNote(WindowGrid::Detail, RowMark::Uncoded, {FindingExplanation(*f, nullptr, {})});
       }
-    };
-    // The tests read column 0 as the earlier tests of the row left it.
-    // The kind column is the name column of the day view: each test reads it
-    // as the tests before it left it.
-    static_assert(kNameColumn == detail_column::Kind);
-    if (cell(detail_column::Kind) == "SI" || cell(detail_column::Kind) == "IY") convert(field::FirstDaySiIy);
-    if (cell(detail_column::Kind) == "TO") convert(field::FirstDayTo);
-    if (cell(detail_column::Kind) == "CO") {
-      cell(kNameColumn) = cell(detail_column::Name);
-      for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) cell(c).clear();
+    } else {
+      continue;  // a donor part's heading and diseases keep their rows as shown
     }
+    // A row without a name ends the calendar after it.
     if (cell(kNameColumn).empty()) break;
   }
   ShowBadValues(SjisFileName(FReceiptFileName), bad);

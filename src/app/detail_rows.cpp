@@ -5,8 +5,16 @@
 #include "view/unit_names.hpp"
 
 namespace quillet {
-void Form1Model::ShowDetailLine(const ClaimRecord& line) {
-  const int r = FDetailRowCount;
+
+std::string Form1Model::DetailName(const ClaimRecord& line) const {
+  if (line.Last() < field::ItemCode) return {};
+  const std::string_view code = line.Field(field::ItemCode);
+  const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(code) : nullptr;
+  return drug ? drug->Name : std::string(code);
+}
+
+void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
+  const int r = row;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
   // Fields 8-11 of a TO line (unit, unit price, material and product names);
@@ -71,7 +79,7 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line) {
   }
   // The detail row keeps all of its fields (day counts included) in their
   // usual columns; the comment follows on a row of its own.
-  ++FDetailRowCount;
+  FDetailRowCount = r + 1;
 }
 
 }  // namespace quillet

@@ -7,8 +7,8 @@
 
 namespace quillet {
 
-void Form1Model::ShowDisease(const ClaimRecord& f, int& diseaseRow) {
-  const int j = diseaseRow;
+void Form1Model::ShowDisease(const ClaimRecord& f, int row) {
+  const int j = row;
   EnsureDiseaseRow(j);
   auto cell = [&](int col) -> std::string& { return StringGrid3.Cell(col, j); };
   cell(disease_column::Name) = DiseaseName(f);
@@ -25,7 +25,6 @@ void Form1Model::ShowDisease(const ClaimRecord& f, int& diseaseRow) {
   }
   if (!f[field::DiseaseComment].empty()) cell(disease_column::Comment) = f[field::DiseaseComment];
   cell(disease_column::Number) = std::to_string(j);
-  ++diseaseRow;
 }
 
 std::string Form1Model::DiseaseName(const ClaimRecord& f) {

@@ -10,6 +10,7 @@
 #include "check/payer_lines.hpp"
 #include "platform/paths.hpp"
 #include "app/problem_list.hpp"
+#include "check/finding_place.hpp"
 #include "check/receipt_check.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
@@ -77,11 +78,12 @@ void Form1Model::ShowReceipt(int n) {
   FCurrentReceipt = n;
   // Read the receipt whole, check it, then render it: the marks are the
   // check's findings, so the window and the problem list never disagree.
+  shownLayout_ = ReceiptLayout();
   FClaimFile.Read(n, shownReceipt_);
+  shownLayout_ = ReceiptLayout(shownReceipt_);
   shownJudgement_ = JudgeReceipt(shownReceipt_, MastersInUse(), checkSettings_);
   if (checkSettings_.On(FindingKind::DuplicatePatient)) AddDuplicateFinding(n);
   FDiseaseCodes = shownJudgement_.CodedDiseases;
-  int koCount = 0;
   int diseaseRow = 1;
   showingBadValues_.clear();
   {
@@ -93,7 +95,7 @@ void Form1Model::ShowReceipt(int n) {
     } marks{*this, diseaseRow};
     for (const ClaimRecord& line : shownReceipt_.Lines()) {
       showingLine_ = line.LineNumber();
-      ShowReceiptLine(line, koCount, diseaseRow);
+      ShowReceiptLine(line, diseaseRow);
     }
   }
   // Told once the whole receipt is on the window.
@@ -126,10 +128,11 @@ void AddTip(std::string& tip, const std::string& note) {
   tip += note;
 }
 
-// The box that shows the number of a PayerNumber finding; 0 for a payer without a box.
-int BoxOfPayerNumber(const Finding& f) {
+// The box that shows the number of a PayerNumber finding, whose line stands
+// on totals row `row`; 0 for a payer without a box.
+int BoxOfPayerNumber(const Finding& f, std::int32_t row) {
   const bool recipient = f.Field == field::RecipientNumber;
-  switch (f.Row) {
+  switch (row) {
     case 1: return box::Insurer;
     case 2: return recipient ? box::FirstRecipient : box::FirstPublicPayer;
     case 3: return recipient ? box::SecondRecipient : box::SecondPublicPayer;
@@ -155,17 +158,19 @@ void Form1Model::ApplyFindings(int diseaseRows) {
   // What each marked row's findings say, by grid and row, for the row notes.
   std::map<std::pair<WindowGrid, std::int32_t>, std::vector<std::string>> said;
   const Masters masters = MastersInUse();
-  auto explain = [&](WindowGrid grid, const Finding& f) {
-    said[{grid, f.Row}].push_back(FindingExplanation(f, masters.Diseases, DiseasesJudgedFor(f)));
+  auto explain = [&](WindowGrid grid, std::int32_t row, const Finding& f) {
+    said[{grid, row}].push_back(FindingExplanation(f, masters.Diseases, DiseasesJudgedFor(f)));
   };
   for (const Finding& f : shownJudgement_.Findings) {
-    const auto row = static_cast<std::size_t>(f.Row);
-    if (f.OnTotalsRow() || f.OnDaysCell()) {
+    // Where the layout puts the finding's line.
+    const FindingPlace at = PlaceOf(shownLayout_, f);
+    const auto row = static_cast<std::size_t>(at.Row);
+    if (at.Grid == LayoutGrid::Totals && f.ComparesTotals()) {
       // Rows on the grid only: a third or fourth public expense brings its
       // own row when its KO line is shown.
-      if (f.Row >= StringGrid2.RowCount()) continue;
-      explain(WindowGrid::Totals, f);
-      if (f.OnDaysCell()) {
+      if (at.Row >= StringGrid2.RowCount()) continue;
+      explain(WindowGrid::Totals, at.Row, f);
+      if (f.Kind == FindingKind::VisitDays) {
         FTotalsRowMarks.at(row) = WithDaysDiffering(FTotalsRowMarks.at(row));
         FTotalsDaysTips.at(row) = f.Note;
         continue;
@@ -174,7 +179,7 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       // The clerk sees the claimed points; the sum to correct them to goes beside.
       FTotalsRowTips.at(row) = ToSjis("明細の合計 " + std::to_string(f.Computed) + "点");
       if (!pointsSums_.empty()) pointsSums_ += '\n';
-      pointsSums_ += PointsSumLine(StringGrid2.Cell(0, f.Row), f);
+      pointsSums_ += PointsSumLine(StringGrid2.Cell(0, at.Row), f);
       continue;
     }
     if (f.Kind == FindingKind::DuplicatePatient) {
@@ -184,16 +189,16 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       continue;
     }
     if (f.Kind == FindingKind::PayerNumber) {
-      if (const int b = BoxOfPayerNumber(f); b != 0) AddTip(FBoxTips[static_cast<std::size_t>(b)], f.Note);
+      if (const int b = at.Grid == LayoutGrid::Totals ? BoxOfPayerNumber(f, at.Row) : 0; b != 0) AddTip(FBoxTips[static_cast<std::size_t>(b)], f.Note);
       continue;
     }
-    if (f.OnDiseaseRow()) {
-      if (f.Row == 0) {  // the RE line: the birth date
-        AddTip(FBoxTips[static_cast<std::size_t>(box::BirthDate)], f.Note);
-        continue;
-      }
-      if (f.Row >= diseaseRows) continue;
-      explain(WindowGrid::Disease, f);
+    if (f.Record == "RE") {  // the birth date
+      if (f.Kind == FindingKind::DiseaseDate) AddTip(FBoxTips[static_cast<std::size_t>(box::BirthDate)], f.Note);
+      continue;
+    }
+    if (at.Grid == LayoutGrid::Disease) {
+      if (at.Row >= diseaseRows) continue;
+      explain(WindowGrid::Disease, at.Row, f);
       RowMark& mark = FDiseaseRowMarks.at(row);
       if (f.Kind == FindingKind::UnknownDisease) {
         mark = RowMark::Uncoded;  // the master's lack wins the colour; the dates stay in the tip
@@ -205,26 +210,26 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       continue;
     }
     // Rows shown so far, and the row an error stopped in.
-    if (f.Row > FDetailRowCount || row >= FDetailRowMarks.size()) continue;
+    if (at.Grid != LayoutGrid::Detail || at.Row > FDetailRowCount || row >= FDetailRowMarks.size()) continue;
     switch (f.Kind) {
       case FindingKind::UnknownCode:
       case FindingKind::UnknownDisease:  // a donor's disease, on its detail row
         FDetailRowMarks[row] = RowMark::Uncoded;
-        explain(WindowGrid::Detail, f);
+        explain(WindowGrid::Detail, at.Row, f);
         break;
       case FindingKind::PointsTotal:
       case FindingKind::VisitDays:
         // A donor part's totals, on its heading row: what the lines add up to
         // stands beside what the TS claims.
         FDetailRowMarks[row] = RowMark::Uncoded;
-        StringGrid1.Cell(detail_column::Name, f.Row) += ToSjis("　") + f.Note;
-        explain(WindowGrid::Detail, f);
+        StringGrid1.Cell(detail_column::Name, at.Row) += ToSjis("　") + f.Note;
+        explain(WindowGrid::Detail, at.Row, f);
         break;
       case FindingKind::NotIndicated:
       case FindingKind::Contraindicated:
         FDetailRowMarks[row] = f.Kind == FindingKind::NotIndicated ? RowMark::NotIndicated : RowMark::Contraindicated;
-        FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, f.Row});
-        explain(WindowGrid::Detail, f);
+        FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, at.Row});
+        explain(WindowGrid::Detail, at.Row, f);
         break;
       default:
         break;  // day counts are the day view's to mark
@@ -240,39 +245,39 @@ void Form1Model::ApplyFindings(int diseaseRows) {
   }
 }
 
-void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& koCount, int& diseaseRow) {
+void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& diseaseRow) {
   if (const DonorPart* part = shownReceipt_.DonorPartOf(line)) {
     ShowDonorLine(line, *part);
     return;
   }
   const std::string kind(line.Kind());
+  const LinePlace& at = shownLayout_.PlaceOf(line);
   if (kind == "RE") {
     ShowHeaderRE(line);
   } else if (kind == "HO") {
     // The grid keeps the first HO: a repeated one is a payer-line finding.
-    if (&line == shownReceipt_.HO().front()) ShowHeaderHO(line);
+    if (at.Grid == LayoutGrid::Totals) ShowHeaderHO(line);
   } else if (kind == "KO") {
     // A repeated KO takes no row of its own: a payer-line finding says so.
-    const auto& kos = shownReceipt_.KO();
-    const auto at = static_cast<std::size_t>(std::find(kos.begin(), kos.end(), &line) - kos.begin());
-    if (!RepeatedKo(shownReceipt_, at)) ShowHeaderKO(line, koCount);
+    if (at.Grid == LayoutGrid::Totals) ShowHeaderKO(line, at.Row);
   } else if (kind == "SY") {
-    ShowDisease(line, diseaseRow);
+    ShowDisease(line, at.Row);
+    diseaseRow = at.Row + 1;
   } else if (IsDetailKind(kind) || kind == "CO") {
     ShowDetailRows(line);
   }
 }
 
 void Form1Model::ShowDetailRows(const ClaimRecord& line) {
+  const LinePlace& at = shownLayout_.PlaceOf(line);
   if (line.Kind() == "CO") {
-    ShowCommentLine(line);
+    ShowCommentLine(line, at.Row, line.LineNumber(), false);
     return;
   }
-  ShowDetailLine(line);
-  // The comment the line continues as takes the next row.
-  if (const int at = CommentContinuationField(line); at != 0) {
-    const std::string comment = ContinuationCommentLine(line, at);
-    ShowCommentLine(ClaimRecord(comment, line.LineNumber()));
+  ShowDetailLine(line, at.Row);
+  if (at.ContinuationRow != 0) {
+    const std::string comment = ContinuationCommentLine(line, CommentContinuationField(line));
+    ShowCommentLine(ClaimRecord(comment, line.LineNumber()), at.ContinuationRow, line.LineNumber(), true);
   }
 }
 
@@ -281,7 +286,8 @@ void Form1Model::ShowDonorLine(const ClaimRecord& line, const DonorPart& part) {
   // The donor's diseases and the heading take a detail row each: they are not
   // the recipient's, so not on the disease grid.
   auto row = [&](std::string name) {
-    const int r = FDetailRowCount++;
+    const int r = shownLayout_.PlaceOf(line).Row;
+    FDetailRowCount = r + 1;
     EnsureDetailRow(r);
     StringGrid1.Cell(detail_column::Kind, r) = kind;
     StringGrid1.Cell(detail_column::Name, r) = std::move(name);
@@ -329,7 +335,8 @@ void Form1Model::ShowHeaderHO(const ClaimRecord& f) {
   ShowTotals(f, 1, field::Copayment);
 }
 
-void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
+void Form1Model::ShowHeaderKO(const ClaimRecord& f, int row) {
+  const int koCount = row - 2;  // public expenses before this one
   if (koCount == 0) {
     if (f.Closed(field::PayerNumber)) Edit(box::FirstPublicPayer) = f.ClosedField(field::PayerNumber);
     if (f.Closed(field::RecipientNumber)) Edit(box::FirstRecipient) = f.ClosedField(field::RecipientNumber);
@@ -339,7 +346,6 @@ void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
   }
   // A third and later public expense gets a totals row of its own ("３", "４", ...):
   // there is no pair of boxes for it, but its days, points and share are not lost.
-  int row = koCount + 2;
   if (row >= StringGrid2.RowCount()) {
     StringGrid2.SetRowCount(row + 1);
     FTotalsRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
@@ -350,7 +356,6 @@ void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
   }
   ShowTotals(f, row, field::PublicCopayment);
-  ++koCount;
 }
 
 void Form1Model::ShowTotals(const ClaimRecord& f, int row, int copaymentField) {

@@ -98,10 +98,12 @@ void DiseaseDates::CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) 
   f.Record = "RE";
   f.Code = std::string(written);
   f.Name = std::string(re.Field(field::PatientName));
+  f.Part = FindingPart::Field;
+  f.Field = field::BirthDate;
   f.Note = std::move(note);
 }
 
-void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* masterName, int row,
+void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* masterName,
                                 std::vector<Finding>& out) const {
   const std::string_view written = sy.Field(field::StartDate);
   const std::optional<int> start = ReadClaimDate(written);
@@ -113,7 +115,6 @@ void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* master
     f.Record = "SY";
     f.Code = std::string(sy.Field(field::DiseaseCode));
     f.Name = masterName ? FindingText::Viewing(*masterName) : FindingText(std::string(sy.Field(field::DiseaseText)));
-    f.Row = row;
     f.Note = std::move(note);
   };
   if (settings_.On(FindingKind::DiseaseDate)) {

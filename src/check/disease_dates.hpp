@@ -30,10 +30,9 @@ class DiseaseDates {
   // DiseaseDate on the RE line: a birth date after the treatment month, or
   // one written that is no date.
   void CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) const;
-  // DiseaseDate and SuspectedDisease on an SY line shown on disease row `row`;
-  // `masterName` is what the disease master calls it, null when it does not
+  // DiseaseDate and SuspectedDisease on an SY line; `masterName` is what the disease master calls it, null when it does not
   // know it (then the line's own text names it).
-  void CheckDisease(const ClaimRecord& sy, const std::string* masterName, int row, std::vector<Finding>& out) const;
+  void CheckDisease(const ClaimRecord& sy, const std::string* masterName, std::vector<Finding>& out) const;
 
  private:
   const CheckSettings& settings_;

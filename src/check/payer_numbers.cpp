@@ -76,7 +76,7 @@ std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_
   return Joined({NameOf(kind), wrong, right});
 }
 
-void CheckPayerNumbers(const ClaimRecord& line, int row, std::vector<Finding>& out) {
+void CheckPayerNumbers(const ClaimRecord& line, std::vector<Finding>& out) {
   auto check = [&](PayerNumberKind kind, int fieldNumber) {
     const std::string_view number = line.Field(fieldNumber);
     std::optional<std::string> problem = PayerNumberProblem(kind, number);
@@ -87,7 +87,7 @@ void CheckPayerNumbers(const ClaimRecord& line, int row, std::vector<Finding>& o
     f.Record = std::string(line.Kind());
     f.Code = std::string(number);
     f.Name = FindingText::Viewing(NameOf(kind));
-    f.Row = row;
+    f.Part = FindingPart::Field;
     f.Field = fieldNumber;
     f.Note = std::move(*problem);
   };

@@ -97,11 +97,11 @@ int PayerPoints::Days() const { return std::popcount(allDays_); }
 
 DayFields ReadDayFields(const ClaimRecord& detail) {
   DayFields days;
-  const int first = detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
+  const int first = FirstDayField(detail);
   if (!detail.Has(first)) return days;
   days.Present = true;
   // Most day fields are empty; the record knows where each one stands.
-  for (int d = 0; d < 31; ++d) {
+  for (int d = 0; d < kMonthDays; ++d) {
     const std::string_view day = detail.Field(first + d);
     if (day.empty()) continue;
     int digits = 0;
@@ -134,7 +134,6 @@ void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::ve
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
     f.Code = std::string(line.Field(field::PayerNumber));
-    f.Row = payer + 1;
     f.Claimed = std::string(claimed);
     f.Computed = computed;
     static const std::string days = ToSjis("実日数 "), empty = ToSjis("（空）"), marked = ToSjis("、明細に印のある日は "),
@@ -159,7 +158,7 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
     f.Code = std::string(code);
-    f.Row = payer + 1;
+    f.Payer = static_cast<std::int8_t>(payer);
     f.Claimed = std::string(claimed);
     f.Computed = points.Of(payer);
     return f;
@@ -185,7 +184,9 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
     const bool named = payer == 0 ? !receipt.HO().empty() : kos.size() >= static_cast<std::size_t>(payer);
     const ClaimRecord* first = points.FirstLine(payer);
     if (named || !first) continue;
-    add(*first, payer, first->Field(field::ItemCode), "").Name = ToSjis(kPayerNames[payer]);
+    Finding& f = add(*first, payer, first->Field(field::ItemCode), "");
+    f.Name = ToSjis(kPayerNames[payer]);
+    f.Part = FindingPart::PayerTotal;
   }
 }
 
@@ -193,15 +194,13 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
 
 namespace quillet {
 
-void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, std::int32_t row, bool visitDays,
-                        std::vector<Finding>& out) {
+void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, bool visitDays, std::vector<Finding>& out) {
   auto add = [&](FindingKind kind, const ClaimRecord& line, std::string_view claimed, std::int64_t computed,
                  std::string_view what, std::string_view unit) -> Finding& {
     Finding& f = out.emplace_back();
     f.Kind = kind;
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
-    f.Row = row;
     f.Donor = true;
     f.Claimed = std::string(claimed);
     f.Computed = computed;

@@ -100,9 +100,9 @@ const ClaimRecord* FindPrescriptionFeeLine(const Receipt& receipt, const DrugMas
 std::vector<std::string> PrescriptionDays(const ClaimRecord& fee, int feeCount) {
   std::vector<std::string> days;
   const std::size_t wanted = static_cast<std::size_t>(std::clamp(feeCount, 0, 3));
-  const int first = fee.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
-  for (int d = 1; d <= 31 && days.size() < wanted; ++d) {
-    if (!IsPositiveCount(fee.Field(first + d - 1))) continue;
+  const DayTexts texts = DayTextsOf(fee);
+  for (int d = 1; d <= kMonthDays && days.size() < wanted; ++d) {
+    if (!IsPositiveCount(texts[static_cast<std::size_t>(d - 1)])) continue;
     char day[8];
     std::snprintf(day, sizeof day, "%02d", d);
     days.emplace_back(day);

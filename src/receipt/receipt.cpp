@@ -8,6 +8,18 @@ namespace quillet {
 
 bool IsDetailKind(std::string_view kind) { return kind == "SI" || kind == "IY" || kind == "TO"; }
 
+int FirstDayField(const ClaimRecord& detail) {
+  // A TO line has four fields more before its days: unit, price and two names.
+  return detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
+}
+
+DayTexts DayTextsOf(const ClaimRecord& detail) {
+  DayTexts days;
+  const int first = FirstDayField(detail);
+  for (int d = 0; d < kMonthDays; ++d) days[static_cast<std::size_t>(d)] = detail.Field(first + d);
+  return days;
+}
+
 int CommentContinuationField(const ClaimRecord& detail) {
   // The first of fields 5, 8 and 9 that holds a comment code.
   for (int n : {field::Quantity, 8, 9})
@@ -122,23 +134,14 @@ const ClaimRecord& Receipt::RE() const {
   return re_ ? *re_ : none;
 }
 
-std::vector<DetailRow> DetailRowsOf(const Receipt& receipt) {
-  std::vector<DetailRow> rows;
-  rows.reserve(receipt.Details().size());
-  std::int32_t row = 1;
-  auto details = [&](const std::vector<const ClaimRecord*>& lines) {
-    for (const ClaimRecord* r : lines) {
-      rows.push_back({r, row++, false});
-      if (r->Kind() != "CO" && CommentContinuationField(*r) != 0) rows.push_back({r, row++, true});
-    }
-  };
-  details(receipt.Details());
-  for (const DonorPart& part : receipt.Donors()) {
-    rows.push_back({part.Head, row++, false});
-    for (const ClaimRecord* sy : part.SY) rows.push_back({sy, row++, false});
-    details(part.Details);
-  }
-  return rows;
+const ClaimRecord* RepeatedKo(const Receipt& receipt, std::size_t n) {
+  const auto& ko = receipt.KO();
+  if (n >= ko.size()) return nullptr;
+  for (std::size_t k = 0; k < n; ++k)
+    if (ko[k]->Field(field::PayerNumber) == ko[n]->Field(field::PayerNumber) &&
+        ko[k]->Field(field::RecipientNumber) == ko[n]->Field(field::RecipientNumber))
+      return ko[k];
+  return nullptr;
 }
 
 std::string DonorHeading(const DonorPart& part) {

@@ -3,6 +3,7 @@
 // up to the next RE line, each kept whole with its true line number, and the
 // records sorted by kind. Nothing of a window in it: the window renders it, the
 // checks judge it.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +19,16 @@ namespace quillet {
 int CommentContinuationField(const ClaimRecord& detail);
 // True for SI, IY and TO.
 bool IsDetailKind(std::string_view kind);
+
+// The days of the month an SI, IY or TO line counts, one field each.
+inline constexpr int kMonthDays = 31;
+// The field of day 1 of an SI, IY or TO line (the other days follow it): the
+// one place that knows where a line's days stand.
+int FirstDayField(const ClaimRecord& detail);
+// The day fields of an SI, IY or TO line as written, day d at [d - 1]; an
+// absent field is empty.
+using DayTexts = std::array<std::string_view, kMonthDays>;
+DayTexts DayTextsOf(const ClaimRecord& detail);
 // True for TI and TR, the records that begin an organ donor's part.
 inline bool IsDonorHeadKind(std::string_view kind) { return kind == "TI" || kind == "TR"; }
 
@@ -87,17 +98,10 @@ class Receipt {
   const ClaimRecord* re_ = nullptr;
 };
 
-// Row numbers of the windows' grids, as the receipt's records fill them: every
-// SY line is a disease row; every SI/IY/TO line a detail row, followed by a
-// comment row when it continues as a comment line; every CO line a detail row.
-// Each donor part follows the recipient's rows: a heading row (Record its head
-// line), a row for each of the donor's SY lines, then its detail rows.
-struct DetailRow {
-  const ClaimRecord* Record = nullptr;
-  std::int32_t Row = 0;        // 1-based row of the detail grid
-  bool CommentOfDetail = false;  // the comment row a detail line continues as
-};
-std::vector<DetailRow> DetailRowsOf(const Receipt& receipt);
+// The earlier KO line the n-th (0-based) of the receipt repeats: the same
+// payer and recipient numbers; null when it repeats none. A repeated KO is no
+// payer of its own.
+const ClaimRecord* RepeatedKo(const Receipt& receipt, std::size_t n);
 
 // What the heading row of a donor part reads (CP932): that the rows below are
 // the organ donor's, the organ, the donor's institution and what the TS claims.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "receipt/claim_file.hpp"
+#include "receipt/receipt_layout.hpp"
 #include "text/number.hpp"
 #include "test_support.hpp"
 
@@ -97,8 +98,10 @@ TEST(Receipt, DetailRowsCountTheCommentRowsOfDetailLines) {
   receipt.Add("SI,11,1,111000110,,288,1,", 6);
   receipt.Finish();
   std::vector<std::string> rows;
-  for (const DetailRow& r : DetailRowsOf(receipt))
-    rows.push_back(std::to_string(r.Row) + ":" + std::to_string(r.Record->LineNumber()) + (r.CommentOfDetail ? "c" : ""));
+  const ReceiptLayout layout(receipt);
+  for (const DetailRow& r : layout.DetailRows())
+    rows.push_back(std::to_string(r.Row) + ":" + std::to_string(r.Record->LineNumber()) +
+                   (r.Role == DetailRowRole::Continuation ? "c" : ""));
   EXPECT_EQ(rows, (std::vector<std::string>{"1:2", "2:2c", "3:3", "4:3c", "5:4", "6:4c", "7:5", "8:6"}));
   EXPECT_EQ(CommentContinuationField(*receipt.Details()[2]), 9);
   // The comment line it continues as: category, payer, code and text, each closed.
@@ -107,6 +110,50 @@ TEST(Receipt, DetailRowsCountTheCommentRowsOfDetailLines) {
   const ClaimRecord co(comment, 4);
   EXPECT_EQ(co[field::CommentCode], "850100003");
   EXPECT_EQ(co[field::CommentData], "x");
+}
+
+// Where each line of a receipt stands on the grids: the layout the check's
+// findings are placed by and the window draws.
+TEST(Receipt, TheLayoutPlacesEveryLineOnceInFileOrder) {
+  Receipt receipt;
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      // line, and where it stands: "grid row" (+ " continuation row")
+      {"RE,1,1112,202610,name,1,19600101,70,,,,,,1001,", "none 0"},
+      {"HO,06131239,,,1,298,", "totals 1"},
+      {"HO,06131239,,,1,298,", "none 0"},  // a repeated HO
+      {"KO,12345678,1234567,,1,10,", "totals 2"},
+      {"KO,12345678,1234567,,1,10,", "none 0"},  // repeats the KO before
+      {"KO,87654321,7654321,,1,10,", "totals 3"},
+      {"SY,8833421,20260901,1,,,,", "disease 1"},
+      {"IY,21,1,610463147,850100001,ABC,1,", "detail 1 2"},
+      {"SY,7243003,20260901,1,,,,", "disease 2"},
+      {"CO,21,1,850100001,ABC", "detail 3"},
+      {"TI,1,1,13,1,1399999,,x,,", "detail 4"},  // the donor part's heading row
+      {"TR,1,1992,202610,,1,19700101,,,,,,,2001,,,,", "detail 4"},
+      {"TS,1,60,,", "detail 4"},
+      {"SI,11,1,111000110,,50,1,", "detail 5"},
+      {"SY,7243003,20261001,1,,,,", "detail 6"},  // a donor's disease, after its detail line
+      {"ZZ,1", "none 0"},
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) receipt.Add(lines[i].first, static_cast<std::int64_t>(i + 1));
+  receipt.Finish();
+  const ReceiptLayout layout(receipt);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const LinePlace& at = layout.PlaceOfLine(static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(&at, &layout.PlaceOf(receipt.Lines()[i]));
+    static const char* const kGrids[] = {"none", "detail", "disease", "totals"};
+    std::string place = std::string(kGrids[static_cast<int>(at.Grid)]) + " " + std::to_string(at.Row);
+    if (at.ContinuationRow != 0) place += " " + std::to_string(at.ContinuationRow);
+    EXPECT_EQ(place, lines[i].second) << "line " << i + 1;
+  }
+  EXPECT_EQ(layout.PlaceOfLine(99).Grid, LayoutGrid::None);
+  EXPECT_EQ(layout.DetailRows().size(), 6u);
+  EXPECT_EQ(layout.DetailRows()[1].Role, DetailRowRole::Continuation);
+  EXPECT_EQ(layout.DetailRows()[1].CommentField, 5);
+  EXPECT_EQ(layout.DetailRows()[3].Role, DetailRowRole::DonorHeading);
+  EXPECT_EQ(layout.DetailRows()[5].Role, DetailRowRole::DonorDisease);
+  EXPECT_EQ(layout.TotalsRows().size(), 3u);
+  EXPECT_EQ(layout.DiseaseRows().size(), 2u);
 }
 
 TEST(ClaimRecord, FieldsBeyondTheKeptCommasAndInLinesOver64KB) {

@@ -15,6 +15,7 @@
 #include "app/form1.hpp"
 #include "app/problem_list.hpp"
 #include "check/file_check.hpp"
+#include "check/finding_place.hpp"
 #include "check/receipt_check.hpp"
 #include "receipt/claim_file.hpp"
 #include "support/national_masters.hpp"
@@ -74,9 +75,11 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
       };
       if (rank(mark) > rank(diseaseMarks.at(row))) diseaseMarks.at(row) = mark;
     };
+    const ReceiptLayout layout(receipt);
     for (const Finding& f : findings) {
       ++tally.findings[f.Kind];
-      const auto row = static_cast<std::size_t>(f.Row);
+      const FindingPlace at = PlaceOf(layout, f);
+      const auto row = static_cast<std::size_t>(at.Row);
       if (f.Donor && f.Kind != FindingKind::NotIndicated && f.Kind != FindingKind::Contraindicated &&
           f.Kind != FindingKind::DayCount) {
         detailMarks.at(row) = RowMark::Uncoded;  // an organ donor's line or heading row
@@ -84,8 +87,8 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
       }
       switch (f.Kind) {
         case FindingKind::UnknownCode: detailMarks.at(row) = RowMark::Uncoded; break;
-        case FindingKind::NotIndicated: detailMarks.at(row) = RowMark::NotIndicated; drugRows[f.Row] = &f; break;
-        case FindingKind::Contraindicated: detailMarks.at(row) = RowMark::Contraindicated; drugRows[f.Row] = &f; break;
+        case FindingKind::NotIndicated: detailMarks.at(row) = RowMark::NotIndicated; drugRows[at.Row] = &f; break;
+        case FindingKind::Contraindicated: detailMarks.at(row) = RowMark::Contraindicated; drugRows[at.Row] = &f; break;
         case FindingKind::UnknownDisease: paintDisease(row, RowMark::Uncoded); break;
         case FindingKind::DayCount: break;  // compared with the day view below
         case FindingKind::PointsTotal:
@@ -96,12 +99,12 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
           break;
         case FindingKind::PayerNumber:
           // The boxes of the insurance and the first two public expenses.
-          if (f.Row == 1) boxes.insert(box::Insurer);
-          if (f.Row == 2) boxes.insert(f.Field == field::RecipientNumber ? box::FirstRecipient : box::FirstPublicPayer);
-          if (f.Row == 3) boxes.insert(f.Field == field::RecipientNumber ? box::SecondRecipient : box::SecondPublicPayer);
+          if (at.Row == 1) boxes.insert(box::Insurer);
+          if (at.Row == 2) boxes.insert(f.Field == field::RecipientNumber ? box::FirstRecipient : box::FirstPublicPayer);
+          if (at.Row == 3) boxes.insert(f.Field == field::RecipientNumber ? box::SecondRecipient : box::SecondPublicPayer);
           break;
         case FindingKind::DiseaseDate:
-          if (f.Row == 0) boxes.insert(box::BirthDate); else paintDisease(row, RowMark::DiseaseDate);
+          if (f.Record == "RE") boxes.insert(box::BirthDate); else paintDisease(row, RowMark::DiseaseDate);
           break;
         case FindingKind::SuspectedDisease: paintDisease(row, RowMark::SuspectedDisease); break;
         case FindingKind::DuplicatePatient:
@@ -150,7 +153,7 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     // day-count findings.
     std::vector<RowMark> dayMarks(static_cast<std::size_t>(shown.DetailRowCount), RowMark::None);
     for (const Finding& f : findings)
-      if (f.Kind == FindingKind::DayCount) dayMarks.at(static_cast<std::size_t>(f.Row)) = RowMark::Uncoded;
+      if (f.Kind == FindingKind::DayCount) dayMarks.at(static_cast<std::size_t>(PlaceOf(layout, f).Row)) = RowMark::Uncoded;
     m.ToggleDayView();
     const Form1Snapshot day = m.Snapshot();
     EXPECT_TRUE(day.DayViewShown);
