@@ -64,7 +64,7 @@ void Form1Model::ShowDayView() {
       for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) cell(c).clear();
     } else if (row.Role == DetailRowRole::Line) {
       cell(kNameColumn) = DetailName(line);
-      cell(kCountColumn) = line.Field(field::Count);
+      cell(kCountColumn) = line.Field(billed::Count);
       const DayTexts days = DayTextsOf(line);
       for (int d = 1; d <= kDays; ++d) {
         const std::string_view day = days[static_cast<std::size_t>(d - 1)];

@@ -7,8 +7,8 @@
 namespace quillet {
 
 std::string Form1Model::DetailName(const ClaimRecord& line) const {
-  if (line.Last() < field::ItemCode) return {};
-  const std::string_view code = line.Field(field::ItemCode);
+  if (line.Last() < billed::ItemCode) return {};
+  const std::string_view code = line.Field(billed::ItemCode);
   const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(code) : nullptr;
   return drug ? drug->Name : std::string(code);
 }
@@ -17,9 +17,8 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
   const int r = row;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
-  // Fields 8-11 of a TO line (unit, unit price, material and product names);
-  // on an SI or IY line field 8 and 9 may hold a comment code.
-  constexpr int kUnitField = 8, kUnitPriceField = 9, kMaterialField = 10, kProductField = 11;
+  // Fields 8-11 are a TO line's unit, unit price, material and product
+  // names; on an SI or IY line field 8 and 9 may hold a comment code.
   const std::string kind(line.Kind());
   const ClaimRecord& f = line;
   cell(detail_column::Kind) = kind;
@@ -29,7 +28,7 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
   for (int k = 2; k <= f.Last() && k - 1 < StringGrid1.ColCount(); ++k) {
     const std::string_view v = f[k];
     switch (k) {
-      case field::ItemCode: {
+      case billed::ItemCode: {
         const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(v) : nullptr;
         // The row's mark and the drug's indication come from the check's findings.
         if (!drug) {
@@ -41,11 +40,11 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
         }
         break;
       }
-      case field::Quantity:
-        cell(detail_column::Quantity) = commentAt == field::Quantity ? std::string(v) : std::string(v) + unit;
+      case billed::Quantity:
+        cell(detail_column::Quantity) = commentAt == billed::Quantity ? std::string(v) : std::string(v) + unit;
         break;
-      case kUnitField:
-        if (commentAt != kUnitField && v.size() == 3) {
+      case to::Unit:
+        if (commentAt != to::Unit && v.size() == 3) {
           try {
             cell(detail_column::Unit) = UnitName(StrToInt(v));
           } catch (const ConversionError& e) {
@@ -57,13 +56,13 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
           cell(detail_column::Unit) = v;
         }
         break;
-      case kUnitPriceField:
+      case to::UnitPrice:
         cell(detail_column::UnitPrice) = v;
         break;
-      case kMaterialField:
-        if (commentAt != 0 || f[kProductField].empty()) cell(detail_column::MaterialName) = v;
+      case to::MaterialName:
+        if (commentAt != 0 || f[to::ProductName].empty()) cell(detail_column::MaterialName) = v;
         break;
-      case kProductField:
+      case to::ProductName:
         // A product name takes the material's column from the material name;
         // after a comment code the two fields are the comment's code and text.
         if (commentAt != 0)

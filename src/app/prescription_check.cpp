@@ -20,7 +20,7 @@ void Form1Model::CheckPrescriptions() {
     }
     std::int32_t feeCount = 0;
     try {
-      feeCount = StrToInt(fee->Field(field::Count));
+      feeCount = StrToInt(fee->Field(billed::Count));
     } catch (const ConversionError& e) {
       throw ConversionError(LocatedMessage(SjisFileName(FReceiptFileName), {fee->LineNumber(), e.what()}));
     }

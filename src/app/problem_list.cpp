@@ -72,7 +72,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
             [&](const Receipt& receipt, const std::vector<Finding>& findings) {
               ProblemReceipt& r = outcome.Receipts.emplace_back();
               r.Position = receipt.Position;
-              r.ReceiptNumber = std::string(receipt.RE().Field(field::ReceiptNumber));
+              r.ReceiptNumber = std::string(receipt.RE().Field(re::ReceiptNumber));
               r.ChartNumber = std::string(receipt.ChartNumber());
               r.PatientName = std::string(receipt.PatientName());
               std::optional<ReceiptLayout> layout;  // made for a receipt with findings only

@@ -131,7 +131,7 @@ void AddTip(std::string& tip, const std::string& note) {
 // The box that shows the number of a PayerNumber finding, whose line stands
 // on totals row `row`; 0 for a payer without a box.
 int BoxOfPayerNumber(const Finding& f, std::int32_t row) {
-  const bool recipient = f.Field == field::RecipientNumber;
+  const bool recipient = f.Field == ko::RecipientNumber;
   switch (row) {
     case 1: return box::Insurer;
     case 2: return recipient ? box::FirstRecipient : box::FirstPublicPayer;
@@ -301,10 +301,10 @@ void Form1Model::ShowDonorLine(const ClaimRecord& line, const DonorPart& part) {
 }
 
 void Form1Model::ShowHeaderRE(const ClaimRecord& f) {
-  if (f.Closed(field::ReceiptNumber))
-    Edit(box::ReceiptOfCount) = std::string(f.ClosedField(field::ReceiptNumber)) + "/" + std::to_string(FReceiptCount);
-  if (f.Closed(field::TreatmentMonth)) {
-    std::string yearMonth = WesternYearMonth(f.ClosedField(field::TreatmentMonth));
+  if (f.Closed(re::ReceiptNumber))
+    Edit(box::ReceiptOfCount) = std::string(f.ClosedField(re::ReceiptNumber)) + "/" + std::to_string(FReceiptCount);
+  if (f.Closed(re::TreatmentMonth)) {
+    std::string yearMonth = WesternYearMonth(f.ClosedField(re::TreatmentMonth));
     Edit(box::TreatmentMonth) = FormatYearMonth(yearMonth);
     auto chars = [&](std::size_t from) {
       return from < yearMonth.size() ? std::string_view(yearMonth).substr(from, 2) : std::string_view();
@@ -314,35 +314,34 @@ void Form1Model::ShowHeaderRE(const ClaimRecord& f) {
     FPreviousYear = FTreatmentMonth == 1 ? FTreatmentYear - 1 : FTreatmentYear;
     FPreviousMonth = FTreatmentMonth == 1 ? 12 : FTreatmentMonth - 1;
   }
-  if (f.Closed(field::PatientName)) Edit(box::PatientName) = " " + std::string(f.ClosedField(field::PatientName));
-  if (f.ClosedField(field::Sex) == "1") Edit(box::Sex) = ToSjis(" 男");
-  if (f.ClosedField(field::Sex) == "2") Edit(box::Sex) = ToSjis(" 女");
-  if (f.Closed(field::BirthDate)) Edit(box::BirthDate) = FormatDate(WesternDate(f.ClosedField(field::BirthDate)));
-  if (f.Closed(field::BenefitRatio)) Edit(box::BenefitRatio) = f.ClosedField(field::BenefitRatio);
-  if (f.Closed(field::SpecialNotes)) Edit(box::SpecialNotes) = f.ClosedField(field::SpecialNotes);
-  if (f.Closed(field::ChartNumber)) {
-    Edit(box::ChartNumber) = " " + std::string(f.ClosedField(field::ChartNumber));
-    FChartNumber = f.ClosedField(field::ChartNumber);
+  if (f.Closed(re::PatientName)) Edit(box::PatientName) = " " + std::string(f.ClosedField(re::PatientName));
+  if (f.ClosedField(re::Sex) == "1") Edit(box::Sex) = ToSjis(" 男");
+  if (f.ClosedField(re::Sex) == "2") Edit(box::Sex) = ToSjis(" 女");
+  if (f.Closed(re::BirthDate)) Edit(box::BirthDate) = FormatDate(WesternDate(f.ClosedField(re::BirthDate)));
+  if (f.Closed(re::BenefitRatio)) Edit(box::BenefitRatio) = f.ClosedField(re::BenefitRatio);
+  if (f.Closed(re::SpecialNotes)) Edit(box::SpecialNotes) = f.ClosedField(re::SpecialNotes);
+  if (f.Closed(re::ChartNumber)) {
+    Edit(box::ChartNumber) = " " + std::string(f.ClosedField(re::ChartNumber));
+    FChartNumber = f.ClosedField(re::ChartNumber);
   }
 }
 
 void Form1Model::ShowHeaderHO(const ClaimRecord& f) {
   // HO: the insurer, the insured's symbol and number, then the totals.
-  if (f.Closed(field::PayerNumber)) Edit(box::Insurer) = f.ClosedField(field::PayerNumber);
-  constexpr int kInsuredSymbol = 3, kInsuredNumber = 4;  // fields of the HO line
-  if (f.Closed(kInsuredSymbol)) Edit(box::InsuranceSymbol) = f.ClosedField(kInsuredSymbol);
-  if (f.Closed(kInsuredNumber)) Edit(box::InsuranceNumber) = f.ClosedField(kInsuredNumber);
-  ShowTotals(f, 1, field::Copayment);
+  if (f.Closed(ho::PayerNumber)) Edit(box::Insurer) = f.ClosedField(ho::PayerNumber);
+  if (f.Closed(ho::InsuredSymbol)) Edit(box::InsuranceSymbol) = f.ClosedField(ho::InsuredSymbol);
+  if (f.Closed(ho::InsuredNumber)) Edit(box::InsuranceNumber) = f.ClosedField(ho::InsuredNumber);
+  ShowTotals(f, 1, ho::Copayment);
 }
 
 void Form1Model::ShowHeaderKO(const ClaimRecord& f, int row) {
   const int koCount = row - 2;  // public expenses before this one
   if (koCount == 0) {
-    if (f.Closed(field::PayerNumber)) Edit(box::FirstPublicPayer) = f.ClosedField(field::PayerNumber);
-    if (f.Closed(field::RecipientNumber)) Edit(box::FirstRecipient) = f.ClosedField(field::RecipientNumber);
+    if (f.Closed(ko::PayerNumber)) Edit(box::FirstPublicPayer) = f.ClosedField(ko::PayerNumber);
+    if (f.Closed(ko::RecipientNumber)) Edit(box::FirstRecipient) = f.ClosedField(ko::RecipientNumber);
   } else if (koCount == 1) {
-    if (f.Closed(field::PayerNumber)) Edit(box::SecondPublicPayer) = f.ClosedField(field::PayerNumber);
-    if (f.Closed(field::RecipientNumber)) Edit(box::SecondRecipient) = f.ClosedField(field::RecipientNumber);
+    if (f.Closed(ko::PayerNumber)) Edit(box::SecondPublicPayer) = f.ClosedField(ko::PayerNumber);
+    if (f.Closed(ko::RecipientNumber)) Edit(box::SecondRecipient) = f.ClosedField(ko::RecipientNumber);
   }
   // A third and later public expense gets a totals row of its own ("３", "４", ...):
   // there is no pair of boxes for it, but its days, points and share are not lost.
@@ -355,12 +354,12 @@ void Form1Model::ShowHeaderKO(const ClaimRecord& f, int row) {
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
   }
-  ShowTotals(f, row, field::PublicCopayment);
+  ShowTotals(f, row, ko::PublicCopayment);
 }
 
 void Form1Model::ShowTotals(const ClaimRecord& f, int row, int copaymentField) {
-  if (f.Closed(field::ActualDays)) StringGrid2.Cell(totals_column::ActualDays, row) = f.ClosedField(field::ActualDays);
-  if (f.Closed(field::TotalPoints)) StringGrid2.Cell(totals_column::Points, row) = f.ClosedField(field::TotalPoints);
+  if (f.Closed(payer_line::ActualDays)) StringGrid2.Cell(totals_column::ActualDays, row) = f.ClosedField(payer_line::ActualDays);
+  if (f.Closed(payer_line::TotalPoints)) StringGrid2.Cell(totals_column::Points, row) = f.ClosedField(payer_line::TotalPoints);
   if (f.Closed(copaymentField)) StringGrid2.Cell(totals_column::Copayment, row) = f.ClosedField(copaymentField);
 }
 

@@ -70,21 +70,21 @@ std::optional<int> ReadClaimMonth(std::string_view field) {
 
 bool IsSuspected(const ClaimRecord& sy) {
   bool suspected = false;
-  ForEachModifierGroup(sy.Field(field::Modifiers), [&](std::string_view group) { suspected |= group == "8002"; });
+  ForEachModifierGroup(sy.Field(sy::Modifiers), [&](std::string_view group) { suspected |= group == "8002"; });
   if (suspected) return true;
   static const std::string kSuspected = ToSjis("の疑い");
-  const std::string_view text = sy.Field(field::DiseaseText);
+  const std::string_view text = sy.Field(sy::DiseaseText);
   return text.size() >= kSuspected.size() && text.substr(text.size() - kSuspected.size()) == kSuspected;
 }
 
 DiseaseDates::DiseaseDates(const ClaimRecord& re, const CheckSettings& settings)
     : settings_(settings),
-      month_(ReadClaimMonth(re.Field(field::TreatmentMonth))),
-      birth_(ReadClaimDate(re.Field(field::BirthDate))) {}
+      month_(ReadClaimMonth(re.Field(re::TreatmentMonth))),
+      birth_(ReadClaimDate(re.Field(re::BirthDate))) {}
 
 void DiseaseDates::CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) const {
   if (!settings_.On(FindingKind::DiseaseDate)) return;
-  const std::string_view written = re.Field(field::BirthDate);
+  const std::string_view written = re.Field(re::BirthDate);
   const NoteTexts& t = Texts();
   std::string note;
   if (!birth_ && !written.empty())
@@ -97,15 +97,15 @@ void DiseaseDates::CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) 
   f.Line = re.LineNumber();
   f.Record = "RE";
   f.Code = std::string(written);
-  f.Name = std::string(re.Field(field::PatientName));
+  f.Name = std::string(re.Field(re::PatientName));
   f.Part = FindingPart::Field;
-  f.Field = field::BirthDate;
+  f.Field = re::BirthDate;
   f.Note = std::move(note);
 }
 
 void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* masterName,
                                 std::vector<Finding>& out) const {
-  const std::string_view written = sy.Field(field::StartDate);
+  const std::string_view written = sy.Field(sy::StartDate);
   const std::optional<int> start = ReadClaimDate(written);
   const NoteTexts& t = Texts();
   auto add = [&](FindingKind kind, std::string note) {
@@ -113,8 +113,8 @@ void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* master
     f.Kind = kind;
     f.Line = sy.LineNumber();
     f.Record = "SY";
-    f.Code = std::string(sy.Field(field::DiseaseCode));
-    f.Name = masterName ? FindingText::Viewing(*masterName) : FindingText(std::string(sy.Field(field::DiseaseText)));
+    f.Code = std::string(sy.Field(sy::DiseaseCode));
+    f.Name = masterName ? FindingText::Viewing(*masterName) : FindingText(std::string(sy.Field(sy::DiseaseText)));
     f.Note = std::move(note);
   };
   if (settings_.On(FindingKind::DiseaseDate)) {
@@ -125,7 +125,7 @@ void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* master
     else if (start && birth_ && *start < *birth_)
       add(FindingKind::DiseaseDate, t.Start + ShowDate(*start) + t.BeforeBirth + ShowDate(*birth_) + t.Before);
   }
-  if (settings_.On(FindingKind::SuspectedDisease) && start && month_ && sy.Field(field::Outcome) == "1" &&
+  if (settings_.On(FindingKind::SuspectedDisease) && start && month_ && sy.Field(sy::Outcome) == "1" &&
       IsSuspected(sy)) {
     const int months = MonthIndex(*month_) - MonthIndex(*start / 100);
     if (months > settings_.SuspectedDiseaseMonths)

@@ -28,20 +28,20 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
   // text holds keeps the parts apart. The common part is written once, after
   // the "C", and copied behind the "N".
   byChart += 'C';
-  byChart += re.Field(field::ReceiptType);
+  byChart += re.Field(re::ReceiptType);
   byChart += '\x1f';
   if (!receipt.HO().empty()) {
-    byChart += receipt.HO().front()->Field(field::PayerNumber);
+    byChart += receipt.HO().front()->Field(ho::PayerNumber);
   } else {
-    for (const ClaimRecord* ko : receipt.KO()) {
-      byChart += ko->Field(field::PayerNumber);
+    for (const ClaimRecord* line : receipt.KO()) {
+      byChart += line->Field(ko::PayerNumber);
       byChart += ',';
     }
   }
   byChart += '\x1f';
   const std::size_t commonEnd = byChart.size();
-  const std::string_view name = re.Field(field::PatientName);
-  const std::string_view birth = re.Field(field::BirthDate);
+  const std::string_view name = re.Field(re::PatientName);
+  const std::string_view birth = re.Field(re::BirthDate);
   if (!birth.empty()) {
     byName += 'N';
     byName.append(byChart, 1, commonEnd - 1);
@@ -53,7 +53,7 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
       byName.clear();
     }
   }
-  if (const std::string_view chart = re.Field(field::ChartNumber); !chart.empty())
+  if (const std::string_view chart = re.Field(re::ChartNumber); !chart.empty())
     byChart += chart;
   else
     byChart.clear();

@@ -22,7 +22,7 @@ void ComparePayerLines(const Receipt& receipt, std::vector<Finding>& out) {
     f.Kind = FindingKind::PayerLine;
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
-    f.Code = std::string(line.Field(field::PayerNumber));
+    f.Code = std::string(line.Field(payer_line::PayerNumber));
     f.Note = ToSjis(utf8Why);
   };
   const auto& ho = receipt.HO();

@@ -92,10 +92,10 @@ void CheckPayerNumbers(const ClaimRecord& line, std::vector<Finding>& out) {
     f.Note = std::move(*problem);
   };
   if (line.Kind() == "HO") {
-    check(PayerNumberKind::Insurer, field::PayerNumber);
+    check(PayerNumberKind::Insurer, ho::PayerNumber);
   } else {
-    check(PayerNumberKind::Payer, field::PayerNumber);
-    check(PayerNumberKind::Recipient, field::RecipientNumber);
+    check(PayerNumberKind::Payer, ko::PayerNumber);
+    check(PayerNumberKind::Recipient, ko::RecipientNumber);
   }
 }
 

@@ -71,7 +71,7 @@ void PayerPoints::AddDetail(const ClaimRecord& line, const DayFields& days) {
   // Every line of a payer counts for its days, meals and lines without points too.
   if (const std::uint32_t marked = days.Marked; marked != 0) {
     allDays_ |= marked;
-    const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
+    const unsigned payers = PayersOfBurdenCategory(line.Field(billed::Payer));
     for (std::size_t p = 0; p < days_.size(); ++p)
       if (payers & (1u << p)) days_[p] |= marked;
   }
@@ -80,10 +80,10 @@ void PayerPoints::AddDetail(const ClaimRecord& line, const DayFields& days) {
   // A line without points or count bills nothing by itself: its group's
   // points stand on another line. A value that is no number bills nothing
   // either, so the total it was meant to add to does not add up.
-  if (!ReadCount(line.Field(field::Points), kDigits, points) || !ReadCount(line.Field(field::Count), kDigits, count)) return;
+  if (!ReadCount(line.Field(billed::Points), kDigits, points) || !ReadCount(line.Field(billed::Count), kDigits, count)) return;
   const std::int64_t billed = points * count;  // both below 10^9: no overflow
   if (billed == 0) return;
-  const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
+  const unsigned payers = PayersOfBurdenCategory(line.Field(billed::Payer));
   if (payers != 0) total_ = SaturatingAdd(total_, billed);
   for (std::size_t p = 0; p < points_.size(); ++p) {
     if (!(payers & (1u << p))) continue;
@@ -125,7 +125,7 @@ DayFields ReadDayFields(const ClaimRecord& detail) {
 
 void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out) {
   auto compare = [&](const ClaimRecord& line, int payer) {
-    const std::string_view claimed = line.Field(field::ActualDays);
+    const std::string_view claimed = line.Field(payer_line::ActualDays);
     const std::int64_t computed = points.DaysOf(payer);
     std::int64_t value = 0;
     if (ReadCount(claimed, 18, value) && value == computed) return;
@@ -133,7 +133,7 @@ void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::ve
     f.Kind = FindingKind::VisitDays;
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
-    f.Code = std::string(line.Field(field::PayerNumber));
+    f.Code = std::string(line.Field(payer_line::PayerNumber));
     f.Claimed = std::string(claimed);
     f.Computed = computed;
     static const std::string days = ToSjis("実日数 "), empty = ToSjis("（空）"), marked = ToSjis("、明細に印のある日は "),
@@ -164,11 +164,11 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
     return f;
   };
   auto compare = [&](const ClaimRecord& line, int payer) {
-    const std::string_view claimed = line.Field(field::TotalPoints);
+    const std::string_view claimed = line.Field(payer_line::TotalPoints);
     std::int64_t value = 0;
     // Read wider than the field may be, so that no total is told as differing from itself.
     if (ReadCount(claimed, 18, value) && value == points.Of(payer)) return;
-    add(line, payer, line.Field(field::PayerNumber), claimed);
+    add(line, payer, line.Field(payer_line::PayerNumber), claimed);
   };
   // A repeated HO or KO, or a KO beyond the public expenses the lines bill, is
   // no payer of its own (a payer-line finding says so); nor is a fifth public
@@ -184,7 +184,7 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
     const bool named = payer == 0 ? !receipt.HO().empty() : kos.size() >= static_cast<std::size_t>(payer);
     const ClaimRecord* first = points.FirstLine(payer);
     if (named || !first) continue;
-    Finding& f = add(*first, payer, first->Field(field::ItemCode), "");
+    Finding& f = add(*first, payer, first->Field(billed::ItemCode), "");
     f.Name = ToSjis(kPayerNames[payer]);
     f.Part = FindingPart::PayerTotal;
   }
@@ -218,10 +218,10 @@ void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, bool v
     return;
   }
   std::int64_t value = 0;
-  const std::string_view total = part.TS->Field(field::DonorTotalPoints);
+  const std::string_view total = part.TS->Field(ts::TotalPoints);
   if (!ReadCount(total, 18, value) || value != points.Total())
     add(FindingKind::PointsTotal, *part.TS, total, points.Total(), totalWord, pointUnit);
-  const std::string_view days = part.TS->Field(field::DonorActualDays);
+  const std::string_view days = part.TS->Field(ts::ActualDays);
   if (visitDays && (!ReadCount(days, 18, value) || value != points.Days()))
     add(FindingKind::VisitDays, *part.TS, days, points.Days(), daysWord, dayUnit);
 }

@@ -53,7 +53,7 @@ class PayerPoints {
  private:
   void Carry(const ClaimRecord& line) {
     // The category is written on the first line of its group only.
-    if (const std::string_view category = line.Field(field::Category); !category.empty()) meals_ = category == "97";
+    if (const std::string_view category = line.Field(billed::Category); !category.empty()) meals_ = category == "97";
   }
   std::array<std::int64_t, kPublicExpenses + 1> points_{};
   std::array<const ClaimRecord*, kPublicExpenses + 1> first_{};

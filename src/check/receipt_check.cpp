@@ -25,21 +25,21 @@ class ReceiptChecker {
     // The master lookups of the receipt are cache misses in a real-size
     // master: started together, they overlap instead of following each other.
     if (masters.Diseases)
-      for (const ClaimRecord* sy : receipt.SY()) masters.Diseases->PrefetchDisease(sy->Field(field::DiseaseCode));
+      for (const ClaimRecord* sy : receipt.SY()) masters.Diseases->PrefetchDisease(sy->Field(sy::DiseaseCode));
     if (masters.Drugs)
-      for (const ClaimRecord* d : receipt.Details()) masters.Drugs->Prefetch(d->Field(field::ItemCode));
+      for (const ClaimRecord* d : receipt.Details()) masters.Drugs->Prefetch(d->Field(billed::ItemCode));
     for (const ClaimRecord* sy : receipt.SY()) {
-      const std::string* name = sy->Has(field::DiseaseCode) ? masters.FindDisease(sy->Field(field::DiseaseCode)) : nullptr;
+      const std::string* name = sy->Has(sy::DiseaseCode) ? masters.FindDisease(sy->Field(sy::DiseaseCode)) : nullptr;
       names_.push_back(name);
       // A master code that is no number can stand in no drug-disease row.
-      if (name && IsInteger(sy->Field(field::DiseaseCode))) diseases_.push_back(StrToInt(sy->Field(field::DiseaseCode)));
+      if (name && IsInteger(sy->Field(sy::DiseaseCode))) diseases_.push_back(StrToInt(sy->Field(sy::DiseaseCode)));
     }
     // A donor's drugs are judged against the donor's diseases only.
     for (const DonorPart& part : receipt.Donors()) {
       std::vector<std::int32_t>& coded = donorDiseases_.emplace_back();
       for (const ClaimRecord* sy : part.SY) {
-        const std::string_view code = sy->Field(field::DiseaseCode);
-        if (sy->Has(field::DiseaseCode) && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
+        const std::string_view code = sy->Field(sy::DiseaseCode);
+        if (sy->Has(sy::DiseaseCode) && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
       }
     }
   }
@@ -68,8 +68,8 @@ class ReceiptChecker {
           donor_ = true;
         }
         if (kind == "SY") {
-          const bool coded = line.Has(field::DiseaseCode);
-          CheckDisease(line, coded ? masters_.FindDisease(line.Field(field::DiseaseCode)) : nullptr);
+          const bool coded = line.Has(sy::DiseaseCode);
+          CheckDisease(line, coded ? masters_.FindDisease(line.Field(sy::DiseaseCode)) : nullptr);
         } else {
           CheckBilledLine(line, donorPoints);
         }
@@ -127,7 +127,7 @@ class ReceiptChecker {
     const std::string_view kind = line.Kind();
     if (kind == "CO") {
       points.AddComment(line);
-      CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), false);
+      CheckComment(line, line.Field(co::CommentCode), line.Field(co::CommentData), false);
     } else if (IsDetailKind(kind)) {
       // The day fields are walked once, for the days billed and the day counts.
       const DayFields days = ReadDayFields(line);
@@ -141,23 +141,23 @@ class ReceiptChecker {
   // An SY line: its codes are known or not. A donor's dates are the donor's,
   // not judged against the recipient's birth and month.
   void CheckDisease(const ClaimRecord& line, const std::string* name) {
-    if (line.Has(field::DiseaseCode)) {
-      const std::string_view code = line.Field(field::DiseaseCode);
-      if (!name) Add(FindingKind::UnknownDisease, line, "SY", code).Name = std::string(line.Field(field::DiseaseText));
+    if (line.Has(sy::DiseaseCode)) {
+      const std::string_view code = line.Field(sy::DiseaseCode);
+      if (!name) Add(FindingKind::UnknownDisease, line, "SY", code).Name = std::string(line.Field(sy::DiseaseText));
     }
     if (!donor_) dates_.CheckDisease(line, name, out_);
-    ForEachModifierGroup(line.Field(field::Modifiers), [&](std::string_view group) {
+    ForEachModifierGroup(line.Field(sy::Modifiers), [&](std::string_view group) {
       if (masters_.FindModifier(group)) return;
       Add(FindingKind::UnknownDisease, line, "SY", group, FindingPart::Modifier).Name =
-          name ? FindingText::Viewing(*name) : FindingText(std::string(line.Field(field::DiseaseText)));
+          name ? FindingText::Viewing(*name) : FindingText(std::string(line.Field(sy::DiseaseText)));
     });
   }
 
   void CheckDetail(const ClaimRecord& line, const DayFields& days) {
     const std::string_view kind = line.Kind();
-    const std::string_view code = line.Field(field::ItemCode);
+    const std::string_view code = line.Field(billed::ItemCode);
     const DrugEntry* drug = nullptr;
-    if (line.Has(field::ItemCode)) {
+    if (line.Has(billed::ItemCode)) {
       drug = masters_.FindDrug(code);
       if (!drug)
         Add(FindingKind::UnknownCode, line, kind, code);
@@ -173,10 +173,10 @@ class ReceiptChecker {
     // The line's code has the drug's code's bytes (the lookup matched them):
     // the drug's row is not read here, only when a finding shows its name.
     const DrugDiseaseEntry* entry =
-        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(line.Field(field::ItemCode)) : nullptr;
+        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(line.Field(billed::ItemCode)) : nullptr;
     if (!entry) return;
     auto flag = [&](FindingKind kind) {
-      Finding& f = Add(kind, line, "IY", line.Field(field::ItemCode));
+      Finding& f = Add(kind, line, "IY", line.Field(billed::ItemCode));
       f.Name = FindingText::Viewing(drug.Name);
       f.DiseaseCodes = entry->DiseaseCodes;
     };
@@ -279,7 +279,7 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
 
 bool DayCountsAddUp(const ClaimRecord& detail, const DayFields& days) {
   std::int64_t count = 0;
-  if (!ReadCount(detail.Field(field::Count), 12, count)) return false;
+  if (!ReadCount(detail.Field(billed::Count), 12, count)) return false;
   if (!days.Present) return count == 0;
   return days.Numbers && days.Sum == count;
 }

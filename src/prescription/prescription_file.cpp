@@ -91,7 +91,7 @@ const ClaimRecord* FindPrescriptionFeeLine(const Receipt& receipt, const DrugMas
   if (!drugs) return nullptr;
   for (const ClaimRecord* line : receipt.Details()) {
     if (!IsDetailKind(line->Kind())) continue;
-    const DrugEntry* item = drugs->FindDrugByCode(line->Field(field::ItemCode));
+    const DrugEntry* item = drugs->FindDrugByCode(line->Field(billed::ItemCode));
     if (item && (ContainsChars(item->Name, kFeeKana) || ContainsChars(item->Name, kFeeKanji))) return line;
   }
   return nullptr;

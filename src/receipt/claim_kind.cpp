@@ -46,7 +46,7 @@ ClaimKind ReadClaimKind(LineReader& reader) {
     const bool ir = text.starts_with("IR"), re = text.starts_with("RE");
     if (!ir && !re) continue;
     record.Assign(text, 0);
-    const std::string_view code = record.Field(ir ? 4 : field::ReceiptType);
+    const std::string_view code = record.Field(ir ? 4 : re::ReceiptType);
     if (!code.empty()) return ClaimKindOfCode(code);
     if (re) break;
   }

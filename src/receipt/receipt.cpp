@@ -10,7 +10,8 @@ bool IsDetailKind(std::string_view kind) { return kind == "SI" || kind == "IY" |
 
 int FirstDayField(const ClaimRecord& detail) {
   // A TO line has four fields more before its days: unit, price and two names.
-  return detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
+  constexpr int kFirstDaySiIy = 14, kFirstDayTo = 18;
+  return detail.Kind() == "TO" ? kFirstDayTo : kFirstDaySiIy;
 }
 
 DayTexts DayTextsOf(const ClaimRecord& detail) {
@@ -22,14 +23,14 @@ DayTexts DayTextsOf(const ClaimRecord& detail) {
 
 int CommentContinuationField(const ClaimRecord& detail) {
   // The first of fields 5, 8 and 9 that holds a comment code.
-  for (int n : {field::Quantity, 8, 9})
+  for (int n : {billed::Quantity, 8, 9})
     if (detail.Has(n) && IsCommentCode(detail.Field(n))) return n;
   return 0;
 }
 
 std::string ContinuationCommentLine(const ClaimRecord& detail, int commentField) {
   std::string line = "CO,";
-  for (const int n : {field::Category, field::Payer, commentField, commentField + 1})
+  for (const int n : {billed::Category, billed::Payer, commentField, commentField + 1})
     line.append(detail.Field(n)) += ',';
   return line;
 }
@@ -135,12 +136,12 @@ const ClaimRecord& Receipt::RE() const {
 }
 
 const ClaimRecord* RepeatedKo(const Receipt& receipt, std::size_t n) {
-  const auto& ko = receipt.KO();
-  if (n >= ko.size()) return nullptr;
+  const auto& kos = receipt.KO();
+  if (n >= kos.size()) return nullptr;
   for (std::size_t k = 0; k < n; ++k)
-    if (ko[k]->Field(field::PayerNumber) == ko[n]->Field(field::PayerNumber) &&
-        ko[k]->Field(field::RecipientNumber) == ko[n]->Field(field::RecipientNumber))
-      return ko[k];
+    if (kos[k]->Field(ko::PayerNumber) == kos[n]->Field(ko::PayerNumber) &&
+        kos[k]->Field(ko::RecipientNumber) == kos[n]->Field(ko::RecipientNumber))
+      return kos[k];
   return nullptr;
 }
 
@@ -148,16 +149,16 @@ std::string DonorHeading(const DonorPart& part) {
   // What the TS claims first: the name column is narrow.
   std::string text = ToSjis("＜臓器提供者分＞");
   if (part.TS) {
-    text += ToSjis("実日数") + std::string(part.TS->Field(field::DonorActualDays)) + ToSjis("日 合計") +
-            std::string(part.TS->Field(field::DonorTotalPoints)) + ToSjis("点");
+    text += ToSjis("実日数") + std::string(part.TS->Field(ts::ActualDays)) + ToSjis("日 合計") +
+            std::string(part.TS->Field(ts::TotalPoints)) + ToSjis("点");
   }
   if (part.TI) {
     // The organ-donation codes of the claim record format.
     static const char* const kOrgans[] = {"腎", "造血幹細胞", "皮膚", "肝", "肺", "小腸"};
-    const std::string_view organ = part.TI->Field(field::OrganKind);
+    const std::string_view organ = part.TI->Field(ti::OrganKind);
     if (organ.size() == 1 && organ[0] >= '1' && organ[0] <= '6')
       text += ToSjis(std::string(" ") + kOrgans[organ[0] - '1'] + "提供者");
-    if (const std::string_view name = part.TI->Field(field::DonorInstitutionName); !name.empty())
+    if (const std::string_view name = part.TI->Field(ti::InstitutionName); !name.empty())
       (text += ' ') += name;
   }
   return text;

@@ -81,8 +81,8 @@ class Receipt {
   // The donor part a line of this receipt belongs to; null for the recipient's lines.
   const DonorPart* DonorPartOf(const ClaimRecord& line) const;
 
-  std::string_view ChartNumber() const { return RE().Field(field::ChartNumber); }
-  std::string_view PatientName() const { return RE().Field(field::PatientName); }
+  std::string_view ChartNumber() const { return RE().Field(re::ChartNumber); }
+  std::string_view PatientName() const { return RE().Field(re::PatientName); }
 
  private:
   // Every line's text one after another (a vector: its bytes stay where they

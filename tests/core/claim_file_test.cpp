@@ -69,11 +69,11 @@ TEST(Receipt, SortsItsRecordsByKindAndKeepsFileOrder) {
   EXPECT_EQ(receipt.ChartNumber(), "1001");
   EXPECT_EQ(receipt.PatientName(), "name");
   ASSERT_EQ(receipt.HO().size(), 1u);
-  EXPECT_EQ(receipt.HO()[0]->Field(field::TotalPoints), "1200");
+  EXPECT_EQ(receipt.HO()[0]->Field(ho::TotalPoints), "1200");
   ASSERT_EQ(receipt.KO().size(), 2u);
   EXPECT_EQ(receipt.KO()[1]->LineNumber(), 18);
   ASSERT_EQ(receipt.SY().size(), 2u);
-  EXPECT_EQ(receipt.SY()[1]->Field(field::DiseaseCode), "7243003");
+  EXPECT_EQ(receipt.SY()[1]->Field(sy::DiseaseCode), "7243003");
   std::vector<std::string> details;
   for (const ClaimRecord* r : receipt.Details()) details.push_back(std::string(r->Kind()) + "@" + std::to_string(r->LineNumber()));
   EXPECT_EQ(details, (std::vector<std::string>{"SI@14", "IY@16", "CO@17", "TO@20"}));
@@ -108,8 +108,8 @@ TEST(Receipt, DetailRowsCountTheCommentRowsOfDetailLines) {
   const std::string comment = ContinuationCommentLine(*receipt.Details()[2], 9);
   EXPECT_EQ(comment, "CO,40,1,850100003,x,");
   const ClaimRecord co(comment, 4);
-  EXPECT_EQ(co[field::CommentCode], "850100003");
-  EXPECT_EQ(co[field::CommentData], "x");
+  EXPECT_EQ(co[co::CommentCode], "850100003");
+  EXPECT_EQ(co[co::CommentData], "x");
 }
 
 // Where each line of a receipt stands on the grids: the layout the check's

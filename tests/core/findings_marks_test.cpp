@@ -100,8 +100,8 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
         case FindingKind::PayerNumber:
           // The boxes of the insurance and the first two public expenses.
           if (at.Row == 1) boxes.insert(box::Insurer);
-          if (at.Row == 2) boxes.insert(f.Field == field::RecipientNumber ? box::FirstRecipient : box::FirstPublicPayer);
-          if (at.Row == 3) boxes.insert(f.Field == field::RecipientNumber ? box::SecondRecipient : box::SecondPublicPayer);
+          if (at.Row == 2) boxes.insert(f.Field == ko::RecipientNumber ? box::FirstRecipient : box::FirstPublicPayer);
+          if (at.Row == 3) boxes.insert(f.Field == ko::RecipientNumber ? box::SecondRecipient : box::SecondPublicPayer);
           break;
         case FindingKind::DiseaseDate:
           if (f.Record == "RE") boxes.insert(box::BirthDate); else paintDisease(row, RowMark::DiseaseDate);

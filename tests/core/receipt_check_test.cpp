@@ -188,7 +188,7 @@ TEST_F(ReceiptCheckTest, DiseaseCodesWithALeadingZeroAreNamedLikeAnyOther) {
 
 // A detail line from its fields 1-7, with the given day counts from day 1 on.
 std::string WithDays(const std::string& fields1to7, const std::vector<std::string>& days) {
-  const int firstDay = fields1to7.starts_with("TO") ? field::FirstDayTo : field::FirstDaySiIy;
+  const int firstDay = FirstDayField(ClaimRecord(fields1to7, 1));
   std::string line = fields1to7 + ",";
   for (int n = 8; n < firstDay; ++n) line += ",";
   for (const std::string& d : days) line += d + ",";
