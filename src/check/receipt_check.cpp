@@ -10,16 +10,15 @@
 #include "view/comment_text.hpp"
 
 namespace quillet {
-namespace {
 
 class ReceiptChecker {
  public:
   ReceiptChecker(const Receipt& receipt, const Masters& masters, const CheckSettings& settings,
-                 std::vector<Finding>& out, std::vector<LineComment>* comments = nullptr)
+                 std::vector<Finding>& out, CheckScratch& scratch, std::vector<LineComment>* comments = nullptr)
       : receipt_(receipt), masters_(masters), settings_(settings), dates_(receipt.RE(), settings), out_(out),
-        comments_(comments) {
-    // Each disease is looked up once: for its row and for the drugs. The
-    // lists are the thread's own, kept from receipt to receipt.
+        comments_(comments), names_(scratch.names_), diseases_(scratch.diseases_) {
+    // Each disease is looked up once: for its line and for the drugs. The
+    // lists are the caller's, kept from receipt to receipt.
     names_.clear();
     diseases_.clear();
     // The master lookups of the receipt are cache misses in a real-size
@@ -213,26 +212,22 @@ class ReceiptChecker {
   std::vector<Finding>& out_;
   std::vector<LineComment>* comments_;
   // Per SY line, the master's name or null; the receipt's coded diseases.
-  static thread_local std::vector<const std::string*> names_;
-  static thread_local std::vector<std::int32_t> diseases_;
+  std::vector<const std::string*>& names_;
+  std::vector<std::int32_t>& diseases_;
   std::vector<std::vector<std::int32_t>> donorDiseases_;  // each donor part's coded diseases
   const std::vector<std::int32_t>* donorDiseasesInUse_ = nullptr;  // the donor part's, while walking one
   bool donor_ = false;  // walking a donor part
 };
 
-thread_local std::vector<const std::string*> ReceiptChecker::names_;
-thread_local std::vector<std::int32_t> ReceiptChecker::diseases_;
-
-}  // namespace
-
-void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out,
+void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out, CheckScratch& scratch,
                   const CheckSettings& settings) {
-  ReceiptChecker(receipt, masters, settings, out).Run();
+  ReceiptChecker(receipt, masters, settings, out, scratch).Run();
 }
 
 ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters, const CheckSettings& settings) {
   ReceiptJudgement judgement;
-  ReceiptChecker checker(receipt, masters, settings, judgement.Findings, &judgement.Comments);
+  CheckScratch scratch;
+  ReceiptChecker checker(receipt, masters, settings, judgement.Findings, scratch, &judgement.Comments);
   checker.Run();
   judgement.CodedDiseases = checker.Diseases();
   judgement.DonorCodedDiseases = checker.TakeDonorDiseases();

@@ -18,11 +18,26 @@
 
 namespace quillet {
 
+// The room the check of one receipt works in, kept from receipt to receipt so
+// that a pass over a file allocates none per receipt. Each thread that checks
+// owns its own and hands it to every check it makes.
+class CheckScratch {
+ private:
+  friend class ReceiptChecker;
+  std::vector<const std::string*> names_;  // per SY line, the master's name or null
+  std::vector<std::int32_t> diseases_;     // the receipt's coded diseases
+};
+
 // Appends the receipt's findings to `out`, in file order (and, within a line,
 // in the order found). A DuplicatePatient finding needs the whole file: the
 // whole-file check adds it (file_check.hpp).
-void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out,
+void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out, CheckScratch& scratch,
                   const CheckSettings& settings = DefaultCheckSettings());
+inline void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out,
+                         const CheckSettings& settings = DefaultCheckSettings()) {
+  CheckScratch scratch;
+  CheckReceipt(receipt, masters, out, scratch, settings);
+}
 inline std::vector<Finding> CheckReceipt(const Receipt& receipt, const Masters& masters,
                                          const CheckSettings& settings = DefaultCheckSettings()) {
   std::vector<Finding> out;
