@@ -68,23 +68,23 @@ std::optional<int> ReadClaimMonth(std::string_view field) {
   return month;
 }
 
-bool IsSuspected(const ClaimRecord& sy) {
+bool IsSuspected(const ClaimRecord& line) {
   bool suspected = false;
-  ForEachModifierGroup(sy.Field(sy::Modifiers), [&](std::string_view group) { suspected |= group == "8002"; });
+  ForEachModifierGroup(line.Field(sy::Modifiers), [&](std::string_view group) { suspected |= group == "8002"; });
   if (suspected) return true;
   static const std::string kSuspected = ToSjis("の疑い");
-  const std::string_view text = sy.Field(sy::DiseaseText);
+  const std::string_view text = line.Field(sy::DiseaseText);
   return text.size() >= kSuspected.size() && text.substr(text.size() - kSuspected.size()) == kSuspected;
 }
 
-DiseaseDates::DiseaseDates(const ClaimRecord& re, const CheckSettings& settings)
+DiseaseDates::DiseaseDates(const ClaimRecord& reLine, const CheckSettings& settings)
     : settings_(settings),
-      month_(ReadClaimMonth(re.Field(re::TreatmentMonth))),
-      birth_(ReadClaimDate(re.Field(re::BirthDate))) {}
+      month_(ReadClaimMonth(reLine.Field(re::TreatmentMonth))),
+      birth_(ReadClaimDate(reLine.Field(re::BirthDate))) {}
 
-void DiseaseDates::CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) const {
+void DiseaseDates::CheckBirth(const ClaimRecord& reLine, std::vector<Finding>& out) const {
   if (!settings_.On(FindingKind::DiseaseDate)) return;
-  const std::string_view written = re.Field(re::BirthDate);
+  const std::string_view written = reLine.Field(re::BirthDate);
   const NoteTexts& t = Texts();
   std::string note;
   if (!birth_ && !written.empty())
@@ -94,27 +94,27 @@ void DiseaseDates::CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) 
   if (note.empty()) return;
   Finding& f = out.emplace_back();
   f.Kind = FindingKind::DiseaseDate;
-  f.Line = re.LineNumber();
+  f.Line = reLine.LineNumber();
   f.Record = "RE";
   f.Code = std::string(written);
-  f.Name = std::string(re.Field(re::PatientName));
+  f.Name = std::string(reLine.Field(re::PatientName));
   f.Part = FindingPart::Field;
   f.Field = re::BirthDate;
   f.Note = std::move(note);
 }
 
-void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* masterName,
+void DiseaseDates::CheckDisease(const ClaimRecord& line, MasterText masterName,
                                 std::vector<Finding>& out) const {
-  const std::string_view written = sy.Field(sy::StartDate);
+  const std::string_view written = line.Field(sy::StartDate);
   const std::optional<int> start = ReadClaimDate(written);
   const NoteTexts& t = Texts();
   auto add = [&](FindingKind kind, std::string note) {
     Finding& f = out.emplace_back();
     f.Kind = kind;
-    f.Line = sy.LineNumber();
+    f.Line = line.LineNumber();
     f.Record = "SY";
-    f.Code = std::string(sy.Field(sy::DiseaseCode));
-    f.Name = masterName ? FindingText::Viewing(*masterName) : FindingText(std::string(sy.Field(sy::DiseaseText)));
+    f.Code = std::string(line.Field(sy::DiseaseCode));
+    f.Name = masterName ? FindingText(masterName) : FindingText(std::string(line.Field(sy::DiseaseText)));
     f.Note = std::move(note);
   };
   if (settings_.On(FindingKind::DiseaseDate)) {
@@ -125,8 +125,8 @@ void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* master
     else if (start && birth_ && *start < *birth_)
       add(FindingKind::DiseaseDate, t.Start + ShowDate(*start) + t.BeforeBirth + ShowDate(*birth_) + t.Before);
   }
-  if (settings_.On(FindingKind::SuspectedDisease) && start && month_ && sy.Field(sy::Outcome) == "1" &&
-      IsSuspected(sy)) {
+  if (settings_.On(FindingKind::SuspectedDisease) && start && month_ && line.Field(sy::Outcome) == "1" &&
+      IsSuspected(line)) {
     const int months = MonthIndex(*month_) - MonthIndex(*start / 100);
     if (months > settings_.SuspectedDiseaseMonths)
       add(FindingKind::SuspectedDisease, t.Suspected + ShowDate(*start) + t.From + std::to_string(months) + t.Open +

@@ -23,12 +23,12 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
   std::string& byName = keys.ByName;
   byChart.clear();
   byName.clear();
-  const ClaimRecord& re = receipt.RE();
+  const ClaimRecord& reLine = receipt.RE();
   // Type and payers first, then what names the patient; a separator no CP932
   // text holds keeps the parts apart. The common part is written once, after
   // the "C", and copied behind the "N".
   byChart += 'C';
-  byChart += re.Field(re::ReceiptType);
+  byChart += reLine.Field(re::ReceiptType);
   byChart += '\x1f';
   if (!receipt.HO().empty()) {
     byChart += receipt.HO().front()->Field(ho::PayerNumber);
@@ -40,8 +40,8 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
   }
   byChart += '\x1f';
   const std::size_t commonEnd = byChart.size();
-  const std::string_view name = re.Field(re::PatientName);
-  const std::string_view birth = re.Field(re::BirthDate);
+  const std::string_view name = reLine.Field(re::PatientName);
+  const std::string_view birth = reLine.Field(re::BirthDate);
   if (!birth.empty()) {
     byName += 'N';
     byName.append(byChart, 1, commonEnd - 1);
@@ -53,7 +53,7 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
       byName.clear();
     }
   }
-  if (const std::string_view chart = re.Field(re::ChartNumber); !chart.empty())
+  if (const std::string_view chart = reLine.Field(re::ChartNumber); !chart.empty())
     byChart += chart;
   else
     byChart.clear();

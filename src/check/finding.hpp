@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "masters/master_text.hpp"
+
 namespace quillet {
 
 enum class FindingKind {
@@ -44,22 +46,19 @@ Severity SeverityOf(FindingKind kind);
 // "error", "warning".
 std::string_view SeverityName(Severity severity);
 
-// A text a finding carries: its own copy, or a view of a text that outlives
-// the finding (a master's row). Whole-file checks name a drug in most of their
-// findings; a view spares each a copy of the name, and since the viewed text
-// is read only when the finding is shown, the check does not even touch it.
+// A text a finding carries: its own copy, or a view of a master's row (which
+// only a master can hand out, see MasterText). Whole-file checks name a drug
+// in most of their findings; a view spares each a copy of the name, and since
+// the viewed text is read only when the finding is shown, the check does not
+// even touch it. Findings are read while the masters they were judged against
+// are loaded.
 class FindingText {
  public:
   FindingText() = default;
   FindingText(std::string own) : own_(std::move(own)) {}
   FindingText(const char* own) : own_(own) {}
-  // Views `text`, which must outlive the finding and every copy of it.
-  static FindingText Viewing(const std::string& text) {
-    FindingText t;
-    t.viewed_ = &text;
-    return t;
-  }
-  static FindingText Viewing(const std::string&& text) = delete;
+  // Views a master's text; empty when there is none.
+  FindingText(MasterText viewed) : viewed_(viewed) {}
 
   std::string_view View() const { return viewed_ ? std::string_view(*viewed_) : std::string_view(own_); }
   operator std::string_view() const { return View(); }
@@ -69,7 +68,7 @@ class FindingText {
 
  private:
   std::string own_;
-  const std::string* viewed_ = nullptr;  // set: the text is viewed, own_ is empty
+  MasterText viewed_;  // set: the text is viewed, own_ is empty
 };
 
 // The part of its line a finding concerns.

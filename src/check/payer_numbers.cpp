@@ -86,7 +86,7 @@ void CheckPayerNumbers(const ClaimRecord& line, std::vector<Finding>& out) {
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
     f.Code = std::string(number);
-    f.Name = FindingText::Viewing(NameOf(kind));
+    f.Name = NameOf(kind);  // a few bytes: held in the string itself
     f.Part = FindingPart::Field;
     f.Field = fieldNumber;
     f.Note = std::move(*problem);

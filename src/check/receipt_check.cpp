@@ -24,21 +24,21 @@ class ReceiptChecker {
     // The master lookups of the receipt are cache misses in a real-size
     // master: started together, they overlap instead of following each other.
     if (masters.Diseases)
-      for (const ClaimRecord* sy : receipt.SY()) masters.Diseases->PrefetchDisease(sy->Field(sy::DiseaseCode));
+      for (const ClaimRecord* disease : receipt.SY()) masters.Diseases->PrefetchDisease(disease->Field(sy::DiseaseCode));
     if (masters.Drugs)
       for (const ClaimRecord* d : receipt.Details()) masters.Drugs->Prefetch(d->Field(billed::ItemCode));
-    for (const ClaimRecord* sy : receipt.SY()) {
-      const std::string* name = sy->Has(sy::DiseaseCode) ? masters.FindDisease(sy->Field(sy::DiseaseCode)) : nullptr;
+    for (const ClaimRecord* disease : receipt.SY()) {
+      const MasterText name = disease->Has(sy::DiseaseCode) ? masters.FindDiseaseName(disease->Field(sy::DiseaseCode)) : MasterText();
       names_.push_back(name);
       // A master code that is no number can stand in no drug-disease row.
-      if (name && IsInteger(sy->Field(sy::DiseaseCode))) diseases_.push_back(StrToInt(sy->Field(sy::DiseaseCode)));
+      if (name && IsInteger(disease->Field(sy::DiseaseCode))) diseases_.push_back(StrToInt(disease->Field(sy::DiseaseCode)));
     }
     // A donor's drugs are judged against the donor's diseases only.
     for (const DonorPart& part : receipt.Donors()) {
       std::vector<std::int32_t>& coded = donorDiseases_.emplace_back();
-      for (const ClaimRecord* sy : part.SY) {
-        const std::string_view code = sy->Field(sy::DiseaseCode);
-        if (sy->Has(sy::DiseaseCode) && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
+      for (const ClaimRecord* disease : part.SY) {
+        const std::string_view code = disease->Field(sy::DiseaseCode);
+        if (disease->Has(sy::DiseaseCode) && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
       }
     }
   }
@@ -68,7 +68,7 @@ class ReceiptChecker {
         }
         if (kind == "SY") {
           const bool coded = line.Has(sy::DiseaseCode);
-          CheckDisease(line, coded ? masters_.FindDisease(line.Field(sy::DiseaseCode)) : nullptr);
+          CheckDisease(line, coded ? masters_.FindDiseaseName(line.Field(sy::DiseaseCode)) : MasterText());
         } else {
           CheckBilledLine(line, donorPoints);
         }
@@ -139,7 +139,7 @@ class ReceiptChecker {
 
   // An SY line: its codes are known or not. A donor's dates are the donor's,
   // not judged against the recipient's birth and month.
-  void CheckDisease(const ClaimRecord& line, const std::string* name) {
+  void CheckDisease(const ClaimRecord& line, MasterText name) {
     if (line.Has(sy::DiseaseCode)) {
       const std::string_view code = line.Field(sy::DiseaseCode);
       if (!name) Add(FindingKind::UnknownDisease, line, "SY", code).Name = std::string(line.Field(sy::DiseaseText));
@@ -148,7 +148,7 @@ class ReceiptChecker {
     ForEachModifierGroup(line.Field(sy::Modifiers), [&](std::string_view group) {
       if (masters_.FindModifier(group)) return;
       Add(FindingKind::UnknownDisease, line, "SY", group, FindingPart::Modifier).Name =
-          name ? FindingText::Viewing(*name) : FindingText(std::string(line.Field(sy::DiseaseText)));
+          name ? FindingText(name) : FindingText(std::string(line.Field(sy::DiseaseText)));
     });
   }
 
@@ -165,7 +165,7 @@ class ReceiptChecker {
     }
     if (!DayCountsAddUp(line, days))
       Add(FindingKind::DayCount, line, kind, code).Name =
-          drug ? FindingText::Viewing(drug->Name) : FindingText();
+          drug ? FindingText(masters_.DrugName(*drug)) : FindingText();
   }
 
   void CheckIndication(const ClaimRecord& line, const DrugEntry& drug) {
@@ -176,7 +176,7 @@ class ReceiptChecker {
     if (!entry) return;
     auto flag = [&](FindingKind kind) {
       Finding& f = Add(kind, line, "IY", line.Field(billed::ItemCode));
-      f.Name = FindingText::Viewing(drug.Name);
+      f.Name = masters_.DrugName(drug);
       f.DiseaseCodes = entry->DiseaseCodes;
     };
     switch (JudgeIndication(entry->DiseaseCodes, donor_ ? *donorDiseasesInUse_ : diseases_)) {
@@ -212,7 +212,7 @@ class ReceiptChecker {
   std::vector<Finding>& out_;
   std::vector<LineComment>* comments_;
   // Per SY line, the master's name or null; the receipt's coded diseases.
-  std::vector<const std::string*>& names_;
+  std::vector<MasterText>& names_;
   std::vector<std::int32_t>& diseases_;
   std::vector<std::vector<std::int32_t>> donorDiseases_;  // each donor part's coded diseases
   const std::vector<std::int32_t>* donorDiseasesInUse_ = nullptr;  // the donor part's, while walking one

@@ -24,7 +24,7 @@ namespace quillet {
 class CheckScratch {
  private:
   friend class ReceiptChecker;
-  std::vector<const std::string*> names_;  // per SY line, the master's name or null
+  std::vector<MasterText> names_;  // per SY line, the master's name if it has one
   std::vector<std::int32_t> diseases_;     // the receipt's coded diseases
 };
 
