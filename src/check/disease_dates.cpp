@@ -68,23 +68,23 @@ std::optional<int> ReadClaimMonth(std::string_view field) {
   return month;
 }
 
-bool IsSuspected(const ClaimRecord& line) {
+bool IsSuspected(SyLine line) {
   bool suspected = false;
-  ForEachModifierGroup(line.Field(sy::Modifiers), [&](std::string_view group) { suspected |= group == "8002"; });
+  ForEachModifierGroup(line.Modifiers(), [&](std::string_view group) { suspected |= group == "8002"; });
   if (suspected) return true;
   static const std::string kSuspected = ToSjis("の疑い");
-  const std::string_view text = line.Field(sy::DiseaseText);
+  const std::string_view text = line.Text();
   return text.size() >= kSuspected.size() && text.substr(text.size() - kSuspected.size()) == kSuspected;
 }
 
-DiseaseDates::DiseaseDates(const ClaimRecord& reLine, const CheckSettings& settings)
+DiseaseDates::DiseaseDates(ReLine reLine, const CheckSettings& settings)
     : settings_(settings),
-      month_(ReadClaimMonth(reLine.Field(re::TreatmentMonth))),
-      birth_(ReadClaimDate(reLine.Field(re::BirthDate))) {}
+      month_(ReadClaimMonth(reLine.TreatmentMonth())),
+      birth_(ReadClaimDate(reLine.BirthDate())) {}
 
-void DiseaseDates::CheckBirth(const ClaimRecord& reLine, std::vector<Finding>& out) const {
+void DiseaseDates::CheckBirth(ReLine reLine, std::vector<Finding>& out) const {
   if (!settings_.On(FindingKind::DiseaseDate)) return;
-  const std::string_view written = reLine.Field(re::BirthDate);
+  const std::string_view written = reLine.BirthDate();
   const NoteTexts& t = Texts();
   std::string note;
   if (!birth_ && !written.empty())
@@ -97,15 +97,15 @@ void DiseaseDates::CheckBirth(const ClaimRecord& reLine, std::vector<Finding>& o
   f.Line = reLine.LineNumber();
   f.Record = "RE";
   f.Code = std::string(written);
-  f.Name = std::string(reLine.Field(re::PatientName));
+  f.Name = std::string(reLine.PatientName());
   f.Part = FindingPart::Field;
   f.Field = re::BirthDate;
   f.Note = std::move(note);
 }
 
-void DiseaseDates::CheckDisease(const ClaimRecord& line, MasterText masterName,
+void DiseaseDates::CheckDisease(SyLine line, MasterText masterName,
                                 std::vector<Finding>& out) const {
-  const std::string_view written = line.Field(sy::StartDate);
+  const std::string_view written = line.StartDate();
   const std::optional<int> start = ReadClaimDate(written);
   const NoteTexts& t = Texts();
   auto add = [&](FindingKind kind, std::string note) {
@@ -113,8 +113,8 @@ void DiseaseDates::CheckDisease(const ClaimRecord& line, MasterText masterName,
     f.Kind = kind;
     f.Line = line.LineNumber();
     f.Record = "SY";
-    f.Code = std::string(line.Field(sy::DiseaseCode));
-    f.Name = masterName ? FindingText(masterName) : FindingText(std::string(line.Field(sy::DiseaseText)));
+    f.Code = std::string(line.Code());
+    f.Name = masterName ? FindingText(masterName) : FindingText(std::string(line.Text()));
     f.Note = std::move(note);
   };
   if (settings_.On(FindingKind::DiseaseDate)) {
@@ -125,7 +125,7 @@ void DiseaseDates::CheckDisease(const ClaimRecord& line, MasterText masterName,
     else if (start && birth_ && *start < *birth_)
       add(FindingKind::DiseaseDate, t.Start + ShowDate(*start) + t.BeforeBirth + ShowDate(*birth_) + t.Before);
   }
-  if (settings_.On(FindingKind::SuspectedDisease) && start && month_ && line.Field(sy::Outcome) == "1" &&
+  if (settings_.On(FindingKind::SuspectedDisease) && start && month_ && line.Outcome() == "1" &&
       IsSuspected(line)) {
     const int months = MonthIndex(*month_) - MonthIndex(*start / 100);
     if (months > settings_.SuspectedDiseaseMonths)

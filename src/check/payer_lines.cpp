@@ -4,6 +4,7 @@
 #include <string>
 
 #include "check/points_total.hpp"
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
@@ -22,7 +23,7 @@ void ComparePayerLines(const Receipt& receipt, std::vector<Finding>& out) {
     f.Kind = FindingKind::PayerLine;
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
-    f.Code = std::string(line.Field(payer_line::PayerNumber));
+    f.Code = std::string(PayerLine(line).PayerNumber());
     f.Note = ToSjis(utf8Why);
   };
   const auto& ho = receipt.HO();

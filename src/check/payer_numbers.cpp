@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
@@ -77,8 +78,7 @@ std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_
 }
 
 void CheckPayerNumbers(const ClaimRecord& line, std::vector<Finding>& out) {
-  auto check = [&](PayerNumberKind kind, int fieldNumber) {
-    const std::string_view number = line.Field(fieldNumber);
+  auto check = [&](PayerNumberKind kind, int fieldNumber, std::string_view number) {
     std::optional<std::string> problem = PayerNumberProblem(kind, number);
     if (!problem) return;
     Finding& f = out.emplace_back();
@@ -92,10 +92,11 @@ void CheckPayerNumbers(const ClaimRecord& line, std::vector<Finding>& out) {
     f.Note = std::move(*problem);
   };
   if (line.Kind() == "HO") {
-    check(PayerNumberKind::Insurer, ho::PayerNumber);
+    check(PayerNumberKind::Insurer, ho::PayerNumber, PayerLine(line).PayerNumber());
   } else {
-    check(PayerNumberKind::Payer, ko::PayerNumber);
-    check(PayerNumberKind::Recipient, ko::RecipientNumber);
+    const KoLine ko(line);
+    check(PayerNumberKind::Payer, ko::PayerNumber, ko.PayerNumber());
+    check(PayerNumberKind::Recipient, ko::RecipientNumber, ko.RecipientNumber());
   }
 }
 

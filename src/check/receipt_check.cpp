@@ -6,6 +6,7 @@
 #include "check/disease_dates.hpp"
 #include "check/payer_numbers.hpp"
 #include "check/points_total.hpp"
+#include "receipt/record_views.hpp"
 #include "text/number.hpp"
 #include "view/comment_text.hpp"
 
@@ -15,7 +16,7 @@ class ReceiptChecker {
  public:
   ReceiptChecker(const Receipt& receipt, const Masters& masters, const CheckSettings& settings,
                  std::vector<Finding>& out, CheckScratch& scratch, std::vector<LineComment>* comments = nullptr)
-      : receipt_(receipt), masters_(masters), settings_(settings), dates_(receipt.RE(), settings), out_(out),
+      : receipt_(receipt), masters_(masters), settings_(settings), dates_(ReLine(receipt.RE()), settings), out_(out),
         comments_(comments), names_(scratch.names_), diseases_(scratch.diseases_) {
     // Each disease is looked up once: for its line and for the drugs. The
     // lists are the caller's, kept from receipt to receipt.
@@ -24,21 +25,23 @@ class ReceiptChecker {
     // The master lookups of the receipt are cache misses in a real-size
     // master: started together, they overlap instead of following each other.
     if (masters.Diseases)
-      for (const ClaimRecord* disease : receipt.SY()) masters.Diseases->PrefetchDisease(disease->Field(sy::DiseaseCode));
-    if (masters.Drugs)
-      for (const ClaimRecord* d : receipt.Details()) masters.Drugs->Prefetch(d->Field(billed::ItemCode));
-    for (const ClaimRecord* disease : receipt.SY()) {
-      const MasterText name = disease->Has(sy::DiseaseCode) ? masters.FindDiseaseName(disease->Field(sy::DiseaseCode)) : MasterText();
+      for (const ClaimRecord* line : receipt.SY()) masters.Diseases->PrefetchDisease(SyLine(*line).Code());
+    if (masters.Drugs)  // CO lines among them: a comment code is looked up in vain
+      for (const ClaimRecord* line : receipt.Details()) masters.Drugs->Prefetch(BilledLine(*line).ItemCode());
+    for (const ClaimRecord* line : receipt.SY()) {
+      const SyLine disease(*line);
+      const MasterText name = disease.HasCode() ? masters.FindDiseaseName(disease.Code()) : MasterText();
       names_.push_back(name);
       // A master code that is no number can stand in no drug-disease row.
-      if (name && IsInteger(disease->Field(sy::DiseaseCode))) diseases_.push_back(StrToInt(disease->Field(sy::DiseaseCode)));
+      if (name && IsInteger(disease.Code())) diseases_.push_back(StrToInt(disease.Code()));
     }
     // A donor's drugs are judged against the donor's diseases only.
     for (const DonorPart& part : receipt.Donors()) {
       std::vector<std::int32_t>& coded = donorDiseases_.emplace_back();
-      for (const ClaimRecord* disease : part.SY) {
-        const std::string_view code = disease->Field(sy::DiseaseCode);
-        if (disease->Has(sy::DiseaseCode) && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
+      for (const ClaimRecord* line : part.SY) {
+        const SyLine disease(*line);
+        const std::string_view code = disease.Code();
+        if (disease.HasCode() && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
       }
     }
   }
@@ -67,19 +70,19 @@ class ReceiptChecker {
           donor_ = true;
         }
         if (kind == "SY") {
-          const bool coded = line.Has(sy::DiseaseCode);
-          CheckDisease(line, coded ? masters_.FindDiseaseName(line.Field(sy::DiseaseCode)) : MasterText());
+          const SyLine disease(line);
+          CheckDisease(disease, disease.HasCode() ? masters_.FindDiseaseName(disease.Code()) : MasterText());
         } else {
           CheckBilledLine(line, donorPoints);
         }
         continue;
       }
       if (kind == "RE") {
-        dates_.CheckBirth(line, out_);
+        dates_.CheckBirth(ReLine(line), out_);
       } else if (kind == "HO" || kind == "KO") {
         if (payerNumbers) CheckPayerNumbers(line, out_);
       } else if (kind == "SY") {
-        CheckDisease(line, names_[disease++]);
+        CheckDisease(SyLine(line), names_[disease++]);
       } else {
         CheckBilledLine(line, points);
       }
@@ -139,24 +142,23 @@ class ReceiptChecker {
 
   // An SY line: its codes are known or not. A donor's dates are the donor's,
   // not judged against the recipient's birth and month.
-  void CheckDisease(const ClaimRecord& line, MasterText name) {
-    if (line.Has(sy::DiseaseCode)) {
-      const std::string_view code = line.Field(sy::DiseaseCode);
-      if (!name) Add(FindingKind::UnknownDisease, line, "SY", code).Name = std::string(line.Field(sy::DiseaseText));
-    }
+  void CheckDisease(SyLine line, MasterText name) {
+    if (line.HasCode() && !name)
+      Add(FindingKind::UnknownDisease, line.Record(), "SY", line.Code()).Name = std::string(line.Text());
     if (!donor_) dates_.CheckDisease(line, name, out_);
-    ForEachModifierGroup(line.Field(sy::Modifiers), [&](std::string_view group) {
+    ForEachModifierGroup(line.Modifiers(), [&](std::string_view group) {
       if (masters_.FindModifier(group)) return;
-      Add(FindingKind::UnknownDisease, line, "SY", group, FindingPart::Modifier).Name =
-          name ? FindingText(name) : FindingText(std::string(line.Field(sy::DiseaseText)));
+      Add(FindingKind::UnknownDisease, line.Record(), "SY", group, FindingPart::Modifier).Name =
+          name ? FindingText(name) : FindingText(std::string(line.Text()));
     });
   }
 
   void CheckDetail(const ClaimRecord& line, const DayFields& days) {
     const std::string_view kind = line.Kind();
-    const std::string_view code = line.Field(billed::ItemCode);
+    const BilledLine billing(line);
+    const std::string_view code = billing.ItemCode();
     const DrugEntry* drug = nullptr;
-    if (line.Has(billed::ItemCode)) {
+    if (billing.HasItemCode()) {
       drug = masters_.FindDrug(code);
       if (!drug)
         Add(FindingKind::UnknownCode, line, kind, code);
@@ -172,10 +174,10 @@ class ReceiptChecker {
     // The line's code has the drug's code's bytes (the lookup matched them):
     // the drug's row is not read here, only when a finding shows its name.
     const DrugDiseaseEntry* entry =
-        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(line.Field(billed::ItemCode)) : nullptr;
+        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(BilledLine(line).ItemCode()) : nullptr;
     if (!entry) return;
     auto flag = [&](FindingKind kind) {
-      Finding& f = Add(kind, line, "IY", line.Field(billed::ItemCode));
+      Finding& f = Add(kind, line, "IY", BilledLine(line).ItemCode());
       f.Name = masters_.DrugName(drug);
       f.DiseaseCodes = entry->DiseaseCodes;
     };
@@ -274,7 +276,7 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
 
 bool DayCountsAddUp(const ClaimRecord& detail, const DayFields& days) {
   std::int64_t count = 0;
-  if (!ReadCount(detail.Field(billed::Count), 12, count)) return false;
+  if (!ReadCount(BilledLine(detail).Count(), 12, count)) return false;
   if (!days.Present) return count == 0;
   return days.Numbers && days.Sum == count;
 }

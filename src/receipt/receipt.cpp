@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
@@ -138,9 +139,10 @@ const ClaimRecord& Receipt::RE() const {
 const ClaimRecord* RepeatedKo(const Receipt& receipt, std::size_t n) {
   const auto& kos = receipt.KO();
   if (n >= kos.size()) return nullptr;
+  const KoLine later(*kos[n]);
   for (std::size_t k = 0; k < n; ++k)
-    if (kos[k]->Field(ko::PayerNumber) == kos[n]->Field(ko::PayerNumber) &&
-        kos[k]->Field(ko::RecipientNumber) == kos[n]->Field(ko::RecipientNumber))
+    if (const KoLine earlier(*kos[k]);
+        earlier.PayerNumber() == later.PayerNumber() && earlier.RecipientNumber() == later.RecipientNumber())
       return kos[k];
   return nullptr;
 }

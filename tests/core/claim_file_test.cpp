@@ -7,6 +7,7 @@
 
 #include "receipt/claim_file.hpp"
 #include "receipt/receipt_layout.hpp"
+#include "receipt/record_views.hpp"
 #include "text/number.hpp"
 #include "test_support.hpp"
 
@@ -154,6 +155,36 @@ TEST(Receipt, TheLayoutPlacesEveryLineOnceInFileOrder) {
   EXPECT_EQ(layout.DetailRows()[5].Role, DetailRowRole::DonorDisease);
   EXPECT_EQ(layout.TotalsRows().size(), 3u);
   EXPECT_EQ(layout.DiseaseRows().size(), 2u);
+}
+
+// A view offers its own kind's fields only: an SY line has no payer number,
+// a payer's line no disease code, an HO no recipient.
+template <class View> concept HasPayerNumber = requires(View line) { line.PayerNumber(); };
+template <class View> concept HasDiseaseCode = requires(View line) { line.Code(); };
+template <class View> concept HasRecipient = requires(View line) { line.RecipientNumber(); };
+static_assert(!HasPayerNumber<SyLine> && !HasPayerNumber<BilledLine> && !HasPayerNumber<ReLine>);
+static_assert(!HasDiseaseCode<PayerLine> && !HasDiseaseCode<BilledLine>);
+static_assert(!HasRecipient<PayerLine> && HasRecipient<KoLine> && HasPayerNumber<KoLine>);
+
+TEST(RecordViews, ReadTheirKindsFields) {
+  const ClaimRecord ko("KO,12345678,1234567,,3,250,0,", 2);
+  EXPECT_EQ(KoLine(ko).PayerNumber(), "12345678");
+  EXPECT_EQ(KoLine(ko).RecipientNumber(), "1234567");
+  EXPECT_EQ(KoLine(ko).ActualDays(), "3");
+  EXPECT_EQ(KoLine(ko).TotalPoints(), "250");
+  const ClaimRecord sy("SY,0000999,20260901,1,8002,腰痛,01,", 3);
+  EXPECT_TRUE(SyLine(sy).HasCode());
+  EXPECT_EQ(SyLine(sy).Code(), "0000999");
+  EXPECT_EQ(SyLine(sy).Modifiers(), "8002");
+  // A TO line's days stand four fields later than an SI line's.
+  const ClaimRecord si("SI,11,1,111000110,,288,2,,,,,,,1,,1", 4);
+  const ClaimRecord to("TO,40,1,700000001,2,100,1,007,,,,,,,,,,1", 5);
+  EXPECT_EQ(BilledLine(si).Day(1), "1");
+  EXPECT_EQ(BilledLine(si).Day(3), "1");
+  EXPECT_EQ(BilledLine(si).Days()[2], "1");
+  EXPECT_EQ(BilledLine(to).Day(1), "1");
+  EXPECT_TRUE(BilledLine(to).HasDays());
+  EXPECT_FALSE(BilledLine(ClaimRecord("TO,40,1,700000001,2,100,1,007,,,,,,,", 6)).HasDays());
 }
 
 TEST(ClaimRecord, FieldsBeyondTheKeptCommasAndInLinesOver64KB) {
