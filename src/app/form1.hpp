@@ -382,8 +382,6 @@ class Form1Model {
   // Line of the claim file being shown, and the bad values met on the receipt.
   std::int64_t showingLine_ = 0;
   std::vector<BadValue> showingBadValues_;
-  // By detail row: the line of the claim file it shows (0 for none).
-  std::vector<std::int64_t> detailRowLines_;
 
   // ---- The window: its boxes, its grids with their marks, and the windows
   // beside it.

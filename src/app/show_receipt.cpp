@@ -25,9 +25,7 @@ ReceiptIndexEntry Form1Model::CurrentEntry() const {
 void Form1Model::EnsureDetailRow(int row) {
   if (row >= StringGrid1.RowCount()) StringGrid1.SetRowCount(row + 1);
   if (static_cast<std::size_t>(row) >= FDetailRowMarks.size()) FDetailRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
-  if (static_cast<std::size_t>(row) >= detailRowLines_.size()) detailRowLines_.resize(static_cast<std::size_t>(row) + 1, 0);
   if (static_cast<std::size_t>(row) >= detailNotes_.size()) detailNotes_.resize(static_cast<std::size_t>(row) + 1);
-  detailRowLines_[static_cast<std::size_t>(row)] = showingLine_;
 }
 
 void Form1Model::EnsureDiseaseRow(int row) {
@@ -48,7 +46,6 @@ void Form1Model::ShowReceipt(int n) {
   StringGrid1.SetRowCount(kDetailRows);
   for (int r = 1; r < kDetailRows; ++r) StringGrid1.ClearRow(r);
   FDetailRowMarks.assign(kDetailRows, RowMark::None);
-  detailRowLines_.assign(kDetailRows, 0);
   FFlaggedDrugs.clear();
   StringGrid2.SetRowCount(4);
   FTotalsRowMarks.assign(4, RowMark::None);

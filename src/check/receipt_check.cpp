@@ -194,7 +194,7 @@ class ReceiptChecker {
   void CheckComment(const ClaimRecord& line, std::string_view code, std::string_view data, bool continuation) {
     const ModifierLookup findModifier = [this](std::string_view c) { return masters_.FindModifier(c); };
     ComposedComment composed = ComposeCommentRow(masters_.Comments, code, data, findModifier);
-    // Kept for the window, which shows the row as composed here.
+    // Kept for the window, which shows the comment as composed here.
     const ComposedComment& kept =
         comments_ ? comments_->emplace_back(LineComment{line.LineNumber(), continuation, std::move(composed)}).Comment
                   : composed;
