@@ -1,13 +1,15 @@
-// The day view: the detail grid turned into a calendar of the month, rows whose
-// day counts do not add up to their count marked like an uncoded line. Whether
-// they add up is the check's answer (counts read as numbers: "07" is seven, an
-// empty count with no days adds up), so the view and the problem list agree.
+// The day view: the receipt on show as a calendar of the month, drawn over the
+// detail grid from its lines and their layout; rows whose day counts do not add
+// up to their count marked like an uncoded line. Whether they add up is the
+// check's answer (counts read as numbers: "07" is seven, an empty count with no
+// days adds up), so the view and the problem list agree.
 #include <cstdint>
 #include <string>
 
 #include "app/form1.hpp"
 #include "app/mark_notes.hpp"
 #include "platform/paths.hpp"
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 
@@ -57,15 +59,18 @@ void Form1Model::ShowDayView() {
     if (r >= FDetailRowCount || r >= rows) break;
     const ClaimRecord& line = *row.Record;
     auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
-    const bool comment = row.Role == DetailRowRole::Continuation || (row.Role == DetailRowRole::Line && line.Kind() == "CO");
+    const bool comment =
+        row.Role == DetailRowRole::Continuation || (row.Role == DetailRowRole::Line && line.Kind() == "CO");
     if (comment) {
-      const ComposedComment* c = shownJudgement_.CommentOf(line.LineNumber(), row.Role == DetailRowRole::Continuation);
-      cell(kNameColumn) = c ? c->Text : std::string();
+      const ComposedComment* composed =
+          shownJudgement_.CommentOf(line.LineNumber(), row.Role == DetailRowRole::Continuation);
+      cell(kNameColumn) = composed ? composed->Text : std::string();
       for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) cell(c).clear();
     } else if (row.Role == DetailRowRole::Line) {
+      const BilledLine billing(line);
       cell(kNameColumn) = DetailName(line);
-      cell(kCountColumn) = line.Field(billed::Count);
-      const DayTexts days = DayTextsOf(line);
+      cell(kCountColumn) = billing.Count();
+      const DayTexts days = billing.Days();
       for (int d = 1; d <= kDays; ++d) {
         const std::string_view day = days[static_cast<std::size_t>(d - 1)];
         cell(kFirstDayColumn + d - 1) = day;

@@ -75,7 +75,7 @@ void Form1Model::ShowReceipt(int n) {
   FCurrentReceipt = n;
   // Read the receipt whole, check it, then render it: the marks are the
   // check's findings, so the window and the problem list never disagree.
-  shownLayout_ = ReceiptLayout();
+  shownLayout_ = ReceiptLayout();  // the read reuses the records it viewed
   FClaimFile.Read(n, shownReceipt_);
   shownLayout_ = ReceiptLayout(shownReceipt_);
   shownJudgement_ = JudgeReceipt(shownReceipt_, MastersInUse(), checkSettings_);
@@ -186,7 +186,9 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       continue;
     }
     if (f.Kind == FindingKind::PayerNumber) {
-      if (const int b = at.Grid == LayoutGrid::Totals ? BoxOfPayerNumber(f, at.Row) : 0; b != 0) AddTip(FBoxTips[static_cast<std::size_t>(b)], f.Note);
+      // A repeated HO or KO has no row, so no box of its own.
+      const int b = at.Grid == LayoutGrid::Totals ? BoxOfPayerNumber(f, at.Row) : 0;
+      if (b != 0) AddTip(FBoxTips[static_cast<std::size_t>(b)], f.Note);
       continue;
     }
     if (f.Record == "RE") {  // the birth date
