@@ -9,12 +9,6 @@ namespace quillet {
 
 bool IsDetailKind(std::string_view kind) { return kind == "SI" || kind == "IY" || kind == "TO"; }
 
-int FirstDayField(const ClaimRecord& detail) {
-  // A TO line has four fields more before its days: unit, price and two names.
-  constexpr int kFirstDaySiIy = 14, kFirstDayTo = 18;
-  return detail.Kind() == "TO" ? kFirstDayTo : kFirstDaySiIy;
-}
-
 DayTexts DayTextsOf(const ClaimRecord& detail) {
   DayTexts days;
   const int first = FirstDayField(detail);

@@ -23,8 +23,12 @@ bool IsDetailKind(std::string_view kind);
 // The days of the month an SI, IY or TO line counts, one field each.
 inline constexpr int kMonthDays = 31;
 // The field of day 1 of an SI, IY or TO line (the other days follow it): the
-// one place that knows where a line's days stand.
-int FirstDayField(const ClaimRecord& detail);
+// one place that knows where a line's days stand. A TO line has four fields
+// more before its days: unit, price and two names.
+inline int FirstDayField(const ClaimRecord& detail) {
+  constexpr int kFirstDaySiIy = 14, kFirstDayTo = 18;
+  return detail.Kind() == "TO" ? kFirstDayTo : kFirstDaySiIy;
+}
 // The day fields of an SI, IY or TO line as written, day d at [d - 1]; an
 // absent field is empty.
 using DayTexts = std::array<std::string_view, kMonthDays>;
