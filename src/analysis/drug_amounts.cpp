@@ -71,14 +71,14 @@ DrugAmountTotals ScanDrugAmounts(LineReader& file, std::int64_t start, const Dru
     if (IsKind(text, 'R', 'E')) {
       // Fields closed by a comma only, as the index takes them.
       record.Assign(text, file.LineNumber());
-      patientName.assign(record.ClosedField(field::PatientName));
-      chartNumber.assign(record.ClosedField(field::ChartNumber));
+      patientName.assign(record.ClosedField(re::PatientName));
+      chartNumber.assign(record.ClosedField(re::ChartNumber));
       continue;
     }
     if (!IsKind(text, 'I', 'Y')) continue;
     record.Assign(text, file.LineNumber());
-    const std::string_view code = record.Field(field::ItemCode), quantityText = record.Field(field::Quantity),
-                           countText = record.Field(field::Count);
+    const std::string_view code = record.Field(billed::ItemCode), quantityText = record.Field(billed::Quantity),
+                           countText = record.Field(billed::Count);
     std::int32_t category = 0;
     const bool known = master && master->FindGenericCategory(code, category);
     if (!known && onUncoded) onUncoded(code, chartNumber, patientName);

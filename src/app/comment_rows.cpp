@@ -4,20 +4,20 @@
 
 namespace quillet {
 
-void Form1Model::ShowCommentLine(const ClaimRecord& f) {
-  const int r = FDetailRowCount;
+void Form1Model::ShowCommentLine(const ClaimRecord& f, int row, std::int64_t line, bool continuation) {
+  const int r = row;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
   cell(detail_column::Kind) = "CO";
   // An empty field writes nothing.
-  for (const int k : {field::Category, field::Payer})
+  for (const int k : {co::Category, co::Payer})
     if (f.Has(k) && !f[k].empty()) cell(k - 1) = f[k];
   // Composed once, by the check, which also marks the row.
-  if (const ComposedComment* c = shownJudgement_.CommentOfRow(r)) {
+  if (const ComposedComment* c = shownJudgement_.CommentOf(line, continuation)) {
     for (const std::string& listed : c->UncodedCodes) WriteNoCodeLine("CO", listed, CurrentEntry());
     cell(detail_column::Name) = c->Text;
   }
-  ++FDetailRowCount;
+  FDetailRowCount = r + 1;
 }
 
 }  // namespace quillet

@@ -1,13 +1,15 @@
-// The day view: the detail grid turned into a calendar of the month, rows whose
-// day counts do not add up to their count marked like an uncoded line. Whether
-// they add up is the check's answer (counts read as numbers: "07" is seven, an
-// empty count with no days adds up), so the view and the problem list agree.
+// The day view: the receipt on show as a calendar of the month, drawn over the
+// detail grid from its lines and their layout; rows whose day counts do not add
+// up to their count marked like an uncoded line. Whether they add up is the
+// check's answer (counts read as numbers: "07" is seven, an empty count with no
+// days adds up), so the view and the problem list agree.
 #include <cstdint>
 #include <string>
 
 #include "app/form1.hpp"
 #include "app/mark_notes.hpp"
 #include "platform/paths.hpp"
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 
@@ -49,42 +51,46 @@ void Form1Model::ShowDayView() {
   detailNotes_.assign(static_cast<std::size_t>(rows), std::string());
   FDayViewShown = true;
 
+  // Drawn from the receipt on show and its layout, for the rows the detail
+  // layout showed (an error may have ended the showing early).
   std::vector<BadValue> bad;
-  for (int r = 1; r < rows; ++r) {
+  for (const DetailRow& row : shownLayout_.DetailRows()) {
+    const int r = row.Row;
+    if (r >= FDetailRowCount || r >= rows) break;
+    const ClaimRecord& line = *row.Record;
     auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
-    // `firstDayField`: the field of day 1, shown in the detail layout's column before it.
-    auto convert = [&](int firstDayField) {
-      cell(kNameColumn) = cell(detail_column::Name);
-      cell(kCountColumn) = cell(detail_column::Count);
-      // Each source lies 11 or 15 columns right of its target, so a copy from
-      // the left never reads a cell it has already written.
-      for (int d = 1; d <= kDays; ++d) cell(kFirstDayColumn + d - 1) = cell(firstDayField - 1 + d - 1);
-      // A day that is no number is shown as written and told with its line.
-      for (int c = kFirstDayColumn; c < kFirstDayColumn + kDays; ++c) {
-        if (cell(c).empty()) continue;
+    const bool comment =
+        row.Role == DetailRowRole::Continuation || (row.Role == DetailRowRole::Line && line.Kind() == "CO");
+    if (comment) {
+      const ComposedComment* composed =
+          shownJudgement_.CommentOf(line.LineNumber(), row.Role == DetailRowRole::Continuation);
+      cell(kNameColumn) = composed ? composed->Text : std::string();
+      for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) cell(c).clear();
+    } else if (row.Role == DetailRowRole::Line) {
+      const BilledLine billing(line);
+      cell(kNameColumn) = DetailName(line);
+      cell(kCountColumn) = billing.Count();
+      const DayTexts days = billing.Days();
+      for (int d = 1; d <= kDays; ++d) {
+        const std::string_view day = days[static_cast<std::size_t>(d - 1)];
+        cell(kFirstDayColumn + d - 1) = day;
+        // A day that is no number is shown as written and told with its line.
+        if (day.empty()) continue;
         try {
-          StrToInt(cell(c));
+          StrToInt(day);
         } catch (const ConversionError& e) {
-          const std::size_t at = static_cast<std::size_t>(r);
-          bad.push_back({at < detailRowLines_.size() ? detailRowLines_[at] : 0, e.what()});
+          bad.push_back({line.LineNumber(), e.what()});
         }
       }
-      if (const Finding* f = shownJudgement_.DayCountFindingOn(r)) {
+      if (const Finding* f = shownJudgement_.DayCountFindingOf(line.LineNumber())) {
         const RowMark mark = KindRow(f->Kind).Mark;
         FDetailRowMarks[static_cast<std::size_t>(r)] = mark;
         detailNotes_[static_cast<std::size_t>(r)] = RowNote(WindowGrid::Detail, mark, {FindingExplanation(*f, nullptr, {})});
       }
-    };
-    // The tests read column 0 as the earlier tests of the row left it.
-    // The kind column is the name column of the day view: each test reads it
-    // as the tests before it left it.
-    static_assert(kNameColumn == detail_column::Kind);
-    if (cell(detail_column::Kind) == "SI" || cell(detail_column::Kind) == "IY") convert(field::FirstDaySiIy);
-    if (cell(detail_column::Kind) == "TO") convert(field::FirstDayTo);
-    if (cell(detail_column::Kind) == "CO") {
-      cell(kNameColumn) = cell(detail_column::Name);
-      for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) cell(c).clear();
+    } else {
+      continue;  // a donor part's heading and diseases keep their rows as shown
     }
+    // A row without a name ends the calendar after it.
     if (cell(kNameColumn).empty()) break;
   }
   ShowBadValues(SjisFileName(FReceiptFileName), bad);

@@ -5,13 +5,20 @@
 #include "view/unit_names.hpp"
 
 namespace quillet {
-void Form1Model::ShowDetailLine(const ClaimRecord& line) {
-  const int r = FDetailRowCount;
+
+std::string Form1Model::DetailName(const ClaimRecord& line) const {
+  if (line.Last() < billed::ItemCode) return {};
+  const std::string_view code = line.Field(billed::ItemCode);
+  const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(code) : nullptr;
+  return drug ? drug->Name : std::string(code);
+}
+
+void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
+  const int r = row;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
-  // Fields 8-11 of a TO line (unit, unit price, material and product names);
-  // on an SI or IY line field 8 and 9 may hold a comment code.
-  constexpr int kUnitField = 8, kUnitPriceField = 9, kMaterialField = 10, kProductField = 11;
+  // Fields 8-11 are a TO line's unit, unit price, material and product
+  // names; on an SI or IY line field 8 and 9 may hold a comment code.
   const std::string kind(line.Kind());
   const ClaimRecord& f = line;
   cell(detail_column::Kind) = kind;
@@ -21,7 +28,7 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line) {
   for (int k = 2; k <= f.Last() && k - 1 < StringGrid1.ColCount(); ++k) {
     const std::string_view v = f[k];
     switch (k) {
-      case field::ItemCode: {
+      case billed::ItemCode: {
         const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(v) : nullptr;
         // The row's mark and the drug's indication come from the check's findings.
         if (!drug) {
@@ -33,11 +40,11 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line) {
         }
         break;
       }
-      case field::Quantity:
-        cell(detail_column::Quantity) = commentAt == field::Quantity ? std::string(v) : std::string(v) + unit;
+      case billed::Quantity:
+        cell(detail_column::Quantity) = commentAt == billed::Quantity ? std::string(v) : std::string(v) + unit;
         break;
-      case kUnitField:
-        if (commentAt != kUnitField && v.size() == 3) {
+      case to::Unit:
+        if (commentAt != to::Unit && v.size() == 3) {
           try {
             cell(detail_column::Unit) = UnitName(StrToInt(v));
           } catch (const ConversionError& e) {
@@ -49,13 +56,13 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line) {
           cell(detail_column::Unit) = v;
         }
         break;
-      case kUnitPriceField:
+      case to::UnitPrice:
         cell(detail_column::UnitPrice) = v;
         break;
-      case kMaterialField:
-        if (commentAt != 0 || f[kProductField].empty()) cell(detail_column::MaterialName) = v;
+      case to::MaterialName:
+        if (commentAt != 0 || f[to::ProductName].empty()) cell(detail_column::MaterialName) = v;
         break;
-      case kProductField:
+      case to::ProductName:
         // A product name takes the material's column from the material name;
         // after a comment code the two fields are the comment's code and text.
         if (commentAt != 0)
@@ -71,7 +78,7 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line) {
   }
   // The detail row keeps all of its fields (day counts included) in their
   // usual columns; the comment follows on a row of its own.
-  ++FDetailRowCount;
+  FDetailRowCount = r + 1;
 }
 
 }  // namespace quillet

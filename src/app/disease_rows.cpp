@@ -7,31 +7,30 @@
 
 namespace quillet {
 
-void Form1Model::ShowDisease(const ClaimRecord& f, int& diseaseRow) {
-  const int j = diseaseRow;
+void Form1Model::ShowDisease(const ClaimRecord& f, int row) {
+  const int j = row;
   EnsureDiseaseRow(j);
   auto cell = [&](int col) -> std::string& { return StringGrid3.Cell(col, j); };
   cell(disease_column::Name) = DiseaseName(f);
-  if (f.Has(field::StartDate)) cell(disease_column::StartDate) = FormatDate(WesternDate(f[field::StartDate]));
-  if (f.Has(field::Outcome)) {
+  if (f.Has(sy::StartDate)) cell(disease_column::StartDate) = FormatDate(WesternDate(f[sy::StartDate]));
+  if (f.Has(sy::Outcome)) {
     static const std::string outcomes[] = {ToSjis("繰越"), ToSjis("治癒"), ToSjis("死亡"), ToSjis("中止")};
-    const std::string_view o = f[field::Outcome];
+    const std::string_view o = f[sy::Outcome];
     if (o.size() == 1 && o[0] >= '1' && o[0] <= '4') cell(disease_column::Outcome) = outcomes[o[0] - '1'];
   }
   // The main disease in a word: the code "01" alone tells the clerk nothing.
-  if (!f[field::MainDisease].empty()) {
+  if (!f[sy::MainDisease].empty()) {
     static const std::string mainDisease = ToSjis("主病");
-    cell(disease_column::MainDisease) = f[field::MainDisease] == "01" ? mainDisease : std::string(f[field::MainDisease]);
+    cell(disease_column::MainDisease) = f[sy::MainDisease] == "01" ? mainDisease : std::string(f[sy::MainDisease]);
   }
-  if (!f[field::DiseaseComment].empty()) cell(disease_column::Comment) = f[field::DiseaseComment];
+  if (!f[sy::DiseaseComment].empty()) cell(disease_column::Comment) = f[sy::DiseaseComment];
   cell(disease_column::Number) = std::to_string(j);
-  ++diseaseRow;
 }
 
 std::string Form1Model::DiseaseName(const ClaimRecord& f) {
   std::string text;
-  if (f.Has(field::DiseaseCode)) {
-    const std::string_view code = f[field::DiseaseCode];
+  if (f.Has(sy::DiseaseCode)) {
+    const std::string_view code = f[sy::DiseaseCode];
     const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindDiseaseByCode(code) : nullptr;
     if (name) {
       text = *name;
@@ -46,11 +45,11 @@ std::string Form1Model::DiseaseName(const ClaimRecord& f) {
       text = code;  // the row's mark comes from the check's findings
     }
   }
-  ForEachModifierGroup(f[field::Modifiers], [&](std::string_view group) {
+  ForEachModifierGroup(f[sy::Modifiers], [&](std::string_view group) {
     if (const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(group) : nullptr)
       text += "," + *name;
   });
-  if (!f[field::DiseaseText].empty()) text = ToSjis("(非コード)") + std::string(f[field::DiseaseText]);
+  if (!f[sy::DiseaseText].empty()) text = ToSjis("(非コード)") + std::string(f[sy::DiseaseText]);
   return text;
 }
 

@@ -30,6 +30,7 @@
 #include "receipt/claim_file.hpp"
 #include "receipt/receipt_index.hpp"
 #include "receipt/receipt.hpp"
+#include "receipt/receipt_layout.hpp"
 #include "text/line_reader.hpp"
 #include "text/number.hpp"
 
@@ -286,25 +287,32 @@ class Form1Model {
   // Marks the rows shown from the findings of the receipt on show: detail
   // rows, disease rows below `diseaseRows`, and the drugs a click looks up.
   void ApplyFindings(int diseaseRows);
-  void ShowReceiptLine(const ClaimRecord& line, int& koCount, int& diseaseRow);
+  // Each line on the row the receipt's layout gives it; `diseaseRow` is one
+  // past the last disease row shown.
+  void ShowReceiptLine(const ClaimRecord& line, int& diseaseRow);
   // The header lines show only fields closed by a comma.
   void ShowHeaderRE(const ClaimRecord& f);
   void ShowHeaderHO(const ClaimRecord& f);
-  void ShowHeaderKO(const ClaimRecord& f, int& koCount);
+  // A public expense's KO line on row `row` of the totals grid.
+  void ShowHeaderKO(const ClaimRecord& f, int row);
   // Days, points and copayment of an HO or KO line on row `row` of the totals grid.
   void ShowTotals(const ClaimRecord& f, int row, int copaymentField);
-  void ShowDisease(const ClaimRecord& f, int& diseaseRow);
+  void ShowDisease(const ClaimRecord& f, int row);
   // What the name column of an SY line's row reads: the master's name and
   // modifiers, or the uncoded text.
   std::string DiseaseName(const ClaimRecord& f);
   // A line of an organ donor's part, on the detail grid after the recipient's.
   void ShowDonorLine(const ClaimRecord& line, const DonorPart& part);
-  void ShowDetailLine(const ClaimRecord& line);
+  void ShowDetailLine(const ClaimRecord& line, int row);
+  // What the name column of an SI, IY or TO line's row reads: the drug
+  // master's name, or the code as written.
+  std::string DetailName(const ClaimRecord& line) const;
   // An SI, IY or TO line's row and the comment row it continues as; a CO line's row.
   void ShowDetailRows(const ClaimRecord& line);
   // A comment row: `f` holds the fields of a CO line (the row's category and
-  // payer); its text is the one the check composed for the row.
-  void ShowCommentLine(const ClaimRecord& f);
+  // payer); its text is the one the check composed for the line `line` (or
+  // the comment that line continues as).
+  void ShowCommentLine(const ClaimRecord& f, int row, std::int64_t line, bool continuation);
   void EnsureDetailRow(int row);
   void EnsureDiseaseRow(int row);
   ReceiptIndexEntry CurrentEntry() const;
@@ -357,6 +365,8 @@ class Form1Model {
 
   // ---- The receipt on show and the check's judgement of it.
   Receipt shownReceipt_;
+  // Where its lines stand on the grids; empty when no receipt's rows are on show.
+  ReceiptLayout shownLayout_;
   ReceiptJudgement shownJudgement_;
   std::string FChartNumber;
   std::string FPatientName;
@@ -374,8 +384,6 @@ class Form1Model {
   // Line of the claim file being shown, and the bad values met on the receipt.
   std::int64_t showingLine_ = 0;
   std::vector<BadValue> showingBadValues_;
-  // By detail row: the line of the claim file it shows (0 for none).
-  std::vector<std::int64_t> detailRowLines_;
 
   // ---- The window: its boxes, its grids with their marks, and the windows
   // beside it.

@@ -17,6 +17,7 @@ void Form1Model::AfterNoReceiptShown() {
     ShowReceipt(FCurrentReceipt);
   } else {
     for (int r = 1; r < StringGrid1.RowCount(); ++r) StringGrid1.ClearRow(r);
+    shownLayout_ = ReceiptLayout();
     FDayViewShown = false;
   }
 }

@@ -4,6 +4,7 @@
 #include "app/form1.hpp"
 #include "platform/paths.hpp"
 #include "prescription/prescription_file.hpp"
+#include "receipt/record_views.hpp"
 #include "text/number.hpp"
 
 namespace quillet {
@@ -20,7 +21,7 @@ void Form1Model::CheckPrescriptions() {
     }
     std::int32_t feeCount = 0;
     try {
-      feeCount = StrToInt(fee->Field(field::Count));
+      feeCount = StrToInt(BilledLine(*fee).Count());
     } catch (const ConversionError& e) {
       throw ConversionError(LocatedMessage(SjisFileName(FReceiptFileName), {fee->LineNumber(), e.what()}));
     }

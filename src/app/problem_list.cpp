@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "app/form1.hpp"
 #include "check/file_check.hpp"
+#include "check/finding_place.hpp"
 #include "receipt/claim_file.hpp"
 #include "text/cp932.hpp"
 
@@ -70,15 +72,19 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
             [&](const Receipt& receipt, const std::vector<Finding>& findings) {
               ProblemReceipt& r = outcome.Receipts.emplace_back();
               r.Position = receipt.Position;
-              r.ReceiptNumber = std::string(receipt.RE().Field(field::ReceiptNumber));
+              r.ReceiptNumber = std::string(receipt.RE().Field(re::ReceiptNumber));
               r.ChartNumber = std::string(receipt.ChartNumber());
               r.PatientName = std::string(receipt.PatientName());
+              std::optional<ReceiptLayout> layout;  // made for a receipt with findings only
               for (const Finding& f : findings) {
                 ++r.Counts[static_cast<std::size_t>(f.Kind)];
                 // The totals grid and the boxes show with any receipt.
-                if (f.OnTotalsRow() || f.OnDaysCell() || f.OnHeader()) continue;
-                std::int32_t& first = f.OnDiseaseRow() ? r.FirstDiseaseRow : r.FirstDetailRow;
-                if (first == 0) first = f.Row;
+                if (f.OnHeader()) continue;
+                if (!layout) layout.emplace(receipt);
+                const FindingPlace at = PlaceOf(*layout, f);
+                if (at.Grid != LayoutGrid::Disease && at.Grid != LayoutGrid::Detail) continue;
+                std::int32_t& first = at.Grid == LayoutGrid::Disease ? r.FirstDiseaseRow : r.FirstDetailRow;
+                if (first == 0) first = at.Row;
               }
               done_ = receipt.Position + 1;
               bytesDone_ = file.Reader().Tell();

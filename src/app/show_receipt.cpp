@@ -10,6 +10,7 @@
 #include "check/payer_lines.hpp"
 #include "platform/paths.hpp"
 #include "app/problem_list.hpp"
+#include "check/finding_place.hpp"
 #include "check/receipt_check.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
@@ -24,9 +25,7 @@ ReceiptIndexEntry Form1Model::CurrentEntry() const {
 void Form1Model::EnsureDetailRow(int row) {
   if (row >= StringGrid1.RowCount()) StringGrid1.SetRowCount(row + 1);
   if (static_cast<std::size_t>(row) >= FDetailRowMarks.size()) FDetailRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
-  if (static_cast<std::size_t>(row) >= detailRowLines_.size()) detailRowLines_.resize(static_cast<std::size_t>(row) + 1, 0);
   if (static_cast<std::size_t>(row) >= detailNotes_.size()) detailNotes_.resize(static_cast<std::size_t>(row) + 1);
-  detailRowLines_[static_cast<std::size_t>(row)] = showingLine_;
 }
 
 void Form1Model::EnsureDiseaseRow(int row) {
@@ -47,7 +46,6 @@ void Form1Model::ShowReceipt(int n) {
   StringGrid1.SetRowCount(kDetailRows);
   for (int r = 1; r < kDetailRows; ++r) StringGrid1.ClearRow(r);
   FDetailRowMarks.assign(kDetailRows, RowMark::None);
-  detailRowLines_.assign(kDetailRows, 0);
   FFlaggedDrugs.clear();
   StringGrid2.SetRowCount(4);
   FTotalsRowMarks.assign(4, RowMark::None);
@@ -77,11 +75,12 @@ void Form1Model::ShowReceipt(int n) {
   FCurrentReceipt = n;
   // Read the receipt whole, check it, then render it: the marks are the
   // check's findings, so the window and the problem list never disagree.
+  shownLayout_ = ReceiptLayout();  // the read reuses the records it viewed
   FClaimFile.Read(n, shownReceipt_);
+  shownLayout_ = ReceiptLayout(shownReceipt_);
   shownJudgement_ = JudgeReceipt(shownReceipt_, MastersInUse(), checkSettings_);
   if (checkSettings_.On(FindingKind::DuplicatePatient)) AddDuplicateFinding(n);
   FDiseaseCodes = shownJudgement_.CodedDiseases;
-  int koCount = 0;
   int diseaseRow = 1;
   showingBadValues_.clear();
   {
@@ -93,7 +92,7 @@ void Form1Model::ShowReceipt(int n) {
     } marks{*this, diseaseRow};
     for (const ClaimRecord& line : shownReceipt_.Lines()) {
       showingLine_ = line.LineNumber();
-      ShowReceiptLine(line, koCount, diseaseRow);
+      ShowReceiptLine(line, diseaseRow);
     }
   }
   // Told once the whole receipt is on the window.
@@ -129,22 +128,23 @@ void AddTip(std::string& tip, const std::string& note) {
 // The box that shows a field of the RE line; 0 for a field without a box.
 int BoxOfReField(int reField) {
   switch (reField) {
-    case field::ReceiptNumber: return box::ReceiptOfCount;
-    case field::TreatmentMonth: return box::TreatmentMonth;
-    case field::PatientName: return box::PatientName;
-    case field::Sex: return box::Sex;
-    case field::BirthDate: return box::BirthDate;
-    case field::BenefitRatio: return box::BenefitRatio;
-    case field::SpecialNotes: return box::SpecialNotes;
-    case field::ChartNumber: return box::ChartNumber;
+    case re::ReceiptNumber: return box::ReceiptOfCount;
+    case re::TreatmentMonth: return box::TreatmentMonth;
+    case re::PatientName: return box::PatientName;
+    case re::Sex: return box::Sex;
+    case re::BirthDate: return box::BirthDate;
+    case re::BenefitRatio: return box::BenefitRatio;
+    case re::SpecialNotes: return box::SpecialNotes;
+    case re::ChartNumber: return box::ChartNumber;
     default: return 0;
   }
 }
 
-// The box that shows the number of a PayerNumber finding; 0 for a payer without a box.
-int BoxOfPayerNumber(const Finding& f) {
-  const bool recipient = f.Field == field::RecipientNumber;
-  switch (f.Row) {
+// The box that shows the number of a PayerNumber finding, whose line stands
+// on totals row `row`; 0 for a payer without a box.
+int BoxOfPayerNumber(const Finding& f, std::int32_t row) {
+  const bool recipient = f.Field == ko::RecipientNumber;
+  switch (row) {
     case 1: return box::Insurer;
     case 2: return recipient ? box::FirstRecipient : box::FirstPublicPayer;
     case 3: return recipient ? box::SecondRecipient : box::SecondPublicPayer;
@@ -170,18 +170,20 @@ void Form1Model::ApplyFindings(int diseaseRows) {
   // What each marked row's findings say, by grid and row, for the row notes.
   std::map<std::pair<WindowGrid, std::int32_t>, std::vector<std::string>> said;
   const Masters masters = MastersInUse();
-  auto explain = [&](WindowGrid grid, const Finding& f) {
-    said[{grid, f.Row}].push_back(FindingExplanation(f, masters.Diseases, DiseasesJudgedFor(f)));
+  auto explain = [&](WindowGrid grid, std::int32_t row, const Finding& f) {
+    said[{grid, row}].push_back(FindingExplanation(f, masters.Diseases, DiseasesJudgedFor(f)));
   };
   for (const Finding& f : shownJudgement_.Findings) {
-    const auto row = static_cast<std::size_t>(f.Row);
+    // Where the layout puts the finding's line.
+    const FindingPlace at = PlaceOf(shownLayout_, f);
+    const auto row = static_cast<std::size_t>(at.Row);
     const FindingKindRow& kind = KindRow(f.Kind);
-    if (f.OnTotalsRow() || f.OnDaysCell()) {
+    if (at.Grid == LayoutGrid::Totals && f.ComparesTotals()) {
       // Rows on the grid only: a third or fourth public expense brings its
       // own row when its KO line is shown.
-      if (f.Row >= StringGrid2.RowCount()) continue;
-      explain(WindowGrid::Totals, f);
-      if (f.OnDaysCell()) {
+      if (at.Row >= StringGrid2.RowCount()) continue;
+      explain(WindowGrid::Totals, at.Row, f);
+      if (f.Kind == FindingKind::VisitDays) {
         FTotalsRowMarks.at(row) = WithDaysDiffering(FTotalsRowMarks.at(row));
         FTotalsDaysTips.at(row) = f.Note;
         continue;
@@ -190,7 +192,7 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       // The clerk sees the claimed points; the sum to correct them to goes beside.
       FTotalsRowTips.at(row) = ToSjis("明細の合計 " + std::to_string(f.Computed) + "点");
       if (!pointsSums_.empty()) pointsSums_ += '\n';
-      pointsSums_ += PointsSumLine(StringGrid2.Cell(0, f.Row), f);
+      pointsSums_ += PointsSumLine(StringGrid2.Cell(0, at.Row), f);
       continue;
     }
     if (f.Record == "RE") {
@@ -199,13 +201,15 @@ void Form1Model::ApplyFindings(int diseaseRows) {
         if (const int b = BoxOfReField(reField); b != 0) AddTip(FBoxTips[static_cast<std::size_t>(b)], f.Note);
       continue;
     }
-    if (kind.Place == FindingPlace::PayerBox) {
-      if (const int b = BoxOfPayerNumber(f); b != 0) AddTip(FBoxTips[static_cast<std::size_t>(b)], f.Note);
+    if (kind.Place == KindPlace::PayerBox) {
+      // A repeated HO or KO has no row, so no box of its own.
+      const int b = at.Grid == LayoutGrid::Totals ? BoxOfPayerNumber(f, at.Row) : 0;
+      if (b != 0) AddTip(FBoxTips[static_cast<std::size_t>(b)], f.Note);
       continue;
     }
-    if (f.OnDiseaseRow()) {
-      if (f.Row >= diseaseRows) continue;
-      explain(WindowGrid::Disease, f);
+    if (at.Grid == LayoutGrid::Disease) {
+      if (at.Row >= diseaseRows) continue;
+      explain(WindowGrid::Disease, at.Row, f);
       RowMark& mark = FDiseaseRowMarks.at(row);
       mark = MarkWith(mark, f.Kind);
       // The graver mark wins the colour; the notes of the dates stay in the tip.
@@ -213,15 +217,16 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       continue;
     }
     // Rows shown so far, and the row an error stopped in.
-    if (f.Row > FDetailRowCount || row >= FDetailRowMarks.size()) continue;
+    if (at.Grid != LayoutGrid::Detail || at.Row > FDetailRowCount || row >= FDetailRowMarks.size()) continue;
     // Day counts are the day view's to mark; a repeated payer line has no row.
-    if (kind.Place != FindingPlace::Row) continue;
+    if (kind.Place != KindPlace::Row) continue;
     FDetailRowMarks[row] = MarkWith(FDetailRowMarks[row], f.Kind);
     // A donor part's totals, on its heading row: what the lines add up to
     // stands beside what the TS claims.
-    if (f.ComparesTotals()) StringGrid1.Cell(detail_column::Name, f.Row) += ToSjis("　") + f.Note;
-    if (NamesDiseases(kind.Mark)) FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, f.Row});
-    explain(WindowGrid::Detail, f);
+    if (f.ComparesTotals()) StringGrid1.Cell(detail_column::Name, at.Row) += ToSjis("　") + f.Note;
+    if (NamesDiseases(kind.Mark))
+      FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, at.Row});
+    explain(WindowGrid::Detail, at.Row, f);
   }
   for (const auto& [at, texts] : said) {
     const auto row = static_cast<std::size_t>(at.second);
@@ -233,39 +238,39 @@ void Form1Model::ApplyFindings(int diseaseRows) {
   }
 }
 
-void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& koCount, int& diseaseRow) {
+void Form1Model::ShowReceiptLine(const ClaimRecord& line, int& diseaseRow) {
   if (const DonorPart* part = shownReceipt_.DonorPartOf(line)) {
     ShowDonorLine(line, *part);
     return;
   }
   const std::string kind(line.Kind());
+  const LinePlace& at = shownLayout_.PlaceOf(line);
   if (kind == "RE") {
     ShowHeaderRE(line);
   } else if (kind == "HO") {
     // The grid keeps the first HO: a repeated one is a payer-line finding.
-    if (&line == shownReceipt_.HO().front()) ShowHeaderHO(line);
+    if (at.Grid == LayoutGrid::Totals) ShowHeaderHO(line);
   } else if (kind == "KO") {
     // A repeated KO takes no row of its own: a payer-line finding says so.
-    const auto& kos = shownReceipt_.KO();
-    const auto at = static_cast<std::size_t>(std::find(kos.begin(), kos.end(), &line) - kos.begin());
-    if (!RepeatedKo(shownReceipt_, at)) ShowHeaderKO(line, koCount);
+    if (at.Grid == LayoutGrid::Totals) ShowHeaderKO(line, at.Row);
   } else if (kind == "SY") {
-    ShowDisease(line, diseaseRow);
+    ShowDisease(line, at.Row);
+    diseaseRow = at.Row + 1;
   } else if (IsDetailKind(kind) || kind == "CO") {
     ShowDetailRows(line);
   }
 }
 
 void Form1Model::ShowDetailRows(const ClaimRecord& line) {
+  const LinePlace& at = shownLayout_.PlaceOf(line);
   if (line.Kind() == "CO") {
-    ShowCommentLine(line);
+    ShowCommentLine(line, at.Row, line.LineNumber(), false);
     return;
   }
-  ShowDetailLine(line);
-  // The comment the line continues as takes the next row.
-  if (const int at = CommentContinuationField(line); at != 0) {
-    const std::string comment = ContinuationCommentLine(line, at);
-    ShowCommentLine(ClaimRecord(comment, line.LineNumber()));
+  ShowDetailLine(line, at.Row);
+  if (at.ContinuationRow != 0) {
+    const std::string comment = ContinuationCommentLine(line, CommentContinuationField(line));
+    ShowCommentLine(ClaimRecord(comment, line.LineNumber()), at.ContinuationRow, line.LineNumber(), true);
   }
 }
 
@@ -274,7 +279,8 @@ void Form1Model::ShowDonorLine(const ClaimRecord& line, const DonorPart& part) {
   // The donor's diseases and the heading take a detail row each: they are not
   // the recipient's, so not on the disease grid.
   auto row = [&](std::string name) {
-    const int r = FDetailRowCount++;
+    const int r = shownLayout_.PlaceOf(line).Row;
+    FDetailRowCount = r + 1;
     EnsureDetailRow(r);
     StringGrid1.Cell(detail_column::Kind, r) = kind;
     StringGrid1.Cell(detail_column::Name, r) = std::move(name);
@@ -288,10 +294,10 @@ void Form1Model::ShowDonorLine(const ClaimRecord& line, const DonorPart& part) {
 }
 
 void Form1Model::ShowHeaderRE(const ClaimRecord& f) {
-  if (f.Closed(field::ReceiptNumber))
-    Edit(box::ReceiptOfCount) = std::string(f.ClosedField(field::ReceiptNumber)) + "/" + std::to_string(FReceiptCount);
-  if (f.Closed(field::TreatmentMonth)) {
-    std::string yearMonth = WesternYearMonth(f.ClosedField(field::TreatmentMonth));
+  if (f.Closed(re::ReceiptNumber))
+    Edit(box::ReceiptOfCount) = std::string(f.ClosedField(re::ReceiptNumber)) + "/" + std::to_string(FReceiptCount);
+  if (f.Closed(re::TreatmentMonth)) {
+    std::string yearMonth = WesternYearMonth(f.ClosedField(re::TreatmentMonth));
     Edit(box::TreatmentMonth) = FormatYearMonth(yearMonth);
     auto chars = [&](std::size_t from) {
       return from < yearMonth.size() ? std::string_view(yearMonth).substr(from, 2) : std::string_view();
@@ -301,38 +307,37 @@ void Form1Model::ShowHeaderRE(const ClaimRecord& f) {
     FPreviousYear = FTreatmentMonth == 1 ? FTreatmentYear - 1 : FTreatmentYear;
     FPreviousMonth = FTreatmentMonth == 1 ? 12 : FTreatmentMonth - 1;
   }
-  if (f.Closed(field::PatientName)) Edit(box::PatientName) = " " + std::string(f.ClosedField(field::PatientName));
-  if (f.ClosedField(field::Sex) == "1") Edit(box::Sex) = ToSjis(" 男");
-  if (f.ClosedField(field::Sex) == "2") Edit(box::Sex) = ToSjis(" 女");
-  if (f.Closed(field::BirthDate)) Edit(box::BirthDate) = FormatDate(WesternDate(f.ClosedField(field::BirthDate)));
-  if (f.Closed(field::BenefitRatio)) Edit(box::BenefitRatio) = f.ClosedField(field::BenefitRatio);
-  if (f.Closed(field::SpecialNotes)) Edit(box::SpecialNotes) = f.ClosedField(field::SpecialNotes);
-  if (f.Closed(field::ChartNumber)) {
-    Edit(box::ChartNumber) = " " + std::string(f.ClosedField(field::ChartNumber));
-    FChartNumber = f.ClosedField(field::ChartNumber);
+  if (f.Closed(re::PatientName)) Edit(box::PatientName) = " " + std::string(f.ClosedField(re::PatientName));
+  if (f.ClosedField(re::Sex) == "1") Edit(box::Sex) = ToSjis(" 男");
+  if (f.ClosedField(re::Sex) == "2") Edit(box::Sex) = ToSjis(" 女");
+  if (f.Closed(re::BirthDate)) Edit(box::BirthDate) = FormatDate(WesternDate(f.ClosedField(re::BirthDate)));
+  if (f.Closed(re::BenefitRatio)) Edit(box::BenefitRatio) = f.ClosedField(re::BenefitRatio);
+  if (f.Closed(re::SpecialNotes)) Edit(box::SpecialNotes) = f.ClosedField(re::SpecialNotes);
+  if (f.Closed(re::ChartNumber)) {
+    Edit(box::ChartNumber) = " " + std::string(f.ClosedField(re::ChartNumber));
+    FChartNumber = f.ClosedField(re::ChartNumber);
   }
 }
 
 void Form1Model::ShowHeaderHO(const ClaimRecord& f) {
   // HO: the insurer, the insured's symbol and number, then the totals.
-  if (f.Closed(field::PayerNumber)) Edit(box::Insurer) = f.ClosedField(field::PayerNumber);
-  constexpr int kInsuredSymbol = 3, kInsuredNumber = 4;  // fields of the HO line
-  if (f.Closed(kInsuredSymbol)) Edit(box::InsuranceSymbol) = f.ClosedField(kInsuredSymbol);
-  if (f.Closed(kInsuredNumber)) Edit(box::InsuranceNumber) = f.ClosedField(kInsuredNumber);
-  ShowTotals(f, 1, field::Copayment);
+  if (f.Closed(ho::PayerNumber)) Edit(box::Insurer) = f.ClosedField(ho::PayerNumber);
+  if (f.Closed(ho::InsuredSymbol)) Edit(box::InsuranceSymbol) = f.ClosedField(ho::InsuredSymbol);
+  if (f.Closed(ho::InsuredNumber)) Edit(box::InsuranceNumber) = f.ClosedField(ho::InsuredNumber);
+  ShowTotals(f, 1, ho::Copayment);
 }
 
-void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
+void Form1Model::ShowHeaderKO(const ClaimRecord& f, int row) {
+  const int koCount = row - 2;  // public expenses before this one
   if (koCount == 0) {
-    if (f.Closed(field::PayerNumber)) Edit(box::FirstPublicPayer) = f.ClosedField(field::PayerNumber);
-    if (f.Closed(field::RecipientNumber)) Edit(box::FirstRecipient) = f.ClosedField(field::RecipientNumber);
+    if (f.Closed(ko::PayerNumber)) Edit(box::FirstPublicPayer) = f.ClosedField(ko::PayerNumber);
+    if (f.Closed(ko::RecipientNumber)) Edit(box::FirstRecipient) = f.ClosedField(ko::RecipientNumber);
   } else if (koCount == 1) {
-    if (f.Closed(field::PayerNumber)) Edit(box::SecondPublicPayer) = f.ClosedField(field::PayerNumber);
-    if (f.Closed(field::RecipientNumber)) Edit(box::SecondRecipient) = f.ClosedField(field::RecipientNumber);
+    if (f.Closed(ko::PayerNumber)) Edit(box::SecondPublicPayer) = f.ClosedField(ko::PayerNumber);
+    if (f.Closed(ko::RecipientNumber)) Edit(box::SecondRecipient) = f.ClosedField(ko::RecipientNumber);
   }
   // A third and later public expense gets a totals row of its own ("３", "４", ...):
   // there is no pair of boxes for it, but its days, points and share are not lost.
-  int row = koCount + 2;
   if (row >= StringGrid2.RowCount()) {
     StringGrid2.SetRowCount(row + 1);
     FTotalsRowMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
@@ -342,13 +347,12 @@ void Form1Model::ShowHeaderKO(const ClaimRecord& f, int& koCount) {
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     StringGrid2.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
   }
-  ShowTotals(f, row, field::PublicCopayment);
-  ++koCount;
+  ShowTotals(f, row, ko::PublicCopayment);
 }
 
 void Form1Model::ShowTotals(const ClaimRecord& f, int row, int copaymentField) {
-  if (f.Closed(field::ActualDays)) StringGrid2.Cell(totals_column::ActualDays, row) = f.ClosedField(field::ActualDays);
-  if (f.Closed(field::TotalPoints)) StringGrid2.Cell(totals_column::Points, row) = f.ClosedField(field::TotalPoints);
+  if (f.Closed(payer_line::ActualDays)) StringGrid2.Cell(totals_column::ActualDays, row) = f.ClosedField(payer_line::ActualDays);
+  if (f.Closed(payer_line::TotalPoints)) StringGrid2.Cell(totals_column::Points, row) = f.ClosedField(payer_line::TotalPoints);
   if (f.Closed(copaymentField)) StringGrid2.Cell(totals_column::Copayment, row) = f.ClosedField(copaymentField);
 }
 

@@ -68,23 +68,23 @@ std::optional<int> ReadClaimMonth(std::string_view field) {
   return month;
 }
 
-bool IsSuspected(const ClaimRecord& sy) {
+bool IsSuspected(SyLine line) {
   bool suspected = false;
-  ForEachModifierGroup(sy.Field(field::Modifiers), [&](std::string_view group) { suspected |= group == "8002"; });
+  ForEachModifierGroup(line.Modifiers(), [&](std::string_view group) { suspected |= group == "8002"; });
   if (suspected) return true;
   static const std::string kSuspected = ToSjis("の疑い");
-  const std::string_view text = sy.Field(field::DiseaseText);
+  const std::string_view text = line.Text();
   return text.size() >= kSuspected.size() && text.substr(text.size() - kSuspected.size()) == kSuspected;
 }
 
-DiseaseDates::DiseaseDates(const ClaimRecord& re, const CheckSettings& settings)
+DiseaseDates::DiseaseDates(ReLine reLine, const CheckSettings& settings)
     : settings_(settings),
-      month_(ReadClaimMonth(re.Field(field::TreatmentMonth))),
-      birth_(ReadClaimDate(re.Field(field::BirthDate))) {}
+      month_(ReadClaimMonth(reLine.TreatmentMonth())),
+      birth_(ReadClaimDate(reLine.BirthDate())) {}
 
-void DiseaseDates::CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) const {
+void DiseaseDates::CheckBirth(ReLine reLine, std::vector<Finding>& out) const {
   if (!settings_.On(FindingKind::DiseaseDate)) return;
-  const std::string_view written = re.Field(field::BirthDate);
+  const std::string_view written = reLine.BirthDate();
   const NoteTexts& t = Texts();
   std::string note;
   if (!birth_ && !written.empty())
@@ -94,26 +94,27 @@ void DiseaseDates::CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) 
   if (note.empty()) return;
   Finding& f = out.emplace_back();
   f.Kind = FindingKind::DiseaseDate;
-  f.Line = re.LineNumber();
+  f.Line = reLine.LineNumber();
   f.Record = "RE";
   f.Code = std::string(written);
-  f.Name = std::string(re.Field(field::PatientName));
+  f.Name = std::string(reLine.PatientName());
+  f.Part = FindingPart::Field;
+  f.Field = re::BirthDate;
   f.Note = std::move(note);
 }
 
-void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* masterName, int row,
+void DiseaseDates::CheckDisease(SyLine line, MasterText masterName,
                                 std::vector<Finding>& out) const {
-  const std::string_view written = sy.Field(field::StartDate);
+  const std::string_view written = line.StartDate();
   const std::optional<int> start = ReadClaimDate(written);
   const NoteTexts& t = Texts();
   auto add = [&](FindingKind kind, std::string note) {
     Finding& f = out.emplace_back();
     f.Kind = kind;
-    f.Line = sy.LineNumber();
+    f.Line = line.LineNumber();
     f.Record = "SY";
-    f.Code = std::string(sy.Field(field::DiseaseCode));
-    f.Name = masterName ? FindingText::Viewing(*masterName) : FindingText(std::string(sy.Field(field::DiseaseText)));
-    f.Row = row;
+    f.Code = std::string(line.Code());
+    f.Name = masterName ? FindingText(masterName) : FindingText(std::string(line.Text()));
     f.Note = std::move(note);
   };
   if (settings_.On(FindingKind::DiseaseDate)) {
@@ -124,8 +125,8 @@ void DiseaseDates::CheckDisease(const ClaimRecord& sy, const std::string* master
     else if (start && birth_ && *start < *birth_)
       add(FindingKind::DiseaseDate, t.Start + ShowDate(*start) + t.BeforeBirth + ShowDate(*birth_) + t.Before);
   }
-  if (settings_.On(FindingKind::SuspectedDisease) && start && month_ && sy.Field(field::Outcome) == "1" &&
-      IsSuspected(sy)) {
+  if (settings_.On(FindingKind::SuspectedDisease) && start && month_ && line.Outcome() == "1" &&
+      IsSuspected(line)) {
     const int months = MonthIndex(*month_) - MonthIndex(*start / 100);
     if (months > settings_.SuspectedDiseaseMonths)
       add(FindingKind::SuspectedDisease, t.Suspected + ShowDate(*start) + t.From + std::to_string(months) + t.Open +

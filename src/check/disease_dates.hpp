@@ -10,6 +10,7 @@
 #include "check/check_settings.hpp"
 #include "check/finding.hpp"
 #include "receipt/receipt.hpp"
+#include "receipt/record_views.hpp"
 
 namespace quillet {
 
@@ -21,19 +22,18 @@ std::optional<int> ReadClaimMonth(std::string_view field);
 
 // True when an SY line names a suspected disease: its modifiers hold "の疑い"
 // (8002), or a disease written as text ends in it.
-bool IsSuspected(const ClaimRecord& sy);
+bool IsSuspected(SyLine line);
 
 // The date checks of one receipt, read from its RE line once.
 class DiseaseDates {
  public:
-  DiseaseDates(const ClaimRecord& re, const CheckSettings& settings);
+  DiseaseDates(ReLine reLine, const CheckSettings& settings);
   // DiseaseDate on the RE line: a birth date after the treatment month, or
   // one written that is no date.
-  void CheckBirth(const ClaimRecord& re, std::vector<Finding>& out) const;
-  // DiseaseDate and SuspectedDisease on an SY line shown on disease row `row`;
-  // `masterName` is what the disease master calls it, null when it does not
+  void CheckBirth(ReLine reLine, std::vector<Finding>& out) const;
+  // DiseaseDate and SuspectedDisease on an SY line; `masterName` is what the disease master calls it, null when it does not
   // know it (then the line's own text names it).
-  void CheckDisease(const ClaimRecord& sy, const std::string* masterName, int row, std::vector<Finding>& out) const;
+  void CheckDisease(SyLine line, MasterText masterName, std::vector<Finding>& out) const;
 
  private:
   const CheckSettings& settings_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
@@ -23,25 +24,25 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
   std::string& byName = keys.ByName;
   byChart.clear();
   byName.clear();
-  const ClaimRecord& re = receipt.RE();
+  const ReLine reLine(receipt.RE());
   // Type and payers first, then what names the patient; a separator no CP932
   // text holds keeps the parts apart. The common part is written once, after
   // the "C", and copied behind the "N".
   byChart += 'C';
-  byChart += re.Field(field::ReceiptType);
+  byChart += reLine.ReceiptType();
   byChart += '\x1f';
   if (!receipt.HO().empty()) {
-    byChart += receipt.HO().front()->Field(field::PayerNumber);
+    byChart += PayerLine(*receipt.HO().front()).PayerNumber();
   } else {
-    for (const ClaimRecord* ko : receipt.KO()) {
-      byChart += ko->Field(field::PayerNumber);
+    for (const ClaimRecord* line : receipt.KO()) {
+      byChart += PayerLine(*line).PayerNumber();
       byChart += ',';
     }
   }
   byChart += '\x1f';
   const std::size_t commonEnd = byChart.size();
-  const std::string_view name = re.Field(field::PatientName);
-  const std::string_view birth = re.Field(field::BirthDate);
+  const std::string_view name = reLine.PatientName();
+  const std::string_view birth = reLine.BirthDate();
   if (!birth.empty()) {
     byName += 'N';
     byName.append(byChart, 1, commonEnd - 1);
@@ -53,7 +54,7 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
       byName.clear();
     }
   }
-  if (const std::string_view chart = re.Field(field::ChartNumber); !chart.empty())
+  if (const std::string_view chart = reLine.ChartNumber(); !chart.empty())
     byChart += chart;
   else
     byChart.clear();

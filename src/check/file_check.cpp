@@ -29,14 +29,14 @@ struct Batch {
   std::size_t errorAt = 0;
 };
 
-void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& settings) {
+void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& settings, CheckScratch& scratch) {
   std::size_t i = 0;
   const bool keys = settings.On(FindingKind::DuplicatePatient);
   try {
     for (; i < batch.count; ++i) {
       batch.receipts[i].Finish();
       batch.findings[i].clear();
-      CheckReceipt(batch.receipts[i], masters, batch.findings[i], settings);
+      CheckReceipt(batch.receipts[i], masters, batch.findings[i], scratch, settings);
       if (keys) MakePatientKeys(batch.receipts[i], batch.keys[i]);
     }
   } catch (...) {
@@ -86,7 +86,7 @@ class CheckerPool {
       Batch* other = todo_.front();
       todo_.pop_front();
       lock.unlock();
-      CheckBatch(*other, masters_, settings_);
+      CheckBatch(*other, masters_, settings_, waiterScratch_);
       lock.lock();
       other->checked = true;
     }
@@ -94,6 +94,7 @@ class CheckerPool {
 
  private:
   void Work() {
+    CheckScratch scratch;  // this thread's own
     for (;;) {
       Batch* batch = nullptr;
       {
@@ -103,7 +104,7 @@ class CheckerPool {
         batch = todo_.front();
         todo_.pop_front();
       }
-      CheckBatch(*batch, masters_, settings_);
+      CheckBatch(*batch, masters_, settings_, scratch);
       {
         std::lock_guard lock(mutex_);
         batch->checked = true;
@@ -118,6 +119,7 @@ class CheckerPool {
   std::condition_variable wake_, done_;
   std::deque<Batch*> todo_;
   bool closing_ = false;
+  CheckScratch waiterScratch_;  // the waiting thread's, which checks too (one thread waits)
   std::vector<std::thread> threads_;
 };
 
@@ -164,10 +166,11 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
   if (threads == 1) {
     Receipt receipt;
     std::vector<Finding> findings;
+    CheckScratch scratch;
     PatientKeys keys;
     while (!Cancelled(cancel) && file.NextReceipt(receipt)) {
       findings.clear();
-      CheckReceipt(receipt, masters, findings, settings);
+      CheckReceipt(receipt, masters, findings, scratch, settings);
       if (duplicatesOn) {
         MakePatientKeys(receipt, keys);
         AddDuplicate(duplicates, receipt, keys, findings);

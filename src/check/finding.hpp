@@ -1,7 +1,8 @@
 #pragma once
-// What the checks find in a receipt. A finding names the line, the code and
-// the grid row it concerns; the window paints its marks from findings and the
-// problem list and the check command list them.
+// What the checks find in a receipt. A finding names the line, the part of it
+// and the code it concerns, never a row of a window: the window places it
+// through the receipt's layout (receipt/receipt_layout.hpp) and paints its
+// marks from findings, and the problem list and the check command list them.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "check/finding_kinds.hpp"
+#include "masters/master_text.hpp"
 
 namespace quillet {
 
@@ -18,22 +20,19 @@ Severity SeverityOf(FindingKind kind);
 // "error", "warning".
 std::string_view SeverityName(Severity severity);
 
-// A text a finding carries: its own copy, or a view of a text that outlives
-// the finding (a master's row). Whole-file checks name a drug in most of their
-// findings; a view spares each a copy of the name, and since the viewed text
-// is read only when the finding is shown, the check does not even touch it.
+// A text a finding carries: its own copy, or a view of a master's row (which
+// only a master can hand out, see MasterText). Whole-file checks name a drug
+// in most of their findings; a view spares each a copy of the name, and since
+// the viewed text is read only when the finding is shown, the check does not
+// even touch it. Findings are read while the masters they were judged against
+// are loaded.
 class FindingText {
  public:
   FindingText() = default;
   FindingText(std::string own) : own_(std::move(own)) {}
   FindingText(const char* own) : own_(own) {}
-  // Views `text`, which must outlive the finding and every copy of it.
-  static FindingText Viewing(const std::string& text) {
-    FindingText t;
-    t.viewed_ = &text;
-    return t;
-  }
-  static FindingText Viewing(const std::string&& text) = delete;
+  // Views a master's text; empty when there is none.
+  FindingText(MasterText viewed) : viewed_(viewed) {}
 
   std::string_view View() const { return viewed_ ? std::string_view(*viewed_) : std::string_view(own_); }
   operator std::string_view() const { return View(); }
@@ -43,7 +42,16 @@ class FindingText {
 
  private:
   std::string own_;
-  const std::string* viewed_ = nullptr;  // set: the text is viewed, own_ is empty
+  MasterText viewed_;  // set: the text is viewed, own_ is empty
+};
+
+// The part of its line a finding concerns.
+enum class FindingPart : std::uint8_t {
+  Line,          // the line as a whole
+  Continuation,  // the comment an SI, IY or TO line continues as
+  Modifier,      // a modifier group of an SY line (Code holds it)
+  Field,         // one field of the line (Finding::Field holds its number)
+  PayerTotal,    // the totals of a payer the receipt has no HO or KO line for (Finding::Payer)
 };
 
 struct Finding {
@@ -59,10 +67,11 @@ struct Finding {
   // from a master views it: findings are read while the masters they were
   // judged against are loaded.
   FindingText Name;
-  // Row of the detail grid; of the disease grid for UnknownDisease; of the
-  // totals grid for PointsTotal.
-  std::int32_t Row = 0;
-  // PayerNumber: the field of the HO or KO line that holds the number.
+  FindingPart Part = FindingPart::Line;
+  // PayerTotal: the payer (0 the insurance, n the n-th public expense).
+  std::int8_t Payer = 0;
+  // Part Field: the field's number (for PayerNumber, the field of the HO or
+  // KO line that holds the number).
   std::int32_t Field = 0;
   // The drug-disease row behind a NotIndicated or Contraindicated finding:
   // slots 0-9 indicated diseases, 10-12 contraindicated; 0 where none.
@@ -78,21 +87,13 @@ struct Finding {
   // the file) and its RE line.
   std::int32_t EarlierReceipt = 0;
   std::int64_t EarlierLine = 0;
-  // A line of an organ donor's part (TS, or the donor's SY, SI, IY, TO, CO):
-  // Row is a row of the detail grid, whatever the kind.
+  // A line of an organ donor's part (TS, or the donor's SY, SI, IY, TO, CO),
+  // judged against the donor's diseases.
   bool Donor = false;
 
-  // Row is a row of the disease grid (0 for a finding on the RE line).
-  bool OnDiseaseRow() const {
-    return !Donor && (Kind == FindingKind::UnknownDisease || Kind == FindingKind::DiseaseDate ||
-                      Kind == FindingKind::SuspectedDisease);
-  }
-  // Row is a row of the totals grid: the points cell, or the days cell.
-  bool OnTotalsRow() const { return !Donor && Kind == FindingKind::PointsTotal; }
-  bool OnDaysCell() const { return !Donor && Kind == FindingKind::VisitDays; }
   // Gives what a line claims and what its lines add up to.
   bool ComparesTotals() const { return Kind == FindingKind::PointsTotal || Kind == FindingKind::VisitDays; }
-  // Not on a grid row: the numbers of an HO or KO line, or the RE line.
+  // Shown in the boxes above the grids: the numbers of an HO or KO line, or the RE line.
   bool OnHeader() const { return Kind == FindingKind::PayerNumber || Kind == FindingKind::DuplicatePatient; }
 };
 

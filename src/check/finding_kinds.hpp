@@ -35,7 +35,7 @@ enum class FindingKind {
 enum class Severity { Error, Warning };
 
 // Where the main window shows a finding of a kind.
-enum class FindingPlace {
+enum class KindPlace {
   Row,       // its row of the detail, disease or totals grid takes the kind's mark
   DayView,   // its detail row takes the mark in the day view
   PayerBox,  // the box that shows the HO or KO number
@@ -48,7 +48,7 @@ struct FindingKindRow {
   std::string_view Name;  // as quillet.ini, the check output and the driver write it
   Severity Level;
   bool CanTurnOff;        // by quillet.ini; the others are what the rows are painted by
-  FindingPlace Place;
+  KindPlace Place;
   // Place Row or DayView: the mark its row takes, and how grave the mark is
   // when several findings land on one row: the greatest wins the colour.
   RowMark Mark;
@@ -67,38 +67,38 @@ struct FindingKindRow {
 };
 
 inline constexpr FindingKindRow kFindingKindTable[] = {
-    {FindingKind::UnknownCode, "unknown-code", Severity::Error, false, FindingPlace::Row, RowMark::Uncoded, 5, {},
+    {FindingKind::UnknownCode, "unknown-code", Severity::Error, false, KindPlace::Row, RowMark::Uncoded, 5, {},
      MarkRole::Unmatched, "マスタにないコード", "未コード", "マスタにないコード（診療・薬剤・器材・コメント）"},
-    {FindingKind::UnknownDisease, "unknown-disease", Severity::Error, false, FindingPlace::Row, RowMark::Uncoded, 5, {},
+    {FindingKind::UnknownDisease, "unknown-disease", Severity::Error, false, KindPlace::Row, RowMark::Uncoded, 5, {},
      MarkRole::Unmatched, "マスタにない病名", "病名", "マスタにない病名・修飾語"},
     // A drug the clinic's table does not indicate may still be billed with a reason.
-    {FindingKind::NotIndicated, "not-indicated", Severity::Warning, false, FindingPlace::Row, RowMark::NotIndicated, 2,
+    {FindingKind::NotIndicated, "not-indicated", Severity::Warning, false, KindPlace::Row, RowMark::NotIndicated, 2,
      {}, MarkRole::NotIndicated, "適応病名がない薬剤", "適応外", "適応病名のない薬剤"},
-    {FindingKind::Contraindicated, "contraindicated", Severity::Error, false, FindingPlace::Row,
+    {FindingKind::Contraindicated, "contraindicated", Severity::Error, false, KindPlace::Row,
      RowMark::Contraindicated, 4, {}, MarkRole::Contraindicated, "禁忌病名のある薬剤", "禁忌", "禁忌病名のある薬剤"},
-    {FindingKind::DayCount, "day-count", Severity::Error, false, FindingPlace::DayView, RowMark::Uncoded, 5, {},
+    {FindingKind::DayCount, "day-count", Severity::Error, false, KindPlace::DayView, RowMark::Uncoded, 5, {},
      MarkRole::Unmatched, "回数の不一致", "日数", "日ごとの回数の合計が回数と合わない行"},
-    {FindingKind::PointsTotal, "points-total", Severity::Error, false, FindingPlace::Row, RowMark::Uncoded, 5, {},
+    {FindingKind::PointsTotal, "points-total", Severity::Error, false, KindPlace::Row, RowMark::Uncoded, 5, {},
      MarkRole::Unmatched, "請求点の不一致", "請求点", "請求点が明細の点数の合計と合わない保険・公費"},
-    {FindingKind::PayerNumber, "payer-number", Severity::Error, true, FindingPlace::PayerBox, RowMark::None, 0, {},
+    {FindingKind::PayerNumber, "payer-number", Severity::Error, true, KindPlace::PayerBox, RowMark::None, 0, {},
      MarkRole::Wrong, "番号の誤り", "番号", "保険者番号・公費負担者番号・受給者番号の検証番号か桁数の誤り"},
-    {FindingKind::VisitDays, "visit-days", Severity::Error, true, FindingPlace::Row, RowMark::Uncoded, 5, {},
+    {FindingKind::VisitDays, "visit-days", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
      MarkRole::Unmatched, "実日数の不一致", "実日数", "実日数が明細に印のある日の数と合わない保険・公費"},
-    {FindingKind::DuplicatePatient, "duplicate-patient", Severity::Error, true, FindingPlace::ReBoxes, RowMark::None,
-     0, {field::ChartNumber, field::PatientName}, MarkRole::Wrong, "同じ患者のレセ", "重複",
+    {FindingKind::DuplicatePatient, "duplicate-patient", Severity::Error, true, KindPlace::ReBoxes, RowMark::None,
+     0, {re::ChartNumber, re::PatientName}, MarkRole::Wrong, "同じ患者のレセ", "重複",
      "同じ患者・種別・保険者のレセが先にある"},
     // A birth date is on the RE line: its box.
-    {FindingKind::DiseaseDate, "disease-date", Severity::Error, true, FindingPlace::Row, RowMark::DiseaseDate, 3,
-     {field::BirthDate}, MarkRole::Wrong, "日付の誤り", "日付", "診療月より後の開始日・生年月日、生年月日より前の開始日"},
+    {FindingKind::DiseaseDate, "disease-date", Severity::Error, true, KindPlace::Row, RowMark::DiseaseDate, 3,
+     {re::BirthDate}, MarkRole::Wrong, "日付の誤り", "日付", "診療月より後の開始日・生年月日、生年月日より前の開始日"},
     // A suspected disease may rightly stay open: the clerk decides.
-    {FindingKind::SuspectedDisease, "suspected-disease", Severity::Warning, true, FindingPlace::Row,
+    {FindingKind::SuspectedDisease, "suspected-disease", Severity::Warning, true, KindPlace::Row,
      RowMark::SuspectedDisease, 1, {}, MarkRole::Doubt, "長く続く疑い病名", "疑い", "長く継続中の疑い病名（警告）"},
     // The grids keep the first HO and leave a repeated KO out.
-    {FindingKind::PayerLine, "payer-line", Severity::Error, false, FindingPlace::Nowhere, RowMark::None, 0, {},
+    {FindingKind::PayerLine, "payer-line", Severity::Error, false, KindPlace::Nowhere, RowMark::None, 0, {},
      MarkRole::Unmatched, "", "保険行", "繰り返されたHO・KO"},
     // The payer returns at once a receipt without a disease; the receipt as a whole is wrong.
-    {FindingKind::NoDisease, "no-disease", Severity::Error, false, FindingPlace::ReBoxes, RowMark::None, 0,
-     {field::ReceiptNumber}, MarkRole::Wrong, "傷病名なし", "病名なし", "傷病名（SYレコード）のないレセ"},
+    {FindingKind::NoDisease, "no-disease", Severity::Error, false, KindPlace::ReBoxes, RowMark::None, 0,
+     {re::ReceiptNumber}, MarkRole::Wrong, "傷病名なし", "病名なし", "傷病名（SYレコード）のないレセ"},
 };
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);
@@ -134,12 +134,12 @@ constexpr bool TableIsSound() {
     if (static_cast<std::size_t>(row.Kind) != i || row.Name.empty() || row.Column.empty()) return false;
     // A kind that marks a row paints it in its mark's colour; one that does
     // not gives no mark.
-    const bool marks = row.Place == FindingPlace::Row || row.Place == FindingPlace::DayView;
+    const bool marks = row.Place == KindPlace::Row || row.Place == KindPlace::DayView;
     if (marks != (row.Mark != RowMark::None) || (marks && RoleOf(row.Mark) != row.Colour)) return false;
     if (marks != (row.Precedence > 0)) return false;
     // What is shown nowhere in the main window has no word in its legend.
-    if ((row.Place == FindingPlace::Nowhere) != row.Legend.empty()) return false;
-    if (row.Place == FindingPlace::ReBoxes && row.ReFields[0] == 0) return false;
+    if ((row.Place == KindPlace::Nowhere) != row.Legend.empty()) return false;
+    if (row.Place == KindPlace::ReBoxes && row.ReFields[0] == 0) return false;
     for (std::size_t j = 0; j < i; ++j) {
       const FindingKindRow& other = kFindingKindTable[j];
       if (other.Name == row.Name || other.Column == row.Column) return false;

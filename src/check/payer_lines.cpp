@@ -4,19 +4,10 @@
 #include <string>
 
 #include "check/points_total.hpp"
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
-const ClaimRecord* RepeatedKo(const Receipt& receipt, std::size_t n) {
-  const auto& ko = receipt.KO();
-  if (n >= ko.size()) return nullptr;
-  for (std::size_t k = 0; k < n; ++k)
-    if (ko[k]->Field(field::PayerNumber) == ko[n]->Field(field::PayerNumber) &&
-        ko[k]->Field(field::RecipientNumber) == ko[n]->Field(field::RecipientNumber))
-      return ko[k];
-  return nullptr;
-}
-
 std::vector<const ClaimRecord*> PayerKoLines(const Receipt& receipt) {
   std::vector<const ClaimRecord*> payers;
   for (std::size_t n = 0; n < receipt.KO().size(); ++n)
@@ -32,7 +23,7 @@ void ComparePayerLines(const Receipt& receipt, std::vector<Finding>& out) {
     f.Kind = FindingKind::PayerLine;
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
-    f.Code = std::string(line.Field(field::PayerNumber));
+    f.Code = std::string(PayerLine(line).PayerNumber());
     f.Note = ToSjis(utf8Why);
   };
   const auto& ho = receipt.HO();

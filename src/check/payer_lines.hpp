@@ -11,16 +11,12 @@
 
 namespace quillet {
 
-// The earlier KO line the n-th (0-based) repeats: the same payer and
-// recipient numbers; null when it repeats none.
-const ClaimRecord* RepeatedKo(const Receipt& receipt, std::size_t n);
-
 // The KO lines that are payers, in order (the n-th is public expense n + 1):
 // those that repeat no earlier KO, four at most (a fifth has no burden
 // category that bills it).
 std::vector<const ClaimRecord*> PayerKoLines(const Receipt& receipt);
 
-// PayerLine findings, on the line itself (Row 0): an HO after the first, and a
+// PayerLine findings, on the line itself: an HO after the first, and a
 // KO that repeats an earlier one; Note says which line each repeats.
 void ComparePayerLines(const Receipt& receipt, std::vector<Finding>& out);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
@@ -76,9 +77,8 @@ std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_
   return Joined({NameOf(kind), wrong, right});
 }
 
-void CheckPayerNumbers(const ClaimRecord& line, int row, std::vector<Finding>& out) {
-  auto check = [&](PayerNumberKind kind, int fieldNumber) {
-    const std::string_view number = line.Field(fieldNumber);
+void CheckPayerNumbers(const ClaimRecord& line, std::vector<Finding>& out) {
+  auto check = [&](PayerNumberKind kind, int fieldNumber, std::string_view number) {
     std::optional<std::string> problem = PayerNumberProblem(kind, number);
     if (!problem) return;
     Finding& f = out.emplace_back();
@@ -86,16 +86,17 @@ void CheckPayerNumbers(const ClaimRecord& line, int row, std::vector<Finding>& o
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
     f.Code = std::string(number);
-    f.Name = FindingText::Viewing(NameOf(kind));
-    f.Row = row;
+    f.Name = NameOf(kind);  // a few bytes: held in the string itself
+    f.Part = FindingPart::Field;
     f.Field = fieldNumber;
     f.Note = std::move(*problem);
   };
   if (line.Kind() == "HO") {
-    check(PayerNumberKind::Insurer, field::PayerNumber);
+    check(PayerNumberKind::Insurer, ho::PayerNumber, PayerLine(line).PayerNumber());
   } else {
-    check(PayerNumberKind::Payer, field::PayerNumber);
-    check(PayerNumberKind::Recipient, field::RecipientNumber);
+    const KoLine ko(line);
+    check(PayerNumberKind::Payer, ko::PayerNumber, ko.PayerNumber());
+    check(PayerNumberKind::Recipient, ko::RecipientNumber, ko.RecipientNumber());
   }
 }
 

@@ -27,8 +27,7 @@ enum class PayerNumberKind {
 // clerk); nullopt when it is right.
 std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_view number);
 
-// PayerNumber findings on an HO or KO line; `row` is the totals grid's row of
-// the line (1 the insurance, n + 1 the n-th public expense).
-void CheckPayerNumbers(const ClaimRecord& line, int row, std::vector<Finding>& out);
+// PayerNumber findings on an HO or KO line, each on the field that holds the number.
+void CheckPayerNumbers(const ClaimRecord& line, std::vector<Finding>& out);
 
 }  // namespace quillet

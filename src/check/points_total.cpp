@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "check/payer_lines.hpp"
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 
@@ -71,7 +72,7 @@ void PayerPoints::AddDetail(const ClaimRecord& line, const DayFields& days) {
   // Every line of a payer counts for its days, meals and lines without points too.
   if (const std::uint32_t marked = days.Marked; marked != 0) {
     allDays_ |= marked;
-    const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
+    const unsigned payers = PayersOfBurdenCategory(BilledLine(line).Payer());
     for (std::size_t p = 0; p < days_.size(); ++p)
       if (payers & (1u << p)) days_[p] |= marked;
   }
@@ -80,10 +81,11 @@ void PayerPoints::AddDetail(const ClaimRecord& line, const DayFields& days) {
   // A line without points or count bills nothing by itself: its group's
   // points stand on another line. A value that is no number bills nothing
   // either, so the total it was meant to add to does not add up.
-  if (!ReadCount(line.Field(field::Points), kDigits, points) || !ReadCount(line.Field(field::Count), kDigits, count)) return;
+  const BilledLine billing(line);
+  if (!ReadCount(billing.Points(), kDigits, points) || !ReadCount(billing.Count(), kDigits, count)) return;
   const std::int64_t billed = points * count;  // both below 10^9: no overflow
   if (billed == 0) return;
-  const unsigned payers = PayersOfBurdenCategory(line.Field(field::Payer));
+  const unsigned payers = PayersOfBurdenCategory(billing.Payer());
   if (payers != 0) total_ = SaturatingAdd(total_, billed);
   for (std::size_t p = 0; p < points_.size(); ++p) {
     if (!(payers & (1u << p))) continue;
@@ -97,11 +99,11 @@ int PayerPoints::Days() const { return std::popcount(allDays_); }
 
 DayFields ReadDayFields(const ClaimRecord& detail) {
   DayFields days;
-  const int first = detail.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
+  const int first = FirstDayField(detail);
   if (!detail.Has(first)) return days;
   days.Present = true;
   // Most day fields are empty; the record knows where each one stands.
-  for (int d = 0; d < 31; ++d) {
+  for (int d = 0; d < kMonthDays; ++d) {
     const std::string_view day = detail.Field(first + d);
     if (day.empty()) continue;
     int digits = 0;
@@ -124,8 +126,9 @@ DayFields ReadDayFields(const ClaimRecord& detail) {
 }
 
 void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out) {
-  auto compare = [&](const ClaimRecord& line, int payer) {
-    const std::string_view claimed = line.Field(field::ActualDays);
+  auto compare = [&](const ClaimRecord& record, int payer) {
+    const PayerLine line(record);
+    const std::string_view claimed = line.ActualDays();
     const std::int64_t computed = points.DaysOf(payer);
     std::int64_t value = 0;
     if (ReadCount(claimed, 18, value) && value == computed) return;
@@ -133,8 +136,7 @@ void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::ve
     f.Kind = FindingKind::VisitDays;
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
-    f.Code = std::string(line.Field(field::PayerNumber));
-    f.Row = payer + 1;
+    f.Code = std::string(line.PayerNumber());
     f.Claimed = std::string(claimed);
     f.Computed = computed;
     static const std::string days = ToSjis("実日数 "), empty = ToSjis("（空）"), marked = ToSjis("、明細に印のある日は "),
@@ -159,17 +161,18 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
     f.Code = std::string(code);
-    f.Row = payer + 1;
+    f.Payer = static_cast<std::int8_t>(payer);
     f.Claimed = std::string(claimed);
     f.Computed = points.Of(payer);
     return f;
   };
-  auto compare = [&](const ClaimRecord& line, int payer) {
-    const std::string_view claimed = line.Field(field::TotalPoints);
+  auto compare = [&](const ClaimRecord& record, int payer) {
+    const PayerLine line(record);
+    const std::string_view claimed = line.TotalPoints();
     std::int64_t value = 0;
     // Read wider than the field may be, so that no total is told as differing from itself.
     if (ReadCount(claimed, 18, value) && value == points.Of(payer)) return;
-    add(line, payer, line.Field(field::PayerNumber), claimed);
+    add(record, payer, line.PayerNumber(), claimed);
   };
   // A repeated HO or KO, or a KO beyond the public expenses the lines bill, is
   // no payer of its own (a payer-line finding says so); nor is a fifth public
@@ -185,7 +188,9 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
     const bool named = payer == 0 ? !receipt.HO().empty() : kos.size() >= static_cast<std::size_t>(payer);
     const ClaimRecord* first = points.FirstLine(payer);
     if (named || !first) continue;
-    add(*first, payer, first->Field(field::ItemCode), "").Name = ToSjis(kPayerNames[payer]);
+    Finding& f = add(*first, payer, BilledLine(*first).ItemCode(), "");
+    f.Name = ToSjis(kPayerNames[payer]);
+    f.Part = FindingPart::PayerTotal;
   }
 }
 
@@ -193,15 +198,13 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
 
 namespace quillet {
 
-void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, std::int32_t row, bool visitDays,
-                        std::vector<Finding>& out) {
+void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, bool visitDays, std::vector<Finding>& out) {
   auto add = [&](FindingKind kind, const ClaimRecord& line, std::string_view claimed, std::int64_t computed,
                  std::string_view what, std::string_view unit) -> Finding& {
     Finding& f = out.emplace_back();
     f.Kind = kind;
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
-    f.Row = row;
     f.Donor = true;
     f.Claimed = std::string(claimed);
     f.Computed = computed;
@@ -219,10 +222,10 @@ void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, std::i
     return;
   }
   std::int64_t value = 0;
-  const std::string_view total = part.TS->Field(field::DonorTotalPoints);
+  const std::string_view total = part.TS->Field(ts::TotalPoints);
   if (!ReadCount(total, 18, value) || value != points.Total())
     add(FindingKind::PointsTotal, *part.TS, total, points.Total(), totalWord, pointUnit);
-  const std::string_view days = part.TS->Field(field::DonorActualDays);
+  const std::string_view days = part.TS->Field(ts::ActualDays);
   if (visitDays && (!ReadCount(days, 18, value) || value != points.Days()))
     add(FindingKind::VisitDays, *part.TS, days, points.Days(), daysWord, dayUnit);
 }

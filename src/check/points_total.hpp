@@ -53,7 +53,7 @@ class PayerPoints {
  private:
   void Carry(const ClaimRecord& line) {
     // The category is written on the first line of its group only.
-    if (const std::string_view category = line.Field(field::Category); !category.empty()) meals_ = category == "97";
+    if (const std::string_view category = line.Field(billed::Category); !category.empty()) meals_ = category == "97";
   }
   std::array<std::int64_t, kPublicExpenses + 1> points_{};
   std::array<const ClaimRecord*, kPublicExpenses + 1> first_{};
@@ -63,25 +63,22 @@ class PayerPoints {
   bool meals_ = false;  // the lines belong to meals (category 97), billed in yen apart from points
 };
 
-// PointsTotal findings, Row being the row of the totals grid (1 the
-// insurance, n + 1 the n-th public expense):
+// PointsTotal findings:
 // - on each HO line, and each of the first four KO lines, whose total points
 //   (field 6) differ from what `points` says the payer is billed;
 // - on the first line that bills a payer the receipt has no HO or KO line
-//   for, claiming nothing (Name says which payer).
+//   for, claiming nothing: Part PayerTotal, Payer and Name say which payer.
 void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out);
 
 // VisitDays findings on each HO line, and each of the first four KO lines,
 // whose days (field 5, empty read as 0) differ from the distinct days its
-// payer's lines mark; Row as for ComparePointsTotals.
+// payer's lines mark.
 void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::vector<Finding>& out);
 
 // PointsTotal and VisitDays findings on an organ donor's TS line whose total
 // points (field 3) or days (field 2) differ from what the donor's lines bill
 // and mark; on the part's head line, claiming nothing, when the lines bill
-// points and the part has no TS. Row is `row`, the part's heading row of the
-// detail grid.
-void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, std::int32_t row, bool visitDays,
-                        std::vector<Finding>& out);
+// points and the part has no TS.
+void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, bool visitDays, std::vector<Finding>& out);
 
 }  // namespace quillet

@@ -6,41 +6,43 @@
 #include "check/disease_dates.hpp"
 #include "check/payer_numbers.hpp"
 #include "check/points_total.hpp"
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 #include "view/comment_text.hpp"
 
 namespace quillet {
-namespace {
 
 class ReceiptChecker {
  public:
   ReceiptChecker(const Receipt& receipt, const Masters& masters, const CheckSettings& settings,
-                 std::vector<Finding>& out, std::vector<CommentRowText>* comments = nullptr)
-      : receipt_(receipt), masters_(masters), settings_(settings), dates_(receipt.RE(), settings), out_(out),
-        comments_(comments) {
-    // Each disease is looked up once: for its row and for the drugs. The
-    // lists are the thread's own, kept from receipt to receipt.
+                 std::vector<Finding>& out, CheckScratch& scratch, std::vector<LineComment>* comments = nullptr)
+      : receipt_(receipt), masters_(masters), settings_(settings), dates_(ReLine(receipt.RE()), settings), out_(out),
+        comments_(comments), names_(scratch.names_), diseases_(scratch.diseases_) {
+    // Each disease is looked up once: for its line and for the drugs. The
+    // lists are the caller's, kept from receipt to receipt.
     names_.clear();
     diseases_.clear();
     // The master lookups of the receipt are cache misses in a real-size
     // master: started together, they overlap instead of following each other.
     if (masters.Diseases)
-      for (const ClaimRecord* sy : receipt.SY()) masters.Diseases->PrefetchDisease(sy->Field(field::DiseaseCode));
-    if (masters.Drugs)
-      for (const ClaimRecord* d : receipt.Details()) masters.Drugs->Prefetch(d->Field(field::ItemCode));
-    for (const ClaimRecord* sy : receipt.SY()) {
-      const std::string* name = sy->Has(field::DiseaseCode) ? masters.FindDisease(sy->Field(field::DiseaseCode)) : nullptr;
+      for (const ClaimRecord* line : receipt.SY()) masters.Diseases->PrefetchDisease(SyLine(*line).Code());
+    if (masters.Drugs)  // CO lines among them: a comment code is looked up in vain
+      for (const ClaimRecord* line : receipt.Details()) masters.Drugs->Prefetch(BilledLine(*line).ItemCode());
+    for (const ClaimRecord* line : receipt.SY()) {
+      const SyLine disease(*line);
+      const MasterText name = disease.HasCode() ? masters.FindDiseaseName(disease.Code()) : MasterText();
       names_.push_back(name);
       // A master code that is no number can stand in no drug-disease row.
-      if (name && IsInteger(sy->Field(field::DiseaseCode))) diseases_.push_back(StrToInt(sy->Field(field::DiseaseCode)));
+      if (name && IsInteger(disease.Code())) diseases_.push_back(StrToInt(disease.Code()));
     }
     // A donor's drugs are judged against the donor's diseases only.
     for (const DonorPart& part : receipt.Donors()) {
       std::vector<std::int32_t>& coded = donorDiseases_.emplace_back();
-      for (const ClaimRecord* sy : part.SY) {
-        const std::string_view code = sy->Field(field::DiseaseCode);
-        if (sy->Has(field::DiseaseCode) && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
+      for (const ClaimRecord* line : part.SY) {
+        const SyLine disease(*line);
+        const std::string_view code = disease.Code();
+        if (disease.HasCode() && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
       }
     }
   }
@@ -49,17 +51,14 @@ class ReceiptChecker {
   std::vector<std::vector<std::int32_t>> TakeDonorDiseases() { return std::move(donorDiseases_); }
 
   void Run() {
-    std::int32_t diseaseRow = 1;
-    std::int32_t detailRow = 1;
+    std::size_t disease = 0;  // of the receipt's SY lines
     const std::size_t first = out_.size();
     const bool payerNumbers = settings_.On(FindingKind::PayerNumber);
-    int totalsRow = 2;  // of the next KO line
     PayerPoints points;
     const DonorPart* donor = nullptr;  // the donor part being walked
     PayerPoints donorPoints;
-    std::int32_t headingRow = 0;
     auto endDonorPart = [&] {
-      if (donor) CompareDonorTotals(*donor, donorPoints, headingRow, settings_.On(FindingKind::VisitDays), out_);
+      if (donor) CompareDonorTotals(*donor, donorPoints, settings_.On(FindingKind::VisitDays), out_);
     };
     for (const ClaimRecord& line : receipt_.Lines()) {
       const std::string_view kind = line.Kind();
@@ -68,30 +67,25 @@ class ReceiptChecker {
           endDonorPart();
           donor = part;
           donorPoints = PayerPoints();
-          headingRow = detailRow++;
           donorDiseasesInUse_ = &donorDiseases_[static_cast<std::size_t>(part - receipt_.Donors().data())];
           donor_ = true;
         }
         if (kind == "SY") {
-          const bool coded = line.Has(field::DiseaseCode);
-          CheckDisease(line, coded ? masters_.FindDisease(line.Field(field::DiseaseCode)) : nullptr, detailRow++);
+          const SyLine disease(line);
+          CheckDisease(disease, disease.HasCode() ? masters_.FindDiseaseName(disease.Code()) : MasterText());
         } else {
-          CheckBilledLine(line, donorPoints, detailRow);
+          CheckBilledLine(line, donorPoints);
         }
         continue;
       }
       if (kind == "RE") {
-        dates_.CheckBirth(line, out_);
-      } else if (kind == "HO") {
-        if (payerNumbers) CheckPayerNumbers(line, 1, out_);
-      } else if (kind == "KO") {
-        if (payerNumbers) CheckPayerNumbers(line, totalsRow, out_);
-        ++totalsRow;
+        dates_.CheckBirth(ReLine(line), out_);
+      } else if (kind == "HO" || kind == "KO") {
+        if (payerNumbers) CheckPayerNumbers(line, out_);
       } else if (kind == "SY") {
-        CheckDisease(line, names_[static_cast<std::size_t>(diseaseRow - 1)], diseaseRow);
-        ++diseaseRow;
+        CheckDisease(SyLine(line), names_[disease++]);
       } else {
-        CheckBilledLine(line, points, detailRow);
+        CheckBilledLine(line, points);
       }
     }
     endDonorPart();
@@ -120,13 +114,13 @@ class ReceiptChecker {
   }
 
   Finding& Add(FindingKind kind, const ClaimRecord& line, std::string_view record, std::string_view code,
-               std::int32_t row) {
+               FindingPart part = FindingPart::Line) {
     Finding& f = out_.emplace_back();
     f.Kind = kind;
     f.Line = line.LineNumber();
     f.Record.assign(record);
     f.Code.assign(code);
-    f.Row = row;
+    f.Part = part;
     f.Donor = donor_;
     return f;
   }
@@ -136,69 +130,67 @@ class ReceiptChecker {
   void CheckHasDisease() {
     if (!receipt_.SY().empty()) return;
     const ClaimRecord& re = receipt_.RE();
-    Finding& f = Add(FindingKind::NoDisease, re, "RE", re.Field(field::ChartNumber), 0);
-    f.Name = std::string(re.Field(field::PatientName));
+    Finding& f = Add(FindingKind::NoDisease, re, "RE", re.Field(re::ChartNumber));
+    f.Name = std::string(re.Field(re::PatientName));
     f.Note = ToSjis("傷病名がありません（SYレコードなし）");
   }
 
   // An SI, IY, TO or CO line (others are left alone): billed to `points`, and
-  // checked on its row and the row of the comment it continues as.
-  void CheckBilledLine(const ClaimRecord& line, PayerPoints& points, std::int32_t& detailRow) {
+  // checked, and the comment it continues as with it.
+  void CheckBilledLine(const ClaimRecord& line, PayerPoints& points) {
     const std::string_view kind = line.Kind();
     if (kind == "CO") {
       points.AddComment(line);
-      CheckComment(line, line.Field(field::CommentCode), line.Field(field::CommentData), detailRow++);
+      CheckComment(line, line.Field(co::CommentCode), line.Field(co::CommentData), false);
     } else if (IsDetailKind(kind)) {
       // The day fields are walked once, for the days billed and the day counts.
       const DayFields days = ReadDayFields(line);
       points.AddDetail(line, days);
-      CheckDetail(line, days, detailRow++);
+      CheckDetail(line, days);
       if (const int at = CommentContinuationField(line); at != 0)
-        CheckComment(line, line.Field(at), line.Field(at + 1), detailRow++);
+        CheckComment(line, line.Field(at), line.Field(at + 1), true);
     }
   }
 
-  // An SY line: its codes are known or not. A donor's disease stands on a row
-  // of the detail grid, and its dates are the donor's, not judged against the
-  // recipient's birth and month.
-  void CheckDisease(const ClaimRecord& line, const std::string* name, std::int32_t row) {
-    if (line.Has(field::DiseaseCode)) {
-      const std::string_view code = line.Field(field::DiseaseCode);
-      if (!name) Add(FindingKind::UnknownDisease, line, "SY", code, row).Name = std::string(line.Field(field::DiseaseText));
-    }
-    if (!donor_) dates_.CheckDisease(line, name, row, out_);
-    ForEachModifierGroup(line.Field(field::Modifiers), [&](std::string_view group) {
+  // An SY line: its codes are known or not. A donor's dates are the donor's,
+  // not judged against the recipient's birth and month.
+  void CheckDisease(SyLine line, MasterText name) {
+    if (line.HasCode() && !name)
+      Add(FindingKind::UnknownDisease, line.Record(), "SY", line.Code()).Name = std::string(line.Text());
+    if (!donor_) dates_.CheckDisease(line, name, out_);
+    ForEachModifierGroup(line.Modifiers(), [&](std::string_view group) {
       if (masters_.FindModifier(group)) return;
-      Add(FindingKind::UnknownDisease, line, "SY", group, row).Name =
-          name ? FindingText::Viewing(*name) : FindingText(std::string(line.Field(field::DiseaseText)));
+      Add(FindingKind::UnknownDisease, line.Record(), "SY", group, FindingPart::Modifier).Name =
+          name ? FindingText(name) : FindingText(std::string(line.Text()));
     });
   }
 
-  void CheckDetail(const ClaimRecord& line, const DayFields& days, std::int32_t row) {
+  void CheckDetail(const ClaimRecord& line, const DayFields& days) {
     const std::string_view kind = line.Kind();
-    const std::string_view code = line.Field(field::ItemCode);
+    const BilledLine billing(line);
+    const std::string_view code = billing.ItemCode();
     const DrugEntry* drug = nullptr;
-    if (line.Has(field::ItemCode)) {
+    if (billing.HasItemCode()) {
       drug = masters_.FindDrug(code);
       if (!drug)
-        Add(FindingKind::UnknownCode, line, kind, code, row);
+        Add(FindingKind::UnknownCode, line, kind, code);
       else if (kind == "IY")
-        CheckIndication(line, *drug, row);
+        CheckIndication(line, *drug);
     }
     if (!DayCountsAddUp(line, days))
-      Add(FindingKind::DayCount, line, kind, code, row).Name =
-          drug ? FindingText::Viewing(drug->Name) : FindingText();
+      Add(FindingKind::DayCount, line, kind, code).Name =
+          drug ? FindingText(masters_.DrugName(*drug)) : FindingText();
   }
 
-  void CheckIndication(const ClaimRecord& line, const DrugEntry& drug, std::int32_t row) {
+  void CheckIndication(const ClaimRecord& line, const DrugEntry& drug) {
     // The line's code has the drug's code's bytes (the lookup matched them):
     // the drug's row is not read here, only when a finding shows its name.
     const DrugDiseaseEntry* entry =
-        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(line.Field(field::ItemCode)) : nullptr;
+        masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(BilledLine(line).ItemCode()) : nullptr;
     if (!entry) return;
     auto flag = [&](FindingKind kind) {
-      Finding& f = Add(kind, line, "IY", line.Field(field::ItemCode), row);
-      f.Name = FindingText::Viewing(drug.Name);
+      Finding& f = Add(kind, line, "IY", BilledLine(line).ItemCode());
+      f.Name = masters_.DrugName(drug);
       f.DiseaseCodes = entry->DiseaseCodes;
     };
     switch (JudgeIndication(entry->DiseaseCodes, donor_ ? *donorDiseasesInUse_ : diseases_)) {
@@ -208,20 +200,22 @@ class ReceiptChecker {
     }
   }
 
-  // A comment row: a CO line, or the comment a detail line continues as. The
-  // row is composed as the window composes it, which also finds body-site
-  // codes the master lacks.
-  void CheckComment(const ClaimRecord& line, std::string_view code, std::string_view data, std::int32_t row) {
+  // A comment: a CO line, or the comment a detail line continues as. It is
+  // composed as the window shows it, which also finds body-site codes the
+  // master lacks.
+  void CheckComment(const ClaimRecord& line, std::string_view code, std::string_view data, bool continuation) {
     const ModifierLookup findModifier = [this](std::string_view c) { return masters_.FindModifier(c); };
     ComposedComment composed = ComposeCommentRow(masters_.Comments, code, data, findModifier);
-    // Kept for the window, which shows the row as composed here.
-    const ComposedComment& kept = comments_ ? comments_->emplace_back(CommentRowText{row, std::move(composed)}).Comment
-                                            : composed;
+    // Kept for the window, which shows the comment as composed here.
+    const ComposedComment& kept =
+        comments_ ? comments_->emplace_back(LineComment{line.LineNumber(), continuation, std::move(composed)}).Comment
+                  : composed;
     if (!kept.Uncoded) return;
     // What the uncoded-items list names first: the comment code, or the text
     // data of a body-site comment.
     const std::string listed = kept.UncodedCodes.empty() ? std::string() : kept.UncodedCodes.front();
-    Finding& f = Add(FindingKind::UnknownCode, line, "CO", listed, row);
+    Finding& f = Add(FindingKind::UnknownCode, line, "CO", listed,
+                     continuation ? FindingPart::Continuation : FindingPart::Line);
     if (listed != code) f.Name = kept.Text;
   }
 
@@ -230,43 +224,41 @@ class ReceiptChecker {
   const CheckSettings& settings_;
   DiseaseDates dates_;
   std::vector<Finding>& out_;
-  std::vector<CommentRowText>* comments_;
+  std::vector<LineComment>* comments_;
   // Per SY line, the master's name or null; the receipt's coded diseases.
-  static thread_local std::vector<const std::string*> names_;
-  static thread_local std::vector<std::int32_t> diseases_;
+  std::vector<MasterText>& names_;
+  std::vector<std::int32_t>& diseases_;
   std::vector<std::vector<std::int32_t>> donorDiseases_;  // each donor part's coded diseases
   const std::vector<std::int32_t>* donorDiseasesInUse_ = nullptr;  // the donor part's, while walking one
-  bool donor_ = false;  // walking a donor part: findings stand on detail rows
+  bool donor_ = false;  // walking a donor part
 };
 
-thread_local std::vector<const std::string*> ReceiptChecker::names_;
-thread_local std::vector<std::int32_t> ReceiptChecker::diseases_;
-
-}  // namespace
-
-void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out,
+void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out, CheckScratch& scratch,
                   const CheckSettings& settings) {
-  ReceiptChecker(receipt, masters, settings, out).Run();
+  ReceiptChecker(receipt, masters, settings, out, scratch).Run();
 }
 
 ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters, const CheckSettings& settings) {
   ReceiptJudgement judgement;
-  ReceiptChecker checker(receipt, masters, settings, judgement.Findings, &judgement.Comments);
+  CheckScratch scratch;
+  ReceiptChecker checker(receipt, masters, settings, judgement.Findings, scratch, &judgement.Comments);
   checker.Run();
   judgement.CodedDiseases = checker.Diseases();
   judgement.DonorCodedDiseases = checker.TakeDonorDiseases();
   return judgement;
 }
 
-const ComposedComment* ReceiptJudgement::CommentOfRow(std::int32_t row) const {
-  const auto it = std::lower_bound(Comments.begin(), Comments.end(), row,
-                                   [](const CommentRowText& c, std::int32_t r) { return c.Row < r; });
-  return it != Comments.end() && it->Row == row ? &it->Comment : nullptr;
+const ComposedComment* ReceiptJudgement::CommentOf(std::int64_t line, bool continuation) const {
+  // In file order, a line's own comment before the one it continues as.
+  const auto key = [](std::int64_t l, bool c) { return 2 * l + (c ? 1 : 0); };
+  const auto it = std::lower_bound(Comments.begin(), Comments.end(), key(line, continuation),
+                                   [&](const LineComment& c, std::int64_t k) { return key(c.Line, c.Continuation) < k; });
+  return it != Comments.end() && it->Line == line && it->Continuation == continuation ? &it->Comment : nullptr;
 }
 
-const Finding* ReceiptJudgement::DayCountFindingOn(std::int32_t row) const {
+const Finding* ReceiptJudgement::DayCountFindingOf(std::int64_t line) const {
   const auto it = std::find_if(Findings.begin(), Findings.end(),
-                               [row](const Finding& f) { return f.Kind == FindingKind::DayCount && f.Row == row; });
+                               [line](const Finding& f) { return f.Kind == FindingKind::DayCount && f.Line == line; });
   return it != Findings.end() ? &*it : nullptr;
 }
 
@@ -296,7 +288,7 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
 
 bool DayCountsAddUp(const ClaimRecord& detail, const DayFields& days) {
   std::int64_t count = 0;
-  if (!ReadCount(detail.Field(field::Count), 12, count)) return false;
+  if (!ReadCount(BilledLine(detail).Count(), 12, count)) return false;
   if (!days.Present) return count == 0;
   return days.Numbers && days.Sum == count;
 }

@@ -18,11 +18,26 @@
 
 namespace quillet {
 
+// The room the check of one receipt works in, kept from receipt to receipt so
+// that a pass over a file allocates none per receipt. Each thread that checks
+// owns its own and hands it to every check it makes.
+class CheckScratch {
+ private:
+  friend class ReceiptChecker;
+  std::vector<MasterText> names_;  // per SY line, the master's name if it has one
+  std::vector<std::int32_t> diseases_;     // the receipt's coded diseases
+};
+
 // Appends the receipt's findings to `out`, in file order (and, within a line,
-// in row order). A DuplicatePatient finding needs the whole file: the
+// in the order found). A DuplicatePatient finding needs the whole file: the
 // whole-file check adds it (file_check.hpp).
-void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out,
+void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out, CheckScratch& scratch,
                   const CheckSettings& settings = DefaultCheckSettings());
+inline void CheckReceipt(const Receipt& receipt, const Masters& masters, std::vector<Finding>& out,
+                         const CheckSettings& settings = DefaultCheckSettings()) {
+  CheckScratch scratch;
+  CheckReceipt(receipt, masters, out, scratch, settings);
+}
 inline std::vector<Finding> CheckReceipt(const Receipt& receipt, const Masters& masters,
                                          const CheckSettings& settings = DefaultCheckSettings()) {
   std::vector<Finding> out;
@@ -30,10 +45,11 @@ inline std::vector<Finding> CheckReceipt(const Receipt& receipt, const Masters& 
   return out;
 }
 
-// A comment row of the detail grid as the check composed it: a CO line, or the
-// comment a detail line continues as.
-struct CommentRowText {
-  std::int32_t Row = 0;  // row of the detail grid
+// A comment as the check composed it: of a CO line, or the comment a detail
+// line continues as.
+struct LineComment {
+  std::int64_t Line = 0;      // the line's number in the file
+  bool Continuation = false;  // the comment the detail line continues as
   ComposedComment Comment;
 };
 
@@ -46,14 +62,14 @@ struct ReceiptJudgement {
   // Each organ donor part's coded diseases, in the order of Receipt::Donors():
   // the donor's drugs are weighed against these.
   std::vector<std::vector<std::int32_t>> DonorCodedDiseases;
-  // Every comment row, in row order.
-  std::vector<CommentRowText> Comments;
+  // Every comment, in file order.
+  std::vector<LineComment> Comments;
 
-  // The comment composed for detail row `row`; null when the row holds none.
-  const ComposedComment* CommentOfRow(std::int32_t row) const;
-  // The finding that the day counts of detail row `row` do not add up; null
-  // when they do.
-  const Finding* DayCountFindingOn(std::int32_t row) const;
+  // The comment composed for a line (or the one it continues as); null when
+  // it has none.
+  const ComposedComment* CommentOf(std::int64_t line, bool continuation) const;
+  // The finding that the day counts of a line do not add up; null when they do.
+  const Finding* DayCountFindingOf(std::int64_t line) const;
 };
 ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters,
                               const CheckSettings& settings = DefaultCheckSettings());

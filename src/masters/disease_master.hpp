@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "masters/master_text.hpp"
 #include "masters/code_table.hpp"
 #include "text/error.hpp"
 
@@ -25,6 +26,8 @@ class DiseaseMaster {
 
   // First row among the disease-name rows (0 .. NameCount()-1) whose Code equals `code`.
   const std::string* FindDiseaseByCode(std::string_view code) const;
+  // The same name, to be viewed.
+  MasterText FindDiseaseName(std::string_view code) const { return MasterText(FindDiseaseByCode(code)); }
   // Starts loading what FindDiseaseByCode(code) reads first.
   void PrefetchDisease(std::string_view code) const { diseases_.Prefetch(code); }
   // First row among the modifier rows (NameCount() .. Count()-1) whose Code equals `code`.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "masters/master_text.hpp"
 #include "masters/code_table.hpp"
 #include "text/error.hpp"
 #include "text/number.hpp"
@@ -34,6 +35,12 @@ class DrugMaster {
   // First row (file order, every row) whose Code equals `code` byte for byte.
   // An empty code finds nothing.
   const DrugEntry* FindDrugByCode(std::string_view code) const;
+  // The name of one of this master's rows, to be viewed; no text for a row
+  // that is not this master's.
+  MasterText NameOf(const DrugEntry& row) const {
+    const bool own = !rows_.empty() && &row >= rows_.data() && &row < rows_.data() + rows_.size();
+    return own ? MasterText(&row.Name) : MasterText();
+  }
   // Starts loading what FindDrugByCode(code) reads first: a check that looks
   // up several lines' codes lets their cache misses overlap.
   void Prefetch(std::string_view code) const;

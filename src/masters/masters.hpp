@@ -17,6 +17,11 @@ struct Masters {
   const std::string* FindDisease(std::string_view code) const {
     return Diseases ? Diseases->FindDiseaseByCode(code) : nullptr;
   }
+  MasterText FindDiseaseName(std::string_view code) const {
+    return Diseases ? Diseases->FindDiseaseName(code) : MasterText();
+  }
+  // The name of a drug FindDrug found, to be viewed.
+  MasterText DrugName(const DrugEntry& drug) const { return Drugs ? Drugs->NameOf(drug) : MasterText(); }
   const std::string* FindModifier(std::string_view code) const {
     return Diseases ? Diseases->FindModifierByCode(code) : nullptr;
   }

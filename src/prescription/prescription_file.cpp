@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/encoding.hpp"
 #include "text/line_reader.hpp"
@@ -91,7 +92,7 @@ const ClaimRecord* FindPrescriptionFeeLine(const Receipt& receipt, const DrugMas
   if (!drugs) return nullptr;
   for (const ClaimRecord* line : receipt.Details()) {
     if (!IsDetailKind(line->Kind())) continue;
-    const DrugEntry* item = drugs->FindDrugByCode(line->Field(field::ItemCode));
+    const DrugEntry* item = drugs->FindDrugByCode(BilledLine(*line).ItemCode());
     if (item && (ContainsChars(item->Name, kFeeKana) || ContainsChars(item->Name, kFeeKanji))) return line;
   }
   return nullptr;
@@ -100,9 +101,9 @@ const ClaimRecord* FindPrescriptionFeeLine(const Receipt& receipt, const DrugMas
 std::vector<std::string> PrescriptionDays(const ClaimRecord& fee, int feeCount) {
   std::vector<std::string> days;
   const std::size_t wanted = static_cast<std::size_t>(std::clamp(feeCount, 0, 3));
-  const int first = fee.Kind() == "TO" ? field::FirstDayTo : field::FirstDaySiIy;
-  for (int d = 1; d <= 31 && days.size() < wanted; ++d) {
-    if (!IsPositiveCount(fee.Field(first + d - 1))) continue;
+  const DayTexts texts = BilledLine(fee).Days();
+  for (int d = 1; d <= kMonthDays && days.size() < wanted; ++d) {
+    if (!IsPositiveCount(texts[static_cast<std::size_t>(d - 1)])) continue;
     char day[8];
     std::snprintf(day, sizeof day, "%02d", d);
     days.emplace_back(day);

@@ -89,13 +89,13 @@ Status ClaimFile::BuildIndex() {
         entry.FilePosition = position;
         entry.LineNumber = reader_.LineNumber();
         try {
-          entry.ReceiptNumber = StrToInt(record.ClosedField(field::ReceiptNumber));
+          entry.ReceiptNumber = StrToInt(record.ClosedField(re::ReceiptNumber));
         } catch (const ConversionError& e) {
           // The receipt stays in the index; its number shows as written.
           badValues_.push_back({entry.LineNumber, e.what(), kReceiptNumberField});
         }
-        entry.PatientName = record.ClosedField(field::PatientName);
-        entry.ChartNumber = record.ClosedField(field::ChartNumber);
+        entry.PatientName = record.ClosedField(re::PatientName);
+        entry.ChartNumber = record.ClosedField(re::ChartNumber);
         index_.push_back(entry);
       }
     }

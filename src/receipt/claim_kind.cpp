@@ -43,12 +43,12 @@ ClaimKind ReadClaimKind(LineReader& reader) {
   ClaimRecord record;
   for (int n = 0; n < kHeadLines && reader.ReadLine(text); ++n) {
     if (text.size() < 3 || text[2] != ',') continue;
-    const bool ir = text.starts_with("IR"), re = text.starts_with("RE");
-    if (!ir && !re) continue;
+    const bool ir = text.starts_with("IR"), isRe = text.starts_with("RE");
+    if (!ir && !isRe) continue;
     record.Assign(text, 0);
-    const std::string_view code = record.Field(ir ? 4 : field::ReceiptType);
+    const std::string_view code = record.Field(ir ? 4 : re::ReceiptType);
     if (!code.empty()) return ClaimKindOfCode(code);
-    if (re) break;
+    if (isRe) break;
   }
   return ClaimKind::Medical;
 }

@@ -71,27 +71,57 @@ class ClaimRecord {
 // A comment code as claim lines carry it: nine bytes beginning with "8".
 inline bool IsCommentCode(std::string_view field) { return field.size() == 9 && field[0] == '8'; }
 
-// Field numbers of the record kinds, named by what they hold.
-namespace field {
-// RE
+// Field numbers of each record kind, named by what they hold; field 1 is the
+// kind. A namespace per kind, so that a reader names the kind it reads.
+namespace re {
 inline constexpr int ReceiptNumber = 2, ReceiptType = 3, TreatmentMonth = 4, PatientName = 5, Sex = 6, BirthDate = 7,
                      BenefitRatio = 8, SpecialNotes = 12, ChartNumber = 14;
-// HO (and KO for the first four)
-inline constexpr int PayerNumber = 2, RecipientNumber = 3, ActualDays = 5, TotalPoints = 6, Copayment = 12,
-                     PublicCopayment = 7;
-// SY
+}  // namespace re
+// HO: the insurance.
+namespace ho {
+inline constexpr int PayerNumber = 2, InsuredSymbol = 3, InsuredNumber = 4, ActualDays = 5, TotalPoints = 6,
+                     Copayment = 12;
+}  // namespace ho
+// KO: a public expense.
+namespace ko {
+inline constexpr int PayerNumber = 2, RecipientNumber = 3, ActualDays = 5, TotalPoints = 6, PublicCopayment = 7;
+}  // namespace ko
+// The fields an HO and a KO line hold alike, for readers that take either.
+namespace payer_line {
+inline constexpr int PayerNumber = 2, ActualDays = 5, TotalPoints = 6;
+static_assert(PayerNumber == ho::PayerNumber && PayerNumber == ko::PayerNumber);
+static_assert(ActualDays == ho::ActualDays && ActualDays == ko::ActualDays);
+static_assert(TotalPoints == ho::TotalPoints && TotalPoints == ko::TotalPoints);
+}  // namespace payer_line
+namespace sy {
 inline constexpr int DiseaseCode = 2, StartDate = 3, Outcome = 4, Modifiers = 5, DiseaseText = 6, MainDisease = 7,
                      DiseaseComment = 8;
-// SI, IY, TO
+}  // namespace sy
+// SI, IY and TO: the lines that bill. Their day fields follow later, where
+// FirstDayField (receipt.hpp) says.
+namespace billed {
 inline constexpr int Category = 2, Payer = 3, ItemCode = 4, Quantity = 5, Points = 6, Count = 7;
-inline constexpr int FirstDaySiIy = 14, FirstDayTo = 18;
-// CO
-inline constexpr int CommentCode = 4, CommentData = 5;
+}  // namespace billed
+// What a TO line holds after the billed fields (on an SI or IY line, fields 8
+// and 9 may hold a comment code instead).
+namespace to {
+inline constexpr int Unit = 8, UnitPrice = 9, MaterialName = 10, ProductName = 11;
+}  // namespace to
+namespace co {
+inline constexpr int Category = 2, Payer = 3, CommentCode = 4, CommentData = 5;
+// A CO line carries a treatment category on to the billed lines after it, in the same field.
+static_assert(Category == billed::Category && Payer == billed::Payer);
+}  // namespace co
 // The organ donor's part of a transplant recipient's receipt: TI the donor's
 // medical institution, TR the donor's receipt, TS what the donor's lines claim.
-inline constexpr int OrganKind = 2, DonorInstitutionName = 8;  // TI
-inline constexpr int DonorReceiptType = 3;                      // TR
-inline constexpr int DonorActualDays = 2, DonorTotalPoints = 3;  // TS
-}  // namespace field
+namespace ti {
+inline constexpr int OrganKind = 2, InstitutionName = 8;
+}  // namespace ti
+namespace tr {
+inline constexpr int ReceiptType = 3;
+}  // namespace tr
+namespace ts {
+inline constexpr int ActualDays = 2, TotalPoints = 3;
+}  // namespace ts
 
 }  // namespace quillet

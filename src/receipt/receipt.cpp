@@ -2,22 +2,30 @@
 
 #include <algorithm>
 
+#include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
 
 bool IsDetailKind(std::string_view kind) { return kind == "SI" || kind == "IY" || kind == "TO"; }
 
+DayTexts DayTextsOf(const ClaimRecord& detail) {
+  DayTexts days;
+  const int first = FirstDayField(detail);
+  for (int d = 0; d < kMonthDays; ++d) days[static_cast<std::size_t>(d)] = detail.Field(first + d);
+  return days;
+}
+
 int CommentContinuationField(const ClaimRecord& detail) {
   // The first of fields 5, 8 and 9 that holds a comment code.
-  for (int n : {field::Quantity, 8, 9})
+  for (int n : {billed::Quantity, 8, 9})
     if (detail.Has(n) && IsCommentCode(detail.Field(n))) return n;
   return 0;
 }
 
 std::string ContinuationCommentLine(const ClaimRecord& detail, int commentField) {
   std::string line = "CO,";
-  for (const int n : {field::Category, field::Payer, commentField, commentField + 1})
+  for (const int n : {billed::Category, billed::Payer, commentField, commentField + 1})
     line.append(detail.Field(n)) += ',';
   return line;
 }
@@ -122,39 +130,31 @@ const ClaimRecord& Receipt::RE() const {
   return re_ ? *re_ : none;
 }
 
-std::vector<DetailRow> DetailRowsOf(const Receipt& receipt) {
-  std::vector<DetailRow> rows;
-  rows.reserve(receipt.Details().size());
-  std::int32_t row = 1;
-  auto details = [&](const std::vector<const ClaimRecord*>& lines) {
-    for (const ClaimRecord* r : lines) {
-      rows.push_back({r, row++, false});
-      if (r->Kind() != "CO" && CommentContinuationField(*r) != 0) rows.push_back({r, row++, true});
-    }
-  };
-  details(receipt.Details());
-  for (const DonorPart& part : receipt.Donors()) {
-    rows.push_back({part.Head, row++, false});
-    for (const ClaimRecord* sy : part.SY) rows.push_back({sy, row++, false});
-    details(part.Details);
-  }
-  return rows;
+const ClaimRecord* RepeatedKo(const Receipt& receipt, std::size_t n) {
+  const auto& kos = receipt.KO();
+  if (n >= kos.size()) return nullptr;
+  const KoLine later(*kos[n]);
+  for (std::size_t k = 0; k < n; ++k)
+    if (const KoLine earlier(*kos[k]);
+        earlier.PayerNumber() == later.PayerNumber() && earlier.RecipientNumber() == later.RecipientNumber())
+      return kos[k];
+  return nullptr;
 }
 
 std::string DonorHeading(const DonorPart& part) {
   // What the TS claims first: the name column is narrow.
   std::string text = ToSjis("＜臓器提供者分＞");
   if (part.TS) {
-    text += ToSjis("実日数") + std::string(part.TS->Field(field::DonorActualDays)) + ToSjis("日 合計") +
-            std::string(part.TS->Field(field::DonorTotalPoints)) + ToSjis("点");
+    text += ToSjis("実日数") + std::string(part.TS->Field(ts::ActualDays)) + ToSjis("日 合計") +
+            std::string(part.TS->Field(ts::TotalPoints)) + ToSjis("点");
   }
   if (part.TI) {
     // The organ-donation codes of the claim record format.
     static const char* const kOrgans[] = {"腎", "造血幹細胞", "皮膚", "肝", "肺", "小腸"};
-    const std::string_view organ = part.TI->Field(field::OrganKind);
+    const std::string_view organ = part.TI->Field(ti::OrganKind);
     if (organ.size() == 1 && organ[0] >= '1' && organ[0] <= '6')
       text += ToSjis(std::string(" ") + kOrgans[organ[0] - '1'] + "提供者");
-    if (const std::string_view name = part.TI->Field(field::DonorInstitutionName); !name.empty())
+    if (const std::string_view name = part.TI->Field(ti::InstitutionName); !name.empty())
       (text += ' ') += name;
   }
   return text;

@@ -3,6 +3,7 @@
 // up to the next RE line, each kept whole with its true line number, and the
 // records sorted by kind. Nothing of a window in it: the window renders it, the
 // checks judge it.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +19,20 @@ namespace quillet {
 int CommentContinuationField(const ClaimRecord& detail);
 // True for SI, IY and TO.
 bool IsDetailKind(std::string_view kind);
+
+// The days of the month an SI, IY or TO line counts, one field each.
+inline constexpr int kMonthDays = 31;
+// The field of day 1 of an SI, IY or TO line (the other days follow it): the
+// one place that knows where a line's days stand. A TO line has four fields
+// more before its days: unit, price and two names.
+inline int FirstDayField(const ClaimRecord& detail) {
+  constexpr int kFirstDaySiIy = 14, kFirstDayTo = 18;
+  return detail.Kind() == "TO" ? kFirstDayTo : kFirstDaySiIy;
+}
+// The day fields of an SI, IY or TO line as written, day d at [d - 1]; an
+// absent field is empty.
+using DayTexts = std::array<std::string_view, kMonthDays>;
+DayTexts DayTextsOf(const ClaimRecord& detail);
 // True for TI and TR, the records that begin an organ donor's part.
 inline bool IsDonorHeadKind(std::string_view kind) { return kind == "TI" || kind == "TR"; }
 
@@ -70,8 +85,8 @@ class Receipt {
   // The donor part a line of this receipt belongs to; null for the recipient's lines.
   const DonorPart* DonorPartOf(const ClaimRecord& line) const;
 
-  std::string_view ChartNumber() const { return RE().Field(field::ChartNumber); }
-  std::string_view PatientName() const { return RE().Field(field::PatientName); }
+  std::string_view ChartNumber() const { return RE().Field(re::ChartNumber); }
+  std::string_view PatientName() const { return RE().Field(re::PatientName); }
 
  private:
   // Every line's text one after another (a vector: its bytes stay where they
@@ -87,17 +102,10 @@ class Receipt {
   const ClaimRecord* re_ = nullptr;
 };
 
-// Row numbers of the windows' grids, as the receipt's records fill them: every
-// SY line is a disease row; every SI/IY/TO line a detail row, followed by a
-// comment row when it continues as a comment line; every CO line a detail row.
-// Each donor part follows the recipient's rows: a heading row (Record its head
-// line), a row for each of the donor's SY lines, then its detail rows.
-struct DetailRow {
-  const ClaimRecord* Record = nullptr;
-  std::int32_t Row = 0;        // 1-based row of the detail grid
-  bool CommentOfDetail = false;  // the comment row a detail line continues as
-};
-std::vector<DetailRow> DetailRowsOf(const Receipt& receipt);
+// The earlier KO line the n-th (0-based) of the receipt repeats: the same
+// payer and recipient numbers; null when it repeats none. A repeated KO is no
+// payer of its own.
+const ClaimRecord* RepeatedKo(const Receipt& receipt, std::size_t n);
 
 // What the heading row of a donor part reads (CP932): that the rows below are
 // the organ donor's, the organ, the donor's institution and what the TS claims.

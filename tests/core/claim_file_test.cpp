@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "receipt/claim_file.hpp"
+#include "receipt/receipt_layout.hpp"
+#include "receipt/record_views.hpp"
 #include "text/number.hpp"
 #include "test_support.hpp"
 
@@ -68,11 +70,11 @@ TEST(Receipt, SortsItsRecordsByKindAndKeepsFileOrder) {
   EXPECT_EQ(receipt.ChartNumber(), "1001");
   EXPECT_EQ(receipt.PatientName(), "name");
   ASSERT_EQ(receipt.HO().size(), 1u);
-  EXPECT_EQ(receipt.HO()[0]->Field(field::TotalPoints), "1200");
+  EXPECT_EQ(receipt.HO()[0]->Field(ho::TotalPoints), "1200");
   ASSERT_EQ(receipt.KO().size(), 2u);
   EXPECT_EQ(receipt.KO()[1]->LineNumber(), 18);
   ASSERT_EQ(receipt.SY().size(), 2u);
-  EXPECT_EQ(receipt.SY()[1]->Field(field::DiseaseCode), "7243003");
+  EXPECT_EQ(receipt.SY()[1]->Field(sy::DiseaseCode), "7243003");
   std::vector<std::string> details;
   for (const ClaimRecord* r : receipt.Details()) details.push_back(std::string(r->Kind()) + "@" + std::to_string(r->LineNumber()));
   EXPECT_EQ(details, (std::vector<std::string>{"SI@14", "IY@16", "CO@17", "TO@20"}));
@@ -97,16 +99,92 @@ TEST(Receipt, DetailRowsCountTheCommentRowsOfDetailLines) {
   receipt.Add("SI,11,1,111000110,,288,1,", 6);
   receipt.Finish();
   std::vector<std::string> rows;
-  for (const DetailRow& r : DetailRowsOf(receipt))
-    rows.push_back(std::to_string(r.Row) + ":" + std::to_string(r.Record->LineNumber()) + (r.CommentOfDetail ? "c" : ""));
+  const ReceiptLayout layout(receipt);
+  for (const DetailRow& r : layout.DetailRows())
+    rows.push_back(std::to_string(r.Row) + ":" + std::to_string(r.Record->LineNumber()) +
+                   (r.Role == DetailRowRole::Continuation ? "c" : ""));
   EXPECT_EQ(rows, (std::vector<std::string>{"1:2", "2:2c", "3:3", "4:3c", "5:4", "6:4c", "7:5", "8:6"}));
   EXPECT_EQ(CommentContinuationField(*receipt.Details()[2]), 9);
   // The comment line it continues as: category, payer, code and text, each closed.
   const std::string comment = ContinuationCommentLine(*receipt.Details()[2], 9);
   EXPECT_EQ(comment, "CO,40,1,850100003,x,");
   const ClaimRecord co(comment, 4);
-  EXPECT_EQ(co[field::CommentCode], "850100003");
-  EXPECT_EQ(co[field::CommentData], "x");
+  EXPECT_EQ(co[co::CommentCode], "850100003");
+  EXPECT_EQ(co[co::CommentData], "x");
+}
+
+// Where each line of a receipt stands on the grids: the layout the check's
+// findings are placed by and the window draws.
+TEST(Receipt, TheLayoutPlacesEveryLineOnceInFileOrder) {
+  Receipt receipt;
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      // line, and where it stands: "grid row" (+ " continuation row")
+      {"RE,1,1112,202610,name,1,19600101,70,,,,,,1001,", "none 0"},
+      {"HO,06131239,,,1,298,", "totals 1"},
+      {"HO,06131239,,,1,298,", "none 0"},  // a repeated HO
+      {"KO,12345678,1234567,,1,10,", "totals 2"},
+      {"KO,12345678,1234567,,1,10,", "none 0"},  // repeats the KO before
+      {"KO,87654321,7654321,,1,10,", "totals 3"},
+      {"SY,8833421,20260901,1,,,,", "disease 1"},
+      {"IY,21,1,610463147,850100001,ABC,1,", "detail 1 2"},
+      {"SY,7243003,20260901,1,,,,", "disease 2"},
+      {"CO,21,1,850100001,ABC", "detail 3"},
+      {"TI,1,1,13,1,1399999,,x,,", "detail 4"},  // the donor part's heading row
+      {"TR,1,1992,202610,,1,19700101,,,,,,,2001,,,,", "detail 4"},
+      {"TS,1,60,,", "detail 4"},
+      {"SI,11,1,111000110,,50,1,", "detail 5"},
+      {"SY,7243003,20261001,1,,,,", "detail 6"},  // a donor's disease, after its detail line
+      {"ZZ,1", "none 0"},
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) receipt.Add(lines[i].first, static_cast<std::int64_t>(i + 1));
+  receipt.Finish();
+  const ReceiptLayout layout(receipt);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const LinePlace& at = layout.PlaceOfLine(static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(&at, &layout.PlaceOf(receipt.Lines()[i]));
+    static const char* const kGrids[] = {"none", "detail", "disease", "totals"};
+    std::string place = std::string(kGrids[static_cast<int>(at.Grid)]) + " " + std::to_string(at.Row);
+    if (at.ContinuationRow != 0) place += " " + std::to_string(at.ContinuationRow);
+    EXPECT_EQ(place, lines[i].second) << "line " << i + 1;
+  }
+  EXPECT_EQ(layout.PlaceOfLine(99).Grid, LayoutGrid::None);
+  EXPECT_EQ(layout.DetailRows().size(), 6u);
+  EXPECT_EQ(layout.DetailRows()[1].Role, DetailRowRole::Continuation);
+  EXPECT_EQ(layout.DetailRows()[1].CommentField, 5);
+  EXPECT_EQ(layout.DetailRows()[3].Role, DetailRowRole::DonorHeading);
+  EXPECT_EQ(layout.DetailRows()[5].Role, DetailRowRole::DonorDisease);
+  EXPECT_EQ(layout.TotalsRows().size(), 3u);
+  EXPECT_EQ(layout.DiseaseRows().size(), 2u);
+}
+
+// A view offers its own kind's fields only: an SY line has no payer number,
+// a payer's line no disease code, an HO no recipient.
+template <class View> concept HasPayerNumber = requires(View line) { line.PayerNumber(); };
+template <class View> concept HasDiseaseCode = requires(View line) { line.Code(); };
+template <class View> concept HasRecipient = requires(View line) { line.RecipientNumber(); };
+static_assert(!HasPayerNumber<SyLine> && !HasPayerNumber<BilledLine> && !HasPayerNumber<ReLine>);
+static_assert(!HasDiseaseCode<PayerLine> && !HasDiseaseCode<BilledLine>);
+static_assert(!HasRecipient<PayerLine> && HasRecipient<KoLine> && HasPayerNumber<KoLine>);
+
+TEST(RecordViews, ReadTheirKindsFields) {
+  const ClaimRecord ko("KO,12345678,1234567,,3,250,0,", 2);
+  EXPECT_EQ(KoLine(ko).PayerNumber(), "12345678");
+  EXPECT_EQ(KoLine(ko).RecipientNumber(), "1234567");
+  EXPECT_EQ(KoLine(ko).ActualDays(), "3");
+  EXPECT_EQ(KoLine(ko).TotalPoints(), "250");
+  const ClaimRecord sy("SY,0000999,20260901,1,8002,腰痛,01,", 3);
+  EXPECT_TRUE(SyLine(sy).HasCode());
+  EXPECT_EQ(SyLine(sy).Code(), "0000999");
+  EXPECT_EQ(SyLine(sy).Modifiers(), "8002");
+  // A TO line's days stand four fields later than an SI line's.
+  const ClaimRecord si("SI,11,1,111000110,,288,2,,,,,,,1,,1", 4);
+  const ClaimRecord to("TO,40,1,700000001,2,100,1,007,,,,,,,,,,1", 5);
+  EXPECT_EQ(BilledLine(si).Day(1), "1");
+  EXPECT_EQ(BilledLine(si).Day(3), "1");
+  EXPECT_EQ(BilledLine(si).Days()[2], "1");
+  EXPECT_EQ(BilledLine(to).Day(1), "1");
+  EXPECT_TRUE(BilledLine(to).HasDays());
+  EXPECT_FALSE(BilledLine(ClaimRecord("TO,40,1,700000001,2,100,1,007,,,,,,,", 6)).HasDays());
 }
 
 TEST(ClaimRecord, FieldsBeyondTheKeptCommasAndInLinesOver64KB) {

@@ -10,6 +10,7 @@
 #include "check/check_settings.hpp"
 #include "check/disease_dates.hpp"
 #include "check/file_check.hpp"
+#include "check/finding_place.hpp"
 #include "check/payer_numbers.hpp"
 #include "check/receipt_check.hpp"
 #include "clinic_fixture.hpp"
@@ -32,8 +33,9 @@ std::vector<std::string> Found(const Receipt& receipt, FindingKind kind,
   std::vector<std::string> out;
   for (const Finding& f : CheckReceipt(receipt, Masters{}, settings)) {
     if (f.Kind != kind) continue;
-    out.push_back(f.Record + " " + U(f.Code) + " " + std::to_string(f.Row) + " " + std::to_string(f.Line));
-    if (f.OnDaysCell()) out.back() += " claimed " + U(f.Claimed) + " computed " + std::to_string(f.Computed);
+    const FindingPlace at = PlaceOf(ReceiptLayout(receipt), f);
+    out.push_back(f.Record + " " + U(f.Code) + " " + std::to_string(at.Row) + " " + std::to_string(f.Line));
+    if (at.Grid == LayoutGrid::Totals && f.Kind == FindingKind::VisitDays) out.back() += " claimed " + U(f.Claimed) + " computed " + std::to_string(f.Computed);
     EXPECT_FALSE(f.Note.empty()) << out.back();  // every new kind explains itself
   }
   return out;

@@ -17,6 +17,7 @@
 #include "app/form1.hpp"
 #include "app/problem_list.hpp"
 #include "check/file_check.hpp"
+#include "check/finding_place.hpp"
 #include "check/receipt_check.hpp"
 #include "clinic_fixture.hpp"
 #include "receipt/claim_file.hpp"
@@ -71,24 +72,27 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     std::vector<const Finding*> onBoxes;  // findings the boxes tell
     // A row takes the mark its kind gives, the graver one where several
     // findings land on it; the totals mark the points and the days apart.
+    const ReceiptLayout layout(receipt);
     for (const Finding& f : findings) {
       ++tally.findings[f.Kind];
       const FindingKindRow& kind = KindRow(f.Kind);
-      const auto row = static_cast<std::size_t>(f.Row);
-      if (f.Record == "RE" || kind.Place == FindingPlace::PayerBox) {
+      const FindingPlace at = PlaceOf(layout, f);
+      const auto row = static_cast<std::size_t>(at.Row);
+      if (f.Record == "RE" || kind.Place == KindPlace::PayerBox) {
         // The boxes of the insurance and the first two public expenses, and the RE line's.
-        if (f.Record == "RE" || f.Row <= 3) onBoxes.push_back(&f);
+        if (f.Record == "RE" || (at.Grid == LayoutGrid::Totals && at.Row <= 3)) onBoxes.push_back(&f);
         continue;
       }
-      if (kind.Place != FindingPlace::Row) continue;  // the day view's, below; or no row of its own
-      if (f.OnTotalsRow() || f.OnDaysCell()) {
+      if (kind.Place != KindPlace::Row) continue;  // the day view's, below; or no row of its own
+      if (at.Grid == LayoutGrid::Totals) {
         if (row < totalsMarks.size())  // a row the grid has
-          totalsMarks[row] = f.OnDaysCell() ? WithDaysDiffering(totalsMarks[row]) : WithPointsDiffering(totalsMarks[row]);
-      } else if (f.OnDiseaseRow()) {
+          totalsMarks[row] = f.Kind == FindingKind::VisitDays ? WithDaysDiffering(totalsMarks[row])
+                                                              : WithPointsDiffering(totalsMarks[row]);
+      } else if (at.Grid == LayoutGrid::Disease) {
         diseaseMarks.at(row) = MarkWith(diseaseMarks.at(row), f.Kind);
       } else {
         detailMarks.at(row) = MarkWith(detailMarks.at(row), f.Kind);  // an organ donor's lines too
-        if (NamesDiseases(kind.Mark)) drugRows[f.Row] = &f;
+        if (NamesDiseases(kind.Mark)) drugRows[at.Row] = &f;
       }
     }
     const std::vector<RowMark> shownDetail(shown.DetailMarks.begin(), shown.DetailMarks.begin() + shown.DetailRowCount);
@@ -141,7 +145,8 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     // day-count findings.
     std::vector<RowMark> dayMarks(static_cast<std::size_t>(shown.DetailRowCount), RowMark::None);
     for (const Finding& f : findings)
-      if (KindRow(f.Kind).Place == FindingPlace::DayView) dayMarks.at(static_cast<std::size_t>(f.Row)) = KindRow(f.Kind).Mark;
+      if (KindRow(f.Kind).Place == KindPlace::DayView)
+        dayMarks.at(static_cast<std::size_t>(PlaceOf(layout, f).Row)) = KindRow(f.Kind).Mark;
     m.ToggleDayView();
     const Form1Snapshot day = m.Snapshot();
     EXPECT_TRUE(day.DayViewShown);

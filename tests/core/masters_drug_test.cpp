@@ -148,6 +148,22 @@ TEST_F(DrugMasterLoad, RowWithABadNumberIsSkippedAndNamed) {
   EXPECT_TRUE(master_.BadValues().empty());
 }
 
+// A name to be viewed comes from the master's own rows only: a copy of a row
+// gives none, and neither does a master that no longer holds the row's text.
+TEST_F(DrugMasterLoad, NameOfViewsOnlyTheMastersOwnRows) {
+  ASSERT_TRUE(Load("first drug,x1,620000001,21,1\nsecond drug,x1,620000003,21,1\n"));
+  const DrugEntry* row = master_.FindDrugByCode("620000003");
+  ASSERT_NE(row, nullptr);
+  const MasterText name = master_.NameOf(*row);
+  ASSERT_TRUE(name);
+  EXPECT_EQ(&*name, &row->Name);
+  EXPECT_EQ(*name, "second drug");
+  const DrugEntry copy = *row;
+  EXPECT_FALSE(master_.NameOf(copy));
+  DrugMaster other;
+  EXPECT_FALSE(other.NameOf(*row));
+}
+
 // Codes are texts: leading zeros, letters and long digit runs all count byte for byte.
 TEST_F(DrugMasterLoad, CodesAreComparedAsTexts) {
   // Names long enough that no row is passed over as too short.

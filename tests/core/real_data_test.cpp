@@ -16,6 +16,7 @@
 #include "app/form1.hpp"
 #include "app/problem_list.hpp"
 #include "check/file_check.hpp"
+#include "check/finding_place.hpp"
 #include "support/national_masters.hpp"
 #include "support/national_reference.hpp"
 #include "test_support.hpp"
@@ -278,6 +279,7 @@ TEST_F(RealDataTest, PointsTotalsAddUpUntilOneIsChanged) {
   struct Outcome {
     std::size_t ho = 0, ko = 0;
     std::vector<Finding> totals;
+    std::vector<FindingPlace> places;  // of each of `totals` on the grids
   };
   auto checkFile = [&](const Masters& masters) {
     Outcome o;
@@ -286,8 +288,12 @@ TEST_F(RealDataTest, PointsTotalsAddUpUntilOneIsChanged) {
     CheckEveryReceipt(file, masters, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
       o.ho += receipt.HO().size();
       o.ko += receipt.KO().size();
-      for (const Finding& f : findings)
-        if (f.Kind == FindingKind::PointsTotal) o.totals.push_back(f);
+      const ReceiptLayout layout(receipt);
+      for (const Finding& f : findings) {
+        if (f.Kind != FindingKind::PointsTotal) continue;
+        o.totals.push_back(f);
+        o.places.push_back(PlaceOf(layout, f));
+      }
       return true;
     });
     return o;
@@ -315,7 +321,8 @@ TEST_F(RealDataTest, PointsTotalsAddUpUntilOneIsChanged) {
   EXPECT_EQ(f.Code, "01010016");
   EXPECT_EQ(f.Claimed, "14322");
   EXPECT_EQ(f.Computed, 14321);
-  EXPECT_EQ(f.Row, 1);
+  EXPECT_EQ(changed.places[0].Grid, LayoutGrid::Totals);
+  EXPECT_EQ(changed.places[0].Row, 1);
   std::cout << "[ real data ] " << real.ho << " HO and " << real.ko << " KO totals add up; changed: line " << f.Line
             << " claims " << f.Claimed << ", its lines " << f.Computed << "\n";
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/file_check.hpp"
+#include "check/finding_place.hpp"
 #include "check/points_total.hpp"
 #include "check/receipt_check.hpp"
 #include "clinic_fixture.hpp"
@@ -38,11 +39,14 @@ class ReceiptCheckTest : public ClinicTest {
 
   std::vector<std::string> Check(const std::string& utf8Lines, FindingKind only) const {
     std::vector<std::string> out;
-    for (const Finding& f : CheckReceipt(Make(utf8Lines), masters_)) {
+    const Receipt receipt = Make(utf8Lines);
+    const ReceiptLayout layout(receipt);
+    for (const Finding& f : CheckReceipt(receipt, masters_)) {
       if (f.Kind != only) continue;
+      const FindingPlace at = PlaceOf(layout, f);
       out.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Record + " " + U(f.Code) + " " +
-                    std::to_string(f.Row) + " " + std::to_string(f.Line));
-      if (f.OnTotalsRow())
+                    std::to_string(at.Row) + " " + std::to_string(f.Line));
+      if (at.Grid == LayoutGrid::Totals && f.Kind == FindingKind::PointsTotal)
         out.back() += (f.Name.empty() ? "" : " " + U(f.Name)) + " claimed " + U(f.Claimed) + " computed " +
                       std::to_string(f.Computed);
     }
@@ -184,7 +188,7 @@ TEST_F(ReceiptCheckTest, DiseaseCodesWithALeadingZeroAreNamedLikeAnyOther) {
 
 // A detail line from its fields 1-7, with the given day counts from day 1 on.
 std::string WithDays(const std::string& fields1to7, const std::vector<std::string>& days) {
-  const int firstDay = fields1to7.starts_with("TO") ? field::FirstDayTo : field::FirstDaySiIy;
+  const int firstDay = FirstDayField(ClaimRecord(fields1to7, 1));
   std::string line = fields1to7 + ",";
   for (int n = 8; n < firstDay; ++n) line += ",";
   for (const std::string& d : days) line += d + ",";
@@ -362,9 +366,11 @@ TEST_F(ReceiptCheckTest, TheOrganDonorsPartIsCheckedOnItsOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> found;
-    for (const Finding& f : CheckReceipt(Make(c.lines), masters_))
+    const Receipt receipt = Make(c.lines);
+    const ReceiptLayout layout(receipt);
+    for (const Finding& f : CheckReceipt(receipt, masters_))
       found.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Record + " " + U(f.Code) + " " +
-                      std::to_string(f.Row) + " " + std::to_string(f.Line) + (f.Donor ? " donor" : "") +
+                      std::to_string(PlaceOf(layout, f).Row) + " " + std::to_string(f.Line) + (f.Donor ? " donor" : "") +
                       (f.Note.empty() ? "" : " " + U(f.Note)));
     EXPECT_EQ(found, c.findings);
   }
@@ -383,10 +389,11 @@ TEST_F(ReceiptCheckTest, TheDonorsLinesAreNotTheRecipients) {
   EXPECT_EQ(donor.Details.size(), 3u);
   EXPECT_EQ(U(DonorHeading(donor)), "＜臓器提供者分＞実日数1日 合計60点 腎提供者 提供病院");
   EXPECT_EQ(JudgeReceipt(r, masters_).CodedDiseases, (std::vector<std::int32_t>{8833421}));
-  // The grid rows the check and the windows number: the heading and the
-  // donor's disease stand before the donor's detail rows.
+  // The rows of the receipt's layout: the heading and the donor's disease
+  // stand before the donor's detail rows.
   std::vector<std::string> rows;
-  for (const DetailRow& row : DetailRowsOf(r))
+  const ReceiptLayout layout(r);
+  for (const DetailRow& row : layout.DetailRows())
     rows.push_back(std::to_string(row.Row) + std::string(row.Record->Kind()));
   EXPECT_EQ(rows, (std::vector<std::string>{"1SI", "2IY", "3TI", "4SY", "5SI", "6IY", "7IY"}));
   // A second TR under the same TI is a second donor of that institution.
