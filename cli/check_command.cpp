@@ -16,6 +16,7 @@
 
 #include "check/check_settings.hpp"
 #include "check/file_check.hpp"
+#include "check/file_findings.hpp"
 #include "check/finding.hpp"
 #include "masters/load_masters.hpp"
 #include "masters/settings.hpp"
@@ -35,7 +36,7 @@ enum class Format { Text, Json, Csv };
 
 // What every format says about one finding, in UTF-8.
 struct Row {
-  int Receipt = 0;  // 1-based position in the file
+  int Receipt = 0;  // 1-based position in the file; 0 for a finding on the file as a whole
   std::string Chart, Patient, Kind, Severity, Record, Code, Name;
   std::int64_t Line = 0;
   std::vector<std::string> Diseases;
@@ -59,11 +60,13 @@ std::string Bounded(const std::string& utf8) {
   return utf8;
 }
 
-Row MakeRow(const Receipt& receipt, const Finding& f, const Masters& masters) {
+Row MakeRow(const Receipt* receipt, const Finding& f, const Masters& masters) {
   Row row;
-  row.Receipt = receipt.Position + 1;
-  row.Chart = Bounded(ToUtf8(receipt.ChartNumber()));
-  row.Patient = Bounded(ToUtf8(receipt.PatientName()));
+  if (receipt) {
+    row.Receipt = receipt->Position + 1;
+    row.Chart = Bounded(ToUtf8(receipt->ChartNumber()));
+    row.Patient = Bounded(ToUtf8(receipt->PatientName()));
+  }
   row.Line = f.Line;
   row.Kind = std::string(FindingKindName(f.Kind));
   row.Severity = std::string(SeverityName(SeverityOf(f.Kind)));
@@ -156,14 +159,17 @@ class Writer {
              << (r.Code.empty() ? "\"\"" : Visible(r.Code));
         if (!r.Name.empty()) out_ << " " << Visible(r.Name);
         if (r.Totals) out_ << " claimed " << (r.Claimed.empty() ? "\"\"" : Visible(r.Claimed)) << " computed " << r.Computed;
-        out_ << " (receipt " << r.Receipt << ", chart " << Visible(r.Chart) << ", " << Visible(r.Patient) << ")";
+        if (r.Receipt > 0)
+          out_ << " (receipt " << r.Receipt << ", chart " << Visible(r.Chart) << ", " << Visible(r.Patient) << ")";
+        else
+          out_ << " (the file)";
         if (!r.Diseases.empty()) out_ << ": " << Visible(Join(r.Diseases, ", "));
         if (!r.Note.empty()) out_ << ": " << Visible(r.Note);
         out_ << "\n";
         break;
       }
       case Format::Json: {
-        json j = {{"receipt", r.Receipt}, {"chart", r.Chart},   {"patient", r.Patient}, {"line", r.Line},
+        json j = {{"receipt", r.Receipt > 0 ? json(r.Receipt) : json(nullptr)}, {"chart", r.Chart},   {"patient", r.Patient}, {"line", r.Line},
                   {"kind", r.Kind},       {"severity", r.Severity}, {"record", r.Record}, {"code", r.Code},
                   {"name", r.Name},       {"diseases", r.Diseases}};
         if (r.Totals) {
@@ -177,7 +183,7 @@ class Writer {
       }
       case Format::Csv: {
         const std::vector<std::string> fields = {
-            CsvField(std::to_string(r.Receipt), false), CsvField(r.Chart, true),   CsvField(r.Patient, true),
+            CsvField(r.Receipt > 0 ? std::to_string(r.Receipt) : "", false), CsvField(r.Chart, true),   CsvField(r.Patient, true),
             CsvField(std::to_string(r.Line), false),    CsvField(r.Kind, false),   CsvField(r.Record, false),
             CsvField(r.Code, true),                     CsvField(r.Name, true),    CsvField(Join(r.Diseases, ", "), true),
             CsvField(r.Totals ? r.Claimed : "", true),  CsvField(r.Totals ? std::to_string(r.Computed) : "", false),
@@ -317,7 +323,7 @@ int RunCheckCommand(int argc, char** argv) {
   const Status checked =
       CheckEveryReceipt(file, masters, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
         ++receipts;
-        for (const Finding& f : findings) writer.Add(MakeRow(receipt, f, masters), f.Kind);
+        for (const Finding& f : findings) writer.Add(MakeRow(&receipt, f, masters), f.Kind);
         return true;
       },
       nullptr, checkSettings.Settings);
@@ -329,6 +335,8 @@ int RunCheckCommand(int argc, char** argv) {
     std::cerr << Visible(ToUtf8(Describe(error))) << "\n";
     return 2;
   }
+  // The file as a whole, known once it is read to its end.
+  for (const Finding& f : CheckFileRecords(file.Records())) writer.Add(MakeRow(nullptr, f, masters), f.Kind);
   writer.End(receipts, file.BadValues());
   // Zeros, random bytes or another kind of file: no receipt is no clean claim file.
   if (receipts == 0) {

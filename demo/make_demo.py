@@ -638,12 +638,20 @@ class Receipt:
 
 
 def claim_file(payer, receipts):
+    # GO, as its layout counts: a receipt once for its HO and once for each
+    # KO; the points of its HO line, or of its first KO line without an HO.
     lines = [ir_line(payer)]
+    count = 0
     total = 0
     for r in receipts:
-        lines += r.lines()
-        total += r.totals()[1]
-    lines.append(f"GO,{len(receipts)},{total},99")
+        written = r.lines()
+        lines += written
+        payers = [l.split(",") for l in written if l.startswith(("HO,", "KO,"))]
+        count += len(payers)
+        main = next((p for p in payers if p[0] == "HO"), payers[0] if payers else None)
+        if main:
+            total += int(main[5])
+    lines.append(f"GO,{count},{total},99")
     return lines
 
 

@@ -166,8 +166,15 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   bottom->addWidget(progress_);
   bottom->addWidget(cancel_);
 
+  fileFindings_ = new QLabel(this);
+  fileFindings_->setObjectName(QStringLiteral("FileFindings"));
+  fileFindings_->setWordWrap(true);
+  fileFindings_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  fileFindings_->hide();
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(filters);
+  layout->addWidget(fileFindings_);
   layout->addWidget(view_, 1);
   layout->addLayout(bottom);
 
@@ -256,6 +263,13 @@ void ProblemListWindow::ShowState() {
     status_->setText(U("確認中… %1件").arg(list_.Done()));
     return;
   }
+  // The file's own faults, once for the file, above its receipts.
+  QString fileText;
+  for (const Finding& f : list_.FileFindings())
+    fileText += (fileText.isEmpty() ? QString() : QStringLiteral("\n")) +
+                U("%1 %2行目: ").arg(QString::fromLatin1(f.Record.c_str())).arg(f.Line) + FromSjis(f.Note);
+  fileFindings_->setText(fileText);
+  fileFindings_->setVisible(!fileText.isEmpty());
   const auto totals = list_.Totals();
   long long findings = 0;
   for (auto t : totals) findings += t;

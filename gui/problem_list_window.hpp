@@ -83,6 +83,7 @@ class ProblemListWindow : public QWidget {
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* fileFindings_ = nullptr;  // what the check says of the file as a whole, above the table
   QTimer* timer_ = nullptr;
 };
 

@@ -435,6 +435,9 @@ QString TForm1::TitleText() const {
   QString title = path.mid(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1);
   if (shown_.ReceiptCount > 0)
     title += QStringLiteral(" %1/%2").arg(shown_.CurrentReceipt + 1).arg(shown_.ReceiptCount);
+  // Its header or closing record would have the whole file refused: the
+  // message on opening said what, the title keeps it in sight.
+  if (!shown_.FileNote.empty()) title += U("（ファイルのIR・GOに誤り）");
   return title + QStringLiteral(" - ") + app;
 }
 

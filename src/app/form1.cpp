@@ -236,6 +236,7 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.ReceiptFileName = FReceiptFileName;
   s.ClaimFileOpen = FReceiptFile.IsOpen();
   s.ClaimKindOfFile = claimKind_;
+  s.FileNote = fileNote_;
   s.ReceiptCount = FReceiptCount;
   s.CurrentReceipt = FCurrentReceipt;
   s.ChartNumber = FChartNumber;

@@ -121,6 +121,9 @@ struct Form1Snapshot {
   // The kind of claims of the last file opened, shown or refused; none
   // before a file was opened.
   std::optional<ClaimKind> ClaimKindOfFile;
+  // What the check finds of the open claim file as a whole (its header and
+  // its closing record), one line each (CP932); empty when they are right.
+  std::string FileNote;
   std::int32_t ReceiptCount = 0;
   std::int32_t CurrentReceipt = 0;
 
@@ -344,6 +347,7 @@ class Form1Model {
   const ReceiptIndex& FReceiptIndex = FClaimFile.Index();
   LineReader& FReceiptFile = FClaimFile.Reader();
   std::optional<ClaimKind> claimKind_;  // of the last file opened
+  std::string fileNote_;                // Form1Snapshot::FileNote
   std::int32_t FCurrentReceipt = 0;
   std::int32_t FReceiptCount = 0;
   std::FILE* FNoCodeFile = nullptr;

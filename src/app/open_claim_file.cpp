@@ -1,5 +1,6 @@
 // The receipt index of the open claim file and the uncoded-items list.
 #include "app/form1.hpp"
+#include "check/file_findings.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
@@ -23,6 +24,7 @@ bool Form1Model::IndexReceiptFile() {
     FCurrentReceipt = 0;
   };
   claimKind_.reset();
+  fileNote_.clear();
   duplicateWalk_ = {};
   if (const Status opened = FClaimFile.Open(ReceiptFilePath()); !opened) {
     // A file that is there but cannot be read as a claim file says why.
@@ -80,6 +82,13 @@ bool Form1Model::IndexReceiptFile() {
   }
   FReceiptCount = static_cast<std::int32_t>(FReceiptIndex.size());
   FCurrentReceipt = 0;
+  // A header or closing record the payer would refuse the file for: said
+  // once, naming the file, and kept for the window's title.
+  for (const Finding& f : CheckFileRecords(FClaimFile.Records())) {
+    if (!fileNote_.empty()) fileNote_ += '\n';
+    fileNote_ += std::string(f.Record) + " " + std::to_string(f.Line) + ToSjis("行目: ") + f.Note;
+  }
+  if (!fileNote_.empty()) dialogs_.ShowMessage(SjisFileName(FReceiptFileName) + ToSjis(" はこのままでは請求できません:\n") + fileNote_);
   ShowBadValues(SjisFileName(FReceiptFileName), FClaimFile.BadValues());
   // Zeros, random bytes or another kind of file: said as the check says it.
   if (FReceiptCount == 0)

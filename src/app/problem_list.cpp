@@ -6,6 +6,7 @@
 
 #include "app/form1.hpp"
 #include "check/file_check.hpp"
+#include "check/file_findings.hpp"
 #include "check/finding_place.hpp"
 #include "receipt/claim_file.hpp"
 #include "text/cp932.hpp"
@@ -53,6 +54,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
   bytesDone_ = 0;
   bytesTotal_ = 0;
   receipts_.clear();
+  fileFindings_.clear();
   error_.clear();
   fileName_ = fileName;
   state_ = State::Running;
@@ -96,6 +98,9 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
           outcome.Error = Describe(checked.Error());
         } else if (cancel_) {
           outcome.End = State::Cancelled;
+        } else {
+          // The file as a whole, known once it is read to its end.
+          outcome.FileFindings = CheckFileRecords(file.Records());
         }
       }
     } catch (const std::exception& e) {
@@ -113,6 +118,7 @@ bool ProblemListModel::Poll() {
   Join();
   std::lock_guard<std::mutex> lock(mutex_);
   receipts_ = std::move(outcome_.Receipts);
+  fileFindings_ = std::move(outcome_.FileFindings);
   error_ = std::move(outcome_.Error);
   state_ = outcome_.End;
   outcome_ = {};
@@ -149,6 +155,7 @@ std::array<std::int64_t, kFindingKinds.size()> ProblemListModel::Totals() const 
   std::array<std::int64_t, kFindingKinds.size()> totals{};
   for (const ProblemReceipt& r : receipts_)
     for (std::size_t k = 0; k < totals.size(); ++k) totals[k] += r.Counts[k];
+  for (const Finding& f : fileFindings_) ++totals[static_cast<std::size_t>(f.Kind)];
   return totals;
 }
 

@@ -74,6 +74,9 @@ class ProblemListModel {
 
   // ---- The list.
   const std::vector<ProblemReceipt>& Receipts() const { return receipts_; }
+  // What the check found of the file as a whole (its header, its closing
+  // record), in line order; counted in Totals().
+  const std::vector<Finding>& FileFindings() const { return fileFindings_; }
   bool OnlyWithProblems = true;
   // Errors: only receipts with an error; Warnings: only those with a warning.
   SeverityFilter Severities = SeverityFilter::Any;
@@ -92,6 +95,7 @@ class ProblemListModel {
  private:
   struct Outcome {
     std::vector<ProblemReceipt> Receipts;
+    std::vector<Finding> FileFindings;
     State End = State::Done;
     std::string Error;
   };
@@ -109,6 +113,7 @@ class ProblemListModel {
   std::string error_;
   std::string fileName_;
   std::vector<ProblemReceipt> receipts_;
+  std::vector<Finding> fileFindings_;
 };
 
 // True when `search` (CP932) matches the chart number or the name; blanks

@@ -76,8 +76,10 @@ struct Finding {
   // The drug-disease row behind a NotIndicated or Contraindicated finding:
   // slots 0-9 indicated diseases, 10-12 contraindicated; 0 where none.
   std::array<std::int32_t, 13> DiseaseCodes{};
-  // PointsTotal and VisitDays: what the line claims, as written, and what its
-  // lines add up to.
+  // A total held against what it should be (PointsTotal, VisitDays, and a
+  // FileTotal of the GO line's count or points): what the line claims, as
+  // written, and what its lines add up to.
+  bool Compared = false;
   std::string Claimed;
   std::int64_t Computed = 0;
   // What the clerk reads about the finding (CP932, Japanese); empty for the
@@ -92,7 +94,7 @@ struct Finding {
   bool Donor = false;
 
   // Gives what a line claims and what its lines add up to.
-  bool ComparesTotals() const { return Kind == FindingKind::PointsTotal || Kind == FindingKind::VisitDays; }
+  bool ComparesTotals() const { return Compared; }
   // Shown in the boxes above the grids: the numbers of an HO or KO line, or the RE line.
   bool OnHeader() const { return Kind == FindingKind::PayerNumber || Kind == FindingKind::DuplicatePatient; }
 };

@@ -28,6 +28,8 @@ enum class FindingKind {
   SuspectedDisease,
   PayerLine,
   NoDisease,
+  ClaimHeader,
+  FileTotal,
 };
 
 // Error: what the payer's checks return or cut. Warning: what the clerk
@@ -40,6 +42,7 @@ enum class KindPlace {
   DayView,   // its detail row takes the mark in the day view
   PayerBox,  // the box that shows the HO or KO number
   ReBoxes,   // the boxes of the RE fields the kind names
+  File,      // the claim file as a whole: said once when the file opens, and above the problem list
   Nowhere,   // no place of its own: the problem list and the check output tell it
 };
 
@@ -99,6 +102,11 @@ inline constexpr FindingKindRow kFindingKindTable[] = {
     // The payer returns at once a receipt without a disease; the receipt as a whole is wrong.
     {FindingKind::NoDisease, "no-disease", Severity::Error, false, KindPlace::ReBoxes, RowMark::None, 0,
      {re::ReceiptNumber}, MarkRole::Wrong, "傷病名なし", "病名なし", "傷病名（SYレコード）のないレセ"},
+    // The payer refuses the whole file for its header or its closing record.
+    {FindingKind::ClaimHeader, "claim-header", Severity::Error, false, KindPlace::File, RowMark::None, 0, {},
+     MarkRole::Wrong, "", "IR", "ヘッダ（IRレコード）の請求年月・審査支払機関・都道府県・医療機関コードの誤り"},
+    {FindingKind::FileTotal, "file-total", Severity::Error, false, KindPlace::File, RowMark::None, 0, {},
+     MarkRole::Wrong, "", "GO", "GOレコード（総件数・総合計点数）がない、またはレセプトと合わない"},
 };
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);
@@ -137,8 +145,9 @@ constexpr bool TableIsSound() {
     const bool marks = row.Place == KindPlace::Row || row.Place == KindPlace::DayView;
     if (marks != (row.Mark != RowMark::None) || (marks && RoleOf(row.Mark) != row.Colour)) return false;
     if (marks != (row.Precedence > 0)) return false;
-    // What is shown nowhere in the main window has no word in its legend.
-    if ((row.Place == KindPlace::Nowhere) != row.Legend.empty()) return false;
+    // What no row or box of the main window shows has no word in its legend.
+    const bool unpainted = row.Place == KindPlace::Nowhere || row.Place == KindPlace::File;
+    if (unpainted != row.Legend.empty()) return false;
     if (row.Place == KindPlace::ReBoxes && row.ReFields[0] == 0) return false;
     for (std::size_t j = 0; j < i; ++j) {
       const FindingKindRow& other = kFindingKindTable[j];

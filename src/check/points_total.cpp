@@ -137,6 +137,7 @@ void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::ve
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
     f.Code = std::string(line.PayerNumber());
+    f.Compared = true;
     f.Claimed = std::string(claimed);
     f.Computed = computed;
     static const std::string days = ToSjis("実日数 "), empty = ToSjis("（空）"), marked = ToSjis("、明細に印のある日は "),
@@ -162,6 +163,7 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
     f.Record = std::string(line.Kind());
     f.Code = std::string(code);
     f.Payer = static_cast<std::int8_t>(payer);
+    f.Compared = true;
     f.Claimed = std::string(claimed);
     f.Computed = points.Of(payer);
     return f;
@@ -206,6 +208,7 @@ void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, bool v
     f.Line = line.LineNumber();
     f.Record = std::string(line.Kind());
     f.Donor = true;
+    f.Compared = true;
     f.Claimed = std::string(claimed);
     f.Computed = computed;
     static const std::string donor = ToSjis("臓器提供者分の"), lines = ToSjis("、明細の"), empty = ToSjis("（空）");

@@ -56,6 +56,7 @@ Status ClaimFile::BuildIndex() {
   index_.clear();
   badValues_.clear();
   facility_ = {};
+  records_ = {};
   if (!reader_.IsOpen()) return {};
   reader_.Seek(StartPosition(), 1);
   try {
@@ -77,12 +78,16 @@ Status ClaimFile::BuildIndex() {
         return TooManyLines(reader_.LineNumber(), reLine);
       }
       if (text.size() < 3 || text[2] != ',') continue;
+      if (FileRecords::Reads(text)) {
+        record.Assign(text, reader_.LineNumber());
+        records_.Note(record);
+      }
       if (text[0] == 'I' && text[1] == 'R') {
         record.Assign(text, reader_.LineNumber());
-        if (record.Closed(3)) facility_.Prefecture = std::string(record.Field(3));
-        if (record.Closed(5)) facility_.Institution = std::string(record.Field(5));
-        if (record.Closed(7)) facility_.Name = std::string(record.Field(7));
-        if (record.Closed(8)) facility_.ClaimMonth = std::string(record.Field(8));
+        if (record.Closed(ir::Prefecture)) facility_.Prefecture = std::string(record.Field(ir::Prefecture));
+        if (record.Closed(ir::Institution)) facility_.Institution = std::string(record.Field(ir::Institution));
+        if (record.Closed(ir::InstitutionName)) facility_.Name = std::string(record.Field(ir::InstitutionName));
+        if (record.Closed(ir::ClaimMonth)) facility_.ClaimMonth = std::string(record.Field(ir::ClaimMonth));
       } else if (text[0] == 'R' && text[1] == 'E') {
         record.Assign(text, reader_.LineNumber());
         ReceiptIndexEntry entry;
@@ -108,6 +113,7 @@ Status ClaimFile::BuildIndex() {
     index_.clear();
     return read;
   }
+  records_.Finish(reader_.LineNumber());
   index_.shrink_to_fit();
   if (!index_.empty()) reader_.Seek(index_[0].FilePosition, index_[0].LineNumber);
   return {};
@@ -154,10 +160,18 @@ void ClaimFile::TakeReceiptStart(std::string_view reLine) {
   passLineNumber_ = reader_.LineNumber();
   passPending_ = true;
   NoteReceiptNumber(passLine_, passLineNumber_);
+  NoteFileRecord(passLine_, passLineNumber_);
+}
+
+void ClaimFile::NoteFileRecord(std::string_view text, std::int64_t lineNumber) {
+  if (!FileRecords::Reads(text)) return;
+  recordsLine_.Assign(text, lineNumber);
+  records_.Note(recordsLine_);
 }
 
 void ClaimFile::StartPass() {
   badValues_.clear();
+  records_ = {};
   passPending_ = false;
   passError_.reset();
   passPosition_ = 0;
@@ -170,7 +184,9 @@ void ClaimFile::StartPass() {
       TakeReceiptStart(text);
       return;
     }
+    NoteFileRecord(text, reader_.LineNumber());
   }
+  records_.Finish(reader_.LineNumber());
 }
 
 bool ClaimFile::NextReceipt(Receipt& out) {
@@ -187,9 +203,11 @@ bool ClaimFile::NextReceiptLines(Receipt& out) {
   passPending_ = false;
   std::string_view text;
   std::int64_t lines = 1;
+  bool more = false;
   while (reader_.ReadLine(text)) {
     if (text.starts_with("RE,")) {
       TakeReceiptStart(text);
+      more = true;
       break;
     }
     if (++lines > kMaxReceiptLines) {
@@ -197,8 +215,10 @@ bool ClaimFile::NextReceiptLines(Receipt& out) {
       passError_ = TooManyLines(reader_.LineNumber(), passLineNumber_);
       return false;
     }
+    NoteFileRecord(text, reader_.LineNumber());
     out.Add(text, reader_.LineNumber());
   }
+  if (!more) records_.Finish(reader_.LineNumber());
   // A receipt cut short by a failed read is not handed on.
   return !reader_.Failed();
 }

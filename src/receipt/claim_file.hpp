@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "receipt/claim_kind.hpp"
+#include "receipt/file_records.hpp"
 #include "receipt/receipt.hpp"
 #include "receipt/receipt_index.hpp"
 #include "text/line_reader.hpp"
@@ -66,6 +67,9 @@ class ClaimFile {
   }
 
   const FacilityHeader& Facility() const { return facility_; }
+  // The header, the closing record and the sums it must match, of the last pass
+  // (BuildIndex, or a whole pass: ForEachReceipt or NextReceipt to the end).
+  const FileRecords& Records() const { return records_; }
   // What kind of claims the file holds, read by Open from its head.
   ClaimKind Kind() const { return kind_; }
   const ReceiptIndex& Index() const { return index_; }
@@ -110,6 +114,8 @@ class ClaimFile {
  private:
   // Lists the receipt number of an RE line that is no integer.
   void NoteReceiptNumber(std::string_view reLine, std::int64_t lineNumber);
+  // Takes a line of the pass into the file records.
+  void NoteFileRecord(std::string_view text, std::int64_t lineNumber);
   // Keeps an RE line read by the pass as the start of the next receipt.
   void TakeReceiptStart(std::string_view reLine);
   // The error of a receipt that goes on past kMaxReceiptLines: `line` is the
@@ -119,6 +125,8 @@ class ClaimFile {
   LineReader reader_;
   ClaimKind kind_ = ClaimKind::Medical;
   FacilityHeader facility_;
+  FileRecords records_;
+  ClaimRecord recordsLine_;  // the pass line taken into the file records
   ReceiptIndex index_;
   std::vector<BadValue> badValues_;
   // The pass's RE line read last, which starts the next receipt.

@@ -73,6 +73,15 @@ inline bool IsCommentCode(std::string_view field) { return field.size() == 9 && 
 
 // Field numbers of each record kind, named by what they hold; field 1 is the
 // kind. A namespace per kind, so that a reader names the kind it reads.
+// IR: the file's header, the medical institution and the claim.
+namespace ir {
+inline constexpr int Payer = 2, Prefecture = 3, ScoreTable = 4, Institution = 5, InstitutionName = 7, ClaimMonth = 8,
+                     Volume = 9;
+}  // namespace ir
+// GO: the closing record, the file's totals.
+namespace go {
+inline constexpr int Count = 2, Points = 3, Volume = 4;
+}  // namespace go
 namespace re {
 inline constexpr int ReceiptNumber = 2, ReceiptType = 3, TreatmentMonth = 4, PatientName = 5, Sex = 6, BirthDate = 7,
                      BenefitRatio = 8, SpecialNotes = 12, ChartNumber = 14;

@@ -152,11 +152,11 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
          for (int i = 0; i < 100000; ++i) claim += "CO,1,\r\n";
          WriteBytes(d / "work/long.uke", Good() + claim);
        },
-       "work/long.uke", {"work/long.uke 100010行目: レセプトの行が多すぎます（上限100000行、10行目からのレセプト）"}, 0},
+       "work/long.uke", {"work/long.uke 100011行目: レセプトの行が多すぎます（上限100000行、11行目からのレセプト）"}, 0},
       {"huge patient name with many unknown codes", [](const fs::path& d) {
          std::string claim = "RE,1,1112,202610," + std::string(60000, 'N') + ",1,19600101,70,,,,,,1001,\r\n";
          for (int i = 0; i < 300; ++i) claim += "IY,21,1,9" + std::to_string(10000000 + i) + ",1,10,1,\r\n";
-         WriteBytes(d / "work/name.uke", claim);
+         WriteBytes(d / "work/name.uke", claim + "GO,0,0,99\r\n");
        },
        "work/name.uke", {}, 1,
        [](const json&, const fs::path& d) { EXPECT_LT(fs::file_size(d / "no_code.txt"), 300u * 700u); }},

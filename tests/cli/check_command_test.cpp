@@ -196,7 +196,8 @@ TEST_F(CheckCommandTest, ExitStatuses) {
                 "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
                 "HO,06131239,,,1,75,\r\n"
                 "SY,8833421,20150401,1,,,01,\r\n"
-                "SI,12,1,112007410,,75,1,,,,,,,1,\r\n");
+                "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
+                "GO,1,75,99\r\n");
   const auto clean = Check({"--format", "json", "clean.uke"});
   EXPECT_EQ(clean.Status, 0);
   EXPECT_EQ(clean.State["receipts"], 1);
@@ -221,7 +222,8 @@ TEST_F(CheckCommandTest, TheSettingsBesideKvzIniTurnAKindOff) {
                "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
                "HO,06131239,,,2,75,\r\n"  // two days claimed, one marked
                "SY,8833421,20150401,1,,,01,\r\n"
-               "SI,12,1,112007410,,75,1,,,,,,,1,\r\n");
+               "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
+               "GO,1,75,99\r\n");
   const auto on = Check({"--format", "json", "days.uke"});
   EXPECT_EQ(on.Status, 1);
   EXPECT_EQ(on.State["counts"]["visit-days"], 1);
@@ -246,7 +248,8 @@ TEST_F(CheckCommandTest, BadValuesAreCountedAndListed) {
              "RE,,1112,202610,other,1,19620512,,,,,,,1002,\r\n"
              "HO,06131239,,,1,75,\r\n"
              "SY,8833421,20150401,1,,,01,\r\n"
-             "SI,12,1,112007410,,75,1,,,,,,,1,\r\n";
+             "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
+             "GO,2,150,99\r\n";
   }
   const auto js = Check({"--format", "json", "bad.uke"});
   EXPECT_EQ(js.Status, 0);
@@ -291,7 +294,8 @@ TEST_F(CheckCommandTest, OutputsCannotBeTurnedAgainstTheirReaders) {
              "SI,12,1,+cmd|x,,75,1,\r\n"
              "RE,2,1112,202610," << longName << ",1,19620512,,,,,,,-2,\r\n"
              "SY,8833421,20150401,1,,,01,\r\n"
-             "SI,12,1,999999999,,75,1,\r\n";
+             "SI,12,1,999999999,,75,1,\r\n"
+             "GO,0,0,99\r\n";
   }
   const auto csv = Check({"--format", "csv", "hostile.uke"});
   EXPECT_EQ(csv.Status, 1);

@@ -216,5 +216,37 @@ TEST_F(AppTest, ButtonsCloseThePrescriptionWindow) {
   EXPECT_TRUE(m.Snapshot().Prescriptions.Visible);
 }
 
+// A file whose header or closing record the payer would refuse is said once
+// when it opens, naming the file, and still shown; a right one says nothing.
+TEST_F(AppTest, AClaimFileWithoutARightClosingRecordIsToldOnceWhenItOpens) {
+  clinic_.Standard();
+  const std::string receipt = "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,,1,75,\r\n"
+                              "SY,8833421,20150401,1,,,01,\r\n";
+  const std::string ir = "IR,1,13,1,1234567,,医院,202611,00,\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"a right closing record", ir + receipt + "GO,1,75,99\r\n", {}},
+      {"none: the file was cut short", ir + receipt,
+       {"cut.uke はこのままでは請求できません:\nGO 4行目: GOレコード（診療報酬請求書）がありません。"
+        "ファイルが途中で切れていないか確かめてください"}},
+      {"a wrong count and a claim month that is no date",
+       "IR,1,13,1,1234567,,医院,Bad_Date,00,\r\n" + receipt + "GO,2,75,99\r\n",
+       {"cut.uke はこのままでは請求できません:\nIR 1行目: 請求年月は西暦の年と月の6桁（例 202611）です\n"
+        "GO 5行目: GOレコードの総件数 2 がレセプトの保険・公費の数の合計 1 と合いません"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSjis(clinic_ / "work/cut.uke", c.text);
+    Form1Model& m = Start("work/cut.uke");
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(m.Snapshot().FileNote.empty(), c.messages.empty());
+    EXPECT_EQ(m.Snapshot().ReceiptCount, 1);  // shown all the same
+    EXPECT_EQ(Edit(box::PatientName), " 山田　太郎");
+  }
+}
+
 }  // namespace
 }  // namespace quillet::test

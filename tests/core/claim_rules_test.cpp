@@ -10,6 +10,7 @@
 #include "check/check_settings.hpp"
 #include "check/disease_dates.hpp"
 #include "check/file_check.hpp"
+#include "check/file_findings.hpp"
 #include "check/finding_place.hpp"
 #include "check/payer_numbers.hpp"
 #include "check/receipt_check.hpp"
@@ -394,6 +395,96 @@ TEST_F(DuplicatePatientTest, TheParallelCheckNamesTheEarlierReceiptInFileOrder) 
                                      std::to_string(chart) + "@" + std::to_string(2 * chart));
   }
   EXPECT_EQ(Duplicates(receipts), expected);
+}
+
+// The file as a whole: its header (IR) and its closing record (GO), as the
+// index and the whole-file pass read them. "kind record line code", and
+// "claimed computed" where the finding compares a total.
+std::vector<std::string> FileFound(const std::string& utf8) {
+  TempDir dir;
+  WriteSjis(dir / "file.uke", utf8);
+  auto describe = [](const std::vector<Finding>& findings) {
+    std::vector<std::string> out;
+    for (const Finding& f : findings) {
+      out.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Record + " " + std::to_string(f.Line) + " " + U(f.Code));
+      if (f.ComparesTotals()) out.back() += " claimed " + U(f.Claimed) + " computed " + std::to_string(f.Computed);
+      EXPECT_FALSE(f.Note.empty()) << out.back();
+    }
+    return out;
+  };
+  ClaimFile indexed;
+  EXPECT_TRUE(indexed.OpenIndexed(dir / "file.uke"));
+  const std::vector<std::string> byIndex = describe(CheckFileRecords(indexed.Records()));
+  // The whole-file pass gathers the same records.
+  ClaimFile passed;
+  EXPECT_TRUE(passed.Open(dir / "file.uke"));
+  EXPECT_TRUE(CheckEveryReceipt(passed, Masters{}, [](const Receipt&, const std::vector<Finding>&) { return true; }));
+  EXPECT_EQ(describe(CheckFileRecords(passed.Records())), byIndex);
+  return byIndex;
+}
+
+TEST(FileRecords, TheClosingRecordCountsEachReceiptsPayersAndSumsItsMainPayersPoints) {
+  const std::string ir = "IR,1,13,1,1312345,,clinic,202611,00,\r\n";
+  // Receipt 1: insurance and one public expense (2 counted, the HO's 100
+  // points); receipt 2: a public expense alone (1, its 30 points).
+  const std::string receipts = "RE,1,1112,202610,a,1,19600101,70,,,,,,1001,\r\nHO,06131239,,,1,100,\r\n"
+                               "KO,12131017,,,1,80,\r\nSY,5319009,20240101,1,,,01,\r\n"
+                               "RE,2,1212,202610,b,1,19600101,70,,,,,,1002,\r\nKO,12131017,,,1,30,\r\n"
+                               "SY,5319009,20240101,1,,,01,\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"a closing record that adds up", ir + receipts + "GO,3,130,99\r\n", {}},
+      {"no closing record: a file cut short, told on its last line", ir + receipts, {"file-total GO 8 "}},
+      {"a count that misses the public expense", ir + receipts + "GO,2,130,99\r\n",
+       {"file-total GO 9 2 claimed 2 computed 3"}},
+      {"points that add the public expense of the insured receipt", ir + receipts + "GO,3,210,99\r\n",
+       {"file-total GO 9 210 claimed 210 computed 130"}},
+      {"an empty count is no count", ir + receipts + "GO,,130,99\r\n", {"file-total GO 9  claimed  computed 3"}},
+      {"receipts after the closing record", ir + "GO,0,0,99\r\n" + receipts,
+       {"file-total GO 2 ", "file-total GO 2 0 claimed 0 computed 3", "file-total GO 2 0 claimed 0 computed 130"}},
+      {"two closing records", ir + receipts + "GO,3,130,99\r\nGO,3,130,99\r\n", {"file-total GO 9 "}},
+      // A volume of several holds only part of what the last one totals.
+      {"the first volume of several", ir + receipts + "GO,,,01\r\n", {}},
+      {"the last volume of several", "IR,1,13,1,1312345,,clinic,202611,02,\r\n" + receipts + "GO,9,999,99\r\n", {}},
+      {"a main total that is no number is not summed",
+       ir + "RE,1,1112,202610,a,1,19600101,70,,,,,,1001,\r\nHO,06131239,,,1,1O0,\r\nSY,5319009,20240101,1,,,01,\r\n"
+            "GO,1,0,99\r\n",
+       {}},
+      {"no receipt: no claim file, said otherwise", ir, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileFound(c.text), c.found);
+  }
+}
+
+TEST(FileRecords, AHeaderThatCannotBeIsToldFieldByField) {
+  const std::string receipt = "RE,1,1112,202610,a,1,19600101,70,,,,,,1001,\r\nHO,06131239,,,1,100,\r\n"
+                              "SY,5319009,20240101,1,,,01,\r\nGO,1,100,99\r\n";
+  const struct {
+    const char* name;
+    std::string ir;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"a right header", "IR,2,47,1,1312345,,clinic,202611,00,", {}},
+      {"a claim month that is no date", "IR,1,13,1,1312345,,clinic,Bad_Date,00,", {"claim-header IR 1 Bad_Date"}},
+      {"month 13", "IR,1,13,1,1312345,,clinic,202613,00,", {"claim-header IR 1 202613"}},
+      {"an era month", "IR,1,13,1,1312345,,clinic,50811,00,", {"claim-header IR 1 50811"}},
+      {"a payer that is neither 1 nor 2", "IR,3,13,1,1312345,,clinic,202611,00,", {"claim-header IR 1 3"}},
+      {"prefecture 48", "IR,1,48,1,1312345,,clinic,202611,00,", {"claim-header IR 1 48"}},
+      {"prefecture 00", "IR,1,00,1,1312345,,clinic,202611,00,", {"claim-header IR 1 00"}},
+      {"a one-digit prefecture", "IR,1,1,1,1312345,,clinic,202611,00,", {"claim-header IR 1 1"}},
+      {"an institution code of 6 digits", "IR,1,13,1,131234,,clinic,202611,00,", {"claim-header IR 1 131234"}},
+      {"every field wrong, each told", "IR,,,1,,,clinic,,00,",
+       {"claim-header IR 1 ", "claim-header IR 1 ", "claim-header IR 1 ", "claim-header IR 1 "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileFound(c.ir + "\r\n" + receipt), c.found);
+  }
 }
 
 }  // namespace

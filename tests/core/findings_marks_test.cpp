@@ -271,7 +271,9 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
   // something; the small receipts above show each of the others.
   for (const ShownCase& c : ShownCases())
     for (const auto& [kind, count] : c.findings) all.findings[kind] += count;
-  for (FindingKind kind : kFindingKinds) EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+  // The file's own kinds are no receipt's: their cases are the file check's (claim_rules_test.cpp).
+  for (FindingKind kind : kFindingKinds)
+    if (KindRow(kind).Place != KindPlace::File) EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
 }
 
 // Counts and days are numbers: a count written "07" with seven days adds up,
@@ -289,7 +291,7 @@ TEST(FindingsAndMarks, DayViewMarksTheDayCountFindingsWhereTextsAndNumbersDiffer
   };
   WriteSjis(dir / "claim.uke", "IR,1,13,1,1312345,,テスト,202611,00,\r\n"
                                "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n" +
-                                   si("07", 7) + si("", 0) + si("3", 2) + si("7", 7));
+                                   si("07", 7) + si("", 0) + si("3", 2) + si("7", 7) + "GO,0,0,99\r\n");
   const Tally t = CompareEveryReceipt(dir.path(), (dir / "claim.uke").string());
   EXPECT_EQ(t.receipts, 1);
   EXPECT_EQ(t.findings.count(FindingKind::DayCount) ? t.findings.at(FindingKind::DayCount) : 0, 1);

@@ -44,6 +44,7 @@
 #include "text/cp932.hpp"
 
 using namespace quillet;
+using quillet::test::WithClosingRecord;
 
 namespace {
 
@@ -761,7 +762,7 @@ void TForm1Test::errorAfterGridsShrankLeavesWindowWorking() {
                        "KO,1,1,,1,1,1,\r\nKO,2,2,,1,1,1,\r\nKO,3,3,,1,1,1,\r\n";
   for (int i = 0; i < 90; ++i) claims += "SI,13,1,111000110,,288,1,\r\n";
   claims += "RE,2,1112,202610,鈴木　花子,2,19751231,70,,,,,,1002,\r\nTO,40,1,700000001,2,,1,abc,\r\n";
-  WriteSjis(dir_->filePath("work/bad.uke"), claims);
+  WriteSjis(dir_->filePath("work/bad.uke"), WithClosingRecord(claims));
   RepaintingUi ui;
   Form1Model model(ui, ui);
   model.SetCurrentFolder(dir_->path().toStdString());
@@ -794,7 +795,7 @@ void TForm1Test::cursorIsBusyWhileAPassRuns() {
     }
   };
   WriteSjis(dir_->filePath("work/bad.uke"),
-            "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nIY,21,1,610463147,abc,10,1,\r\n");
+            WithClosingRecord("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nIY,21,1,610463147,abc,10,1,\r\n"));
   CursorUi ui;
   Form1Model model(ui, ui);
   model.SetCurrentFolder(dir_->path().toStdString());
@@ -813,7 +814,7 @@ void TForm1Test::cursorIsBusyWhileAPassRuns() {
 // the day view every count stands in the middle of its narrow column.
 void TForm1Test::dayViewCountsAreCentred() {
   WriteSjis(dir_->filePath("work/days.uke"),
-            "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nSI,11,1,111000110,,288,2,,,,,,,1,,,,1,\r\n");
+            WithClosingRecord("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nSI,11,1,111000110,,288,2,,,,,,,1,,,,1,\r\n"));
   RecordingUi ui;
   Form1Model model(ui, ui);
   model.SetCurrentFolder(dir_->path().toStdString());
@@ -1165,9 +1166,9 @@ void TForm1Test::everyKeyOfAnActionActsAsItsButton() {
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     if (fee) {
       WriteSjis(dir_->filePath("work/jcsvs.uke"),
-                "IR,1,13,1,1234567,,テスト医院,202611,00,\r\n"
+                WithClosingRecord("IR,1,13,1,1234567,,テスト医院,202611,00,\r\n"
                 "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-                "SI,80,1,120002910,,68,1,,,,,,,,,,,1,\r\n");
+                "SI,80,1,120002910,,68,1,,,,,,,,,,,1,\r\n"));
       QTest::mouseClick(Button(8), Qt::LeftButton);
       QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
@@ -1234,9 +1235,9 @@ void TForm1Test::everyKeyOfAnActionActsAsItsButton() {
 void TForm1Test::sideWindowsAreOwnedAndComeForward() {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   WriteSjis(dir_->filePath("work/jcsvs.uke"),
-            "IR,1,13,1,1234567,,テスト医院,202611,00,\r\n"
+            WithClosingRecord("IR,1,13,1,1234567,,テスト医院,202611,00,\r\n"
             "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-            "SI,80,1,120002910,,68,1,,,,,,,,,,,1,\r\n");
+            "SI,80,1,120002910,,68,1,,,,,,,,,,,1,\r\n"));
   QTest::mouseClick(Button(8), Qt::LeftButton);
   QTest::keyClick(window_->windowHandle(), 'b');
   gui::TForm2& prescriptions = window_->Form2View();

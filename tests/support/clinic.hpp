@@ -11,6 +11,12 @@
 
 namespace quillet::test {
 
+// A claim file's text (UTF-8, CR LF) with the GO line a records system ends
+// it with, when it has receipts and no GO line: each receipt counted once for
+// its HO line and once for each KO line, the points of its HO line (or of its
+// first KO line without one). The text as it is otherwise.
+std::string WithClosingRecord(std::string_view utf8);
+
 class ClinicFixture {
  public:
   // The masters most tests need; each test replaces the ones it is about.
@@ -70,6 +76,10 @@ class ClinicFixture {
   // A claim file in work/.
   ClinicFixture& Claim(std::string_view utf8, std::string_view name = "jcsvs.uke");
   // Any file below the folder ("work/Syoho1006.txt", "c/2610/1/1001"), folders made as needed.
+  // A claim file (*.uke) is closed as a records system closes it: a text with
+  // receipts and no GO line gets the GO line its receipts call for
+  // (WithClosingRecord). A test of the closing record itself writes its bytes
+  // with WriteBytes or WriteSjis.
   ClinicFixture& File(std::string_view relative, std::string_view utf8);
   // A file copied byte for byte, for example the demo clinic's kvz.ini.
   ClinicFixture& Copy(const std::filesystem::path& from, std::string_view relative);

@@ -1,0 +1,17 @@
+#pragma once
+// The checks of a claim file as a whole: a header (IR) whose fields cannot
+// be, and a closing record (GO) that is missing or does not match the
+// receipts before it. The payer refuses such a file before it reads a
+// receipt; a file cut short shows here, not as faults of its last receipt.
+#include <vector>
+
+#include "check/finding.hpp"
+#include "receipt/file_records.hpp"
+
+namespace quillet {
+
+// ClaimHeader and FileTotal findings of the file whose records a whole pass
+// gathered, in line order.
+std::vector<Finding> CheckFileRecords(const FileRecords& records);
+
+}  // namespace quillet

@@ -1,0 +1,77 @@
+#pragma once
+// The records that speak for a claim file as a whole, as written: its header
+// (IR) and its closing record (GO), with the sums of its receipts that the
+// closing record must match. Gathered by every pass over the file (the index
+// and the whole-file pass alike), judged by the check.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "receipt/claim_record.hpp"
+
+namespace quillet {
+
+// The header as written: IR field 2 the payer (1 社保, 2 国保), 3 the
+// prefecture, 5 the medical institution code, 8 the claim month, 9 the
+// volume of a file split over several ("00" the first).
+struct HeaderRecord {
+  std::int64_t Line = 0;
+  std::string Payer, Prefecture, Institution, ClaimMonth, Volume;
+};
+
+// The closing record as written: GO field 2 the receipts counted, 3 their
+// points, 4 the volume of a file split over several.
+struct ClosingRecord {
+  std::int64_t Line = 0;
+  std::string Count, Points, Volume;
+};
+
+class FileRecords {
+ public:
+  // Takes a line of the file, in file order: IR is the header, RE begins a
+  // receipt, HO and KO count, GO is the closing record. Other kinds are left alone.
+  void Note(const ClaimRecord& line);
+  // True for the kinds Note reads, by the start of a line: what a pass cuts.
+  static bool Reads(std::string_view text) {
+    return text.size() >= 3 && text[2] == ',' &&
+           ((text[0] == 'I' && text[1] == 'R') || (text[0] == 'R' && text[1] == 'E') || (text[0] == 'H' && text[1] == 'O') ||
+            (text[0] == 'K' && text[1] == 'O') || (text[0] == 'G' && text[1] == 'O'));
+  }
+  // Ends the pass at its last line.
+  void Finish(std::int64_t lastLine);
+
+  // The count the closing record must give: each receipt counts once for its
+  // insurance (HO) and once for each public expense (KO).
+  std::int64_t PayerLines() const { return payerLines_; }
+  // The points it must give: each receipt's main payer's total, its HO line's,
+  // or its first KO line's when it has no HO.
+  std::int64_t MainPoints() const { return mainPoints_; }
+  // False when a main payer's total is no number: the points cannot be summed.
+  bool PointsReadable() const { return pointsReadable_; }
+  std::int64_t Receipts() const { return receipts_; }
+  // The first IR line, if the file has one.
+  const std::optional<HeaderRecord>& Header() const { return header_; }
+  // The first GO line, if the file has one, and how many it has.
+  const std::optional<ClosingRecord>& Closing() const { return closing_; }
+  int ClosingLines() const { return closingLines_; }
+  // A receipt line after the GO line: the file goes on past its end.
+  std::int64_t LineAfterClosing() const { return lineAfterClosing_; }
+  std::int64_t LastLine() const { return lastLine_; }
+
+ private:
+  void EndReceipt();
+
+  std::int64_t payerLines_ = 0, mainPoints_ = 0, receipts_ = 0;
+  bool pointsReadable_ = true;
+  // The receipt being read: its HO total, or its first KO total, as written.
+  bool inReceipt_ = false;
+  std::optional<std::string> hoPoints_, firstKoPoints_;
+  std::optional<HeaderRecord> header_;
+  std::optional<ClosingRecord> closing_;
+  int closingLines_ = 0;
+  std::int64_t lineAfterClosing_ = 0;
+  std::int64_t lastLine_ = 0;
+};
+
+}  // namespace quillet
