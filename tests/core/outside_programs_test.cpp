@@ -114,7 +114,7 @@ TEST_F(EarlierMonthsTest, ReferenceIsTakenFromTheWholeFirstLine) {
 // named to the clerk and nothing is read or started.
 TEST_F(EarlierMonthsTest, ValuesFromFilesNeverLeaveThePatientFolders) {
   for (const char* chart : {"..\\..\\x\\secret.txt", "..", "", "12 34", "12\"x", "A/B", "12%PATH%", "1\t2",
-                            "１２　３"}) {
+                            "１２　３", "CON", "nul", "Com1", "LPT9", "aux", "PRN"}) {
     for (int button : {6, 12, 13}) {
       Form1Model& m = Showing(24, 1, kHidemaru, chart);
       WritePatientFile("2401/1/1234", "(2312\\5\\5678)\r\n");
@@ -416,6 +416,51 @@ TEST_F(FolderImportTest, AKilledImportNeverLeavesTheClaimFileCut) {
   EXPECT_EQ(ReadBytes(target), newer);
   for (const auto& e : std::filesystem::directory_iterator(clinic_ / "work"))
     EXPECT_EQ(e.path().filename().string().find(".quillet-new-"), std::string::npos) << e.path();
+}
+#endif
+
+#ifndef _WIN32
+// Linux file names may hold backslashes, colons and what CP932 cannot write:
+// such a name would become a path of several parts, a stream or another name
+// once converted. Each is refused and named; the rest of the folder is copied.
+TEST_F(FolderImportTest, NamesThatAreNoPlainFileNameAreRefusedAndNamed) {
+  // The working folder holds a folder the hostile name can climb out of.
+  std::filesystem::create_directories(clinic_ / "work" / "Syoho_old");
+  std::filesystem::create_directories(clinic_ / "outside");
+  WriteBytes(clinic_ / "src" / "jcsvs.uke", "s");
+  WriteBytes(clinic_ / "src" / "jcsvkk.uke", "kk");
+  WriteBytes(clinic_ / "src" / "Syoho0101.txt", "fine");
+  WriteBytes(clinic_ / "src" / "Syoho表.txt", "fine too");
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"Syoho_old\\..\\..\\outside\\pwn.txt", "フォルダの区切りがあります"},
+      {"Syoho_old\\..\\..\\..\\..\\outside\\pwn.txt", "フォルダの区切りがあります"},
+      {"Syoho:1.txt", "ドライブやストリームの区切り（:）があります"},
+      {"Syoho<1>.txt", "ファイル名に使えない文字があります"},
+      {"Syoho\U0001F600.txt", "CP932 で書けない文字があります"},
+      {"Syoho\xff.txt", "CP932 で書けない文字があります"},
+  };
+  for (const auto& c : cases) WriteBytes(clinic_ / "src" / c.name, "hostile");
+
+  const ImportSummary s = Import(Source());
+  EXPECT_EQ(Copied(s), (std::vector<std::string>{"jcsvs.uke", "jcsvkk.uke", "Syoho0101.txt", "Syoho表.txt"}));
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho表.txt"), "fine too");
+  ASSERT_EQ(s.PrescriptionFailures.size(), std::size(cases));
+  for (const auto& c : cases) {
+    // Each failure names the source file, whole, and says why.
+    const std::string file = (clinic_ / "src" / c.name).string();
+    const auto named = std::find_if(s.PrescriptionFailures.begin(), s.PrescriptionFailures.end(),
+                                    [&](const FileError& e) { return e.File == ToSjis(file); });
+    ASSERT_NE(named, s.PrescriptionFailures.end()) << c.name;
+    EXPECT_EQ(U(named->Text), std::string("コピーしません（") + c.why + "）") << c.name;
+  }
+  EXPECT_NE(U(DescribeImport(s)).find("処方ファイルをコピーできません"), std::string::npos);
+  // Nothing was written outside the working folder, nor into the folder below it.
+  EXPECT_TRUE(std::filesystem::is_empty(clinic_ / "outside"));
+  EXPECT_TRUE(std::filesystem::is_empty(clinic_ / "work" / "Syoho_old"));
+  EXPECT_FALSE(std::filesystem::exists(clinic_.Folder().parent_path() / "outside"));
 }
 #endif
 
