@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #endif
 
@@ -111,6 +112,29 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
 
 #else
 
+// The umask without changing it: from /proc where there is one, else by
+// setting it and putting it back at once.
+mode_t ProcessUmask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned value = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &value) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(value);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// The mode of a copy (POSIX): the permission bits both the source and the file
+// it replaces have (07777 for "no file replaced"), less the umask's, and never
+// an execute bit (a copy is data, whatever the share it came from marks).
+constexpr mode_t CopyMode(mode_t sourceMode, mode_t replacedMode, mode_t umask) {
+  return sourceMode & replacedMode & ~umask & 0666;
+}
+
 struct Descriptor {
   int fd = -1;
   ~Descriptor() {
@@ -143,8 +167,11 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
     ::unlink(temp.c_str());
     return Status(ErrorAbout(file, text));
   };
-  // mkstemp makes the file private; the copy is read like any file of the folder.
-  if (fchmod(out.fd, 0644) != 0) return fail(to, "書き込めません");
+  // mkstemp makes the file private; it is opened up no further than the source,
+  // the copy it replaces and the umask allow (patient data stays as guarded as it was).
+  struct stat old{};
+  const mode_t oldMode = ::lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode : 07777;
+  if (fchmod(out.fd, CopyMode(st.st_mode, oldMode, ProcessUmask())) != 0) return fail(to, "書き込めません");
   std::vector<char> buffer(1 << 16);
   for (;;) {
     const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());

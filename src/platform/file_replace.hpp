@@ -14,7 +14,8 @@ namespace quillet {
 // `from` must be a regular file reached without a link (a symbolic link or, on
 // Windows, a reparse point is refused). A link standing at `to` is replaced
 // itself, never written through. On failure `to` is untouched and the error
-// names the file concerned.
+// names the file concerned. On POSIX the copy is readable by no one who could
+// not read both the source and the file it replaces, within the umask.
 Status ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // A native path as CP932 text, for messages.

@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "analysis/earlier_months.hpp"
 #include "clinic_fixture.hpp"
+#include "platform/file_replace.hpp"
 #include "platform/paths.hpp"
 #include "receipt/folder_import.hpp"
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -380,6 +383,57 @@ TEST_F(FolderImportTest, LinksAreNeitherCopiedFromNorWrittenThrough) {
   EXPECT_FALSE(std::filesystem::is_symlink(clinic_ / "work" / "jcsvkk.uke"));
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "kk");
   EXPECT_EQ(ReadBytes(clinic_ / "precious"), "someone else's file");
+}
+
+// Prescription and claim files are patient data: a copy is never readable by
+// more people than the source, the copy it replaces or the umask allow.
+TEST_F(FolderImportTest, ACopyKeepsTheStricterModeWithinTheUmask) {
+  const struct {
+    mode_t source;
+    std::optional<mode_t> replaced;  // the older copy's, if there is one
+    mode_t umask;
+    mode_t expected;
+  } cases[] = {
+      {0600, std::nullopt, 022, 0600},
+      {0644, 0600, 022, 0600},
+      {0600, 0644, 0, 0600},
+      {0640, 0604, 022, 0600},
+      {0644, std::nullopt, 077, 0600},
+      {0666, 0666, 077, 0600},
+      {0664, std::nullopt, 002, 0664},
+      {0644, 0644, 022, 0644},
+      // A share that marks every file executable: a copy is data all the same.
+      {0777, std::nullopt, 022, 0644},
+      {0400, std::nullopt, 022, 0400},
+  };
+  const mode_t before = umask(022);
+  const std::filesystem::path from = clinic_ / "src" / "Syoho0101.txt";
+  const std::filesystem::path to = clinic_ / "work" / "Syoho0101.txt";
+  for (const auto& c : cases) {
+    std::filesystem::remove(from);
+    std::filesystem::remove(to);
+    WriteBytes(from, "p");
+    ASSERT_EQ(chmod(from.c_str(), c.source), 0);
+    if (c.replaced) {
+      WriteBytes(to, "older");
+      ASSERT_EQ(chmod(to.c_str(), *c.replaced), 0);
+    }
+    umask(c.umask);
+    const Status copied = ReplaceWithCopy(from, to);
+    umask(022);
+    ASSERT_TRUE(copied) << std::oct << c.source;
+    struct stat st{};
+    ASSERT_EQ(stat(to.c_str(), &st), 0);
+    auto octal = [](mode_t m) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(m));
+      return std::string(text);
+    };
+    EXPECT_EQ(octal(st.st_mode & 07777), octal(c.expected))
+        << std::oct << "source " << c.source << " replaced " << c.replaced.value_or(0) << " umask " << c.umask;
+    EXPECT_EQ(ReadBytes(to), "p");
+  }
+  umask(before);
 }
 
 // A copy killed at any moment leaves the old claim file or the new one, whole:
