@@ -166,9 +166,14 @@ TEST_F(EarlierMonthsTest, Button6OpensTheTreatmentMonthWithItsWindowOptions) {
   m.OpenTreatmentMonthFile();
   EXPECT_EQ(OnlyLaunch(), (Args{"/sw,*", "/(200,10,800,800)", "c:\\2304\\1\\1234"}));
   // The folder of a chart number starting with a letter is that letter.
-  Form1Model& n = Showing(23, 12, "/usr/bin/mousepad", "A0012");
+  Form1Model& n = Showing(23, 12, kHidemaru, "A0012");
   n.FormKeyPress('a');
+  EXPECT_EQ(OnlyLaunch(), (Args{"/sw,*", "/(200,10,800,800)", "c:\\2312\\A\\A0012"}));
+#ifndef _WIN32
+  Form1Model& o = Showing(23, 12, "/usr/bin/mousepad", "A0012");
+  o.FormKeyPress('a');
   EXPECT_EQ(OnlyLaunch(), (Args{"--encoding=SHIFT_JIS", "c:\\2312\\A\\A0012"}));
+#endif
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -183,10 +188,47 @@ TEST_F(EarlierMonthsTest, KeysRunTheButtons) {
       {'s', {"c:\\2312\\\\5\\5678"}},
       {'d', {"c:\\2311\\\\5\\5678"}},
   };
-  // An editor the table does not know gets the file alone.
+  // An editor the table does not know gets the file alone (Windows starts only the two it knows).
   for (const Case& c : cases) {
+#ifdef _WIN32
+    Showing(24, 1).FormKeyPress(c.key);
+    Args expected = c.expected;
+    if (c.key != 'a') expected.insert(expected.begin(), {"/sw,*", kEarlier});
+    EXPECT_EQ(OnlyLaunch(), expected) << c.key;
+#else
     Showing(24, 1, "myeditor").FormKeyPress(c.key);
     EXPECT_EQ(OnlyLaunch(), c.expected) << c.key;
+#endif
+  }
+}
+
+// An editor= setting that names no program the clinic could have meant starts
+// nothing from any button: the box names the setting and says what to write.
+TEST_F(EarlierMonthsTest, AnEditorSettingOfAnotherProgramStartsNothing) {
+  const struct {
+    const char* editor;
+    const char* why;
+  } cases[] = {
+#ifdef _WIN32
+      {"C:\\Tools\\Hidemaru.bat", "バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください"},
+      {"C:\\Hidemaru.exe\\edit.cmd", "バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください"},
+      {"C:\\Tools\\Hidemaru.exe\\notepad.exe", "Hidemaru.exe か EmEditor.exe を書いてください"},
+      {"tools\\Hidemaru.exe", "ドライブから始まるパスか、PATH から探すファイル名だけを書いてください"},
+#else
+      {"tools/mousepad", "/ やドライブから始まるパスか、PATH から探すファイル名だけを書いてください"},
+      {"tools\\Hidemaru.exe", "/ やドライブから始まるパスか、PATH から探すファイル名だけを書いてください"},
+#endif
+      {"\"C:\\Hidemaru.exe\"", "引用符や制御文字を付けずにパスだけを書いてください"},
+  };
+  WritePatientFile("2401/1/1234", "(2312\\5\\5678)\r\n");
+  for (const auto& c : cases) {
+    for (int button : {5, 6, 12, 13}) {
+      Showing(24, 1, c.editor).ClickButton(button);
+      EXPECT_TRUE(ui_.Launches.empty()) << c.editor << " Button" << button;
+      EXPECT_EQ(Messages(), std::vector<std::string>{"プログラムは実行できません"}) << c.editor;
+      ASSERT_EQ(ui_.Details.size(), 1u);
+      EXPECT_EQ(U(ui_.Details[0].second), std::string(c.editor) + "（kvz.ini の editor=）\n" + c.why) << button;
+    }
   }
 }
 
@@ -225,7 +267,11 @@ TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
   const Case cases[] = {
       {"D:\\Tools\\Hidemaru.exe", {"/j5", "work/jcsvs.uke"}},
       {"D:\\EmEditor\\EmEditor.exe", {"/l", "5", "work/jcsvs.uke"}},
+      // Windows finds the file in any case.
+      {"hidemaru.exe", {"/j5", "work/jcsvs.uke"}},
+#ifndef _WIN32
       {"mousepad", {"--encoding=SHIFT_JIS", "--line=5", "work/jcsvs.uke"}},
+#endif
   };
   for (const Case& c : cases) {
     clinic_.Settings("work/", c.editor);
@@ -239,8 +285,8 @@ TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
     EXPECT_TRUE(ui_.Launches[0].Wait);
     EXPECT_TRUE(Messages().empty());
   }
-  // Unknown or lower-case names start nothing.
-  for (const char* editor : {"notepad.exe", "hidemaru.exe"}) {
+  // Unknown names start nothing.
+  for (const char* editor : {"notepad.exe", "D:\\Hidemaru.exe\\notepad.exe"}) {
     clinic_.Settings("work/", editor);
     Form1Model& m = Start();
     m.OpenClaimFileInEditor();
