@@ -193,7 +193,7 @@ TEST_F(EarlierMonthsTest, KeysRunTheButtons) {
 #ifdef _WIN32
     Showing(24, 1).FormKeyPress(c.key);
     Args expected = c.expected;
-    if (c.key != 'a') expected.insert(expected.begin(), {"/sw,*", kEarlier});
+    expected.insert(expected.begin(), {"/sw,*", c.key == 'a' ? "/(200,10,800,800)" : kEarlier});
     EXPECT_EQ(OnlyLaunch(), expected) << c.key;
 #else
     Showing(24, 1, "myeditor").FormKeyPress(c.key);
