@@ -34,16 +34,22 @@ std::filesystem::path::string_type TempPrefix(const std::filesystem::path& to) {
   return prefix;
 }
 
-void RemoveStaleCopies(const std::filesystem::path& to) {
-  const auto prefix = TempPrefix(to);
+// Removes the copies in the making left in `folder` whose name starts with
+// `prefix`, or, with an empty prefix, every one: ".<name>.quillet-new-<suffix>".
+void RemoveCopiesInTheMaking(const std::filesystem::path& folder, const std::filesystem::path::string_type& prefix) {
+  const auto marker = std::filesystem::path(".quillet-new-").native();
   std::error_code ec;
-  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const auto name = it->path().filename().native();
+    const bool ours = prefix.empty() ? name.size() > 1 && name[0] == '.' && name.find(marker, 1) != name.npos
+                                     : name.compare(0, prefix.size(), prefix) == 0;
     std::error_code typeError;
-    if (name.compare(0, prefix.size(), prefix) == 0 && it->is_regular_file(typeError) && !it->is_symlink(typeError))
-      std::filesystem::remove(it->path(), typeError);
+    if (ours && it->is_regular_file(typeError) && !it->is_symlink(typeError)) std::filesystem::remove(it->path(), typeError);
   }
+}
+
+void RemoveStaleCopies(const std::filesystem::path& to) {
+  RemoveCopiesInTheMaking(to.has_parent_path() ? to.parent_path() : std::filesystem::path("."), TempPrefix(to));
 }
 
 #ifdef _WIN32
@@ -70,6 +76,7 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
   if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return ErrorAbout(from, "リンクなのでコピーしません");
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(in.h) != FILE_TYPE_DISK)
     return ErrorAbout(from, "通常のファイルではありません");
+  if (info.nNumberOfLinks > 1) return ErrorAbout(from, "ほかの名前（ハードリンク）もあるファイルなのでコピーしません");
 
   RemoveStaleCopies(to);
   const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
@@ -153,6 +160,8 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
   }
   struct stat st{};
   if (fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return ErrorAbout(from, "通常のファイルではありません");
+  // A second name makes the file someone else's as well: what it holds is not the records system's alone.
+  if (st.st_nlink > 1) return ErrorAbout(from, "ほかの名前（ハードリンク）もあるファイルなのでコピーしません");
 
   RemoveStaleCopies(to);
   const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
@@ -221,5 +230,7 @@ std::string SjisOfPath(const std::filesystem::path& path) {
 Status ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
   return Replace(from, to);
 }
+
+void RemoveLeftoverCopies(const std::filesystem::path& folder) { RemoveCopiesInTheMaking(folder, {}); }
 
 }  // namespace quillet

@@ -90,6 +90,10 @@ ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_vie
     prescriptions.push_back({it->path(), ReadName(name)});
   }
 
+  // What an import killed before its renames left, whichever files it was copying.
+  const std::filesystem::path workFolder = Resolve(work + "x", currentFolder).parent_path();
+  RemoveLeftoverCopies(workFolder.empty() ? std::filesystem::path(".") : workFolder);
+
   for (std::size_t i = 0; i < std::size(kClaimFiles); ++i) {
     const std::filesystem::path from = claimSources[i].value_or(source / std::string(kClaimFiles[i]));
     const Status copied = ReplaceWithCopy(from, Resolve(work + std::string(kClaimFiles[i]), currentFolder));
@@ -102,7 +106,6 @@ ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_vie
   // Directory order differs between systems; name order is the same everywhere.
   std::sort(prescriptions.begin(), prescriptions.end(),
             [](const SourceFile& a, const SourceFile& b) { return a.Path < b.Path; });
-  const std::filesystem::path workFolder = Resolve(work + "x", currentFolder).parent_path();
   for (std::size_t i = 0; i < prescriptions.size(); ++i) {
     const SourceFile& file = prescriptions[i];
     auto refuse = [&](const std::filesystem::path& named, std::string_view utf8Why) {

@@ -396,6 +396,20 @@ TEST_F(FolderImportTest, EachFailureNamesItsFileAndTheRestIsCopied) {
   EXPECT_TRUE(Import("").Empty());
 }
 
+// A copy killed before its rename leaves its copy in the making; the next import
+// removes it whichever file it was, and leaves everything else.
+TEST_F(FolderImportTest, TheNextImportRemovesWhatAKilledOneLeft) {
+  WriteBytes(clinic_ / "src" / "jcsvs.uke", "s");
+  const char* const leftovers[] = {".Syoho0999.txt.quillet-new-a1b2c3", ".jcsvkk.uke.quillet-new-XXq9",
+                                   ".Syoho.txt.quillet-new-1234-0"};
+  for (const char* name : leftovers) WriteBytes(clinic_ / "work" / name, "half a copy");
+  const char* const kept[] = {"Syoho0999.txt", ".quillet-new-", "notes.quillet-new-1", ".hidden"};
+  for (const char* name : kept) WriteBytes(clinic_ / "work" / name, "keep");
+  Import(Source());
+  for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / name)) << name;
+  for (const char* name : kept) EXPECT_EQ(ReadBytes(clinic_ / "work" / name), "keep") << name;
+}
+
 TEST_F(FolderImportTest, WindowsPathsGoThroughTheDriveMapping) {
   SetEnv("QUILLET_DRIVE_E", Utf8Path(clinic_ / "src"));
   SetEnv("QUILLET_DRIVE_W", Utf8Path(clinic_ / "work"));
@@ -429,6 +443,40 @@ TEST_F(FolderImportTest, LinksAreNeitherCopiedFromNorWrittenThrough) {
   EXPECT_FALSE(std::filesystem::is_symlink(clinic_ / "work" / "jcsvkk.uke"));
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "kk");
   EXPECT_EQ(ReadBytes(clinic_ / "precious"), "someone else's file");
+}
+
+// What a records system or a hand could leave in the folder besides its files:
+// a file with a second name, and names that differ only in case. Each is
+// refused and named; nothing is copied twice to one name.
+TEST_F(FolderImportTest, HardLinksAndCaseTwinsAreRefusedAndNamed) {
+  WriteBytes(clinic_ / "elsewhere", "someone else's file");
+  std::filesystem::create_hard_link(clinic_ / "elsewhere", clinic_ / "src" / "jcsvs.uke");
+  std::filesystem::create_hard_link(clinic_ / "elsewhere", clinic_ / "src" / "Syoho0101.txt");
+  WriteBytes(clinic_ / "src" / "jcsvkk.uke", "kk");
+  WriteBytes(clinic_ / "src" / "syoho1002.txt", "lower");
+  WriteBytes(clinic_ / "src" / "SYOHO1002.TXT", "upper");
+  WriteBytes(clinic_ / "src" / "SyohoAb.txt", "mixed");
+  WriteBytes(clinic_ / "src" / "SyohoAB.txt", "upper middle");
+  WriteBytes(clinic_ / "src" / "Syoho1003.txt", "alone");
+  WriteBytes(clinic_ / "work" / "jcsvs.uke", "the clinic's claims");
+
+  const ImportSummary s = Import(Source());
+  EXPECT_EQ(Copied(s), (std::vector<std::string>{"jcsvkk.uke", "Syoho1003.txt"}));
+  const char* const linked = "ほかの名前（ハードリンク）もあるファイルなのでコピーしません";
+  EXPECT_EQ(Failed(s.ClaimFileFailures), std::vector<std::string>{std::string("jcsvs.uke: ") + linked});
+  auto twin = [](const char* other) {
+    return std::string(": 大文字と小文字だけが違う ") + other + " もあるので、どちらもコピーしません";
+  };
+  EXPECT_EQ(Failed(s.PrescriptionFailures), (std::vector<std::string>{
+                                                "SYOHO1002.TXT" + twin("syoho1002.txt"),
+                                                "Syoho0101.txt: " + std::string(linked),
+                                                "SyohoAB.txt" + twin("SyohoAb.txt"),
+                                                "SyohoAb.txt" + twin("SyohoAB.txt"),
+                                                "syoho1002.txt" + twin("SYOHO1002.TXT"),
+                                            }));
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "the clinic's claims");
+  for (const char* absent : {"Syoho0101.txt", "Syoho1002.txt", "SyohoAb.txt", "SyohoAB.txt"})
+    EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / absent)) << absent;
 }
 
 // Prescription and claim files are patient data: a copy is never readable by
