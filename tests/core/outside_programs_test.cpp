@@ -130,7 +130,8 @@ TEST_F(EarlierMonthsTest, ValuesFromFilesNeverLeaveThePatientFolders) {
   }
   // References that do not have the form YYMM\N\chart, with N the chart number's first character.
   for (const char* reference : {"2312\\..\\..\\secret", "2312\\.\\.", "231215678", "231", "2312\\5\\6789",
-                                "2312\\ABCDEF", "2312\\5\\56 78", "23X2\\5\\5678", "2312\\5\\"}) {
+                                "2312\\ABCDEF", "2312\\5\\56 78", "23X2\\5\\5678", "2312\\5\\",
+                                "2312\\C\\CON", "2312\\n\\nul", "2312\\L\\LPT1"}) {
     WritePatientFile("2401/1/1234", std::string("(") + reference + ")\r\n");
     for (int button : {12, 13}) {
       Showing(24, 1).ClickButton(button);
