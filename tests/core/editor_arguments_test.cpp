@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 #include "external/editor.hpp"
 #include "platform/command_line.hpp"
 #include "test_support.hpp"
@@ -215,6 +220,28 @@ TEST(WindowsArgumentText, EachArgumentComesBackWhole) {
   EXPECT_EQ(WindowsCommandLine("C:\\Program Files\\Hidemaru\\Hidemaru.exe", {"/j3", "C:\\a&b"}),
             "\"C:\\Program Files\\Hidemaru\\Hidemaru.exe\" /j3 \"C:\\a&b\"");
 }
+
+#ifdef _WIN32
+// The same command lines as Windows itself reads them.
+TEST(WindowsArgumentText, WindowsReadsTheSameArguments) {
+  const Args arguments = {"/j5", "C:\\claims\\jcsvs&notepad", "C:\\a^b\\%PATH%\\x", "a\"b", "a\\\"b",
+                          "C:\\dir with blank\\", "", "x|y", "C:\\医院\\請求 表\\jcsvs.uke"};
+  const std::string line = WindowsCommandLine("C:\\Program Files\\Hidemaru\\Hidemaru.exe", arguments);
+  const std::filesystem::path wide(std::u8string(line.begin(), line.end()));
+  int count = 0;
+  wchar_t** argv = CommandLineToArgvW(wide.c_str(), &count);
+  ASSERT_NE(argv, nullptr);
+  Args read;
+  for (int i = 0; i < count; ++i) {
+    const std::u8string u8 = std::filesystem::path(argv[i]).u8string();
+    read.emplace_back(u8.begin(), u8.end());
+  }
+  LocalFree(argv);
+  Args expected = arguments;
+  expected.insert(expected.begin(), "C:\\Program Files\\Hidemaru\\Hidemaru.exe");
+  EXPECT_EQ(read, expected);
+}
+#endif
 
 // PATH is searched in its order, its absolute folders only: an empty entry, "."
 // or a relative folder would be the current folder.
