@@ -88,8 +88,8 @@ void Form1Model::ImportClaimFolder() {
 void Form1Model::OpenClaimFileInEditor() {
   Guarded([&] {
     if (Form2.Visible()) Form2.Close();
-    // Before any file was indexed the line is 0, as the empty index holds it.
     if (!EditorSettingUsable()) return;
+    // Before any file was indexed the line is 0, as the empty index holds it.
     const std::int64_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
     const auto arguments = ClaimFileArguments(FEditorPath, line, FReceiptFileName);
     if (!arguments) {

@@ -30,7 +30,6 @@ struct EditorEntry {
 };
 
 const std::vector<EditorEntry>& Table() {
-  // EmEditor before Hidemaru: a setting naming both is taken as EmEditor.
   static const std::vector<EditorEntry> table = {
       {{"EmEditor.exe", true, true}, LineStyle::EmEditorLine, {}},
       {{"Hidemaru.exe", true, true}, LineStyle::HidemaruJump, {}},
