@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
+#include <filesystem>
+#include <optional>
 
 #include "platform/command_line.hpp"
 #include "platform/paths.hpp"
@@ -20,9 +22,8 @@ namespace {
 
 QString FromSjis(const std::string& sjis) { return QString::fromStdString(ToUtf8(sjis)); }
 
-// A configured "C:\..." editor path must name a file of this system too.
-QString ProgramPath(const std::string& sjis) {
-  const std::u8string utf8 = NativePath(sjis).u8string();
+QString FromPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
   return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()), static_cast<qsizetype>(utf8.size()));
 }
 
@@ -126,16 +127,28 @@ bool QtLauncher::IsUserInput(const QEvent& event) {
 bool QtLauncher::Waiting() { return waitingStarts > 0; }
 
 bool QtLauncher::Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) {
-  if (program.empty()) return false;
+  // The file found here is the one started: a bare name along PATH only, never
+  // in the current folder, and on Windows never a batch file.
+  const std::optional<std::filesystem::path> found = ProgramToStart(program);
+  if (!found) return false;
+  QProcess process;
+  process.setProgram(FromPath(*found));
+#ifdef Q_OS_WIN
+  // The command line is made here, quoted by the rules the editor reads it with,
+  // and handed to CreateProcess as it stands.
+  std::vector<std::string> native;
+  for (const auto& a : arguments) native.push_back(NativeArgument(a));
+  process.setNativeArguments(QString::fromStdString(WindowsArgumentText(native)));
+#else
   QStringList args;
   for (const auto& a : arguments) args << QString::fromStdString(NativeArgument(a));
-  const QString exe = ProgramPath(program);
-  if (!wait) return QProcess::startDetached(exe, args);
-  QProcess process;
+  process.setArguments(args);
+#endif
+  if (!wait) return process.startDetached();
   process.setProcessChannelMode(QProcess::ForwardedChannels);
   QEventLoop loop;
   QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  process.start(exe, args);
+  process.start();
   if (!process.waitForStarted(-1)) return false;
   // No time limit: the clerk closes the editor when done. Paint and timer
   // events go on meanwhile; keys and clicks are dropped.

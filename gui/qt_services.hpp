@@ -44,8 +44,9 @@ class QtDialogs : public UserDialogs {
   QPointer<QWidget> parent_;
 };
 
-// Starts programs through QProcess with an argument list. Paths written the
-// Windows way are mapped to native paths first. A waiting start runs an event
+// Starts programs through QProcess with an argument list (on Windows one
+// command line quoted here, never through cmd.exe), the program being the file
+// ProgramToStart finds. Paths written the Windows way are mapped to native paths first. A waiting start runs an event
 // loop that paints but drops the user's input until the program ends.
 class QtLauncher : public ProcessLauncher {
  public:

@@ -41,7 +41,7 @@ bool IsPathSafeChartNumber(std::string_view chartNumber) {
     if (!allowed) return false;
     ++i;
   }
-  return true;
+  return !IsWindowsDeviceName(chartNumber);
 }
 
 bool IsWellFormedReference(std::string_view reference) {

@@ -28,7 +28,8 @@ std::string PatientPathBelowRoot(std::string_view monthFolder, std::string_view 
 // letters and digits, "-", "_" and two-byte CP932 characters other than the
 // ideographic space. A chart number comes from the claim file: nothing in it
 // may leave its folder (".", separators) or be split or reinterpreted on the
-// editor's command line (blanks, quotes, % and the like).
+// editor's command line (blanks, quotes, % and the like). A Windows device name
+// (CON, NUL, COM1, LPT1, any case) names no file there: refused too.
 bool IsPathSafeChartNumber(std::string_view chartNumber);
 
 // Whether a reference (its ")", CR and LF removed) has the form YYMM\N\chart:

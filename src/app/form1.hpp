@@ -275,6 +275,8 @@ class Form1Model {
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait);
   // A program that cannot be started: told with the program and the kvz.ini setting that names it.
   void ProgramNotStarted(const std::string& program, std::string_view utf8Why = {});
+  // Whether editor= is set and names a program that may be started; else told.
+  bool EditorSettingUsable();
   // The note of the current row of `grid`, else empty.
   const std::string& NoteOfCurrentRow(WindowGrid grid) const;
   // The analysis boxes and what their figures stand for, emptied: they belong to the file they were computed on.

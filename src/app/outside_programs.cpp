@@ -31,7 +31,20 @@ void Form1Model::ProgramNotStarted(const std::string& program, std::string_view 
                                                      : program + ToSjis("（kvz.ini の editor=）") + ToSjis(utf8Why));
 }
 
+bool Form1Model::EditorSettingUsable() {
+  if (FEditorPath.empty()) {
+    ProgramNotStarted(FEditorPath);
+    return false;
+  }
+  // A program the clinic did not name is never started, whatever the file it would be handed.
+  const std::string problem = EditorSettingProblem(FEditorPath);
+  if (problem.empty()) return true;
+  ProgramNotStarted(FEditorPath, "\n" + ToUtf8(problem));
+  return false;
+}
+
 void Form1Model::OpenInEditor(std::string_view windowOptions, const std::string& file) {
+  if (!EditorSettingUsable()) return;
   StartProgram(FEditorPath, MonthFileArguments(FEditorPath, windowOptions, file), false);
 }
 
@@ -75,6 +88,7 @@ void Form1Model::ImportClaimFolder() {
 void Form1Model::OpenClaimFileInEditor() {
   Guarded([&] {
     if (Form2.Visible()) Form2.Close();
+    if (!EditorSettingUsable()) return;
     // Before any file was indexed the line is 0, as the empty index holds it.
     const std::int64_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
     const auto arguments = ClaimFileArguments(FEditorPath, line, FReceiptFileName);

@@ -28,9 +28,11 @@ class UserDialogs {
 class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
-  // Starts `program` (CP932 path as configured) with `arguments` (CP932), as a
-  // list: no shell, no joined command line. With `wait` the call returns when
-  // the program has ended. False when the program could not be started at all.
+  // Starts `program` (CP932 path as configured, found by ProgramToStart) with
+  // `arguments` (CP932), as a list: no shell; on Windows one command line
+  // quoted by WindowsArgumentText, handed to the program itself. With `wait`
+  // the call returns when the program has ended. False when the program could
+  // not be started at all.
   virtual bool Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) = 0;
 };
 

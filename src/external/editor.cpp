@@ -1,5 +1,6 @@
 #include "external/editor.hpp"
 
+#include <cctype>
 #include <string>
 
 #include "platform/command_line.hpp"
@@ -29,7 +30,6 @@ struct EditorEntry {
 };
 
 const std::vector<EditorEntry>& Table() {
-  // EmEditor before Hidemaru: a setting naming both is taken as EmEditor.
   static const std::vector<EditorEntry> table = {
       {{"EmEditor.exe", true, true}, LineStyle::EmEditorLine, {}},
       {{"Hidemaru.exe", true, true}, LineStyle::HidemaruJump, {}},
@@ -62,16 +62,64 @@ std::string_view ProgramFileName(std::string_view path) {
   return path.substr(start);
 }
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// Windows names are the program's file name in any case, as Windows finds
+// them; the others are file names with their case.
 const EditorEntry* FindEntry(std::string_view editorPath) {
   const std::string_view fileName = ProgramFileName(editorPath);
   for (const EditorEntry& e : Table()) {
-    if (e.Traits.WindowsName ? editorPath.find(e.Traits.Name) != std::string_view::npos : fileName == e.Traits.Name)
-      return &e;
+    if (e.Traits.WindowsName ? EqualsIgnoringCase(fileName, e.Traits.Name) : fileName == e.Traits.Name) return &e;
   }
   return nullptr;
 }
 
+bool IsAbsoluteSetting(std::string_view path) {
+  const bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+                     (path[2] == '\\' || path[2] == '/');
+  const bool share = path.size() >= 3 && path.substr(0, 2) == "\\\\" && path[2] != '\\';
+  return drive || share;
+}
+
 }  // namespace
+
+std::string EditorSettingProblem(std::string_view sjisSetting, EditorRules rules) {
+  auto why = [](std::string_view utf8) { return ToSjis(utf8); };
+  if (sjisSetting.empty()) return {};
+  for (const char c : sjisSetting)
+    if (c == '"' || static_cast<unsigned char>(c) < 0x20) return why("引用符や制御文字を付けずにパスだけを書いてください");
+  const std::string_view fileName = ProgramFileName(sjisSetting);
+  const bool bare = fileName.size() == sjisSetting.size() && sjisSetting.find(':') == std::string_view::npos;
+  if (rules == EditorRules::Windows) {
+    // "C:name" is a name in drive C's current folder; any other colon opens a
+    // stream of some other file.
+    const std::size_t colon = fileName.find(':');
+    if (colon == 1 && fileName.size() == sjisSetting.size() && fileName.find(':', 2) == std::string_view::npos)
+      return why("ドライブから始まるパスか、PATH から探すファイル名だけを書いてください");
+    const std::string_view name = colon == std::string_view::npos ? fileName : std::string_view();
+    // Windows drops trailing dots and blanks: "x.bat." is a batch file.
+    std::string_view trimmed = name;
+    while (!trimmed.empty() && (trimmed.back() == '.' || trimmed.back() == ' ')) trimmed.remove_suffix(1);
+    const std::size_t dot = trimmed.rfind('.');
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : trimmed.substr(dot);
+    if (EqualsIgnoringCase(extension, ".bat") || EqualsIgnoringCase(extension, ".cmd"))
+      return why("バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください");
+    if (!EqualsIgnoringCase(name, "Hidemaru.exe") && !EqualsIgnoringCase(name, "EmEditor.exe"))
+      return why("Hidemaru.exe か EmEditor.exe を書いてください");
+    if (!bare && !IsAbsoluteSetting(sjisSetting))
+      return why("ドライブから始まるパスか、PATH から探すファイル名だけを書いてください");
+    return {};
+  }
+  // A relative path would be taken in the current folder, the clinic's.
+  if (!bare && !IsAbsoluteSetting(sjisSetting) && sjisSetting.front() != '/')
+    return why("/ やドライブから始まるパスか、PATH から探すファイル名だけを書いてください");
+  return {};
+}
 
 std::vector<std::string> KnownEditorNames() {
   std::vector<std::string> names;

@@ -9,10 +9,29 @@
 namespace quillet {
 
 struct EditorTraits {
-  const char* Name;           // as it appears in the editor setting
-  bool WindowsName;           // found anywhere in the setting, with case; else the program's file name
+  const char* Name;           // the program's file name
+  bool WindowsName;           // matched in any case; else with its case
   bool TakesWindowOptions;    // understands the "/sw,*" and "/(x,y,w,h)" window options
 };
+
+// Which system's rules an editor setting is held to.
+enum class EditorRules { Windows, Posix };
+#ifdef _WIN32
+inline constexpr EditorRules kThisSystemEditorRules = EditorRules::Windows;
+#else
+inline constexpr EditorRules kThisSystemEditorRules = EditorRules::Posix;
+#endif
+
+// Why the editor= setting (CP932) names no program the clinic could have meant
+// (CP932, for the clerk), or empty when it may be started; the empty setting is
+// told elsewhere. Windows: the program's file name is Hidemaru.exe or
+// EmEditor.exe (any case), by a path from a drive or a share, or the bare name,
+// which is looked for along PATH only; a batch file (.bat, .cmd) is refused.
+// Elsewhere: a path from / or a drive, or a bare name. A relative path with
+// folders is refused on both (it would be taken in the clinic's current folder),
+// and so are quotes and control characters. Whether the file is there is asked
+// when it is started (ProgramToStart).
+std::string EditorSettingProblem(std::string_view sjisSetting, EditorRules rules = kThisSystemEditorRules);
 
 // The editors of the table, for help texts and notes.
 std::vector<std::string> KnownEditorNames();

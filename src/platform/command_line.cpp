@@ -107,30 +107,128 @@ std::string NativeArgument(std::string_view sjisArgument) {
 #endif
 }
 
-bool CanStartProgram(std::string_view sjisProgram) {
-  if (sjisProgram.empty()) return false;
-  std::error_code ec;
-  const std::filesystem::path native = NativePath(sjisProgram);
+namespace {
+
+std::string QuotedWindowsArgument(std::string_view argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"&^%|<>()!") == std::string_view::npos)
+    return std::string(argument);
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count only before a quote: there each is doubled, and the quote escaped.
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    out += c;
+    backslashes = 0;
+  }
+  // The closing quote follows: the backslashes before it are doubled too.
+  out.append(2 * backslashes, '\\');
+  out += '"';
+  return out;
+}
+
+bool IsAbsoluteFolder(std::string_view folder, bool windows) {
+  if (!windows) return !folder.empty() && folder[0] == '/';
+  const bool drive = folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' &&
+                     (folder[2] == '\\' || folder[2] == '/');
+  const bool share = folder.size() >= 3 && folder.substr(0, 2) == "\\\\" && folder[2] != '\\';
+  return drive || share;
+}
+
 #ifdef _WIN32
-  // Windows looks in several places and appends extensions itself; only a
-  // full path is checked here.
-  if (native.has_parent_path()) return std::filesystem::is_regular_file(native, ec);
+std::filesystem::path FromUtf8(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
   return true;
+}
+#endif
+
+}  // namespace
+
+std::string WindowsArgumentText(const std::vector<std::string>& utf8Arguments) {
+  std::string text;
+  for (const std::string& a : utf8Arguments) {
+    if (!text.empty()) text += ' ';
+    text += QuotedWindowsArgument(a);
+  }
+  return text;
+}
+
+std::string WindowsCommandLine(std::string_view utf8Program, const std::vector<std::string>& utf8Arguments) {
+  std::string line = "\"" + std::string(utf8Program) + "\"";
+  if (!utf8Arguments.empty()) line += " " + WindowsArgumentText(utf8Arguments);
+  return line;
+}
+
+std::optional<std::string> FindAlongPath(std::string_view name, std::string_view pathText, bool windows,
+                                         const std::function<bool(const std::string&)>& isProgram) {
+  const char listSeparator = windows ? ';' : ':';
+  while (true) {
+    const std::size_t end = pathText.find(listSeparator);
+    std::string_view folder = pathText.substr(0, end);
+    // Windows allows an entry in quotes (a folder with a ";" in its name).
+    if (windows && folder.size() >= 2 && folder.front() == '"' && folder.back() == '"')
+      folder = folder.substr(1, folder.size() - 2);
+    if (IsAbsoluteFolder(folder, windows)) {
+      std::string candidate(folder);
+      const char last = candidate.back();
+      if (last != '/' && !(windows && last == '\\')) candidate += windows ? '\\' : '/';
+      candidate += name;
+      if (isProgram(candidate)) return candidate;
+    }
+    if (end == std::string_view::npos) return std::nullopt;
+    pathText.remove_prefix(end + 1);
+  }
+}
+
+std::optional<std::filesystem::path> ProgramToStart(std::string_view sjisProgram) {
+  if (sjisProgram.empty()) return std::nullopt;
+  std::error_code ec;
+  const std::string utf8 = ToUtf8(sjisProgram);
+  const bool bare = utf8.find_first_of("\\/:") == std::string::npos;
+#ifdef _WIN32
+  // A batch file is run by cmd.exe, which reads &, ^ and % in its arguments as
+  // its own; only programs are started.
+  if (!EndsWithIgnoringCase(utf8, ".exe")) return std::nullopt;
+  auto isProgram = [&](const std::filesystem::path& p) { return std::filesystem::is_regular_file(p, ec); };
+  if (bare) {
+    const wchar_t* searchPath = _wgetenv(L"PATH");
+    const std::filesystem::path pathText = searchPath ? std::filesystem::path(searchPath) : std::filesystem::path();
+    const std::u8string u8 = pathText.u8string();
+    const auto found = FindAlongPath(utf8, std::string(u8.begin(), u8.end()), true,
+                                     [&](const std::string& p) { return isProgram(FromUtf8(p)); });
+    if (!found) return std::nullopt;
+    return FromUtf8(*found);
+  }
+  if (!IsAbsoluteFolder(utf8, true)) return std::nullopt;
+  const std::filesystem::path native = NativePath(sjisProgram);
+  if (!isProgram(native)) return std::nullopt;
+  return native;
 #else
-  auto executable = [&](const std::filesystem::path& p) {
+  auto isProgram = [&](const std::filesystem::path& p) {
     return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
   };
-  if (native.native().find('/') != std::string::npos) return executable(native);
-  const char* searchPath = std::getenv("PATH");
-  std::string_view dirs = searchPath ? searchPath : "/usr/bin:/bin";
-  while (true) {
-    const std::size_t colon = dirs.find(':');
-    std::string_view dir = dirs.substr(0, colon);
-    if (executable(std::filesystem::path(dir.empty() ? "." : std::string(dir)) / native)) return true;
-    if (colon == std::string_view::npos) return false;
-    dirs.remove_prefix(colon + 1);
+  if (bare) {
+    const char* searchPath = std::getenv("PATH");
+    const auto found = FindAlongPath(utf8, searchPath ? searchPath : "/usr/bin:/bin", false,
+                                     [&](const std::string& p) { return isProgram(p); });
+    if (!found) return std::nullopt;
+    return std::filesystem::path(*found);
   }
+  const std::filesystem::path native = NativePath(sjisProgram);
+  if (!native.is_absolute() || !isProgram(native)) return std::nullopt;
+  return native;
 #endif
 }
+
+bool CanStartProgram(std::string_view sjisProgram) { return ProgramToStart(sjisProgram).has_value(); }
 
 }  // namespace quillet

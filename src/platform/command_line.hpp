@@ -1,5 +1,8 @@
 #pragma once
 // Command-line texts and program starts, the same on every system.
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +24,36 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view text);
 // native path, so that a folder joined with "\jcsvs.uke" names the file.
 std::string NativeArgument(std::string_view sjisArgument);
 
-// Whether `program` (CP932, as configured) names a program this system can
-// start: a path must be an executable file; a bare name is looked for along
-// PATH. The empty name is no program.
+// The arguments (UTF-8) as one Windows command-line text that the Windows rules
+// (SplitWindowsCommandLine, CommandLineToArgvW) cut back into the same
+// arguments: an argument with a blank, a tab, a quote, an empty one, or one with
+// a character a shell would act on (& ^ % | < > ( ) !) is put in quotes, a quote
+// inside is escaped and the backslashes before a quote doubled. The program is
+// started directly, never through cmd.exe, so nothing in an argument can end it
+// or start another program.
+std::string WindowsArgumentText(const std::vector<std::string>& utf8Arguments);
+
+// The program text of a Windows command line: the path in quotes (a path cannot
+// hold a quote; no escapes are read there), then the arguments.
+std::string WindowsCommandLine(std::string_view utf8Program, const std::vector<std::string>& utf8Arguments);
+
+// Looks for `name` in the folders of a PATH text (";"-separated on Windows,
+// ":" elsewhere): the first folder/name for which `isProgram` holds. Only
+// absolute folders are searched: an empty entry, "." or a relative folder
+// would be the current folder, where anyone who can write the clinic's folder
+// could put a program of the same name.
+std::optional<std::string> FindAlongPath(std::string_view name, std::string_view pathText, bool windows,
+                                         const std::function<bool(const std::string&)>& isProgram);
+
+// The program this system would start for `program` (CP932, as configured):
+// an absolute path (a drive path through its QUILLET_DRIVE_<LETTER>) must be an
+// executable file (on Windows an existing .exe: a batch file runs through
+// cmd.exe, which reads its arguments as commands); a bare name is looked for
+// along PATH only (FindAlongPath); a relative path with folders is refused, as
+// is the empty name.
+std::optional<std::filesystem::path> ProgramToStart(std::string_view sjisProgram);
+
+// Whether ProgramToStart finds a program.
 bool CanStartProgram(std::string_view sjisProgram);
 
 }  // namespace quillet

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #endif
 
@@ -33,16 +34,22 @@ std::filesystem::path::string_type TempPrefix(const std::filesystem::path& to) {
   return prefix;
 }
 
-void RemoveStaleCopies(const std::filesystem::path& to) {
-  const auto prefix = TempPrefix(to);
+// Removes the copies in the making left in `folder` whose name starts with
+// `prefix`, or, with an empty prefix, every one: ".<name>.quillet-new-<suffix>".
+void RemoveCopiesInTheMaking(const std::filesystem::path& folder, const std::filesystem::path::string_type& prefix) {
+  const auto marker = std::filesystem::path(".quillet-new-").native();
   std::error_code ec;
-  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const auto name = it->path().filename().native();
+    const bool ours = prefix.empty() ? name.size() > 1 && name[0] == '.' && name.find(marker, 1) != name.npos
+                                     : name.compare(0, prefix.size(), prefix) == 0;
     std::error_code typeError;
-    if (name.compare(0, prefix.size(), prefix) == 0 && it->is_regular_file(typeError) && !it->is_symlink(typeError))
-      std::filesystem::remove(it->path(), typeError);
+    if (ours && it->is_regular_file(typeError) && !it->is_symlink(typeError)) std::filesystem::remove(it->path(), typeError);
   }
+}
+
+void RemoveStaleCopies(const std::filesystem::path& to) {
+  RemoveCopiesInTheMaking(to.has_parent_path() ? to.parent_path() : std::filesystem::path("."), TempPrefix(to));
 }
 
 #ifdef _WIN32
@@ -69,6 +76,7 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
   if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return ErrorAbout(from, "リンクなのでコピーしません");
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(in.h) != FILE_TYPE_DISK)
     return ErrorAbout(from, "通常のファイルではありません");
+  if (info.nNumberOfLinks > 1) return ErrorAbout(from, "ほかの名前（ハードリンク）もあるファイルなのでコピーしません");
 
   RemoveStaleCopies(to);
   const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
@@ -111,6 +119,29 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
 
 #else
 
+// The umask without changing it: from /proc where there is one, else by
+// setting it and putting it back at once.
+mode_t ProcessUmask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned value = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &value) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(value);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// The mode of a copy (POSIX): the permission bits both the source and the file
+// it replaces have (07777 for "no file replaced"), less the umask's, and never
+// an execute bit (a copy is data, whatever the share it came from marks).
+constexpr mode_t CopyMode(mode_t sourceMode, mode_t replacedMode, mode_t umask) {
+  return sourceMode & replacedMode & ~umask & 0666;
+}
+
 struct Descriptor {
   int fd = -1;
   ~Descriptor() {
@@ -129,6 +160,8 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
   }
   struct stat st{};
   if (fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return ErrorAbout(from, "通常のファイルではありません");
+  // A second name makes the file someone else's as well: what it holds is not the records system's alone.
+  if (st.st_nlink > 1) return ErrorAbout(from, "ほかの名前（ハードリンク）もあるファイルなのでコピーしません");
 
   RemoveStaleCopies(to);
   const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
@@ -143,8 +176,11 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
     ::unlink(temp.c_str());
     return Status(ErrorAbout(file, text));
   };
-  // mkstemp makes the file private; the copy is read like any file of the folder.
-  if (fchmod(out.fd, 0644) != 0) return fail(to, "書き込めません");
+  // mkstemp makes the file private; it is opened up no further than the source,
+  // the copy it replaces and the umask allow (patient data stays as guarded as it was).
+  struct stat old{};
+  const mode_t oldMode = ::lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode : 07777;
+  if (fchmod(out.fd, CopyMode(st.st_mode, oldMode, ProcessUmask())) != 0) return fail(to, "書き込めません");
   std::vector<char> buffer(1 << 16);
   for (;;) {
     const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
@@ -194,5 +230,7 @@ std::string SjisOfPath(const std::filesystem::path& path) {
 Status ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
   return Replace(from, to);
 }
+
+void RemoveLeftoverCopies(const std::filesystem::path& folder) { RemoveCopiesInTheMaking(folder, {}); }
 
 }  // namespace quillet

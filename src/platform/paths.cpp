@@ -189,6 +189,40 @@ bool WriteWhole(std::FILE* file, std::string_view bytes) {
   return true;
 }
 
+bool IsWindowsDeviceName(std::string_view name) {
+  // Windows drops trailing dots and blanks, and reads the device before any extension.
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string upper;
+  for (char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (upper == device) return true;
+  return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
+std::string PlainFileNameProblem(std::string_view sjisName) {
+  if (sjisName.empty() || sjisName == "." || sjisName == "..") return ToSjis("ファイル名ではありません");
+  const std::string utf8 = ToUtf8(sjisName);
+  if (ToSjis(utf8) != sjisName) return ToSjis("CP932 で書けない文字があります");
+  // Looked at after the conversion: a 5C second byte of ソ or 表 is no separator there.
+  for (const char c : utf8) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '/') return ToSjis("フォルダの区切りがあります");
+    if (c == ':') return ToSjis("ドライブやストリームの区切り（:）があります");
+    if (b < 0x20 || b == 0x7F || std::string_view("<>\"|?*").find(c) != std::string_view::npos)
+      return ToSjis("ファイル名に使えない文字があります");
+  }
+  if (utf8.back() == '.' || utf8.back() == ' ') return ToSjis("名前が点か空白で終わっています");
+  if (IsWindowsDeviceName(utf8)) return ToSjis("Windows の装置名です");
+  // The native path of the name must be the name itself, with no folder part.
+  const std::filesystem::path native = NativePath(sjisName);
+  if (native.has_parent_path() || native.has_root_path() || native != native.filename())
+    return ToSjis("ファイル名ではありません");
+  return {};
+}
+
 std::string SjisFileName(std::string_view sjisPath) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < sjisPath.size();) {

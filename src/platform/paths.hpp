@@ -43,6 +43,20 @@ std::FILE* CreateListFile(const std::filesystem::path& path, const std::vector<s
 // whole even when the program is killed right after. False on a failed write.
 bool WriteWhole(std::FILE* file, std::string_view bytes);
 
+// Whether `name` (CP932 or UTF-8, the last component of a path) is one of the
+// names Windows keeps for its devices whatever the folder: CON, PRN, AUX, NUL,
+// COM1..COM9, LPT1..LPT9 (and CONIN$, CONOUT$), in any case, with or without an
+// extension, with trailing dots or blanks ("nul.txt", "Con ", "COM1.").
+bool IsWindowsDeviceName(std::string_view name);
+
+// Why `name` (CP932) cannot be a file name inside a folder, as the clerk reads
+// it (CP932), or empty when it can: it must be one plain name after every
+// conversion the program makes (to UTF-8, to the native path), so neither
+// separator (\ or /), no ".." or ".", no drive or stream colon, no control
+// character, no trailing dot or blank (Windows drops them), no device name,
+// and characters CP932 can write.
+std::string PlainFileNameProblem(std::string_view sjisName);
+
 // The last component of a CP932 path (after the last \ or /, never a trail byte).
 std::string SjisFileName(std::string_view sjisPath);
 

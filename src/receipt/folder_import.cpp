@@ -27,6 +27,13 @@ std::filesystem::path Resolve(std::string_view sjisPath, const std::filesystem::
   return p;
 }
 
+// A folder with its links and dot segments resolved, as far as it exists.
+std::filesystem::path Settled(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::path settled = std::filesystem::weakly_canonical(folder, ec);
+  return ec ? std::filesystem::absolute(folder, ec).lexically_normal() : settled;
+}
+
 std::string Utf8Name(const std::filesystem::path& name) {
   const std::u8string u8 = name.u8string();
   return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
@@ -83,6 +90,10 @@ ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_vie
     prescriptions.push_back({it->path(), ReadName(name)});
   }
 
+  // What an import killed before its renames left, whichever files it was copying.
+  const std::filesystem::path workFolder = Resolve(work + "x", currentFolder).parent_path();
+  RemoveLeftoverCopies(workFolder.empty() ? std::filesystem::path(".") : workFolder);
+
   for (std::size_t i = 0; i < std::size(kClaimFiles); ++i) {
     const std::filesystem::path from = claimSources[i].value_or(source / std::string(kClaimFiles[i]));
     const Status copied = ReplaceWithCopy(from, Resolve(work + std::string(kClaimFiles[i]), currentFolder));
@@ -95,9 +106,37 @@ ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_vie
   // Directory order differs between systems; name order is the same everywhere.
   std::sort(prescriptions.begin(), prescriptions.end(),
             [](const SourceFile& a, const SourceFile& b) { return a.Path < b.Path; });
-  for (const SourceFile& file : prescriptions) {
+  for (std::size_t i = 0; i < prescriptions.size(); ++i) {
+    const SourceFile& file = prescriptions[i];
+    auto refuse = [&](const std::filesystem::path& named, std::string_view utf8Why) {
+      summary.PrescriptionFailures.push_back(FileError{SjisOfPath(named), 0, 0, ToSjis(utf8Why)});
+    };
     const std::string target = ToSjis(file.Target);
-    const Status copied = ReplaceWithCopy(file.Path, Resolve(work + target, currentFolder));
+    // The name becomes part of a path: it must stay one plain name through every conversion.
+    std::string problem = ToUtf8(target) == file.Target ? PlainFileNameProblem(target)
+                                                         : ToSjis("CP932 で書けない文字があります");
+    if (!problem.empty()) {
+      refuse(file.Path, "コピーしません（" + ToUtf8(problem) + "）");
+      continue;
+    }
+    // Names that differ only in case are one file where case is ignored: which
+    // one the clerk meant is not known, so neither is taken.
+    std::string twins;
+    for (std::size_t j = 0; j < prescriptions.size(); ++j)
+      if (j != i && EqualsIgnoringCase(prescriptions[j].Target, file.Target))
+        twins += (twins.empty() ? "" : "、") + Utf8Name(prescriptions[j].Path.filename());
+    if (!twins.empty()) {
+      refuse(file.Path, "大文字と小文字だけが違う " + twins + " もあるので、どちらもコピーしません");
+      continue;
+    }
+    // The copy replaces the entry in the folder, a link there included: the
+    // folder is resolved, the entry itself is not.
+    const std::filesystem::path destination = Resolve(work + target, currentFolder);
+    if (Settled(destination.parent_path()) != Settled(workFolder)) {
+      refuse(destination, "作業フォルダの外になるのでコピーしません");
+      continue;
+    }
+    const Status copied = ReplaceWithCopy(file.Path, destination);
     if (copied)
       summary.Copied.push_back(target);
     else

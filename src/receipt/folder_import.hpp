@@ -27,6 +27,12 @@ struct ImportSummary {
 // Source names are matched whatever their letter case, and each copy takes the
 // name the program reads (jcsvs.uke, SyohoMMDD.txt), so that a copy never lands
 // beside the file that is read. A failure does not stop the other copies.
+// Refused, each named in the summary: a prescription file whose name would be
+// no plain file name in the working folder (PlainFileNameProblem: separators,
+// "..", streams, devices, characters CP932 lacks), names that differ only in
+// case (each names the other), a source with a second name (a hard link) and,
+// as ReplaceWithCopy refuses them, links. What a killed import left in the
+// working folder is removed first.
 // An empty chosen folder copies nothing: it is no folder the user chose.
 ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_view workPath,
                                   const std::filesystem::path& currentFolder = {});

@@ -107,6 +107,7 @@ TEST_F(OutsideProgramsCli, LateClaimsOpenPatientFilesTheDemoHolds) {
   }
 }
 
+#ifndef _WIN32
 TEST_F(OutsideProgramsCli, LinuxEditorGetsTheLineOptionAndTheFilesAlone) {
   const std::string editor = "E:\\mousepad";
   WriteIni(editor);
@@ -122,6 +123,18 @@ TEST_F(OutsideProgramsCli, LinuxEditorGetsTheLineOptionAndTheFilesAlone) {
                          Launch(editor, {"--encoding=SHIFT_JIS", "c:\\2609\\1\\1002"}, false),
                          Launch(editor, {"--encoding=SHIFT_JIS", "c:\\2608\\1\\1002"}, false)}));
 }
+#else
+TEST_F(OutsideProgramsCli, WindowsStartsOnlyTheEditorsItKnowsAndNoBatchFile) {
+  for (const char* name : {"mousepad", "Hidemaru.bat"}) {
+    const std::string editor = std::string("E:\\") + name;
+    WriteIni(editor);
+    InstallEditor(name);
+    json s = Run({"key:f", "key:a"}, "jcsvs.uke");
+    EXPECT_EQ(s["launches"], json::array()) << name;
+    EXPECT_EQ(s["messages"], json::array({"プログラムは実行できません", "プログラムは実行できません"})) << name;
+  }
+}
+#endif
 
 TEST_F(OutsideProgramsCli, AnEditorMissingOnThisSystemIsTold) {
   WriteIni("C:\\Program Files\\Hidemaru\\Hidemaru.exe");

@@ -2,8 +2,17 @@
 // editor gets for the claim file and for a patient month file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 #include "external/editor.hpp"
 #include "platform/command_line.hpp"
@@ -57,14 +66,20 @@ TEST(EditorArguments, ClaimFileAtTheReceiptLine) {
   const Case cases[] = {
       {"D:\\Tools\\Hidemaru.exe", Args{"/j57", file}},
       {"D:\\EmEditor\\EmEditor.exe", Args{"/l", "57", file}},
-      // Both names: EmEditor, whatever their order.
+      // The program's file name counts, not a folder named like the other editor.
       {"D:\\Hidemaru.exe\\EmEditor.exe", Args{"/l", "57", file}},
-      {"D:\\EmEditor.exe\\Hidemaru.exe", Args{"/l", "57", file}},
+      {"D:\\EmEditor.exe\\Hidemaru.exe", Args{"/j57", file}},
       {"C:\\Program Files\\Hidemaru\\Hidemaru.exe", Args{"/j57", file}},
-      // The Windows names are found anywhere, with case.
-      {"\"C:\\Hidemaru.exe\"", Args{"/j57", file}},
-      {"hidemaru.exe", std::nullopt},
-      {"EMEDITOR.EXE", std::nullopt},
+      // The Windows names in any case, as Windows finds the file.
+      {"hidemaru.exe", Args{"/j57", file}},
+      {"EMEDITOR.EXE", Args{"/l", "57", file}},
+      {"C:\\Tools\\HIDEMARU.EXE", Args{"/j57", file}},
+      // A name that only holds an editor's name is some other program.
+      {"\"C:\\Hidemaru.exe\"", std::nullopt},
+      {"C:\\Tools\\Hidemaru.exe.bat", std::nullopt},
+      {"C:\\Hidemaru.exe\\run.cmd", std::nullopt},
+      {"C:\\Tools\\MyHidemaru.exe", std::nullopt},
+      {"C:\\Tools\\Hidemaru.exe:x", std::nullopt},
       {"notepad.exe", std::nullopt},
       {"", std::nullopt},
       // The Linux editors by their program's file name.
@@ -116,6 +131,152 @@ TEST(EditorArguments, WindowOptionsGoOnlyToHidemaruAndEmEditor) {
   EXPECT_EQ(MonthFileArguments("C:\\Hidemaru\\Hidemaru.exe", "", file), (Args{file}));
 }
 
+// Which editor= settings name a program the clinic could have meant, on each
+// system's rules; the reason is told with the setting.
+TEST(EditorSetting, OnlyTheKnownEditorsByAPathFromARootOrByPathSearch) {
+  const char* const batch = "バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください";
+  const char* const notKnown = "Hidemaru.exe か EmEditor.exe を書いてください";
+  const char* const windowsRelative = "ドライブから始まるパスか、PATH から探すファイル名だけを書いてください";
+  const char* const posixRelative = "/ やドライブから始まるパスか、PATH から探すファイル名だけを書いてください";
+  const char* const quoted = "引用符や制御文字を付けずにパスだけを書いてください";
+  struct Case {
+    std::string setting;
+    const char* windows;  // empty: may be started
+    const char* posix;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Hidemaru\\Hidemaru.exe", "", ""},
+      {"D:\\EmEditor\\EMEDITOR.EXE", "", ""},
+      {"c:/tools/hidemaru.exe", "", ""},
+      {"\\\\server\\tools\\Hidemaru.exe", "", ""},
+      {S("C:\\ソフト\\表\\Hidemaru.exe"), "", ""},
+      // A bare name is looked for along PATH, never in the current folder.
+      {"Hidemaru.exe", "", ""},
+      {"emeditor.exe", "", ""},
+      // A batch file is run by cmd.exe, which reads & ^ % in the claim file's path as commands.
+      {"C:\\Tools\\Hidemaru.exe.bat", batch, ""},
+      {"C:\\Tools\\Hidemaru.CMD", batch, ""},
+      {"C:\\Hidemaru.exe\\start.bat", batch, ""},
+      {"C:\\Tools\\edit.bat.", batch, ""},
+      {"C:\\Tools\\edit.cmd ", batch, ""},
+      {"run.bat", batch, ""},
+      // Not one of the two editors, though the name is in the path.
+      {"C:\\Tools\\Hidemaru.exe\\notepad.exe", notKnown, ""},
+      {"C:\\Tools\\xHidemaru.exe", notKnown, ""},
+      {"C:\\Tools\\Hidemaru.exe.", notKnown, ""},
+      {"C:\\Tools\\Hidemaru.exe:stream", notKnown, ""},
+      {"C:\\Tools\\evil.bat:Hidemaru.exe", notKnown, ""},
+      {"C:evil.bat:Hidemaru.exe", notKnown, posixRelative},
+      {"C:\\Tools\\Hidemaru", notKnown, ""},
+      {"C:\\Windows\\notepad.exe", notKnown, ""},
+      {"/usr/bin/mousepad", notKnown, ""},
+      {"mousepad", notKnown, ""},
+      // Relative to the current folder, which is the clinic's.
+      {"tools\\Hidemaru.exe", windowsRelative, posixRelative},
+      {".\\Hidemaru.exe", windowsRelative, posixRelative},
+      {"C:Hidemaru.exe", windowsRelative, posixRelative},
+      {"\\Hidemaru.exe", windowsRelative, posixRelative},
+      {"tools/mousepad", notKnown, posixRelative},
+      {"./mousepad", notKnown, posixRelative},
+      {"\"C:\\Hidemaru.exe\"", quoted, quoted},
+      {"C:\\Hidemaru.exe\"&calc", quoted, quoted},
+      {"C:\\Hide\nmaru.exe", quoted, quoted},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(U(EditorSettingProblem(c.setting, EditorRules::Windows)), c.windows) << U(c.setting);
+    EXPECT_EQ(U(EditorSettingProblem(c.setting, EditorRules::Posix)), c.posix) << U(c.setting);
+  }
+}
+
+// The arguments are joined into one Windows command line that the Windows
+// rules cut back into the same arguments, and that no shell character ends.
+TEST(WindowsArgumentText, EachArgumentComesBackWhole) {
+  struct Case {
+    Args arguments;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"/j57", "C:\\w\\jcsvs.uke"}, "/j57 C:\\w\\jcsvs.uke"},
+      {{"/j5", "C:\\claims\\jcsvs&notepad"}, "/j5 \"C:\\claims\\jcsvs&notepad\""},
+      {{"C:\\a^b\\%PATH%\\x"}, "\"C:\\a^b\\%PATH%\\x\""},
+      {{"C:\\My Claims\\jcsvs.uke"}, "\"C:\\My Claims\\jcsvs.uke\""},
+      {{"a\"b"}, "\"a\\\"b\""},
+      {{"a\\\"b"}, "\"a\\\\\\\"b\""},
+      {{"C:\\dir with blank\\"}, "\"C:\\dir with blank\\\\\""},
+      {{""}, "\"\""},
+      {{"x|y", "(z)", "<in>out", "!v!", "tab\there"}, "\"x|y\" \"(z)\" \"<in>out\" \"!v!\" \"tab\there\""},
+      {{"/sw,*", "/(200,10,800,800)", "c:\\2304\\1\\1234"}, "/sw,* \"/(200,10,800,800)\" c:\\2304\\1\\1234"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = WindowsArgumentText(c.arguments);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(SplitWindowsCommandLine(text), c.arguments) << text;
+  }
+  // Non-ASCII text (UTF-8 by then) is never taken for a quote or a backslash.
+  const Args japanese = {"C:\\医院\\請求 & 表\\jcsvs.uke"};
+  EXPECT_EQ(WindowsArgumentText(japanese), "\"C:\\医院\\請求 & 表\\jcsvs.uke\"");
+  EXPECT_EQ(WindowsCommandLine("C:\\Program Files\\Hidemaru\\Hidemaru.exe", {"/j3", "C:\\a&b"}),
+            "\"C:\\Program Files\\Hidemaru\\Hidemaru.exe\" /j3 \"C:\\a&b\"");
+}
+
+#ifdef _WIN32
+// The same command lines as Windows itself reads them.
+TEST(WindowsArgumentText, WindowsReadsTheSameArguments) {
+  const Args arguments = {"/j5", "C:\\claims\\jcsvs&notepad", "C:\\a^b\\%PATH%\\x", "a\"b", "a\\\"b",
+                          "C:\\dir with blank\\", "", "x|y", "C:\\医院\\請求 表\\jcsvs.uke"};
+  const std::string line = WindowsCommandLine("C:\\Program Files\\Hidemaru\\Hidemaru.exe", arguments);
+  const std::filesystem::path wide(std::u8string(line.begin(), line.end()));
+  int count = 0;
+  wchar_t** argv = CommandLineToArgvW(wide.c_str(), &count);
+  ASSERT_NE(argv, nullptr);
+  Args read;
+  for (int i = 0; i < count; ++i) {
+    const std::u8string u8 = std::filesystem::path(argv[i]).u8string();
+    read.emplace_back(u8.begin(), u8.end());
+  }
+  LocalFree(argv);
+  Args expected = arguments;
+  expected.insert(expected.begin(), "C:\\Program Files\\Hidemaru\\Hidemaru.exe");
+  EXPECT_EQ(read, expected);
+}
+#endif
+
+// PATH is searched in its order, its absolute folders only: an empty entry, "."
+// or a relative folder would be the current folder.
+TEST(FindAlongPath, SearchesOnlyAbsoluteFoldersInOrder) {
+  struct Case {
+    const char* path;
+    bool windows;
+    std::vector<std::string> present;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"C:\\Windows;C:\\Tools\\", true, {"C:\\Tools\\Hidemaru.exe"}, "C:\\Tools\\Hidemaru.exe"},
+      {"C:\\A;C:\\B", true, {"C:\\A\\Hidemaru.exe", "C:\\B\\Hidemaru.exe"}, "C:\\A\\Hidemaru.exe"},
+      {"\"C:\\Semi;colon\";C:\\B", true, {"C:\\Semi\\Hidemaru.exe"}, std::nullopt},
+      {"\"C:\\Quoted\";C:\\B", true, {"C:\\Quoted\\Hidemaru.exe"}, "C:\\Quoted\\Hidemaru.exe"},
+      {"\\\\srv\\tools", true, {"\\\\srv\\tools\\Hidemaru.exe"}, "\\\\srv\\tools\\Hidemaru.exe"},
+      // The current folder in each of its forms is passed over.
+      {";.;tools;C:tools;\\tools;C:\\B", true, {"Hidemaru.exe", ".\\Hidemaru.exe", "tools\\Hidemaru.exe",
+                                                 "C:tools\\Hidemaru.exe", "\\tools\\Hidemaru.exe"}, std::nullopt},
+      {"", true, {"\\Hidemaru.exe"}, std::nullopt},
+      {"/usr/local/bin:/usr/bin", false, {"/usr/bin/Hidemaru.exe"}, "/usr/bin/Hidemaru.exe"},
+      {"/usr/bin/", false, {"/usr/bin/Hidemaru.exe"}, "/usr/bin/Hidemaru.exe"},
+      {":.:bin:/usr/bin", false, {"/Hidemaru.exe", "./Hidemaru.exe", "bin/Hidemaru.exe"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> asked;
+    const auto found = FindAlongPath("Hidemaru.exe", c.path, c.windows, [&](const std::string& p) {
+      asked.push_back(p);
+      return std::find(c.present.begin(), c.present.end(), p) != c.present.end();
+    });
+    EXPECT_EQ(found, c.expected) << c.path;
+    for (const std::string& p : asked) EXPECT_TRUE(p[0] == '/' || p[1] == ':' || p[0] == '\\') << c.path << ": " << p;
+  }
+}
+
 #ifndef _WIN32
 TEST(NativeArgument, MapsWindowsPathsAndLeavesOptions) {
   setenv("QUILLET_DRIVE_C", "/srv/c", 1);
@@ -156,6 +317,21 @@ TEST(CanStartProgram, NeedsAnExecutableFile) {
   EXPECT_TRUE(CanStartProgram("D:\\script"));
   EXPECT_FALSE(CanStartProgram("D:\\plain"));
   unsetenv("QUILLET_DRIVE_D");
+  // The current folder is the clinic's: a bare name is not looked for there,
+  // whatever PATH says, and a relative path names nothing.
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::string path = std::getenv("PATH");
+  std::filesystem::copy_file(dir / "script", dir / "folder" / "quillet-planted");
+  std::filesystem::copy_file(dir / "script", dir / "quillet-planted");
+  std::filesystem::current_path(dir.path());
+  setenv("PATH", (":.:folder:" + path).c_str(), 1);
+  EXPECT_FALSE(CanStartProgram("quillet-planted"));
+  EXPECT_FALSE(CanStartProgram("./quillet-planted"));
+  EXPECT_FALSE(CanStartProgram("folder/../quillet-planted"));
+  EXPECT_TRUE(CanStartProgram((dir / "quillet-planted").string()));
+  EXPECT_TRUE(CanStartProgram("sh"));
+  setenv("PATH", path.c_str(), 1);
+  std::filesystem::current_path(before);
 }
 #else
 TEST(NativeArgument, WindowsKeepsPathsExceptMappedDrives) {
@@ -185,8 +361,18 @@ TEST(CanStartProgram, WindowsChecksFullPathsOnly) {
   EXPECT_FALSE(CanStartProgram("D:\\missing.exe"));
   EXPECT_FALSE(CanStartProgram("D:\\"));
   EXPECT_FALSE(CanStartProgram(""));
-  // A bare name is left to Windows' own search.
+  // A batch file would run through cmd.exe: only programs are started.
+  WriteBytes(dir / "editor.bat", "@echo off");
+  WriteBytes(dir / "editor.cmd", "@echo off");
+  EXPECT_FALSE(CanStartProgram("D:\\editor.bat"));
+  EXPECT_FALSE(CanStartProgram("D:\\editor.cmd"));
+  // A bare name is looked for along PATH, never in the current folder.
   EXPECT_TRUE(CanStartProgram("notepad.exe"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_FALSE(CanStartProgram("editor.exe"));
+  EXPECT_FALSE(CanStartProgram(".\\editor.exe"));
+  std::filesystem::current_path(before);
   UnsetEnv("QUILLET_DRIVE_D");
 }
 #endif

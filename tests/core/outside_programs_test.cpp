@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "analysis/earlier_months.hpp"
 #include "clinic_fixture.hpp"
+#include "platform/file_replace.hpp"
 #include "platform/paths.hpp"
 #include "receipt/folder_import.hpp"
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -114,7 +117,7 @@ TEST_F(EarlierMonthsTest, ReferenceIsTakenFromTheWholeFirstLine) {
 // named to the clerk and nothing is read or started.
 TEST_F(EarlierMonthsTest, ValuesFromFilesNeverLeaveThePatientFolders) {
   for (const char* chart : {"..\\..\\x\\secret.txt", "..", "", "12 34", "12\"x", "A/B", "12%PATH%", "1\t2",
-                            "１２　３"}) {
+                            "１２　３", "CON", "nul", "Com1", "LPT9", "aux", "PRN"}) {
     for (int button : {6, 12, 13}) {
       Form1Model& m = Showing(24, 1, kHidemaru, chart);
       WritePatientFile("2401/1/1234", "(2312\\5\\5678)\r\n");
@@ -127,7 +130,8 @@ TEST_F(EarlierMonthsTest, ValuesFromFilesNeverLeaveThePatientFolders) {
   }
   // References that do not have the form YYMM\N\chart, with N the chart number's first character.
   for (const char* reference : {"2312\\..\\..\\secret", "2312\\.\\.", "231215678", "231", "2312\\5\\6789",
-                                "2312\\ABCDEF", "2312\\5\\56 78", "23X2\\5\\5678", "2312\\5\\"}) {
+                                "2312\\ABCDEF", "2312\\5\\56 78", "23X2\\5\\5678", "2312\\5\\",
+                                "2312\\C\\CON", "2312\\n\\nul", "2312\\L\\LPT1"}) {
     WritePatientFile("2401/1/1234", std::string("(") + reference + ")\r\n");
     for (int button : {12, 13}) {
       Showing(24, 1).ClickButton(button);
@@ -163,9 +167,14 @@ TEST_F(EarlierMonthsTest, Button6OpensTheTreatmentMonthWithItsWindowOptions) {
   m.OpenTreatmentMonthFile();
   EXPECT_EQ(OnlyLaunch(), (Args{"/sw,*", "/(200,10,800,800)", "c:\\2304\\1\\1234"}));
   // The folder of a chart number starting with a letter is that letter.
-  Form1Model& n = Showing(23, 12, "/usr/bin/mousepad", "A0012");
+  Form1Model& n = Showing(23, 12, kHidemaru, "A0012");
   n.FormKeyPress('a');
+  EXPECT_EQ(OnlyLaunch(), (Args{"/sw,*", "/(200,10,800,800)", "c:\\2312\\A\\A0012"}));
+#ifndef _WIN32
+  Form1Model& o = Showing(23, 12, "/usr/bin/mousepad", "A0012");
+  o.FormKeyPress('a');
   EXPECT_EQ(OnlyLaunch(), (Args{"--encoding=SHIFT_JIS", "c:\\2312\\A\\A0012"}));
+#endif
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -180,10 +189,47 @@ TEST_F(EarlierMonthsTest, KeysRunTheButtons) {
       {'s', {"c:\\2312\\\\5\\5678"}},
       {'d', {"c:\\2311\\\\5\\5678"}},
   };
-  // An editor the table does not know gets the file alone.
+  // An editor the table does not know gets the file alone (Windows starts only the two it knows).
   for (const Case& c : cases) {
+#ifdef _WIN32
+    Showing(24, 1).FormKeyPress(c.key);
+    Args expected = c.expected;
+    expected.insert(expected.begin(), {"/sw,*", c.key == 'a' ? "/(200,10,800,800)" : kEarlier});
+    EXPECT_EQ(OnlyLaunch(), expected) << c.key;
+#else
     Showing(24, 1, "myeditor").FormKeyPress(c.key);
     EXPECT_EQ(OnlyLaunch(), c.expected) << c.key;
+#endif
+  }
+}
+
+// An editor= setting that names no program the clinic could have meant starts
+// nothing from any button: the box names the setting and says what to write.
+TEST_F(EarlierMonthsTest, AnEditorSettingOfAnotherProgramStartsNothing) {
+  const struct {
+    const char* editor;
+    const char* why;
+  } cases[] = {
+#ifdef _WIN32
+      {"C:\\Tools\\Hidemaru.bat", "バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください"},
+      {"C:\\Hidemaru.exe\\edit.cmd", "バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください"},
+      {"C:\\Tools\\Hidemaru.exe\\notepad.exe", "Hidemaru.exe か EmEditor.exe を書いてください"},
+      {"tools\\Hidemaru.exe", "ドライブから始まるパスか、PATH から探すファイル名だけを書いてください"},
+#else
+      {"tools/mousepad", "/ やドライブから始まるパスか、PATH から探すファイル名だけを書いてください"},
+      {"tools\\Hidemaru.exe", "/ やドライブから始まるパスか、PATH から探すファイル名だけを書いてください"},
+#endif
+      {"\"C:\\Hidemaru.exe\"", "引用符や制御文字を付けずにパスだけを書いてください"},
+  };
+  WritePatientFile("2401/1/1234", "(2312\\5\\5678)\r\n");
+  for (const auto& c : cases) {
+    for (int button : {5, 6, 12, 13}) {
+      Showing(24, 1, c.editor).ClickButton(button);
+      EXPECT_TRUE(ui_.Launches.empty()) << c.editor << " Button" << button;
+      EXPECT_EQ(Messages(), std::vector<std::string>{"プログラムは実行できません"}) << c.editor;
+      ASSERT_EQ(ui_.Details.size(), 1u);
+      EXPECT_EQ(U(ui_.Details[0].second), std::string(c.editor) + "（kvz.ini の editor=）\n" + c.why) << button;
+    }
   }
 }
 
@@ -222,7 +268,11 @@ TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
   const Case cases[] = {
       {"D:\\Tools\\Hidemaru.exe", {"/j5", "work/jcsvs.uke"}},
       {"D:\\EmEditor\\EmEditor.exe", {"/l", "5", "work/jcsvs.uke"}},
+      // Windows finds the file in any case.
+      {"hidemaru.exe", {"/j5", "work/jcsvs.uke"}},
+#ifndef _WIN32
       {"mousepad", {"--encoding=SHIFT_JIS", "--line=5", "work/jcsvs.uke"}},
+#endif
   };
   for (const Case& c : cases) {
     clinic_.Settings("work/", c.editor);
@@ -236,8 +286,8 @@ TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
     EXPECT_TRUE(ui_.Launches[0].Wait);
     EXPECT_TRUE(Messages().empty());
   }
-  // Unknown or lower-case names start nothing.
-  for (const char* editor : {"notepad.exe", "hidemaru.exe"}) {
+  // Unknown names start nothing.
+  for (const char* editor : {"notepad.exe", "D:\\Hidemaru.exe\\notepad.exe"}) {
     clinic_.Settings("work/", editor);
     Form1Model& m = Start();
     m.OpenClaimFileInEditor();
@@ -347,6 +397,20 @@ TEST_F(FolderImportTest, EachFailureNamesItsFileAndTheRestIsCopied) {
   EXPECT_TRUE(Import("").Empty());
 }
 
+// A copy killed before its rename leaves its copy in the making; the next import
+// removes it whichever file it was, and leaves everything else.
+TEST_F(FolderImportTest, TheNextImportRemovesWhatAKilledOneLeft) {
+  WriteBytes(clinic_ / "src" / "jcsvs.uke", "s");
+  const char* const leftovers[] = {".Syoho0999.txt.quillet-new-a1b2c3", ".jcsvkk.uke.quillet-new-XXq9",
+                                   ".Syoho.txt.quillet-new-1234-0"};
+  for (const char* name : leftovers) WriteBytes(clinic_ / "work" / name, "half a copy");
+  const char* const kept[] = {"Syoho0999.txt", ".quillet-new-", "notes.quillet-new-1", ".hidden"};
+  for (const char* name : kept) WriteBytes(clinic_ / "work" / name, "keep");
+  Import(Source());
+  for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / name)) << name;
+  for (const char* name : kept) EXPECT_EQ(ReadBytes(clinic_ / "work" / name), "keep") << name;
+}
+
 TEST_F(FolderImportTest, WindowsPathsGoThroughTheDriveMapping) {
   SetEnv("QUILLET_DRIVE_E", Utf8Path(clinic_ / "src"));
   SetEnv("QUILLET_DRIVE_W", Utf8Path(clinic_ / "work"));
@@ -380,6 +444,91 @@ TEST_F(FolderImportTest, LinksAreNeitherCopiedFromNorWrittenThrough) {
   EXPECT_FALSE(std::filesystem::is_symlink(clinic_ / "work" / "jcsvkk.uke"));
   EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvkk.uke"), "kk");
   EXPECT_EQ(ReadBytes(clinic_ / "precious"), "someone else's file");
+}
+
+// What a records system or a hand could leave in the folder besides its files:
+// a file with a second name, and names that differ only in case. Each is
+// refused and named; nothing is copied twice to one name.
+TEST_F(FolderImportTest, HardLinksAndCaseTwinsAreRefusedAndNamed) {
+  WriteBytes(clinic_ / "elsewhere", "someone else's file");
+  std::filesystem::create_hard_link(clinic_ / "elsewhere", clinic_ / "src" / "jcsvs.uke");
+  std::filesystem::create_hard_link(clinic_ / "elsewhere", clinic_ / "src" / "Syoho0101.txt");
+  WriteBytes(clinic_ / "src" / "jcsvkk.uke", "kk");
+  WriteBytes(clinic_ / "src" / "syoho1002.txt", "lower");
+  WriteBytes(clinic_ / "src" / "SYOHO1002.TXT", "upper");
+  WriteBytes(clinic_ / "src" / "SyohoAb.txt", "mixed");
+  WriteBytes(clinic_ / "src" / "SyohoAB.txt", "upper middle");
+  WriteBytes(clinic_ / "src" / "Syoho1003.txt", "alone");
+  WriteBytes(clinic_ / "work" / "jcsvs.uke", "the clinic's claims");
+
+  const ImportSummary s = Import(Source());
+  EXPECT_EQ(Copied(s), (std::vector<std::string>{"jcsvkk.uke", "Syoho1003.txt"}));
+  const char* const linked = "ほかの名前（ハードリンク）もあるファイルなのでコピーしません";
+  EXPECT_EQ(Failed(s.ClaimFileFailures), std::vector<std::string>{std::string("jcsvs.uke: ") + linked});
+  auto twin = [](const char* other) {
+    return std::string(": 大文字と小文字だけが違う ") + other + " もあるので、どちらもコピーしません";
+  };
+  EXPECT_EQ(Failed(s.PrescriptionFailures), (std::vector<std::string>{
+                                                "SYOHO1002.TXT" + twin("syoho1002.txt"),
+                                                "Syoho0101.txt: " + std::string(linked),
+                                                "SyohoAB.txt" + twin("SyohoAb.txt"),
+                                                "SyohoAb.txt" + twin("SyohoAB.txt"),
+                                                "syoho1002.txt" + twin("SYOHO1002.TXT"),
+                                            }));
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), "the clinic's claims");
+  for (const char* absent : {"Syoho0101.txt", "Syoho1002.txt", "SyohoAb.txt", "SyohoAB.txt"})
+    EXPECT_FALSE(std::filesystem::exists(clinic_ / "work" / absent)) << absent;
+}
+
+// Prescription and claim files are patient data: a copy is never readable by
+// more people than the source, the copy it replaces or the umask allow.
+TEST_F(FolderImportTest, ACopyKeepsTheStricterModeWithinTheUmask) {
+  const struct {
+    mode_t source;
+    std::optional<mode_t> replaced;  // the older copy's, if there is one
+    mode_t umask;
+    mode_t expected;
+  } cases[] = {
+      {0600, std::nullopt, 022, 0600},
+      {0644, 0600, 022, 0600},
+      {0600, 0644, 0, 0600},
+      {0640, 0604, 022, 0600},
+      {0644, std::nullopt, 077, 0600},
+      {0666, 0666, 077, 0600},
+      {0664, std::nullopt, 002, 0664},
+      {0644, 0644, 022, 0644},
+      // A share that marks every file executable: a copy is data all the same.
+      {0777, std::nullopt, 022, 0644},
+      {0400, std::nullopt, 022, 0400},
+  };
+  const mode_t before = umask(022);
+  const std::filesystem::path from = clinic_ / "src" / "Syoho0101.txt";
+  const std::filesystem::path to = clinic_ / "work" / "Syoho0101.txt";
+  for (const auto& c : cases) {
+    std::filesystem::remove(from);
+    std::filesystem::remove(to);
+    WriteBytes(from, "p");
+    ASSERT_EQ(chmod(from.c_str(), c.source), 0);
+    if (c.replaced) {
+      WriteBytes(to, "older");
+      ASSERT_EQ(chmod(to.c_str(), *c.replaced), 0);
+    }
+    umask(c.umask);
+    const Status copied = ReplaceWithCopy(from, to);
+    umask(022);
+    ASSERT_TRUE(copied) << std::oct << c.source;
+    struct stat st{};
+    ASSERT_EQ(stat(to.c_str(), &st), 0);
+    auto octal = [](mode_t m) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(m));
+      return std::string(text);
+    };
+    EXPECT_EQ(octal(st.st_mode & 07777), octal(c.expected))
+        << std::oct << "source " << c.source << " replaced " << c.replaced.value_or(0) << " umask " << c.umask;
+    EXPECT_EQ(ReadBytes(to), "p");
+  }
+  umask(before);
 }
 
 // A copy killed at any moment leaves the old claim file or the new one, whole:
@@ -416,6 +565,51 @@ TEST_F(FolderImportTest, AKilledImportNeverLeavesTheClaimFileCut) {
   EXPECT_EQ(ReadBytes(target), newer);
   for (const auto& e : std::filesystem::directory_iterator(clinic_ / "work"))
     EXPECT_EQ(e.path().filename().string().find(".quillet-new-"), std::string::npos) << e.path();
+}
+#endif
+
+#ifndef _WIN32
+// Linux file names may hold backslashes, colons and what CP932 cannot write:
+// such a name would become a path of several parts, a stream or another name
+// once converted. Each is refused and named; the rest of the folder is copied.
+TEST_F(FolderImportTest, NamesThatAreNoPlainFileNameAreRefusedAndNamed) {
+  // The working folder holds a folder the hostile name can climb out of.
+  std::filesystem::create_directories(clinic_ / "work" / "Syoho_old");
+  std::filesystem::create_directories(clinic_ / "outside");
+  WriteBytes(clinic_ / "src" / "jcsvs.uke", "s");
+  WriteBytes(clinic_ / "src" / "jcsvkk.uke", "kk");
+  WriteBytes(clinic_ / "src" / "Syoho0101.txt", "fine");
+  WriteBytes(clinic_ / "src" / "Syoho表.txt", "fine too");
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"Syoho_old\\..\\..\\outside\\pwn.txt", "フォルダの区切りがあります"},
+      {"Syoho_old\\..\\..\\..\\..\\outside\\pwn.txt", "フォルダの区切りがあります"},
+      {"Syoho:1.txt", "ドライブやストリームの区切り（:）があります"},
+      {"Syoho<1>.txt", "ファイル名に使えない文字があります"},
+      {"Syoho\U0001F600.txt", "CP932 で書けない文字があります"},
+      {"Syoho\xff.txt", "CP932 で書けない文字があります"},
+  };
+  for (const auto& c : cases) WriteBytes(clinic_ / "src" / c.name, "hostile");
+
+  const ImportSummary s = Import(Source());
+  EXPECT_EQ(Copied(s), (std::vector<std::string>{"jcsvs.uke", "jcsvkk.uke", "Syoho0101.txt", "Syoho表.txt"}));
+  EXPECT_EQ(ReadBytes(clinic_ / "work" / "Syoho表.txt"), "fine too");
+  ASSERT_EQ(s.PrescriptionFailures.size(), std::size(cases));
+  for (const auto& c : cases) {
+    // Each failure names the source file, whole, and says why.
+    const std::string file = (clinic_ / "src" / c.name).string();
+    const auto named = std::find_if(s.PrescriptionFailures.begin(), s.PrescriptionFailures.end(),
+                                    [&](const FileError& e) { return e.File == ToSjis(file); });
+    ASSERT_NE(named, s.PrescriptionFailures.end()) << c.name;
+    EXPECT_EQ(U(named->Text), std::string("コピーしません（") + c.why + "）") << c.name;
+  }
+  EXPECT_NE(U(DescribeImport(s)).find("処方ファイルをコピーできません"), std::string::npos);
+  // Nothing was written outside the working folder, nor into the folder below it.
+  EXPECT_TRUE(std::filesystem::is_empty(clinic_ / "outside"));
+  EXPECT_TRUE(std::filesystem::is_empty(clinic_ / "work" / "Syoho_old"));
+  EXPECT_FALSE(std::filesystem::exists(clinic_.Folder().parent_path() / "outside"));
 }
 #endif
 

@@ -98,6 +98,55 @@ TEST(Paths, CopyReplacesAnExistingFileOfTheSameFolder) {
   EXPECT_EQ(test::ReadBytes(dir / "jcsvs.uke"), "new");
 }
 
+// Windows opens its devices by these names in any folder: a chart number or an
+// imported name that is one would name a device, not a file.
+TEST(Paths, WindowsDeviceNamesWhateverTheirCaseExtensionOrTrailingDots) {
+  const struct {
+    const char* name;
+    bool device;
+  } cases[] = {
+      {"CON", true},      {"con", true},       {"Nul", true},         {"PRN", true},       {"aux", true},
+      {"COM1", true},     {"com9", true},      {"LPT1", true},        {"lpt9", true},      {"CONIN$", true},
+      {"nul.txt", true},  {"CON.tar.gz", true}, {"Con ", true},       {"COM1.", true},     {"aux . .", true},
+      {"NUL .txt", true}, {"com1.uke", true},
+      {"COM0", false},    {"LPT10", false},    {"COMA", false},       {"CONSOLE", false},  {"NULL", false},
+      {"xCON", false},    {".con", false},     {"1234", false},       {"", false},         {"Syoho0101.txt", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsWindowsDeviceName(c.name), c.device) << '"' << c.name << '"';
+}
+
+// One plain name in a folder after every conversion, or the reason it is not.
+TEST(Paths, PlainFileNamesAndWhyOthersAreNot) {
+  const struct {
+    std::string name;  // CP932
+    const char* why;   // UTF-8; empty: a plain name
+  } cases[] = {
+      {"Syoho0101.txt", ""},
+      {S("Syoho表ソ.txt"), ""},  // 5C second bytes are no separators
+      {"Syoho..txt", ""},
+      {"Syoho_old\\..\\..\\outside\\pwn.txt", "フォルダの区切りがあります"},
+      {"Syoho/../x.txt", "フォルダの区切りがあります"},
+      {"..\\x", "フォルダの区切りがあります"},
+      {"\\\\server\\share", "フォルダの区切りがあります"},
+      {"..", "ファイル名ではありません"},
+      {".", "ファイル名ではありません"},
+      {"", "ファイル名ではありません"},
+      {"C:x.txt", "ドライブやストリームの区切り（:）があります"},
+      {"Syoho1.txt:stream", "ドライブやストリームの区切り（:）があります"},
+      {"Syoho<1>.txt", "ファイル名に使えない文字があります"},
+      {"Syoho\"1.txt", "ファイル名に使えない文字があります"},
+      {"Syoho?.txt", "ファイル名に使えない文字があります"},
+      {"Syoho\t1.txt", "ファイル名に使えない文字があります"},
+      {"Syoho1.txt.", "名前が点か空白で終わっています"},
+      {"Syoho1.txt ", "名前が点か空白で終わっています"},
+      {"NUL.txt", "Windows の装置名です"},
+      {"com1", "Windows の装置名です"},
+      {"\x81", "CP932 で書けない文字があります"},  // a lead byte alone
+      {"\x85\x40", "CP932 で書けない文字があります"},  // a code CP932 leaves empty
+  };
+  for (const auto& c : cases) EXPECT_EQ(test::U(PlainFileNameProblem(c.name)), c.why) << test::U(c.name);
+}
+
 // A claim file named on the command line with characters CP932 lacks: found as
 // the system names it (wide on Windows), where its CP932 name ("?" for each)
 // would name nothing.

@@ -724,6 +724,22 @@ void TForm1Test::launcherTellsAProgramThatCannotStart() {
   QVERIFY(!gui::QtLauncher::Waiting());
 #ifdef Q_OS_UNIX
   QVERIFY(launcher.Start("/bin/sh", {"-c", "exit 0"}, true));
+  // The current folder is the clinic's: a program planted there is not started,
+  // by its bare name whatever PATH says, nor by a relative path.
+  const QString planted = dir_->filePath("quillet-planted");
+  QVERIFY(QFile::copy(QStringLiteral("/bin/sh"), planted));
+  QVERIFY(QFile::setPermissions(planted, QFileDevice::ExeOwner | QFileDevice::ReadOwner));
+  const QString before = QDir::currentPath();
+  const QByteArray path = qgetenv("PATH");
+  QDir::setCurrent(dir_->path());
+  qputenv("PATH", ":.:" + path);
+  const bool bare = launcher.Start("quillet-planted", {"-c", "exit 0"}, true);
+  const bool relative = launcher.Start("./quillet-planted", {"-c", "exit 0"}, true);
+  qputenv("PATH", path);
+  QDir::setCurrent(before);
+  QVERIFY(!bare);
+  QVERIFY(!relative);
+  QVERIFY(launcher.Start(planted.toStdString(), {"-c", "exit 0"}, true));
 #endif
 }
 
