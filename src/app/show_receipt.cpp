@@ -145,7 +145,7 @@ int BoxOfReField(int reField) {
 int BoxOfPayerNumber(const Finding& f, std::int32_t row) {
   const bool recipient = f.Field == ko::RecipientNumber;
   switch (row) {
-    case 1: return box::Insurer;
+    case 1: return f.Field == ho::InsuredNumber ? box::InsuranceNumber : box::Insurer;
     case 2: return recipient ? box::FirstRecipient : box::FirstPublicPayer;
     case 3: return recipient ? box::SecondRecipient : box::SecondPublicPayer;
     default: return 0;

@@ -96,7 +96,10 @@ struct Finding {
   // Gives what a line claims and what its lines add up to.
   bool ComparesTotals() const { return Compared; }
   // Shown in the boxes above the grids: the numbers of an HO or KO line, or the RE line.
-  bool OnHeader() const { return Kind == FindingKind::PayerNumber || Kind == FindingKind::DuplicatePatient; }
+  bool OnHeader() const {
+    const KindPlace place = KindRow(Kind).Place;
+    return place == KindPlace::PayerBox || place == KindPlace::ReBoxes || place == KindPlace::File;
+  }
 };
 
 }  // namespace quillet

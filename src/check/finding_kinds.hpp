@@ -30,6 +30,7 @@ enum class FindingKind {
   NoDisease,
   ClaimHeader,
   FileTotal,
+  InsuredNumber,
 };
 
 // Error: what the payer's checks return or cut. Warning: what the clerk
@@ -107,6 +108,9 @@ inline constexpr FindingKindRow kFindingKindTable[] = {
      MarkRole::Wrong, "", "IR", "ヘッダ（IRレコード）の請求年月・審査支払機関・都道府県・医療機関コードの誤り"},
     {FindingKind::FileTotal, "file-total", Severity::Error, false, KindPlace::File, RowMark::None, 0, {},
      MarkRole::Wrong, "", "GO", "GOレコード（総件数・総合計点数）がない、またはレセプトと合わない"},
+    // The payer cannot find the patient's card without it.
+    {FindingKind::InsuredNumber, "insured-number", Severity::Error, false, KindPlace::PayerBox, RowMark::None, 0, {},
+     MarkRole::Wrong, "証の番号なし", "証番号", "HOに被保険者証等の番号がない、KOに法別が求める受給者番号がない"},
 };
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);

@@ -100,4 +100,36 @@ void CheckPayerNumbers(const ClaimRecord& line, std::vector<Finding>& out) {
   }
 }
 
+int LawNumberOf(std::string_view payerNumber) {
+  if (payerNumber.size() < 2 || !AllDigits(payerNumber.substr(0, 2))) return -1;
+  return (payerNumber[0] - '0') * 10 + (payerNumber[1] - '0');
+}
+
+bool LawNeedsRecipient(int lawNumber) { return lawNumber != 30; }
+
+void CheckInsuredNumbers(const ClaimRecord& line, std::vector<Finding>& out) {
+  auto missing = [&](int fieldNumber, const char* utf8Name, const char* utf8Why) {
+    Finding& f = out.emplace_back();
+    f.Kind = FindingKind::InsuredNumber;
+    f.Line = line.LineNumber();
+    f.Record = std::string(line.Kind());
+    f.Name = ToSjis(utf8Name);
+    f.Part = FindingPart::Field;
+    f.Field = fieldNumber;
+    f.Note = ToSjis(utf8Why);
+  };
+  // Blanks alone are no number.
+  auto blank = [](std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; };
+  if (line.Kind() == "HO") {
+    if (blank(HoLine(line).InsuredNumber()))
+      missing(ho::InsuredNumber, "被保険者証等の番号", "被保険者証等の番号（HOの4番目の項目）がありません");
+    return;
+  }
+  const KoLine ko(line);
+  const int law = LawNumberOf(ko.PayerNumber());
+  if (law >= 0 && LawNeedsRecipient(law) && blank(ko.RecipientNumber()))
+    missing(ko::RecipientNumber, "公費受給者番号",
+            ("法別" + std::to_string(law) + "の公費には受給者番号が要ります（KOの3番目の項目が空です）").c_str());
+}
+
 }  // namespace quillet

@@ -30,4 +30,17 @@ std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_
 // PayerNumber findings on an HO or KO line, each on the field that holds the number.
 void CheckPayerNumbers(const ClaimRecord& line, std::vector<Finding>& out);
 
+// The law number of a public payer: the first two digits of its payer number;
+// -1 when they are no digits.
+int LawNumberOf(std::string_view payerNumber);
+
+// True when a public expense of the law `lawNumber` has a recipient number on
+// its certificate: every law but 医療観察法 (30), whose KO line leaves it out.
+bool LawNeedsRecipient(int lawNumber);
+
+// InsuredNumber findings on an HO or KO line: an HO without the insured
+// person's card number (field 4), a KO without the recipient number its law
+// requires (field 3). The payer returns such a receipt at once.
+void CheckInsuredNumbers(const ClaimRecord& line, std::vector<Finding>& out);
+
 }  // namespace quillet

@@ -82,6 +82,7 @@ class ReceiptChecker {
         dates_.CheckBirth(ReLine(line), out_);
       } else if (kind == "HO" || kind == "KO") {
         if (payerNumbers) CheckPayerNumbers(line, out_);
+        CheckInsuredNumbers(line, out_);
       } else if (kind == "SY") {
         CheckDisease(SyLine(line), names_[disease++]);
       } else {

@@ -46,6 +46,14 @@ class PayerLine : public RecordView {
   std::string_view TotalPoints() const { return At(payer_line::TotalPoints); }
 };
 
+// HO: the insurance's line, which names the insured person's card too.
+class HoLine : public PayerLine {
+ public:
+  using PayerLine::PayerLine;
+  std::string_view InsuredSymbol() const { return At(ho::InsuredSymbol); }
+  std::string_view InsuredNumber() const { return At(ho::InsuredNumber); }
+};
+
 // KO: a public expense's line, which names its recipient too.
 class KoLine : public PayerLine {
  public:

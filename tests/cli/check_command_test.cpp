@@ -194,7 +194,7 @@ TEST_F(CheckCommandTest, ExitStatuses) {
   clinic_.File("clean.uke",
                 "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
                 "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
-                "HO,06131239,,,1,75,\r\n"
+                "HO,06131239,,1,1,75,\r\n"
                 "SY,8833421,20150401,1,,,01,\r\n"
                 "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
                 "GO,1,75,99\r\n");
@@ -220,7 +220,7 @@ TEST_F(CheckCommandTest, TheSettingsBesideKvzIniTurnAKindOff) {
   clinic_.File("days.uke",
                "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
                "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
-               "HO,06131239,,,2,75,\r\n"  // two days claimed, one marked
+               "HO,06131239,,1,2,75,\r\n"  // two days claimed, one marked
                "SY,8833421,20150401,1,,,01,\r\n"
                "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
                "GO,1,75,99\r\n");
@@ -242,11 +242,11 @@ TEST_F(CheckCommandTest, BadValuesAreCountedAndListed) {
     std::ofstream claim(clinic_ / "bad.uke", std::ios::binary);
     claim << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
              "RE,2A,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
-             "HO,06131239,,,1,75,\r\n"
+             "HO,06131239,,1,1,75,\r\n"
              "SY,8833421,20150401,1,,,01,\r\n"
              "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
              "RE,,1112,202610,other,1,19620512,,,,,,,1002,\r\n"
-             "HO,06131239,,,1,75,\r\n"
+             "HO,06131239,,1,1,75,\r\n"
              "SY,8833421,20150401,1,,,01,\r\n"
              "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
              "GO,2,150,99\r\n";

@@ -105,6 +105,25 @@ TEST(PayerNumbers, CheckDigitAndLengthOfEachKindOfNumber) {
   EXPECT_NE(U(findings[0].Note).find("83136010"), std::string::npos) << U(findings[0].Note);
 }
 
+// The payer finds the patient by the card: an HO needs the insured person's
+// number, a KO the recipient number of its law (all but 医療観察法, 30).
+TEST(InsuredNumbers, AnHoNeedsTheCardsNumberAndAKoTheRecipientItsLawRequires) {
+  RunTable(
+      {
+          {"an HO with the card's number and no symbol", "HO,06131239,,1234,1,0,\r\n", {}},
+          {"an HO with the symbol only", "HO,06131239,１２３,,1,0,\r\n", {"HO  1 2"}},
+          {"blanks are no number", "HO,06131239,１２３,   ,1,0,\r\n", {"HO  1 2"}},
+          {"an HO cut before the number", "HO,06131239\r\n", {"HO  1 2"}},
+          {"a KO of 生活保護 (12) with its recipient", "KO,12131017,1234566,,1,0,\r\n", {}},
+          {"a KO of 生活保護 without one", "KO,12131017,,,1,0,\r\n", {"KO  2 2"}},
+          {"a KO of 医療観察法 (30) leaves it out", "KO,30131015,,,1,0,\r\n", {}},
+          {"a payer number that names no law: payer-number says so", "KO,ab131017,,,1,0,\r\n", {}},
+          {"the second public expense, on its own totals row",
+           "HO,06131239,,1,1,0,\r\nKO,12131017,1234566,,1,0,\r\nKO,54136015,,,1,0,\r\n", {"KO  3 4"}},
+      },
+      FindingKind::InsuredNumber);
+}
+
 // Day fields: SI and IY from field 14, TO from field 18. "D1,D3" marks day 1
 // and day 3.
 std::string Days(std::initializer_list<int> days) {

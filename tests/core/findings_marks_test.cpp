@@ -183,7 +183,7 @@ const std::vector<ShownCase>& ShownCases() {
   using M = RowMark;
   static const std::vector<ShownCase> cases = {
       {"a code the masters lack, a drug no disease indicates, a contraindicated drug",
-       std::string(kRe) + "HO,06131239,,,1,308,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n" +
+       std::string(kRe) + "HO,06131239,,1,1,308,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n" +
            OnDayOne("SI,11,1,111999999,,288", 1) + OnDayOne("IY,21,1,610463147,1,10", 1) +
            OnDayOne("IY,21,1,620098801,1,10", 1),
        0, {{K::UnknownCode, 1}, {K::NotIndicated, 1}, {K::Contraindicated, 1}},
@@ -197,32 +197,38 @@ const std::vector<ShownCase>& ShownCases() {
        {M::None}, {M::Uncoded, M::DiseaseDate, M::SuspectedDisease}, {M::None}, {M::None}, {}},
       // 288 + 2 x 10 points on one day; the HO claims 999 points on 2 days.
       {"totals that do not add up, day counts that do not",
-       std::string(kRe) + "HO,06131239,,,2,999,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n" +
+       std::string(kRe) + "HO,06131239,,1,2,999,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n" +
            OnDayOne("SI,11,1,111000110,,288", 1) + OnDayOne("IY,21,1,620000001,1,10", 2),
        0, {{K::PointsTotal, 1}, {K::VisitDays, 1}, {K::DayCount, 1}},
        {M::None, M::None}, {M::None}, {M::PointsAndDaysDiffer}, {M::None, M::Uncoded}, {}},
       // A disease begun before a birth after the month is wrong too.
       {"a birth after the month, an insurer number with a wrong check digit, a repeated HO",
-       "RE,1,1112,202610,山田　太郎,1,20270101,70,,,,,,1001,\r\nHO,06131230,,,0,0,,,,,,0,\r\n"
-       "HO,06131247,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n",
+       "RE,1,1112,202610,山田　太郎,1,20270101,70,,,,,,1001,\r\nHO,06131230,,1,0,0,,,,,,0,\r\n"
+       "HO,06131247,,1,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n",
        0, {{K::DiseaseDate, 2}, {K::PayerNumber, 1}, {K::PayerLine, 1}},
        {M::None}, {M::DiseaseDate}, {M::None}, {M::None}, {box::BirthDate, box::Insurer}},
       {"the same patient twice",
-       std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n" + kRe +
-           "HO,06131239,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n",
+       std::string(kRe) + "HO,06131239,,1,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n" + kRe +
+           "HO,06131239,,1,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n",
        1, {{K::DuplicatePatient, 1}}, {M::None}, {M::None}, {M::None}, {M::None}, {box::ChartNumber, box::PatientName}},
       // A receipt needs an SY line of the recipient's; the receipt's number box says it has none.
-      {"no SY line", std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\n", 0, {{K::NoDisease, 1}}, {M::None}, {M::None},
+      {"no SY line", std::string(kRe) + "HO,06131239,,1,0,0,,,,,,0,\r\n", 0, {{K::NoDisease, 1}}, {M::None}, {M::None},
        {M::None}, {M::None}, {box::ReceiptOfCount}},
-      {"one SY line", std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n", 0, {},
+      // The card's number tells the payer whose receipt it is: its box says it is missing.
+      {"an HO without the insured person's number, a KO without the recipient its law needs",
+       std::string(kRe) + "HO,06131239,１２３,,0,0,,,,,,0,\r\nKO,12131017,,,0,0,\r\nKO,30131015,,,0,0,\r\n"
+                          "SY,5319009,20240101,1,,,01,\r\n",
+       0, {{K::InsuredNumber, 2}}, {M::None}, {M::None}, {M::None}, {M::None},
+       {box::InsuranceNumber, box::FirstRecipient}},
+      {"one SY line", std::string(kRe) + "HO,06131239,,1,0,0,,,,,,0,\r\nSY,5319009,20240101,1,,,01,\r\n", 0, {},
        {M::None}, {M::None}, {M::None}, {M::None}, {}},
       {"only an organ donor's SY line",
-       std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nTI,1,1,13,1,1399999,,提供病院,,\r\n"
+       std::string(kRe) + "HO,06131239,,1,0,0,,,,,,0,\r\nTI,1,1,13,1,1399999,,提供病院,,\r\n"
                           "TR,1,1992,202610,,1,19700101,,,,,,,2001,,,,\r\nTS,0,0,,\r\nSY,7243003,20240101,1,,,,\r\n",
        0, {{K::NoDisease, 1}}, {M::None, M::None}, {M::None}, {M::None}, {M::None, M::None}, {box::ReceiptOfCount}},
       // Yellow, as a disease without a code is; but a disease line.
       {"an SY line without a code is a disease line still",
-       std::string(kRe) + "HO,06131239,,,0,0,,,,,,0,\r\nSY,,20240101,1,,かぜ,01,\r\n", 0, {{K::UnknownDisease, 1}},
+       std::string(kRe) + "HO,06131239,,1,0,0,,,,,,0,\r\nSY,,20240101,1,,かぜ,01,\r\n", 0, {{K::UnknownDisease, 1}},
        {M::None}, {M::Uncoded}, {M::None}, {M::None}, {}},
   };
   return cases;

@@ -20,7 +20,7 @@ class ProblemListTest : public ClinicTest {
         "IR,1,13,1,1234567,,医院,202611,\r\n"
         // 1: clean
         "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
-        "HO,06131239,,,0,0,\r\n"
+        "HO,06131239,,1,0,0,\r\n"
         "SY,8833421,20240401,1,,,01,\r\n"
         "IY,21,1,610463147,1,10,,\r\n"
         // 2: an unknown disease on disease row 2, an unknown drug on detail row 2
@@ -32,7 +32,7 @@ class ProblemListTest : public ClinicTest {
         // 3: a contraindicated drug on detail row 3, after a day count that does not add up;
         // the insurance claims 575 points of the 576 its lines bill
         "RE,3,1112,202610,田中　次郎,1,19600101,70,,,,,,1003,\r\n"
-        "HO,06131239,,,1,575,\r\n"
+        "HO,06131239,,1,1,575,\r\n"
         "SY,5319009,20240401,1,,,,\r\n"
         "SI,11,1,111000110,,288,,\r\n"
         "SI,11,1,111000110,,288,2,,,,,,,1,\r\n"

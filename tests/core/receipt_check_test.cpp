@@ -227,7 +227,7 @@ TEST_F(ReceiptCheckTest, DayCounts) {
 // Lines are billed to payers by their burden category: "HO ... 2" is the
 // insurance on line 2, "KO ... 3" the first public expense on line 3, and so on.
 TEST_F(ReceiptCheckTest, PointsTotals) {
-  const std::string hoKo = "HO,06131234,,,2,$HO,\r\nKO,54136015,0123456,,2,$KO,\r\n";
+  const std::string hoKo = "HO,06131234,,1,2,$HO,\r\nKO,54136015,0123456,,2,$KO,\r\n";
   auto with = [](std::string lines, const std::string& ho, const std::string& ko = "") {
     if (auto at = lines.find("$HO"); at != std::string::npos) lines.replace(at, 3, ho);
     if (auto at = lines.find("$KO"); at != std::string::npos) lines.replace(at, 3, ko);
@@ -237,18 +237,18 @@ TEST_F(ReceiptCheckTest, PointsTotals) {
       "SI,11,1,111000110,,288,1\r\nIY,21,2,610463147,1,10,2\r\n";
   RunTable(
       {
-          {"insurance alone", "HO,06131234,,,1,308,\r\nSI,11,1,111000110,,288,1\r\nIY,21,1,610463147,1,10,2\r\n",
+          {"insurance alone", "HO,06131234,,1,1,308,\r\nSI,11,1,111000110,,288,1\r\nIY,21,1,610463147,1,10,2\r\n",
            {}},
           {"insurance and one public expense", with(hoKo + mixed, "308", "20"), {}},
           {"public expense alone", "KO,12131015,1234567,,1,308,\r\nSI,11,5,111000110,,288,1\r\nIY,21,5,610463147,1,10,2\r\n",
            {}},
           {"two public expenses, each line to some of the three payers",
-           "HO,06131234,,,2,373,\r\nKO,54136015,0123456,,2,298,\r\nKO,80136019,9876543,,2,398,\r\n"
+           "HO,06131234,,1,2,373,\r\nKO,54136015,0123456,,2,298,\r\nKO,80136019,9876543,,2,398,\r\n"
            "SI,11,4,111000110,,288,1\r\nSI,12,3,112007410,,75,1\r\nIY,21,2,610463147,1,10,1\r\n"
            "SI,13,6,113001810,,35,1\r\nIY,21,7,620004387,1,1,0\r\n",
            {}},
           {"lines without points inside a group bill nothing by themselves",
-           "HO,06131234,,,1,80,\r\nIY,21,1,610463147,1,,2\r\nIY,,1,620004387,2,,\r\nIY,,1,620098801,1,40,2\r\n", {}},
+           "HO,06131234,,1,1,80,\r\nIY,21,1,610463147,1,,2\r\nIY,,1,620004387,2,,\r\nIY,,1,620098801,1,40,2\r\n", {}},
           {"a wrong insurance total", with(hoKo + mixed, "300", "20"),
            {"points-total HO 06131234 1 2 claimed 300 computed 308"}},
           {"a wrong public-expense total", with(hoKo + mixed, "308", "308"),
@@ -259,33 +259,33 @@ TEST_F(ReceiptCheckTest, PointsTotals) {
            "SI,11,H,111000110,,2,1\r\nSI,11,Z,111000110,,1,1\r\nSI,11,8,111000110,,100,1\r\n",
            {"points-total KO 10 2 2 claimed 5 computed 6"}},
           {"meals (category 97, in yen) are billed apart, their group too",
-           "HO,06131234,,,1,100,\r\nSI,97,1,197000470,,640,3\r\nSI,,1,197000570,,76,3\r\nSI,11,1,111000110,,100,1\r\n",
+           "HO,06131234,,1,1,100,\r\nSI,97,1,197000470,,640,3\r\nSI,,1,197000570,,76,3\r\nSI,11,1,111000110,,100,1\r\n",
            {}},
           {"a comment line carries the category on",
-           "HO,06131234,,,1,20,\r\nCO,97,1,810000001,ABC\r\nSI,,1,197000470,,640,3\r\nIY,21,1,610463147,1,10,2\r\n",
+           "HO,06131234,,1,1,20,\r\nCO,97,1,810000001,ABC\r\nSI,,1,197000470,,640,3\r\nIY,21,1,610463147,1,10,2\r\n",
            {}},
           {"a line whose burden category is unknown bills no payer",
-           "HO,06131234,,,1,298,\r\nSI,11,1,111000110,,288,1\r\nIY,21,,610463147,1,10,1\r\nIY,21,z,610463147,1,10,1\r\n",
+           "HO,06131234,,1,1,298,\r\nSI,11,1,111000110,,288,1\r\nIY,21,,610463147,1,10,1\r\nIY,21,z,610463147,1,10,1\r\n",
            {"points-total HO 06131234 1 2 claimed 298 computed 288"}},
           {"points or a count that is no number bill nothing",
-           "HO,06131234,,,1,298,\r\nSI,11,1,111000110,,288,1\r\nIY,21,1,610463147,1,１０,1\r\nIY,21,1,610463147,1,10,x\r\n",
+           "HO,06131234,,1,1,298,\r\nSI,11,1,111000110,,288,1\r\nIY,21,1,610463147,1,１０,1\r\nIY,21,1,610463147,1,10,x\r\n",
            {"points-total HO 06131234 1 2 claimed 298 computed 288"}},
           {"a claimed total that is no number never adds up",
-           "HO,06131234,,,1,２８８,\r\nSI,11,1,111000110,,288,1\r\n",
+           "HO,06131234,,1,1,２８８,\r\nSI,11,1,111000110,,288,1\r\n",
            {"points-total HO 06131234 1 2 claimed ２８８ computed 288"}},
-          {"an empty claimed total adds up only to nothing", "HO,06131234,,,1,,\r\nKO,54136015,,,1,,\r\nSI,11,1,111000110,,288,1\r\n",
+          {"an empty claimed total adds up only to nothing", "HO,06131234,,1,1,,\r\nKO,54136015,,,1,,\r\nSI,11,1,111000110,,288,1\r\n",
            {"points-total HO 06131234 1 2 claimed  computed 288"}},
           {"a fifth public expense has no burden category: it is not compared",
            "KO,10,,,1,0,\r\nKO,20,,,1,0,\r\nKO,30,,,1,0,\r\nKO,40,,,1,0,\r\nKO,50,,,1,7,\r\n", {}},
           {"a total wider than the field is still read as a number",
-           "HO,06131234,,,1,1234567890,\r\nSI,11,1,111000110,,123456789,10\r\n", {}},
+           "HO,06131234,,1,1,1234567890,\r\nSI,11,1,111000110,,123456789,10\r\n", {}},
           {"points billed to an insurance the receipt has no HO line for",
            "KO,12131015,1234567,,1,298,\r\nSI,11,5,111000110,,288,1\r\nIY,21,1,610463147,1,10,1\r\n"
            "SI,12,2,112007410,,75,2\r\n",
            {"points-total KO 12131015 2 2 claimed 298 computed 438",
             "points-total IY 610463147 1 4 保険（HOなし） claimed  computed 160"}},
           {"points billed to a second public expense the receipt has no KO line for",
-           "HO,06131234,,,1,288,\r\nKO,54136015,,,1,0,\r\nSI,11,1,111000110,,288,1\r\nSI,13,6,113001810,,35,2\r\n",
+           "HO,06131234,,1,1,288,\r\nKO,54136015,,,1,0,\r\nSI,11,1,111000110,,288,1\r\nSI,13,6,113001810,,35,2\r\n",
            {"points-total SI 113001810 3 5 公費２（KOなし） claimed  computed 70"}},
       },
       FindingKind::PointsTotal);
@@ -298,18 +298,18 @@ TEST_F(ReceiptCheckTest, PointsTotals) {
 TEST_F(ReceiptCheckTest, PayerLines) {
   const std::string lines = "SI,11,2,111000110,,288,1\r\n";  // 288 to the insurance and the first public expense
   const std::vector<Case> cases = {
-      {"one HO and one KO", "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\n" + lines, {}},
+      {"one HO and one KO", "HO,06131234,,1,1,288,\r\nKO,54136015,0123456,,1,288,\r\n" + lines, {}},
       {"a repeated HO and KO pair",
-       "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\nHO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\n" +
+       "HO,06131234,,1,1,288,\r\nKO,54136015,0123456,,1,288,\r\nHO,06131234,,1,1,288,\r\nKO,54136015,0123456,,1,288,\r\n" +
            lines,
        {"payer-line HO 06131234 4 2行目のHOの繰り返し", "payer-line KO 54136015 5 3行目のKOの繰り返し"}},
       // A public expense no line bills is still a payer: its totals are checked.
       {"a second KO of its own that no line bills",
-       "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\nKO,80136019,9876543,,1,0,\r\n" + lines, {}},
+       "HO,06131234,,1,1,288,\r\nKO,54136015,0123456,,1,288,\r\nKO,80136019,9876543,,1,0,\r\n" + lines, {}},
       {"the same payer with another recipient is no repeat",
-       "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,288,\r\nKO,54136015,7654321,,1,0,\r\n" + lines, {}},
+       "HO,06131234,,1,1,288,\r\nKO,54136015,0123456,,1,288,\r\nKO,54136015,7654321,,1,0,\r\n" + lines, {}},
       {"a second public expense billed by a line further down",
-       "HO,06131234,,,1,288,\r\nKO,54136015,0123456,,1,0,\r\nKO,80136019,9876543,,1,288,\r\nSI,11,3,111000110,,288,1\r\n",
+       "HO,06131234,,1,1,288,\r\nKO,54136015,0123456,,1,0,\r\nKO,80136019,9876543,,1,288,\r\nSI,11,3,111000110,,288,1\r\n",
        {}},
   };
   for (const Case& c : cases) {
@@ -332,7 +332,7 @@ TEST_F(ReceiptCheckTest, PayerLines) {
 // (8833421), the donor lumbago (7243003), and each patient gets one drug
 // indicated for the other's disease only.
 const std::string kRecipient =
-    "HO,06131239,,,1,298,\r\n"                        // 2
+    "HO,06131239,,1,1,298,\r\n"                        // 2
     "SY,8833421,20260901,1,,,,\r\n"                   // 3
     "SI,11,1,111000110,,288,1,,,,,,,1\r\n"            // 4, row 1, day 1
     "IY,21,1,620098801,1,10,1,,,,,,,1\r\n";           // 5, row 2: lumbago only
@@ -410,7 +410,7 @@ TEST_F(ReceiptCheckTest, TheDonorsLinesAreNotTheRecipients) {
 TEST_F(ReceiptCheckTest, PointsTotalsComeInFileOrder) {
   std::vector<std::int64_t> lines;
   for (const Finding& f :
-       CheckReceipt(Make("HO,06131239,,,1,1,\r\nKO,54136015,,,1,1,\r\nSI,11,2,111000110,,288,2,,,,,,,1,\r\n"
+       CheckReceipt(Make("HO,06131239,,1,1,1,\r\nKO,54136015,0000000,,1,1,\r\nSI,11,2,111000110,,288,2,,,,,,,1,\r\n"
                          "SY,5319009,20240101,1,,,01,\r\n"),
                     masters_))
     lines.push_back(f.Line);
