@@ -95,6 +95,9 @@ void Form1Model::ShowReceipt(int n) {
       ShowReceiptLine(line, diseaseRow);
     }
   }
+  // The check leaves a DPC receipt's totals alone: the clerk reads why where
+  // a sum would stand.
+  if (shownReceipt_.Dpc()) pointsSums_ = ToSjis("DPC（包括評価）のレセプトです。請求点と実日数は明細の合計と比べていません");
   // Told once the whole receipt is on the window.
   ShowBadValues(SjisFileName(FReceiptFileName), showingBadValues_);
 }

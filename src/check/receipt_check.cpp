@@ -93,8 +93,12 @@ class ReceiptChecker {
     donor_ = false;
     // The totals are known only at the end; their HO and KO lines stand
     // before the lines, so they are put in file order.
-    ComparePointsTotals(receipt_, points, out_);
-    if (settings_.On(FindingKind::VisitDays)) CompareVisitDays(receipt_, points, out_);
+    // A DPC receipt bills its bundle on its DPC records, its days by the
+    // stay: its lines add up to neither, and its totals are not checked here.
+    if (!receipt_.Dpc()) {
+      ComparePointsTotals(receipt_, points, out_);
+      if (settings_.On(FindingKind::VisitDays)) CompareVisitDays(receipt_, points, out_);
+    }
     ComparePayerLines(receipt_, out_);
     CheckHasDisease();
     SortByLine(first);

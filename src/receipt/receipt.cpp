@@ -69,6 +69,7 @@ void Receipt::Finish() {
   details_.clear();
   donors_.clear();
   donorStarts_.clear();
+  dpc_ = false;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     ClaimRecord& r = lines_[i];
     r.Assign(std::string_view(text_.data() + starts_[i], r.text_.size()), r.line_);
@@ -112,6 +113,8 @@ void Receipt::Finish() {
       sy_.push_back(&r);
     } else if (IsDetailKind(kind) || kind == "CO") {
       details_.push_back(&r);
+    } else if (IsDpcKind(kind)) {
+      dpc_ = true;
     }
   }
 }

@@ -35,6 +35,11 @@ using DayTexts = std::array<std::string_view, kMonthDays>;
 DayTexts DayTextsOf(const ClaimRecord& detail);
 // True for TI and TR, the records that begin an organ donor's part.
 inline bool IsDonorHeadKind(std::string_view kind) { return kind == "TI" || kind == "TR"; }
+// True for the records of a DPC (包括評価) receipt: 診断群分類 BU, 傷病 SB,
+// 患者基礎 KK, 包括評価 GA and GT, 包括の入院 HH, コーディング CD.
+inline bool IsDpcKind(std::string_view kind) {
+  return kind == "BU" || kind == "SB" || kind == "KK" || kind == "GA" || kind == "HH" || kind == "GT" || kind == "CD";
+}
 
 // The part of a transplant recipient's receipt that bills an organ donor's
 // care: a TI (the donor's institution) and a TR (the donor's receipt) head it,
@@ -82,6 +87,9 @@ class Receipt {
   // SY, HO, KO and Details are the recipient's: lines from the first TI or TR
   // on belong to the donor parts, one for each TR (or TI without a TR).
   const std::vector<DonorPart>& Donors() const { return donors_; }
+  // A DPC receipt: its bundled points stand on DPC records (GT), not on its
+  // lines, so its totals are no sum of them.
+  bool Dpc() const { return dpc_; }
   // The donor part a line of this receipt belongs to; null for the recipient's lines.
   const DonorPart* DonorPartOf(const ClaimRecord& line) const;
 
@@ -100,6 +108,7 @@ class Receipt {
   std::vector<DonorPart> donors_;
   std::vector<std::size_t> donorStarts_;  // the index in lines_ where each donor part begins
   const ClaimRecord* re_ = nullptr;
+  bool dpc_ = false;
 };
 
 // The earlier KO line the n-th (0-based) of the receipt repeats: the same

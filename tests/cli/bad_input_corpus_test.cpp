@@ -108,6 +108,12 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
        {"work/marked.uke 1行目: CP932 (Shift_JIS) のファイルですが、先頭に UTF-8 の印 (BOM: EF BB BF) が付いています。"
         "印を除いて保存し直してください。読み込みません"},
        0},
+      // Its bundle stands on GT: the HO total is no sum of the lines, and no total is marked.
+      {"a DPC receipt", Claim("dpc.uke"), "work/dpc.uke", {}, 1,
+       [](const json& s, const fs::path&) {
+         EXPECT_EQ(s["grids"]["StringGrid2"]["cells"][1][2], "30288");
+         EXPECT_EQ(s["grids"]["StringGrid2"]["marks"], json::array({0, 0, 0, 0}));
+       }},
       {"random bytes", [](const fs::path& d) { WriteBytes(d / "work/random.uke", "\x93\xfa\x96\x7b\x01\x02\xff\xfe x\n"); },
        "work/random.uke", {"random.uke: レセプト(RE)がありません。請求ファイルではありません"}, 0},
       // Names CP932 cannot write, as the system gives them: the file is found.

@@ -406,6 +406,24 @@ TEST_F(ReceiptCheckTest, TheDonorsLinesAreNotTheRecipients) {
   EXPECT_EQ(two.DonorPartOf(*two.SY().front()), nullptr);
 }
 
+// A DPC receipt bills its bundle on its GT record: its HO total is no sum of
+// its lines, and neither are its days. The same lines without the DPC records
+// are an ordinary receipt whose totals are wrong.
+TEST_F(ReceiptCheckTest, ADpcReceiptsTotalsAreNotHeldAgainstItsLines) {
+  const std::string lines = "HO,06131239,,1,5,30288,\r\nSY,5319009,20240101,1,,,01,\r\n"
+                            "SI,11,1,111000110,,288,1,,,,,,,1,\r\n";
+  const std::string dpc = "BU,040080xx99x0xx,20261001,,\r\nGT,30000,\r\n";
+  auto kinds = [&](const std::string& text) {
+    std::vector<std::string> out;
+    for (const Finding& f : CheckReceipt(Make(text), masters_)) out.push_back(std::string(FindingKindName(f.Kind)));
+    return out;
+  };
+  EXPECT_EQ(kinds(lines), (std::vector<std::string>{"points-total", "visit-days"}));
+  EXPECT_TRUE(kinds(lines + dpc).empty());
+  EXPECT_TRUE(Make(lines + dpc).Dpc());
+  EXPECT_FALSE(Make(lines).Dpc());
+}
+
 // The totals are judged at the end of the receipt, but listed at their lines.
 TEST_F(ReceiptCheckTest, PointsTotalsComeInFileOrder) {
   std::vector<std::int64_t> lines;
