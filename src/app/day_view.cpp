@@ -49,7 +49,8 @@ void Form1Model::ShowDayView() {
   detailNotes_.assign(static_cast<std::size_t>(rows), std::string());
   FDayViewShown = true;
 
-  std::vector<BadValue> bad;
+  const std::string file = SjisFileName(FReceiptFileName);
+  std::vector<FileError> bad;
   for (int r = 1; r < rows; ++r) {
     auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
     // `firstDayField`: the field of day 1, shown in the detail layout's column before it.
@@ -60,14 +61,12 @@ void Form1Model::ShowDayView() {
       // the left never reads a cell it has already written.
       for (int d = 1; d <= kDays; ++d) cell(kFirstDayColumn + d - 1) = cell(firstDayField - 1 + d - 1);
       // A day that is no number is shown as written and told with its line.
+      const std::size_t at = static_cast<std::size_t>(r);
+      const std::int64_t line = at < detailRowLines_.size() ? detailRowLines_[at] : 0;
       for (int c = kFirstDayColumn; c < kFirstDayColumn + kDays; ++c) {
         if (cell(c).empty()) continue;
-        try {
-          StrToInt(cell(c));
-        } catch (const ConversionError& e) {
-          const std::size_t at = static_cast<std::size_t>(r);
-          bad.push_back({at < detailRowLines_.size() ? detailRowLines_[at] : 0, e.what()});
-        }
+        if (Result<std::int32_t> day = ReadInt(cell(c), {file, line, firstDayField + c - kFirstDayColumn}); !day)
+          bad.push_back(day.Error());
       }
       if (const Finding* f = shownJudgement_.DayCountFindingOn(r)) {
         FDetailRowMarks[static_cast<std::size_t>(r)] = RowMark::Uncoded;
@@ -87,7 +86,7 @@ void Form1Model::ShowDayView() {
     }
     if (cell(kNameColumn).empty()) break;
   }
-  ShowBadValues(SjisFileName(FReceiptFileName), bad);
+  ShowBadValues(file, bad);
 }
 
 }  // namespace quillet

@@ -112,11 +112,9 @@ void Form1Model::Startup(const std::string& firstArgument) {
   }
 }
 
-void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<BadValue>& bad) {
+void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad) {
   for (const std::string& m : BadValueMessages(sjisFileName, bad)) dialogs_.ShowMessage(m);
 }
-
-void Form1Model::NoteBadValue(const ConversionError& e) { showingBadValues_.push_back({showingLine_, e.what()}); }
 
 bool Form1Model::LoadDrugMaster() {
   auto loaded = quillet::LoadDrugMaster({currentFolder_, FWorkPath});

@@ -232,8 +232,9 @@ class Form1Model {
   void WriteNoCodeLine(std::string_view kind, std::string_view code, const ReceiptIndexEntry& entry);
   void WriteNoCodeLine(std::string_view kind, std::string_view code, std::string_view chartNumber,
                        std::string_view patientName);
-  // The drug amounts of the whole open claim file; uncoded drugs go to no_code.txt.
-  DrugAmountTotals ScanDrugAmounts();
+  // The drug amounts of the whole open claim file; uncoded drugs go to
+  // no_code.txt. A bad value is told to the clerk and gives nothing.
+  std::optional<DrugAmountTotals> ScanDrugAmounts();
   void ShowReceipt(int n);
   // Hands a patient month file to the editor without waiting; the window
   // options go only to editors that understand them.
@@ -256,9 +257,11 @@ class Form1Model {
   void CloseClaimFile();
   // One message per bad value, naming the file and the line; a file with many
   // gets the first few and one message counting the rest.
-  void ShowBadValues(std::string_view sjisFileName, const std::vector<BadValue>& bad);
+  void ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad);
+  // Field `field` of the claim line being shown, for the error of a bad value.
+  Place ShowingField(int field) const { return {showingFile_, showingLine_, field}; }
   // The claim file's bad value on the line being shown: the field stays as written.
-  void NoteBadValue(const ConversionError& e);
+  void NoteBadValue(FileError bad) { showingBadValues_.push_back(std::move(bad)); }
   // Common first steps of navigation and file buttons.
   void LeaveForNavigation();
   // After a navigation or file action that showed no receipt: the rows must not
@@ -371,7 +374,8 @@ class Form1Model {
   std::string namedFileName_;
   // Line of the claim file being shown, and the bad values met on the receipt.
   std::int64_t showingLine_ = 0;
-  std::vector<BadValue> showingBadValues_;
+  std::string showingFile_;  // the claim file's name, as its bad values name it
+  std::vector<FileError> showingBadValues_;
   // By detail row: the line of the claim file it shows (0 for none).
   std::vector<std::int64_t> detailRowLines_;
 

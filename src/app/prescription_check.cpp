@@ -18,13 +18,13 @@ void Form1Model::CheckPrescriptions() {
       if (FReceiptCount > 0) Message("このレセプトには処方箋料がありません（処方の確認なし）");
       return;
     }
-    std::int32_t feeCount = 0;
-    try {
-      feeCount = StrToInt(fee->Field(field::Count));
-    } catch (const ConversionError& e) {
-      throw ConversionError(LocatedMessage(SjisFileName(FReceiptFileName), {fee->LineNumber(), e.what()}));
+    const std::string file = SjisFileName(FReceiptFileName);
+    const Result<std::int32_t> feeCount = ReadInt(fee->Field(field::Count), {file, fee->LineNumber(), field::Count});
+    if (!feeCount) {
+      dialogs_.ShowMessage(LocatedMessage(file, feeCount.Error()));
+      return;
     }
-    const std::vector<std::string> days = PrescriptionDays(*fee, feeCount);
+    const std::vector<std::string> days = PrescriptionDays(*fee, feeCount.Value());
     for (std::string& name : FPrescriptionFileNames) name.clear();
     // One file per billed day; never a path without a day.
     for (std::size_t i = 0; i < days.size(); ++i) FPrescriptionFileNames[i] = PrescriptionFileName(FTreatmentMonth, days[i]);

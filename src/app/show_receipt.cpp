@@ -77,13 +77,19 @@ void Form1Model::ShowReceipt(int n) {
   FCurrentReceipt = n;
   // Read the receipt whole, check it, then render it: the marks are the
   // check's findings, so the window and the problem list never disagree.
-  FClaimFile.Read(n, shownReceipt_);
+  if (Status read = FClaimFile.Read(n, shownReceipt_); !read) {
+    // Nothing of a receipt cut short is shown: the rows stay empty.
+    shownJudgement_ = {};
+    dialogs_.ShowMessage(Describe(read.Error()));
+    return;
+  }
   shownJudgement_ = JudgeReceipt(shownReceipt_, MastersInUse(), checkSettings_);
   if (checkSettings_.On(FindingKind::DuplicatePatient)) AddDuplicateFinding(n);
   FDiseaseCodes = shownJudgement_.CodedDiseases;
   int koCount = 0;
   int diseaseRow = 1;
   showingBadValues_.clear();
+  showingFile_ = SjisFileName(FReceiptFileName);
   {
     // Rows placed before an error ends the showing keep their marks.
     struct MarkRows {
@@ -97,7 +103,7 @@ void Form1Model::ShowReceipt(int n) {
     }
   }
   // Told once the whole receipt is on the window.
-  ShowBadValues(SjisFileName(FReceiptFileName), showingBadValues_);
+  ShowBadValues(showingFile_, showingBadValues_);
 }
 
 void Form1Model::AddDuplicateFinding(std::int32_t n) {
@@ -106,7 +112,8 @@ void Form1Model::AddDuplicateFinding(std::int32_t n) {
   PatientKeys keys;
   Finding found;
   for (; walk.Next <= n; ++walk.Next) {
-    FClaimFile.Read(walk.Next, walked);
+    // A receipt that cannot be read is said by the showing; the walk waits at it.
+    if (!FClaimFile.Read(walk.Next, walked)) return;
     MakePatientKeys(walked, keys);
     if (walk.Seen.Check(walked, keys, found)) walk.Found.push_back(std::move(found));
   }
@@ -223,7 +230,7 @@ void Form1Model::ApplyFindings(int diseaseRows) {
       case FindingKind::NotIndicated:
       case FindingKind::Contraindicated:
         FDetailRowMarks[row] = f.Kind == FindingKind::NotIndicated ? RowMark::NotIndicated : RowMark::Contraindicated;
-        FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, f.Row});
+        FFlaggedDrugs.push_back({ReadInt(f.Code).value_or(0), f.DiseaseCodes, f.Row});
         explain(WindowGrid::Detail, f);
         break;
       default:
@@ -303,8 +310,8 @@ void Form1Model::ShowHeaderRE(const ClaimRecord& f) {
     auto chars = [&](std::size_t from) {
       return from < yearMonth.size() ? std::string_view(yearMonth).substr(from, 2) : std::string_view();
     };
-    FTreatmentYear = LeadingDigitsToInt(chars(2));
-    FTreatmentMonth = LeadingDigitsToInt(chars(4));
+    FTreatmentYear = LeadingDigits(chars(2));
+    FTreatmentMonth = LeadingDigits(chars(4));
     FPreviousYear = FTreatmentMonth == 1 ? FTreatmentYear - 1 : FTreatmentYear;
     FPreviousMonth = FTreatmentMonth == 1 ? 12 : FTreatmentMonth - 1;
   }

@@ -32,14 +32,17 @@ class ReceiptChecker {
       const std::string* name = sy->Has(field::DiseaseCode) ? masters.FindDisease(sy->Field(field::DiseaseCode)) : nullptr;
       names_.push_back(name);
       // A master code that is no number can stand in no drug-disease row.
-      if (name && IsInteger(sy->Field(field::DiseaseCode))) diseases_.push_back(StrToInt(sy->Field(field::DiseaseCode)));
+      if (name)
+        if (const std::optional<std::int32_t> code = ReadInt(sy->Field(field::DiseaseCode))) diseases_.push_back(*code);
     }
     // A donor's drugs are judged against the donor's diseases only.
     for (const DonorPart& part : receipt.Donors()) {
       std::vector<std::int32_t>& coded = donorDiseases_.emplace_back();
       for (const ClaimRecord* sy : part.SY) {
         const std::string_view code = sy->Field(field::DiseaseCode);
-        if (sy->Has(field::DiseaseCode) && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
+        if (!sy->Has(field::DiseaseCode)) continue;
+        if (const std::optional<std::int32_t> number = ReadInt(code); number && masters.FindDisease(code))
+          coded.push_back(*number);
       }
     }
   }
@@ -283,10 +286,10 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
 }
 
 bool DayCountsAddUp(const ClaimRecord& detail, const DayFields& days) {
-  std::int64_t count = 0;
-  if (!ReadCount(detail.Field(field::Count), 12, count)) return false;
-  if (!days.Present) return count == 0;
-  return days.Numbers && days.Sum == count;
+  const std::optional<std::int64_t> count = ReadCount(detail.Field(field::Count), 12);
+  if (!count) return false;
+  if (!days.Present) return *count == 0;
+  return days.Numbers && days.Sum == *count;
 }
 
 }  // namespace quillet

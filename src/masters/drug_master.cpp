@@ -3,6 +3,7 @@
 #include "text/cp932.hpp"
 #include "text/line_reader.hpp"
 #include "text/number.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet {
 namespace {
@@ -34,9 +35,8 @@ std::string_view ColumnAt(std::string_view text, std::size_t from, std::size_t& 
 
 }  // namespace
 
-bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry, std::int32_t* column) {
-  std::int32_t unused = 0;
-  std::int32_t& at = column ? *column : unused;
+Result<bool> DrugMaster::ParseLine(std::string_view text, DrugEntry& entry, const Place& at) {
+  const auto column = [&at](std::int32_t n) { return Place{at.File, at.Line, n}; };
   entry = DrugEntry{};
   if (text.size() < 15) return false;
   const std::size_t c1 = text.find(',');
@@ -50,11 +50,14 @@ bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry, std::int32_t
     const std::size_t skip =
         (IsSjisLeadByte(static_cast<unsigned char>(column2[0])) && column2.size() > 1) ? 2 : 1;
     std::string_view number = column2.substr(skip);
-    at = 2;
-    if (!number.empty()) {
-      entry.NumericValue = number.find('.') != std::string_view::npos
-                               ? StrToFloat(number)
-                               : static_cast<double>(StrToInt(number));
+    if (number.find('.') != std::string_view::npos) {
+      const Result<double> value = ReadDecimal(number, column(2));
+      if (!value) return value.Error();
+      entry.NumericValue = value.Value();
+    } else if (!number.empty()) {
+      const Result<std::int32_t> value = ReadInt(number, column(2));
+      if (!value) return value.Error();
+      entry.NumericValue = static_cast<double>(value.Value());
     }
   }
   if (c2 == std::string_view::npos) return true;
@@ -64,14 +67,16 @@ bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry, std::int32_t
   if (c3 == std::string_view::npos || c3 + 1 >= text.size() || !IsDigit(text[c3 + 1])) return true;
 
   std::size_t c4 = 0;
-  at = 4;
-  entry.UnitCode = StrToInt(ColumnAt(text, c3 + 1, c4));
+  const Result<std::int32_t> unit = ReadInt(ColumnAt(text, c3 + 1, c4), column(4));
+  if (!unit) return unit.Error();
+  entry.UnitCode = unit.Value();
   if (c4 == std::string_view::npos || c4 + 1 >= text.size() || !IsDigit(text[c4 + 1])) return true;
 
   // Column 5 is the last column: everything after it belongs to the number,
-  // so stray further columns surface as a conversion error.
-  at = 5;
-  entry.GenericCategory = StrToInt(text.substr(c4 + 1));
+  // so stray further columns surface as a bad value.
+  const Result<std::int32_t> category = ReadInt(text.substr(c4 + 1), column(5));
+  if (!category) return category.Error();
+  entry.GenericCategory = category.Value();
   return true;
 }
 
@@ -87,15 +92,15 @@ Status DrugMaster::Load(const std::filesystem::path& path) {
   rows_.reserve(ExpectedRows(path, 44));
   // The lookups are built once over all rows, each table sized for them. A
   // row with a bad number costs that row only.
+  const std::string file = SjisPathName(path);
   std::string_view line;
   DrugEntry entry;
-  std::int32_t column = 0;
   while (reader.ReadLine(line)) {
-    try {
-      if (ParseLine(line, entry, &column)) rows_.push_back(std::move(entry));
-    } catch (const ConversionError& e) {
-      badValues_.push_back({reader.LineNumber(), e.what(), column});
-    }
+    const Result<bool> row = ParseLine(line, entry, {file, reader.LineNumber()});
+    if (!row)
+      badValues_.push_back(row.Error());
+    else if (row.Value())
+      rows_.push_back(std::move(entry));
   }
   if (Status read = reader.ReadStatus(); !read) {
     // Never half a master: a drug missing from it would look unknown.
