@@ -255,9 +255,12 @@ int main(int argc, char** argv) {
   // refused as a real start would refuse it.
   ui.CanStart = [](const std::string& program) { return CanStartProgram(program); };
   Form1Model form(ui, ui);
-  form.FormCreate(ToSjis(claimFile), FileNamedOutsideCp932(claimFile));
+  // The driver is an edge like the window: what a handler throws is told as the window tells it.
+  form.RunGuarded([&] { form.FormCreate(ToSjis(claimFile), FileNamedOutsideCp932(claimFile)); });
   for (const std::string& action : actions) {
-    if (!RunAction(form, ui, action)) {
+    bool known = true;
+    form.RunGuarded([&] { known = RunAction(form, ui, action); });
+    if (!known) {
       std::cerr << "quillet-cli: unknown action: " << action << "\n";
       return 2;
     }

@@ -18,26 +18,22 @@ std::optional<DrugAmountTotals> Form1Model::ScanDrugAmounts() {
 }
 
 void Form1Model::ComputeGenericRatio() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    // A bad value ends the pass before either box changes.
-    const std::optional<DrugAmountTotals> totals = ScanDrugAmounts();
-    if (!totals) return;
-    Edit(box::GenericRatio) = GenericRatioText(*totals);
-    Edit(box::DrugLines) = DrugLinesText(*totals);
-    boxNotes_[box::GenericRatio] = GenericRatioExplanation(*totals);
-    boxNotes_[box::DrugLines] = DrugLinesExplanation(*totals);
-  });
+  if (Form2.Visible()) Form2.Close();
+  // A bad value ends the pass before either box changes.
+  const std::optional<DrugAmountTotals> totals = ScanDrugAmounts();
+  if (!totals) return;
+  Edit(box::GenericRatio) = GenericRatioText(*totals);
+  Edit(box::DrugLines) = DrugLinesText(*totals);
+  boxNotes_[box::GenericRatio] = GenericRatioExplanation(*totals);
+  boxNotes_[box::DrugLines] = DrugLinesExplanation(*totals);
 }
 
 void Form1Model::ComputeCutOffValue() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    const std::optional<DrugAmountTotals> totals = ScanDrugAmounts();
-    if (!totals) return;
-    Edit(box::CutOffValue) = CutOffText(*totals);
-    boxNotes_[box::CutOffValue] = CutOffExplanation(*totals);
-  });
+  if (Form2.Visible()) Form2.Close();
+  const std::optional<DrugAmountTotals> totals = ScanDrugAmounts();
+  if (!totals) return;
+  Edit(box::CutOffValue) = CutOffText(*totals);
+  boxNotes_[box::CutOffValue] = CutOffExplanation(*totals);
 }
 
 void Form1Model::ClearAnalyses() {

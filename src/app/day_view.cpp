@@ -21,17 +21,15 @@ constexpr int kNameColumn = 0, kCountColumn = 1, kFirstDayColumn = 2;
 }  // namespace
 
 void Form1Model::ToggleDayView() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    if (!FDayViewShown) {
-      ShowDayView();
-      return;
-    }
-    RestoreDetailLayout();
-    // The receipt on show is read afresh; without one (no claim file, or a file
-    // that failed to open) the rows are emptied under the detail headers.
-    AfterNoReceiptShown();
-  });
+  if (Form2.Visible()) Form2.Close();
+  if (!FDayViewShown) {
+    ShowDayView();
+    return;
+  }
+  RestoreDetailLayout();
+  // The receipt on show is read afresh; without one (no claim file, or a file
+  // that failed to open) the rows are emptied under the detail headers.
+  AfterNoReceiptShown();
 }
 
 void Form1Model::ShowDayView() {

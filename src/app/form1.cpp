@@ -27,9 +27,9 @@ Form1Model::Form1Model(UserDialogs& dialogs, ProcessLauncher& launcher) : dialog
 
 Form1Model::~Form1Model() { CloseClaimFile(); }
 
-void Form1Model::Guarded(const std::function<void()>& handler) {
+void Form1Model::RunGuarded(const std::function<void()>& event) {
   try {
-    handler();
+    event();
   } catch (const std::exception& e) {
     dialogs_.ShowMessage(e.what());
   }
@@ -81,7 +81,7 @@ void Form1Model::FormCreate(const std::string& firstArgument) { FormCreate(first
 void Form1Model::FormCreate(const std::string& firstArgument, const std::filesystem::path& firstFile) {
   namedFile_ = firstFile;
   namedFileName_ = firstFile.empty() ? std::string() : firstArgument;
-  Guarded([&] { Startup(firstArgument); });
+  Startup(firstArgument);
 }
 
 void Form1Model::Startup(const std::string& firstArgument) {
@@ -181,52 +181,46 @@ void Form1Model::FormClose() {
 }
 
 void Form1Model::FormKeyPress(char key) {
-  Guarded([&] {
-    switch (key) {
-      case 'x': case '\x01': ShowNextReceipt(); break;
-      case 'z': case ' ': ShowPreviousReceipt(); break;
-      case 'c': case '\x08': JumpDetailTopOrBottom(); break;
-      case 'a': OpenTreatmentMonthFile(); break;
-      case 'b': CheckPrescriptions(); break;
-      case 'd': OpenMonthBeforeLastFile(); break;
-      case 'f': OpenClaimFileInEditor(); break;
-      case 'r': ImportClaimFolder(); break;
-      case 's': OpenLastMonthFile(); break;
-      case 'v': ToggleDayView(); break;
-      case 'p': OpenProblemList(); break;
-      // The month's four claim files in their buttons' order, and the two
-      // analyses (g: generic drugs, k: cut-off).
-      case '1': OpenSocialInsuranceFile(); break;
-      case '2': OpenNationalInsuranceFile(); break;
-      case '3': OpenLateElderlyFile(); break;
-      case '4': OpenNationalLateElderlyFile(); break;
-      case 'g': ComputeGenericRatio(); break;
-      case 'k': ComputeCutOffValue(); break;
-      default: break;
-    }
-  });
+  switch (key) {
+    case 'x': case '\x01': ShowNextReceipt(); break;
+    case 'z': case ' ': ShowPreviousReceipt(); break;
+    case 'c': case '\x08': JumpDetailTopOrBottom(); break;
+    case 'a': OpenTreatmentMonthFile(); break;
+    case 'b': CheckPrescriptions(); break;
+    case 'd': OpenMonthBeforeLastFile(); break;
+    case 'f': OpenClaimFileInEditor(); break;
+    case 'r': ImportClaimFolder(); break;
+    case 's': OpenLastMonthFile(); break;
+    case 'v': ToggleDayView(); break;
+    case 'p': OpenProblemList(); break;
+    // The month's four claim files in their buttons' order, and the two
+    // analyses (g: generic drugs, k: cut-off).
+    case '1': OpenSocialInsuranceFile(); break;
+    case '2': OpenNationalInsuranceFile(); break;
+    case '3': OpenLateElderlyFile(); break;
+    case '4': OpenNationalLateElderlyFile(); break;
+    case 'g': ComputeGenericRatio(); break;
+    case 'k': ComputeCutOffValue(); break;
+    default: break;
+  }
 }
 
 void Form1Model::MouseWheel(int delta) {
-  Guarded([&] {
-    noteGrid_ = WindowGrid::Detail;
-    if (delta > 0) {
-      if (StringGrid1.Row > 1) --StringGrid1.Row;
-    } else if (StringGrid1.Row < StringGrid1.RowCount() - 1) {
-      ++StringGrid1.Row;
-    }
-  });
+  noteGrid_ = WindowGrid::Detail;
+  if (delta > 0) {
+    if (StringGrid1.Row > 1) --StringGrid1.Row;
+  } else if (StringGrid1.Row < StringGrid1.RowCount() - 1) {
+    ++StringGrid1.Row;
+  }
 }
 
 void Form1Model::JumpDetailTopOrBottom() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    noteGrid_ = WindowGrid::Detail;
-    if (StringGrid1.Row < 2 && FDetailRowCount > 28)
-      StringGrid1.Row = FDetailRowCount - 28;
-    else
-      StringGrid1.Row = 1;
-  });
+  if (Form2.Visible()) Form2.Close();
+  noteGrid_ = WindowGrid::Detail;
+  if (StringGrid1.Row < 2 && FDetailRowCount > 28)
+    StringGrid1.Row = FDetailRowCount - 28;
+  else
+    StringGrid1.Row = 1;
 }
 
 Form1Snapshot Form1Model::Snapshot() const {

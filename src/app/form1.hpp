@@ -173,8 +173,15 @@ class Form1Model {
   // The prescription window, for its own events.
   Form2Model& PrescriptionWindow() { return Form2; }
 
-  // ---- Handlers. Each is guarded: an error raised inside ends the handler and
-  // its text is shown in a message box.
+  // The last resort of the window's and the driver's edge, around each event
+  // they hand on to the handlers below. A handler tells every failure it
+  // expects (a bad value, a file that cannot be read) as a message and ends;
+  // an exception out of one is none of those (memory exhausted, a fault). It
+  // ends the event, and its text is shown in a message box instead of ending
+  // the program.
+  void RunGuarded(const std::function<void()>& event);
+
+  // ---- Handlers.
   void FormCreate(const std::string& firstArgument);  // CP932 path, may be empty
   // The same with the claim file as the system names it, for a command-line
   // name CP932 cannot write (FileNamedOutsideCp932; empty: none): that file is
@@ -240,8 +247,6 @@ class Form1Model {
   // options go only to editors that understand them.
   void OpenInEditor(std::string_view windowOptions, const std::string& file);
   StringGrid& GridOf(WindowGrid grid);
-  // Runs a handler; an exception ends it and its text goes to a message box.
-  void Guarded(const std::function<void()>& handler);
   void Message(std::string_view utf8Text);
   // With a detail line (CP932) naming the file or chart number concerned.
   void Message(std::string_view utf8Text, const std::string& sjisDetail);

@@ -23,6 +23,7 @@
 #include "receipt/claim_file.hpp"
 #include "text/line_reader.hpp"
 #include "text/number.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet::test {
 namespace {
@@ -396,6 +397,38 @@ TEST(NoCodeWrite, WholeLineInOneWrite) {
   EXPECT_TRUE(WriteWhole(f, big));
   EXPECT_EQ(ReadBytes(dir / "list.txt"), "head " + big) << "on the disk before the file is closed";
   std::fclose(f);
+}
+
+// A receipt is read from the file again when it is shown: a file changed
+// since its index may no longer read. That is the error naming the file and
+// the line, never a receipt cut short.
+TEST_F(ClinicTest, AReceiptThatNoLongerReadsIsTheErrorNamingTheClaimFile) {
+  clinic_.Standard();
+  const std::string head = "IR,1,13,1,1234567,,医院,202611,00,\r\nRE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n";
+  const std::string second = "RE,2,1112,202610,二,1,19600101,70,,,,,,1002,\r\n";
+  clinic_.Claim(head + second + "SY,0000999,20261001,1,,\r\n");
+  Form1Model& m = Start();
+  ASSERT_EQ(m.Snapshot().ReceiptCount, 2);
+  ASSERT_TRUE(Messages().empty());
+  ClaimFile file;
+  ASSERT_TRUE(file.OpenIndexed(clinic_ / "work/jcsvs.uke"));
+  ASSERT_TRUE(file.Read(1));
+  // The second receipt's SY line grows past the longest line read.
+  clinic_.Claim(head + second + "SY," + std::string(LineReader::kMaxLineBytes, '9') + "\r\n");
+  Receipt receipt;
+  const Status read = file.Read(1, receipt);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.Error().File, SjisPathName(clinic_ / "work/jcsvs.uke"));
+  EXPECT_EQ(read.Error().Line, 4);
+  EXPECT_EQ(U(read.Error().Text), "行が長すぎます（上限65536バイト）");
+  EXPECT_TRUE(receipt.Lines().empty()) << "no receipt cut short";
+  EXPECT_TRUE(file.Read(0)) << "the receipt before it still reads";
+
+  // The window tells it and shows nothing of the receipt.
+  m.ShowNextReceipt();
+  EXPECT_EQ(Messages(), std::vector<std::string>{U(Describe(read.Error()))});
+  EXPECT_EQ(Edit(5), "");
+  EXPECT_EQ(Cell3(1, 1), "");
 }
 
 using BadValueTest = ClinicTest;
