@@ -1,6 +1,5 @@
 #include "text/number.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -89,45 +88,32 @@ double DecimalValue(std::string_view text) {
 
 }  // namespace
 
+namespace number_detail {
+
+FileError NotAnInteger(std::string_view text, const Place& at) {
+  static const std::string tail = ToSjis(" は有効な整数値ではありません");
+  return ErrorAt(at, Quoted(text) + tail);
+}
+
+FileError NotADecimal(std::string_view text, const Place& at) {
+  static const std::string tail = ToSjis(" は有効な浮動小数点値ではありません");
+  return ErrorAt(at, Quoted(text) + tail);
+}
+
+}  // namespace number_detail
+
 std::optional<std::int32_t> ReadInt(std::string_view text) {
   std::int32_t v = 0;
   if (!ParseInt(text, v)) return std::nullopt;
   return v;
 }
 
-Result<std::int32_t> ReadInt(std::string_view text, const Place& at) {
-  std::int32_t v = 0;
-  if (ParseInt(text, v)) return v;
-  static const std::string tail = ToSjis(" は有効な整数値ではありません");
-  return ErrorAt(at, Quoted(text) + tail);
-}
 
 std::optional<double> ReadDecimal(std::string_view text) {
   if (!IsDecimal(text)) return std::nullopt;
   return DecimalValue(text);
 }
 
-Result<double> ReadDecimal(std::string_view text, const Place& at) {
-  if (IsDecimal(text)) return DecimalValue(text);
-  static const std::string tail = ToSjis(" は有効な浮動小数点値ではありません");
-  return ErrorAt(at, Quoted(text) + tail);
-}
-
-std::optional<std::int64_t> ReadCount(std::string_view text, std::size_t maxDigits) {
-  if (text.size() > std::min<std::size_t>(maxDigits, 18)) return std::nullopt;
-  std::int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-bool IsPlainDigits(std::string_view text) {
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  return !text.empty();
-}
 
 std::int32_t LeadingDigits(std::string_view text) {
   std::int64_t v = 0;

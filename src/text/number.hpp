@@ -30,15 +30,41 @@
 
 namespace quillet {
 
+namespace number_detail {
+// The errors of the readers' located forms, made only for a text that is bad.
+FileError NotAnInteger(std::string_view text, const Place& at);
+FileError NotADecimal(std::string_view text, const Place& at);
+}  // namespace number_detail
+
 std::optional<std::int32_t> ReadInt(std::string_view text);
-Result<std::int32_t> ReadInt(std::string_view text, const Place& at);
+// Inline, so that a good value costs a loader or a pass no error-shaped result.
+inline Result<std::int32_t> ReadInt(std::string_view text, const Place& at) {
+  if (const std::optional<std::int32_t> value = ReadInt(text)) return *value;
+  return number_detail::NotAnInteger(text, at);
+}
 
 std::optional<double> ReadDecimal(std::string_view text);
-Result<double> ReadDecimal(std::string_view text, const Place& at);
+inline Result<double> ReadDecimal(std::string_view text, const Place& at) {
+  if (const std::optional<double> value = ReadDecimal(text)) return *value;
+  return number_detail::NotADecimal(text, at);
+}
 
-std::optional<std::int64_t> ReadCount(std::string_view text, std::size_t maxDigits);
+// Inline: the whole-file check reads every point, count and day field.
+inline std::optional<std::int64_t> ReadCount(std::string_view text, std::size_t maxDigits) {
+  if (text.size() > (maxDigits < 18 ? maxDigits : 18)) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
-bool IsPlainDigits(std::string_view text);
+inline bool IsPlainDigits(std::string_view text) {
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return !text.empty();
+}
 
 std::int32_t LeadingDigits(std::string_view text);
 
