@@ -8,18 +8,12 @@
 namespace quillet {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A code of 1-17 digits as value x 32 + length: "012" and "12" stay apart, and
 // no key is 0. 0 for any other code.
 std::uint64_t DigitKey(std::string_view code) {
-  if (code.empty() || code.size() > 17) return 0;
-  std::uint64_t value = 0;
-  for (char c : code) {
-    if (!IsDigit(c)) return 0;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value * 32 + code.size();
+  if (code.empty()) return 0;
+  const std::optional<std::int64_t> value = ReadCount(code, 17);
+  return value ? static_cast<std::uint64_t>(*value) * 32 + code.size() : 0;
 }
 
 std::size_t Slot(std::uint64_t key, std::size_t mask) {
@@ -64,13 +58,14 @@ Result<bool> DrugMaster::ParseLine(std::string_view text, DrugEntry& entry, cons
 
   std::size_t c3 = 0;
   entry.Code = std::string(ColumnAt(text, c2 + 1, c3));
-  if (c3 == std::string_view::npos || c3 + 1 >= text.size() || !IsDigit(text[c3 + 1])) return true;
+  // A column not starting with a digit is not taken, nor anything after it.
+  if (c3 == std::string_view::npos || !IsPlainDigits(text.substr(c3 + 1, 1))) return true;
 
   std::size_t c4 = 0;
   const Result<std::int32_t> unit = ReadInt(ColumnAt(text, c3 + 1, c4), column(4));
   if (!unit) return unit.Error();
   entry.UnitCode = unit.Value();
-  if (c4 == std::string_view::npos || c4 + 1 >= text.size() || !IsDigit(text[c4 + 1])) return true;
+  if (c4 == std::string_view::npos || !IsPlainDigits(text.substr(c4 + 1, 1))) return true;
 
   // Column 5 is the last column: everything after it belongs to the number,
   // so stray further columns surface as a bad value.
