@@ -119,22 +119,24 @@ Status ClaimFile::Read(std::int32_t n, Receipt& out) {
   const ReceiptIndexEntry entry = index_.at(static_cast<std::size_t>(n));
   reader_.Seek(entry.FilePosition, entry.LineNumber);
   std::string_view text;
-  bool first = true;
-  for (std::int64_t lines = 0; lines < kMaxReceiptLines; ++lines) {
+  // What ends the receipt short: a failed read, or a file grown since the
+  // index past the lines a receipt may hold.
+  const auto cutShort = [&](FileError error) -> Status {
+    out.Clear();
+    out.Position = n;
+    return error;
+  };
+  for (std::int64_t lines = 0;;) {
     const std::int64_t before = reader_.Tell();
     if (!reader_.ReadLine(text)) break;
-    if (!first && text.starts_with("RE,")) {
+    if (lines > 0 && text.starts_with("RE,")) {
       reader_.Seek(before, reader_.LineNumber());
       break;
     }
-    first = false;
+    if (++lines > kMaxReceiptLines) return cutShort(TooManyLines(reader_.LineNumber(), entry.LineNumber));
     out.Add(text, reader_.LineNumber());
   }
-  if (Status read = reader_.ReadStatus(); !read) {
-    out.Clear();
-    out.Position = n;
-    return read;
-  }
+  if (Status read = reader_.ReadStatus(); !read) return cutShort(read.Error());
   out.Finish();
   return {};
 }

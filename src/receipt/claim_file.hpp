@@ -75,9 +75,9 @@ class ClaimFile {
 
   // Reads receipt n (0 <= n < ReceiptCount()) from its index position into
   // `out`, reusing its storage. Afterwards the file stands at the next RE line.
-  // Never more than kMaxReceiptLines lines, even of a file grown since the
-  // index. A read that fails is the error (naming the file and the line), and
-  // `out` holds no receipt cut short, only the position.
+  // A read that fails, or a receipt of more than kMaxReceiptLines lines (a
+  // file grown since the index), is the error naming the file and the line;
+  // `out` then holds no receipt cut short, only the position.
   Status Read(std::int32_t n, Receipt& out);
   Result<Receipt> Read(std::int32_t n) {
     Receipt r;

@@ -108,12 +108,10 @@ std::optional<std::int32_t> ReadInt(std::string_view text) {
   return v;
 }
 
-
 std::optional<double> ReadDecimal(std::string_view text) {
   if (!IsDecimal(text)) return std::nullopt;
   return DecimalValue(text);
 }
-
 
 std::int32_t LeadingDigits(std::string_view text) {
   std::int64_t v = 0;

@@ -167,6 +167,15 @@ TEST(BoundedMemory, AReceiptOfMoreLinesThanTheLimitEndsTheIndexAndThePass) {
   int visits = 0;
   EXPECT_TRUE(file.ForEachReceipt([&](const Receipt&) { return ++visits > 0; }));
   EXPECT_EQ(visits, 3);
+  // Grown past the limit since the index: reading the receipt is the same error.
+  write("grown.uke", max);
+  ClaimFile grownFile;
+  ASSERT_TRUE(grownFile.OpenIndexed(dir / "grown.uke"));
+  write("grown.uke", max + 1);
+  const Result<Receipt> grown = grownFile.Read(1);
+  ASSERT_FALSE(grown);
+  EXPECT_EQ(grown.Error().Line, max + 3);
+  EXPECT_EQ(U(grown.Error().Text), "レセプトの行が多すぎます（上限100000行、3行目からのレセプト）");
 
   // RE 2 stands on line 3; its line max + 1 is line max + 3.
   ASSERT_TRUE(file.Open(dir / "over.uke"));
