@@ -75,9 +75,9 @@ Result<DrugAmountTotals> ScanDrugAmounts(LineReader& file, std::int64_t start, c
     if (!known && onUncoded) onUncoded(code, chartNumber, patientName);
     // Each line stands on its own fields: nothing carries over from the line
     // before. A bad value stops the sum (a partial figure would mislead),
-    // naming the line.
-    // A quantity of plain digits (the usual case) is a whole number that needs
-    // no floating-point parse; anything else goes through the full conversion.
+    // naming the line. A quantity of plain digits (the usual case) is a whole
+    // number that needs no floating-point parse; anything else is read as a
+    // decimal.
     const std::optional<std::int64_t> wholeQuantity = ReadCount(quantityText, 15);
     double quantity = 0.0;
     if (!wholeQuantity) {

@@ -34,7 +34,7 @@ using UncodedDrugSink =
 // not a number (or too large a one) ends the pass: the error names the file,
 // the line and the field. `master` may be null (nothing is found).
 Result<DrugAmountTotals> ScanDrugAmounts(LineReader& file, std::int64_t start, const DrugMaster* master,
-                                 const UncodedDrugSink& onUncoded);
+                                         const UncodedDrugSink& onUncoded);
 
 // numerator x 100 / denominator truncated toward zero, as decimal text; "-"
 // when the denominator is 0.
