@@ -1,7 +1,9 @@
 #pragma once
 // An error as a value that says where: the file, the line and the field it
 // stands on, and what went wrong. Readers of files return these instead of a
-// bare false, so that every message about a file can name it.
+// bare false or an exception, so that every message about a file can name it.
+// A bad value (a text that is no number where one belongs) is one too: the
+// reader that met it lists it and goes on, or stops with it.
 #include <cstdint>
 #include <optional>
 #include <string>
