@@ -225,10 +225,14 @@ TEST(Numbers, DecimalsWithAFractionOrAnExponent) {
     SCOPED_TRACE(c.text);
     const std::optional<double> value = ReadDecimal(c.text);
     ASSERT_EQ(value.has_value(), c.value.has_value());
-    if (value) EXPECT_DOUBLE_EQ(*value, *c.value);
+    if (value) {
+      EXPECT_DOUBLE_EQ(*value, *c.value);
+    }
     const Result<double> read = ReadDecimal(c.text, {"yak.csv", 2, 2});
     ASSERT_EQ(read.Ok(), c.value.has_value());
-    if (!read) EXPECT_EQ(U(read.Error().Text), std::string("'") + c.text + "' は有効な浮動小数点値ではありません");
+    if (!read) {
+      EXPECT_EQ(U(read.Error().Text), std::string("'") + c.text + "' は有効な浮動小数点値ではありません");
+    }
   }
 }
 
