@@ -204,10 +204,10 @@ void BM_HospitalScanDrugAmounts(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const quillet::DrugAmountTotals totals =
+    const quillet::Result<quillet::DrugAmountTotals> totals =
         quillet::ScanDrugAmounts(file.Reader(), file.StartPosition(), opened.model.MastersInUse().Drugs,
                                  [](std::string_view, std::string_view, std::string_view) {});
-    if (totals.drugLines != 3 * kReceipts) state.SkipWithError("not every drug line was read");
+    if (!totals || totals->drugLines != 3 * kReceipts) state.SkipWithError("not every drug line was read");
     benchmark::DoNotOptimize(totals);
   }
   state.SetBytesProcessed(state.iterations() * h->Bytes());

@@ -86,9 +86,9 @@ Row MakeRow(const Receipt* receipt, const Finding& f, const Masters& masters) {
 
 // The claimed total as a number when it is one, else as written.
 json ClaimedJson(const std::string& claimed) {
-  std::int64_t value = 0;
   // Read as wide as the check reads it; an empty total stays empty.
-  return !claimed.empty() && ReadCount(claimed, 18, value) ? json(value) : json(claimed);
+  const std::optional<std::int64_t> value = ReadCount(claimed, 18);
+  return !claimed.empty() && value ? json(*value) : json(claimed);
 }
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
@@ -197,7 +197,7 @@ class Writer {
 
   // `bad` are the values of the file that are no numbers where numbers
   // belong: counted, and the first of them listed with their line and field.
-  void End(int receipts, const std::vector<BadValue>& bad) {
+  void End(int receipts, const std::vector<FileError>& bad) {
     receipts_ = receipts;
     const std::size_t listed = std::min(bad.size(), kListedBadValues);
     if (format_ == Format::Json) {
@@ -205,7 +205,7 @@ class Writer {
       for (FindingKind k : kFindingKinds) counts[std::string(FindingKindName(k))] = counts_[static_cast<std::size_t>(k)];
       json badList = json::array();
       for (std::size_t i = 0; i < listed; ++i)
-        badList.push_back({{"file", file_}, {"line", bad[i].Line}, {"field", bad[i].Field}, {"message", ToUtf8(bad[i].Message)}});
+        badList.push_back({{"file", file_}, {"line", bad[i].Line}, {"field", bad[i].Field}, {"message", ToUtf8(bad[i].Text)}});
       const json severities = {{"error", severities_[static_cast<std::size_t>(Severity::Error)]},
                                {"warning", severities_[static_cast<std::size_t>(Severity::Warning)]}};
       out_ << (first_ ? "" : "\n") << "], \"receipts\": " << receipts << ", \"counts\": " << Dump(counts)
@@ -213,7 +213,7 @@ class Writer {
            << ", \"bad_values\": " << bad.size() << ", \"bad_value_list\": " << Dump(badList) << "}\n";
     } else if (format_ == Format::Text) {
       for (std::size_t i = 0; i < listed; ++i)
-        out_ << Visible(file_) << ":" << bad[i].Line << ": bad-value field " << bad[i].Field << ": " << ToUtf8(bad[i].Message) << "\n";
+        out_ << Visible(file_) << ":" << bad[i].Line << ": bad-value field " << bad[i].Field << ": " << ToUtf8(bad[i].Text) << "\n";
       std::vector<std::string> parts;
       for (FindingKind k : kFindingKinds)
         parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));

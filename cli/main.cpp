@@ -16,6 +16,7 @@
 #include "platform/paths.hpp"
 #include "platform/process_heap.hpp"
 #include "text/cp932.hpp"
+#include "text/number.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -115,11 +116,11 @@ json StateJson(const Form1Snapshot& m, const RecordingUi& ui) {
   };
 }
 
+// A number of the driver's actions: 1 to 9 plain digits.
 std::optional<int> ParseNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  for (char c : text)
-    if (c < '0' || c > '9') return std::nullopt;
-  return std::stoi(text);
+  const std::optional<std::int64_t> n = text.empty() ? std::nullopt : ReadCount(text, 9);
+  if (!n) return std::nullopt;
+  return static_cast<int>(*n);
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
@@ -254,9 +255,12 @@ int main(int argc, char** argv) {
   // refused as a real start would refuse it.
   ui.CanStart = [](const std::string& program) { return CanStartProgram(program); };
   Form1Model form(ui, ui);
-  form.FormCreate(ToSjis(claimFile), FileNamedOutsideCp932(claimFile));
+  // The driver is an edge like the window: what a handler throws is told as the window tells it.
+  form.RunGuarded([&] { form.FormCreate(ToSjis(claimFile), FileNamedOutsideCp932(claimFile)); });
   for (const std::string& action : actions) {
-    if (!RunAction(form, ui, action)) {
+    bool known = true;
+    form.RunGuarded([&] { known = RunAction(form, ui, action); });
+    if (!known) {
       std::cerr << "quillet-cli: unknown action: " << action << "\n";
       return 2;
     }

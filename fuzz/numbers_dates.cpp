@@ -1,7 +1,7 @@
 // Number conversion (strict and lenient) and the era/Western dates of the view.
 #include <cerrno>
-#include <cstring>
 #include <limits>
+#include <optional>
 
 #include "fuzz_support.hpp"
 #include "text/number.hpp"
@@ -27,22 +27,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               reference <= std::numeric_limits<std::int32_t>::max();
     }
   }
-  FUZZ_CHECK(IsInteger(text) == valid);
-  try {
-    const std::int32_t v = StrToInt(text);
-    FUZZ_CHECK(valid && v == reference);
-  } catch (const ConversionError& e) {
-    FUZZ_CHECK(!valid);
+  const std::optional<std::int32_t> tested = ReadInt(text);
+  FUZZ_CHECK(tested.has_value() == valid);
+  const Result<std::int32_t> read = ReadInt(text, {"f.csv", 1, 1});
+  FUZZ_CHECK(read.Ok() == valid);
+  if (read) {
+    FUZZ_CHECK(read.Value() == reference && *tested == reference);
+  } else {
     // The message holds no NUL and no control byte.
-    for (const char* p = e.what(); *p; ++p) FUZZ_CHECK(static_cast<unsigned char>(*p) >= 0x20);
-    FUZZ_CHECK(std::strlen(e.what()) < 400);
+    for (const char c : read.Error().Text) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20);
+    FUZZ_CHECK(read.Error().Text.size() < 400);
   }
-  try {
-    StrToFloat(text);
-  } catch (const ConversionError&) {
-    FUZZ_CHECK(!valid);
-  }
-  FUZZ_CHECK(LeadingDigitsToInt(text) >= 0);
+  // Every integer is a decimal number too.
+  FUZZ_CHECK(ReadDecimal(text, {"f.csv", 1, 1}).Ok() == ReadDecimal(text).has_value());
+  if (valid) FUZZ_CHECK(ReadDecimal(text).has_value());
+  FUZZ_CHECK(LeadingDigits(text) >= 0);
+  // A count is an integer without a sign (the empty text aside).
+  if (const std::optional<std::int64_t> count = ReadCount(text, 9); count && !text.empty())
+    FUZZ_CHECK(valid && *count == reference);
   FormatYearMonth(WesternYearMonth(text));
   FormatDate(WesternDate(text));
   FormatYearMonth(text);

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   if (!headless) window.RememberGeometryIn(settings);
 
   const std::string claimFileName = claimFile.toStdString();
-  model.FormCreate(ToSjis(claimFileName), FileNamedOutsideCp932(claimFileName));
+  model.RunGuarded([&] { model.FormCreate(ToSjis(claimFileName), FileNamedOutsideCp932(claimFileName)); });
   window.Render();
   window.show();
 
@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
   if (!headless) return QApplication::exec();
 
   for (QChar key : keys)
-    if (key.unicode() < 0x80) model.FormKeyPress(static_cast<char>(key.unicode()));
-  for (int button : clicks) model.ClickButton(button);
+    if (key.unicode() < 0x80) model.RunGuarded([&] { model.FormKeyPress(static_cast<char>(key.unicode())); });
+  for (int button : clicks) model.RunGuarded([&] { model.ClickButton(button); });
   window.Render();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   for (const auto& text : recording.Messages) std::fprintf(stderr, "message: %s\n", ToUtf8(text).c_str());

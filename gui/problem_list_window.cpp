@@ -298,7 +298,9 @@ void ProblemListWindow::ShowState() {
 void ProblemListWindow::Choose(int row) {
   const int receipt = table_->ReceiptAt(row);
   if (receipt < 0) return;
-  if (!list_.ShowIn(form_, static_cast<std::size_t>(receipt))) {
+  bool shown = true;
+  form_.RunGuarded([&] { shown = list_.ShowIn(form_, static_cast<std::size_t>(receipt)); });
+  if (!shown) {
     // The main window has another claim file open now: the list follows it.
     StartCheck();
     return;

@@ -133,7 +133,7 @@ void TForm1::BuildControls() {
   connect(grid1_.View, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     model_.SelectCell(WindowGrid::Detail, index.row() + shown_.DetailGrid.FixedRows(),
                       index.column() + shown_.DetailGrid.FixedCols());
-    model_.ClickDetailRow();
+    model_.RunGuarded([this] { model_.ClickDetailRow(); });
     Render();
   });
   columns->addWidget(grid1_.View, 2);
@@ -282,7 +282,7 @@ void TForm1::SetUpKeyboard() {
   QLineEdit* chart = edits_[box::ChartSearch];
   // Enter on a detail row does what a click on it does.
   grid1_.View->OnEnter = [this] {
-    model_.ClickDetailRow();
+    model_.RunGuarded([this] { model_.ClickDetailRow(); });
     Render();
   };
   for (GridView* view : {grid1_.View, grid2_.View, grid3_.View}) view->setTabKeyNavigation(false);
@@ -543,7 +543,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // The wheel moves the detail grid's current row; no control scrolls by itself.
     const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
     if (delta != 0) {
-      model_.MouseWheel(delta);
+      model_.RunGuarded([this, delta] { model_.MouseWheel(delta); });
       Render();
     }
     return true;
@@ -611,7 +611,7 @@ void TForm1::Act(ActionFollow follow, const std::function<void()>& act) {
   }
   {
     BusyCursor busy;
-    act();
+    model_.RunGuarded(act);
   }
   Render();
   switch (follow) {

@@ -1,10 +1,12 @@
 #include "analysis/drug_amounts.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "receipt/claim_record.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet {
 namespace {
@@ -14,54 +16,43 @@ bool IsKind(std::string_view text, char first, char second) {
   return text.size() >= 3 && text[0] == first && text[1] == second && text[2] == ',';
 }
 
-// A quantity of plain digits (the usual case) is a whole number that needs no
-// floating-point parse; anything else goes through the full conversion.
-bool PlainDigits(std::string_view text, std::int64_t& value) {
-  if (text.empty() || text.size() > 15) return false;
-  std::int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  value = v;
-  return true;
-}
-
 // 2^62: beyond it the amount is no number the program can hold, and two
 // totals still add up without overflow.
 constexpr std::int64_t kTotalLimit = std::int64_t{1} << 62;
 
-[[noreturn]] void QuantityOutOfRange(std::string_view quantityText) {
+// The quantity is a number, but one the totals cannot hold: told as written.
+std::string QuantityOutOfRange(std::string_view quantityText) {
   static const std::string tail = ToSjis("' は有効な浮動小数点値ではありません");
-  throw ConversionError("'" + std::string(quantityText) + tail);
+  return "'" + std::string(quantityText) + tail;
 }
 
-// total + count x quantity for a whole-number quantity, exact in 64 bits.
-std::int64_t AddWholeAmount(std::int64_t total, std::int32_t count, std::int64_t quantity,
-                            std::string_view quantityText) {
+// total + count x quantity for a whole-number quantity, exact in 64 bits;
+// nothing when the sum is out of range.
+std::optional<std::int64_t> AddWholeAmount(std::int64_t total, std::int32_t count, std::int64_t quantity) {
   std::int64_t product = 0, sum = 0;
   if (__builtin_mul_overflow(quantity, static_cast<std::int64_t>(count), &product) ||
       __builtin_add_overflow(total, product, &sum) || sum >= kTotalLimit || sum <= -kTotalLimit)
-    QuantityOutOfRange(quantityText);
+    return std::nullopt;
   return sum;
 }
 
 // total + count x quantity with the fraction dropped, formed in extended
-// precision so that a 64-bit total stays exact.
-std::int64_t AddAmount(std::int64_t total, std::int32_t count, double quantity, std::string_view quantityText) {
+// precision so that a 64-bit total stays exact; nothing when out of range.
+std::optional<std::int64_t> AddAmount(std::int64_t total, std::int32_t count, double quantity) {
   const long double sum = static_cast<long double>(total) + static_cast<long double>(count) * quantity;
   constexpr auto kLimit = static_cast<long double>(kTotalLimit);
-  if (!(sum > -kLimit && sum < kLimit)) QuantityOutOfRange(quantityText);
+  if (!(sum > -kLimit && sum < kLimit)) return std::nullopt;
   return static_cast<std::int64_t>(std::trunc(sum));
 }
 
 }  // namespace
 
-DrugAmountTotals ScanDrugAmounts(LineReader& file, std::int64_t start, const DrugMaster* master,
-                                 const UncodedDrugSink& onUncoded) {
+Result<DrugAmountTotals> ScanDrugAmounts(LineReader& file, std::int64_t start, const DrugMaster* master,
+                                         const UncodedDrugSink& onUncoded) {
   DrugAmountTotals totals;
   if (!file.IsOpen()) return totals;
   file.Seek(start);
+  const std::string fileName = SjisPathName(file.Path());
   // The receipt an uncoded drug belongs to: fields 5 and 14 of the last RE
   // line, kept as bytes because the line they came from is gone by then.
   std::string patientName, chartNumber;
@@ -82,25 +73,37 @@ DrugAmountTotals ScanDrugAmounts(LineReader& file, std::int64_t start, const Dru
     std::int32_t category = 0;
     const bool known = master && master->FindGenericCategory(code, category);
     if (!known && onUncoded) onUncoded(code, chartNumber, patientName);
-    // Each line stands on its own fields: nothing carries over from the line before.
-    std::int64_t wholeQuantity = 0;
-    try {
-      const bool whole = quantityText.empty() || PlainDigits(quantityText, wholeQuantity);
-      const double quantity = whole ? 0.0 : StrToFloat(quantityText);
-      const std::int32_t count = countText.empty() ? 0 : StrToInt(countText);
-      auto add = [&](std::int64_t& total) {
-        total = whole ? AddWholeAmount(total, count, wholeQuantity, quantityText)
-                      : AddAmount(total, count, quantity, quantityText);
-      };
-      if (category == 1) add(totals.generic);
-      if (category == 2) add(totals.brandWithGeneric);
-      add(totals.allDrugs);
-    } catch (const ConversionError& e) {
-      // The sum stops here (a partial figure would mislead), naming the line.
-      throw LocatedConversionError({file.LineNumber(), e.what()});
+    // Each line stands on its own fields: nothing carries over from the line
+    // before. A bad value stops the sum (a partial figure would mislead),
+    // naming the line. A quantity of plain digits (the usual case) is a whole
+    // number that needs no floating-point parse; anything else is read as a
+    // decimal.
+    const std::optional<std::int64_t> wholeQuantity = ReadCount(quantityText, 15);
+    double quantity = 0.0;
+    if (!wholeQuantity) {
+      const Result<double> read = ReadDecimal(quantityText, {fileName, file.LineNumber(), billed::Quantity});
+      if (!read) return read.Error();
+      quantity = read.Value();
     }
+    std::int32_t count = 0;
+    if (!countText.empty()) {
+      const Result<std::int32_t> read = ReadInt(countText, {fileName, file.LineNumber(), billed::Count});
+      if (!read) return read.Error();
+      count = read.Value();
+    }
+    auto add = [&](std::int64_t& total) {
+      const std::optional<std::int64_t> sum =
+          wholeQuantity ? AddWholeAmount(total, count, *wholeQuantity) : AddAmount(total, count, quantity);
+      if (sum) total = *sum;
+      return sum.has_value();
+    };
+    if ((category == 1 && !add(totals.generic)) || (category == 2 && !add(totals.brandWithGeneric)) ||
+        !add(totals.allDrugs))
+      return FileError{fileName, file.LineNumber(), billed::Quantity, QuantityOutOfRange(quantityText)};
     ++totals.drugLines;
   }
+  // A failed read is no end of the file: the figures would be of part of it.
+  if (Status read = file.ReadStatus(); !read) return read.Error();
   return totals;
 }
 

@@ -31,9 +31,10 @@ using UncodedDrugSink =
 // One pass over the whole file from `start`, each IY line on its own fields: a
 // drug the master lacks counts in neither category, a missing or empty
 // quantity or count gives the line the amount 0. A quantity or count that is
-// not a number raises ConversionError. `master` may be null (nothing is found).
-DrugAmountTotals ScanDrugAmounts(LineReader& file, std::int64_t start, const DrugMaster* master,
-                                 const UncodedDrugSink& onUncoded);
+// not a number (or too large a one) ends the pass: the error names the file,
+// the line and the field. `master` may be null (nothing is found).
+Result<DrugAmountTotals> ScanDrugAmounts(LineReader& file, std::int64_t start, const DrugMaster* master,
+                                         const UncodedDrugSink& onUncoded);
 
 // numerator x 100 / denominator truncated toward zero, as decimal text; "-"
 // when the denominator is 0.

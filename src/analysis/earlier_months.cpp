@@ -5,6 +5,7 @@
 
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
+#include "text/number.hpp"
 
 namespace quillet {
 namespace {
@@ -45,9 +46,7 @@ bool IsPathSafeChartNumber(std::string_view chartNumber) {
 }
 
 bool IsWellFormedReference(std::string_view reference) {
-  if (reference.size() < 8) return false;
-  for (std::size_t i = 0; i < 4; ++i)
-    if (reference[i] < '0' || reference[i] > '9') return false;
+  if (reference.size() < 8 || !IsPlainDigits(reference.substr(0, 4))) return false;
   if (reference[4] != '\\') return false;
   const std::string_view rest = reference.substr(5);
   const std::size_t first = FirstCharacterSize(rest);

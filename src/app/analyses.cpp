@@ -6,37 +6,34 @@
 
 namespace quillet {
 
-DrugAmountTotals Form1Model::ScanDrugAmounts() {
-  try {
-    return quillet::ScanDrugAmounts(FReceiptFile, FClaimFile.StartPosition(), FDrugMaster.get(),
-                                    [this](std::string_view code, std::string_view chartNumber,
-                                           std::string_view patientName) {
-                                      WriteNoCodeLine("IY", code, chartNumber, patientName);
-                                    });
-  } catch (const LocatedConversionError& e) {
-    throw ConversionError(LocatedMessage(SjisFileName(FReceiptFileName), e.Bad));
-  }
+std::optional<DrugAmountTotals> Form1Model::ScanDrugAmounts() {
+  Result<DrugAmountTotals> totals = quillet::ScanDrugAmounts(
+      FReceiptFile, FClaimFile.StartPosition(), FDrugMaster.get(),
+      [this](std::string_view code, std::string_view chartNumber, std::string_view patientName) {
+        WriteNoCodeLine("IY", code, chartNumber, patientName);
+      });
+  if (totals) return std::move(totals).Value();
+  dialogs_.ShowMessage(LocatedMessage(SjisFileName(FReceiptFileName), totals.Error()));
+  return std::nullopt;
 }
 
 void Form1Model::ComputeGenericRatio() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    // A conversion error ends the pass before either box changes.
-    const DrugAmountTotals totals = ScanDrugAmounts();
-    Edit(box::GenericRatio) = GenericRatioText(totals);
-    Edit(box::DrugLines) = DrugLinesText(totals);
-    boxNotes_[box::GenericRatio] = GenericRatioExplanation(totals);
-    boxNotes_[box::DrugLines] = DrugLinesExplanation(totals);
-  });
+  if (Form2.Visible()) Form2.Close();
+  // A bad value ends the pass before either box changes.
+  const std::optional<DrugAmountTotals> totals = ScanDrugAmounts();
+  if (!totals) return;
+  Edit(box::GenericRatio) = GenericRatioText(*totals);
+  Edit(box::DrugLines) = DrugLinesText(*totals);
+  boxNotes_[box::GenericRatio] = GenericRatioExplanation(*totals);
+  boxNotes_[box::DrugLines] = DrugLinesExplanation(*totals);
 }
 
 void Form1Model::ComputeCutOffValue() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    const DrugAmountTotals totals = ScanDrugAmounts();
-    Edit(box::CutOffValue) = CutOffText(totals);
-    boxNotes_[box::CutOffValue] = CutOffExplanation(totals);
-  });
+  if (Form2.Visible()) Form2.Close();
+  const std::optional<DrugAmountTotals> totals = ScanDrugAmounts();
+  if (!totals) return;
+  Edit(box::CutOffValue) = CutOffText(*totals);
+  boxNotes_[box::CutOffValue] = CutOffExplanation(*totals);
 }
 
 void Form1Model::ClearAnalyses() {

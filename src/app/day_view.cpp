@@ -23,17 +23,15 @@ constexpr int kNameColumn = 0, kCountColumn = 1, kFirstDayColumn = 2;
 }  // namespace
 
 void Form1Model::ToggleDayView() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    if (!FDayViewShown) {
-      ShowDayView();
-      return;
-    }
-    RestoreDetailLayout();
-    // The receipt on show is read afresh; without one (no claim file, or a file
-    // that failed to open) the rows are emptied under the detail headers.
-    AfterNoReceiptShown();
-  });
+  if (Form2.Visible()) Form2.Close();
+  if (!FDayViewShown) {
+    ShowDayView();
+    return;
+  }
+  RestoreDetailLayout();
+  // The receipt on show is read afresh; without one (no claim file, or a file
+  // that failed to open) the rows are emptied under the detail headers.
+  AfterNoReceiptShown();
 }
 
 void Form1Model::ShowDayView() {
@@ -53,7 +51,8 @@ void Form1Model::ShowDayView() {
 
   // Drawn from the receipt on show and its layout, for the rows the detail
   // layout showed (an error may have ended the showing early).
-  std::vector<BadValue> bad;
+  const std::string file = SjisFileName(FReceiptFileName);
+  std::vector<FileError> bad;
   for (const DetailRow& row : shownLayout_.DetailRows()) {
     const int r = row.Row;
     if (r >= FDetailRowCount || r >= rows) break;
@@ -71,16 +70,14 @@ void Form1Model::ShowDayView() {
       cell(kNameColumn) = DetailName(line);
       cell(kCountColumn) = billing.Count();
       const DayTexts days = billing.Days();
+      const int firstDayField = FirstDayField(line);
       for (int d = 1; d <= kDays; ++d) {
         const std::string_view day = days[static_cast<std::size_t>(d - 1)];
         cell(kFirstDayColumn + d - 1) = day;
         // A day that is no number is shown as written and told with its line.
         if (day.empty()) continue;
-        try {
-          StrToInt(day);
-        } catch (const ConversionError& e) {
-          bad.push_back({line.LineNumber(), e.what()});
-        }
+        if (Result<std::int32_t> number = ReadInt(day, {file, line.LineNumber(), firstDayField + d - 1}); !number)
+          bad.push_back(number.Error());
       }
       if (const Finding* f = shownJudgement_.DayCountFindingOf(line.LineNumber())) {
         const RowMark mark = KindRow(f->Kind).Mark;
@@ -93,7 +90,7 @@ void Form1Model::ShowDayView() {
     // A row without a name ends the calendar after it.
     if (cell(kNameColumn).empty()) break;
   }
-  ShowBadValues(SjisFileName(FReceiptFileName), bad);
+  ShowBadValues(file, bad);
 }
 
 }  // namespace quillet

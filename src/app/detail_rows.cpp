@@ -45,12 +45,12 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
         break;
       case to::Unit:
         if (commentAt != to::Unit && v.size() == 3) {
-          try {
-            cell(detail_column::Unit) = UnitName(StrToInt(v));
-          } catch (const ConversionError& e) {
+          if (const Result<std::int32_t> code = ReadInt(v, ShowingField(to::Unit))) {
+            cell(detail_column::Unit) = UnitName(code.Value());
+          } else {
             // Shown as written; the rest of the line and the receipt follow.
             cell(detail_column::Unit) = v;
-            NoteBadValue(e);
+            NoteBadValue(code.Error());
           }
         } else {
           cell(detail_column::Unit) = v;

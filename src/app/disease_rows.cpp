@@ -36,11 +36,8 @@ std::string Form1Model::DiseaseName(const ClaimRecord& f) {
       text = *name;
       // A code the master holds that is no number names the disease but
       // cannot take part in the indication check: the clerk is told.
-      try {
-        StrToInt(code);
-      } catch (const ConversionError& e) {
-        NoteBadValue(e);
-      }
+      if (const Result<std::int32_t> number = ReadInt(code, ShowingField(sy::DiseaseCode)); !number)
+        NoteBadValue(number.Error());
     } else {
       text = code;  // the row's mark comes from the check's findings
     }

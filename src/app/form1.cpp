@@ -28,9 +28,9 @@ Form1Model::Form1Model(UserDialogs& dialogs, ProcessLauncher& launcher) : dialog
 
 Form1Model::~Form1Model() { CloseClaimFile(); }
 
-void Form1Model::Guarded(const std::function<void()>& handler) {
+void Form1Model::RunGuarded(const std::function<void()>& event) {
   try {
-    handler();
+    event();
   } catch (const std::exception& e) {
     dialogs_.ShowMessage(e.what());
   }
@@ -82,7 +82,7 @@ void Form1Model::FormCreate(const std::string& firstArgument) { FormCreate(first
 void Form1Model::FormCreate(const std::string& firstArgument, const std::filesystem::path& firstFile) {
   namedFile_ = firstFile;
   namedFileName_ = firstFile.empty() ? std::string() : firstArgument;
-  Guarded([&] { Startup(firstArgument); });
+  Startup(firstArgument);
 }
 
 void Form1Model::Startup(const std::string& firstArgument) {
@@ -113,11 +113,9 @@ void Form1Model::Startup(const std::string& firstArgument) {
   }
 }
 
-void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<BadValue>& bad) {
+void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad) {
   for (const std::string& m : BadValueMessages(sjisFileName, bad)) dialogs_.ShowMessage(m);
 }
-
-void Form1Model::NoteBadValue(const ConversionError& e) { showingBadValues_.push_back({showingLine_, e.what()}); }
 
 bool Form1Model::LoadDrugMaster() {
   auto loaded = quillet::LoadDrugMaster({currentFolder_, FWorkPath});
@@ -184,31 +182,25 @@ void Form1Model::FormClose() {
 }
 
 void Form1Model::FormKeyPress(char key) {
-  Guarded([&] {
-    if (const WindowAction* action = ActionOfKey(key)) (this->*action->Handler)();
-  });
+  if (const WindowAction* action = ActionOfKey(key)) (this->*action->Handler)();
 }
 
 void Form1Model::MouseWheel(int delta) {
-  Guarded([&] {
-    noteGrid_ = WindowGrid::Detail;
-    if (delta > 0) {
-      if (StringGrid1.Row > 1) --StringGrid1.Row;
-    } else if (StringGrid1.Row < StringGrid1.RowCount() - 1) {
-      ++StringGrid1.Row;
-    }
-  });
+  noteGrid_ = WindowGrid::Detail;
+  if (delta > 0) {
+    if (StringGrid1.Row > 1) --StringGrid1.Row;
+  } else if (StringGrid1.Row < StringGrid1.RowCount() - 1) {
+    ++StringGrid1.Row;
+  }
 }
 
 void Form1Model::JumpDetailTopOrBottom() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    noteGrid_ = WindowGrid::Detail;
-    if (StringGrid1.Row < 2 && FDetailRowCount > 28)
-      StringGrid1.Row = FDetailRowCount - 28;
-    else
-      StringGrid1.Row = 1;
-  });
+  if (Form2.Visible()) Form2.Close();
+  noteGrid_ = WindowGrid::Detail;
+  if (StringGrid1.Row < 2 && FDetailRowCount > 28)
+    StringGrid1.Row = FDetailRowCount - 28;
+  else
+    StringGrid1.Row = 1;
 }
 
 Form1Snapshot Form1Model::Snapshot() const {

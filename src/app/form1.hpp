@@ -177,8 +177,15 @@ class Form1Model {
   // The prescription window, for its own events.
   Form2Model& PrescriptionWindow() { return Form2; }
 
-  // ---- Handlers. Each is guarded: an error raised inside ends the handler and
-  // its text is shown in a message box.
+  // The last resort of the window's and the driver's edge, around each event
+  // they hand on to the handlers below. A handler tells every failure it
+  // expects (a bad value, a file that cannot be read) as a message and ends;
+  // an exception out of one is none of those (memory exhausted, a fault). It
+  // ends the event, and its text is shown in a message box instead of ending
+  // the program.
+  void RunGuarded(const std::function<void()>& event);
+
+  // ---- Handlers.
   void FormCreate(const std::string& firstArgument);  // CP932 path, may be empty
   // The same with the claim file as the system names it, for a command-line
   // name CP932 cannot write (FileNamedOutsideCp932; empty: none): that file is
@@ -238,15 +245,14 @@ class Form1Model {
   void WriteNoCodeLine(std::string_view kind, std::string_view code, const ReceiptIndexEntry& entry);
   void WriteNoCodeLine(std::string_view kind, std::string_view code, std::string_view chartNumber,
                        std::string_view patientName);
-  // The drug amounts of the whole open claim file; uncoded drugs go to no_code.txt.
-  DrugAmountTotals ScanDrugAmounts();
+  // The drug amounts of the whole open claim file; uncoded drugs go to
+  // no_code.txt. A bad value is told to the clerk and gives nothing.
+  std::optional<DrugAmountTotals> ScanDrugAmounts();
   void ShowReceipt(int n);
   // Hands a patient month file to the editor without waiting; the window
   // options go only to editors that understand them.
   void OpenInEditor(std::string_view windowOptions, const std::string& file);
   StringGrid& GridOf(WindowGrid grid);
-  // Runs a handler; an exception ends it and its text goes to a message box.
-  void Guarded(const std::function<void()>& handler);
   void Message(std::string_view utf8Text);
   // With a detail line (CP932) naming the file or chart number concerned.
   void Message(std::string_view utf8Text, const std::string& sjisDetail);
@@ -262,9 +268,11 @@ class Form1Model {
   void CloseClaimFile();
   // One message per bad value, naming the file and the line; a file with many
   // gets the first few and one message counting the rest.
-  void ShowBadValues(std::string_view sjisFileName, const std::vector<BadValue>& bad);
+  void ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad);
+  // Field `field` of the claim line being shown, for the error of a bad value.
+  Place ShowingField(int field) const { return {showingFile_, showingLine_, field}; }
   // The claim file's bad value on the line being shown: the field stays as written.
-  void NoteBadValue(const ConversionError& e);
+  void NoteBadValue(FileError bad) { showingBadValues_.push_back(std::move(bad)); }
   // Common first steps of navigation and file buttons.
   void LeaveForNavigation();
   // After a navigation or file action that showed no receipt: the rows must not
@@ -389,7 +397,8 @@ class Form1Model {
   std::string namedFileName_;
   // Line of the claim file being shown, and the bad values met on the receipt.
   std::int64_t showingLine_ = 0;
-  std::vector<BadValue> showingBadValues_;
+  std::string showingFile_;  // the claim file's name, as its bad values name it
+  std::vector<FileError> showingBadValues_;
 
   // ---- The window: its boxes, its grids with their marks, and the windows
   // beside it.

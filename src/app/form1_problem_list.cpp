@@ -5,20 +5,16 @@
 namespace quillet {
 
 void Form1Model::OpenProblemList() {
-  Guarded([&] {
-    // The prescription window stays: the clerk reads both side by side.
-    ProblemListVisible = true;
-  });
+  // The prescription window stays: the clerk reads both side by side.
+  ProblemListVisible = true;
 }
 
 void Form1Model::ShowReceiptAt(int n, int detailRow, int diseaseRow) {
-  Guarded([&] {
-    LeaveForNavigation();
-    if (n < 0 || n >= FReceiptCount) return;
-    ShowReceipt(n);
-    if (detailRow > 0 && detailRow < StringGrid1.RowCount()) StringGrid1.Row = detailRow;
-    if (diseaseRow > 0 && diseaseRow < StringGrid3.RowCount()) StringGrid3.Row = diseaseRow;
-  });
+  LeaveForNavigation();
+  if (n < 0 || n >= FReceiptCount) return;
+  ShowReceipt(n);
+  if (detailRow > 0 && detailRow < StringGrid1.RowCount()) StringGrid1.Row = detailRow;
+  if (diseaseRow > 0 && diseaseRow < StringGrid3.RowCount()) StringGrid3.Row = diseaseRow;
 }
 
 }  // namespace quillet

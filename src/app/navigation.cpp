@@ -23,63 +23,55 @@ void Form1Model::AfterNoReceiptShown() {
 }
 
 void Form1Model::ShowPreviousReceipt() {
-  Guarded([&] {
-    LeaveForNavigation();
-    if (FCurrentReceipt > 0) {
-      ShowReceipt(FCurrentReceipt - 1);
-      return;
-    }
-    Message("ファイルの先頭です");
-    AfterNoReceiptShown();
-  });
+  LeaveForNavigation();
+  if (FCurrentReceipt > 0) {
+    ShowReceipt(FCurrentReceipt - 1);
+    return;
+  }
+  Message("ファイルの先頭です");
+  AfterNoReceiptShown();
 }
 
 void Form1Model::ShowNextReceipt() {
-  Guarded([&] {
-    LeaveForNavigation();
-    if (FCurrentReceipt < FReceiptCount - 1) {
-      ShowReceipt(FCurrentReceipt + 1);
-      return;
-    }
-    Message("ファイルの末尾です");
-    AfterNoReceiptShown();
-  });
+  LeaveForNavigation();
+  if (FCurrentReceipt < FReceiptCount - 1) {
+    ShowReceipt(FCurrentReceipt + 1);
+    return;
+  }
+  Message("ファイルの末尾です");
+  AfterNoReceiptShown();
 }
 
 void Form1Model::ShowReceiptOfChart() {
-  Guarded([&] {
-    LeaveForNavigation();
-    const std::string& typed = Edit(box::ChartSearch);
-    // Compared as typed, but full-width digits and letters (the input method
-    // left on) count as the ASCII the receipt holds.
-    const std::string wanted = FullWidthToAscii(typed);
-    for (std::int32_t i = 0; i < FReceiptCount; ++i) {
-      if (FReceiptIndex[static_cast<std::size_t>(i)].ChartNumber == wanted) {
-        ShowReceipt(i);
-        return;
-      }
+  LeaveForNavigation();
+  const std::string& typed = Edit(box::ChartSearch);
+  // Compared as typed, but full-width digits and letters (the input method
+  // left on) count as the ASCII the receipt holds.
+  const std::string wanted = FullWidthToAscii(typed);
+  for (std::int32_t i = 0; i < FReceiptCount; ++i) {
+    if (FReceiptIndex[static_cast<std::size_t>(i)].ChartNumber == wanted) {
+      ShowReceipt(i);
+      return;
     }
-    Message("見つかりません", ToSjis("カルテ番号: ") + typed);
-    AfterNoReceiptShown();
-  });
+  }
+  Message("見つかりません", ToSjis("カルテ番号: ") + typed);
+  AfterNoReceiptShown();
 }
 
 void Form1Model::OpenClaimFile(std::string_view fileName) {
-  Guarded([&] {
-    LeaveForNavigation();
-    FReceiptFileName = FWorkPath + std::string(fileName);
-    bool shown = false;
-    try {
-      if (IndexReceiptFile() && FReceiptCount >= 1) {
-        ShowReceipt(0);
-        shown = true;
-      }
-    } catch (...) {
-      AfterNoReceiptShown();
-      throw;
+  LeaveForNavigation();
+  FReceiptFileName = FWorkPath + std::string(fileName);
+  bool shown = false;
+  try {
+    if (IndexReceiptFile() && FReceiptCount >= 1) {
+      ShowReceipt(0);
+      shown = true;
     }
-    if (!shown) AfterNoReceiptShown();
-  });
+  } catch (...) {
+    AfterNoReceiptShown();
+    throw;
+  }
+  if (!shown) AfterNoReceiptShown();
 }
 
 void Form1Model::OpenSocialInsuranceFile() { OpenClaimFile("jcsvs.uke"); }

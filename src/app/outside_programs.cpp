@@ -75,70 +75,60 @@ std::optional<std::string> Form1Model::ReadPriorYearReference() {
 }
 
 void Form1Model::ImportClaimFolder() {
-  Guarded([&] {
-    // A cancel is no folder: nothing is copied and nothing is said.
-    const std::optional<std::string> folder = dialogs_.SelectFolder();
-    if (!folder || folder->empty()) return;
-    // One box says what was copied and names each file that was not.
-    const ImportSummary summary = ImportReceiptFolder(*folder, FWorkPath, currentFolder_);
-    if (!summary.Empty()) dialogs_.ShowMessage(DescribeImport(summary));
-  });
+  // A cancel is no folder: nothing is copied and nothing is said.
+  const std::optional<std::string> folder = dialogs_.SelectFolder();
+  if (!folder || folder->empty()) return;
+  // One box says what was copied and names each file that was not.
+  const ImportSummary summary = ImportReceiptFolder(*folder, FWorkPath, currentFolder_);
+  if (!summary.Empty()) dialogs_.ShowMessage(DescribeImport(summary));
 }
 
 void Form1Model::OpenClaimFileInEditor() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    if (!EditorSettingUsable()) return;
-    // Before any file was indexed the line is 0, as the empty index holds it.
-    const std::int64_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
-    const auto arguments = ClaimFileArguments(FEditorPath, line, FReceiptFileName);
-    if (!arguments) {
-      ProgramNotStarted(FEditorPath, "\n行を指定して開く方法が分からないエディタです");
-      return;
-    }
-    StartProgram(FEditorPath, *arguments, true);
-  });
+  if (Form2.Visible()) Form2.Close();
+  if (!EditorSettingUsable()) return;
+  // Before any file was indexed the line is 0, as the empty index holds it.
+  const std::int64_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
+  const auto arguments = ClaimFileArguments(FEditorPath, line, FReceiptFileName);
+  if (!arguments) {
+    ProgramNotStarted(FEditorPath, "\n行を指定して開く方法が分からないエディタです");
+    return;
+  }
+  StartProgram(FEditorPath, *arguments, true);
 }
 
 void Form1Model::OpenTreatmentMonthFile() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    if (!ChartNumberNamesAFile()) return;
-    OpenInEditor(kTreatmentMonthOptions,
-                 PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber));
-  });
+  if (Form2.Visible()) Form2.Close();
+  if (!ChartNumberNamesAFile()) return;
+  OpenInEditor(kTreatmentMonthOptions,
+               PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber));
 }
 
 void Form1Model::OpenLastMonthFile() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    if (FPreviousMonth != 12) {
-      if (!ChartNumberNamesAFile()) return;
-      OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth), FChartNumber));
-      return;
-    }
-    // December of the previous year: the treatment month's file names it.
-    const auto reference = ReadPriorYearReference();
-    if (!reference) return;
-    OpenInEditor(kEarlierMonthOptions, std::string(kPatientRoot) + PreviousMonthPathFromReference(*reference));
-  });
+  if (Form2.Visible()) Form2.Close();
+  if (FPreviousMonth != 12) {
+    if (!ChartNumberNamesAFile()) return;
+    OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth), FChartNumber));
+    return;
+  }
+  // December of the previous year: the treatment month's file names it.
+  const auto reference = ReadPriorYearReference();
+  if (!reference) return;
+  OpenInEditor(kEarlierMonthOptions, std::string(kPatientRoot) + PreviousMonthPathFromReference(*reference));
 }
 
 void Form1Model::OpenMonthBeforeLastFile() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    if (FPreviousMonth != 1 && FPreviousMonth != 12) {
-      if (!ChartNumberNamesAFile()) return;
-      OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth - 1), FChartNumber));
-      return;
-    }
-    const auto reference = ReadPriorYearReference();
-    if (!reference) return;
-    const std::string folder = FPreviousMonth == 1 ? MonthFolderName(FPreviousYear - 1, 12)
-                                                   : MonthFolderName(FPreviousYear, 11);
-    OpenInEditor(kEarlierMonthOptions,
-                 std::string(kPatientRoot) + MonthBeforeLastPathFromReference(*reference, folder));
-  });
+  if (Form2.Visible()) Form2.Close();
+  if (FPreviousMonth != 1 && FPreviousMonth != 12) {
+    if (!ChartNumberNamesAFile()) return;
+    OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth - 1), FChartNumber));
+    return;
+  }
+  const auto reference = ReadPriorYearReference();
+  if (!reference) return;
+  const std::string folder = FPreviousMonth == 1 ? MonthFolderName(FPreviousYear - 1, 12)
+                                                 : MonthFolderName(FPreviousYear, 11);
+  OpenInEditor(kEarlierMonthOptions,
+               std::string(kPatientRoot) + MonthBeforeLastPathFromReference(*reference, folder));
 }
 
 }  // namespace quillet

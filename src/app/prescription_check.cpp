@@ -10,31 +10,29 @@
 namespace quillet {
 
 void Form1Model::CheckPrescriptions() {
-  Guarded([&] {
-    if (Form2.Visible()) Form2.Close();
-    FPatientName = PatientKey(shownReceipt_.PatientName());
-    const ClaimRecord* fee = FindPrescriptionFeeLine(shownReceipt_, FDrugMaster.get());
-    if (!fee) {
-      // Said, so that the key is not taken for one that did nothing.
-      if (FReceiptCount > 0) Message("このレセプトには処方箋料がありません（処方の確認なし）");
-      return;
-    }
-    std::int32_t feeCount = 0;
-    try {
-      feeCount = StrToInt(BilledLine(*fee).Count());
-    } catch (const ConversionError& e) {
-      throw ConversionError(LocatedMessage(SjisFileName(FReceiptFileName), {fee->LineNumber(), e.what()}));
-    }
-    const std::vector<std::string> days = PrescriptionDays(*fee, feeCount);
-    for (std::string& name : FPrescriptionFileNames) name.clear();
-    // One file per billed day; never a path without a day.
-    for (std::size_t i = 0; i < days.size(); ++i) FPrescriptionFileNames[i] = PrescriptionFileName(FTreatmentMonth, days[i]);
-    // A new window for this check: its loading reports missing files before it shows.
-    PrescriptionRequest request{FPrescriptionFileNames, FPatientName, FDiseaseCodes, FDrugDiseaseNameTable.get(),
-                                FDiseaseMaster.get()};
-    Form2 = Form2Model(request, dialogs_, Form2.Generation() + 1);
-    Form2.Show();
-  });
+  if (Form2.Visible()) Form2.Close();
+  FPatientName = PatientKey(shownReceipt_.PatientName());
+  const ClaimRecord* fee = FindPrescriptionFeeLine(shownReceipt_, FDrugMaster.get());
+  if (!fee) {
+    // Said, so that the key is not taken for one that did nothing.
+    if (FReceiptCount > 0) Message("このレセプトには処方箋料がありません（処方の確認なし）");
+    return;
+  }
+  const std::string file = SjisFileName(FReceiptFileName);
+  const Result<std::int32_t> feeCount = ReadInt(BilledLine(*fee).Count(), {file, fee->LineNumber(), billed::Count});
+  if (!feeCount) {
+    dialogs_.ShowMessage(LocatedMessage(file, feeCount.Error()));
+    return;
+  }
+  const std::vector<std::string> days = PrescriptionDays(*fee, feeCount.Value());
+  for (std::string& name : FPrescriptionFileNames) name.clear();
+  // One file per billed day; never a path without a day.
+  for (std::size_t i = 0; i < days.size(); ++i) FPrescriptionFileNames[i] = PrescriptionFileName(FTreatmentMonth, days[i]);
+  // A new window for this check: its loading reports missing files before it shows.
+  PrescriptionRequest request{FPrescriptionFileNames, FPatientName, FDiseaseCodes, FDrugDiseaseNameTable.get(),
+                              FDiseaseMaster.get()};
+  Form2 = Form2Model(request, dialogs_, Form2.Generation() + 1);
+  Form2.Show();
 }
 
 }  // namespace quillet

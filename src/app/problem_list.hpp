@@ -67,7 +67,7 @@ class ProblemListModel {
   // thousandths of its bytes (the check reads the file once, without an index).
   std::int32_t Done() const { return done_.load(); }
   std::int32_t Progress() const;
-  // The message of a check that could not run ("ファイル不明です", a conversion error), CP932.
+  // The message of a check that could not run ("ファイル不明です", a failed read), CP932.
   const std::string& Error() const { return error_; }
   // The claim file the list belongs to (CP932, as the main window names it).
   const std::string& FileName() const { return fileName_; }

@@ -76,13 +76,19 @@ void Form1Model::ShowReceipt(int n) {
   // Read the receipt whole, check it, then render it: the marks are the
   // check's findings, so the window and the problem list never disagree.
   shownLayout_ = ReceiptLayout();  // the read reuses the records it viewed
-  FClaimFile.Read(n, shownReceipt_);
+  if (Status read = FClaimFile.Read(n, shownReceipt_); !read) {
+    // Nothing of a receipt cut short is shown: the rows stay empty.
+    shownJudgement_ = {};
+    dialogs_.ShowMessage(Describe(read.Error()));
+    return;
+  }
   shownLayout_ = ReceiptLayout(shownReceipt_);
   shownJudgement_ = JudgeReceipt(shownReceipt_, MastersInUse(), checkSettings_);
   if (checkSettings_.On(FindingKind::DuplicatePatient)) AddDuplicateFinding(n);
   FDiseaseCodes = shownJudgement_.CodedDiseases;
   int diseaseRow = 1;
   showingBadValues_.clear();
+  showingFile_ = SjisFileName(FReceiptFileName);
   {
     // Rows placed before an error ends the showing keep their marks.
     struct MarkRows {
@@ -99,7 +105,7 @@ void Form1Model::ShowReceipt(int n) {
   // a sum would stand.
   if (shownReceipt_.Dpc()) pointsSums_ = ToSjis("DPC（包括評価）のレセプトです。請求点と実日数は明細の合計と比べていません");
   // Told once the whole receipt is on the window.
-  ShowBadValues(SjisFileName(FReceiptFileName), showingBadValues_);
+  ShowBadValues(showingFile_, showingBadValues_);
 }
 
 void Form1Model::AddDuplicateFinding(std::int32_t n) {
@@ -108,7 +114,8 @@ void Form1Model::AddDuplicateFinding(std::int32_t n) {
   PatientKeys keys;
   Finding found;
   for (; walk.Next <= n; ++walk.Next) {
-    FClaimFile.Read(walk.Next, walked);
+    // A receipt that cannot be read is said by the showing; the walk waits at it.
+    if (!FClaimFile.Read(walk.Next, walked)) return;
     MakePatientKeys(walked, keys);
     if (walk.Seen.Check(walked, keys, found)) walk.Found.push_back(std::move(found));
   }
@@ -227,8 +234,7 @@ void Form1Model::ApplyFindings(int diseaseRows) {
     // A donor part's totals, on its heading row: what the lines add up to
     // stands beside what the TS claims.
     if (f.ComparesTotals()) StringGrid1.Cell(detail_column::Name, at.Row) += ToSjis("　") + f.Note;
-    if (NamesDiseases(kind.Mark))
-      FFlaggedDrugs.push_back({IsInteger(f.Code) ? StrToInt(f.Code) : 0, f.DiseaseCodes, at.Row});
+    if (NamesDiseases(kind.Mark)) FFlaggedDrugs.push_back({ReadInt(f.Code).value_or(0), f.DiseaseCodes, at.Row});
     explain(WindowGrid::Detail, at.Row, f);
   }
   for (const auto& [at, texts] : said) {
@@ -305,8 +311,8 @@ void Form1Model::ShowHeaderRE(const ClaimRecord& f) {
     auto chars = [&](std::size_t from) {
       return from < yearMonth.size() ? std::string_view(yearMonth).substr(from, 2) : std::string_view();
     };
-    FTreatmentYear = LeadingDigitsToInt(chars(2));
-    FTreatmentMonth = LeadingDigitsToInt(chars(4));
+    FTreatmentYear = LeadingDigits(chars(2));
+    FTreatmentMonth = LeadingDigits(chars(4));
     FPreviousYear = FTreatmentMonth == 1 ? FTreatmentYear - 1 : FTreatmentYear;
     FPreviousMonth = FTreatmentMonth == 1 ? 12 : FTreatmentMonth - 1;
   }

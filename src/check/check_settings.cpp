@@ -55,10 +55,9 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
     // Shown as written: CP932 becomes UTF-8 for the message.
     const std::string shown = ToUtf8(std::string(text));
     if (key == "suspected-disease-months") {
-      std::int64_t months = 0;
-      if (eq != std::string_view::npos && ReadCount(value, 3, months) && !value.empty() && months >= 1 &&
-          months <= kMaxSuspectedDiseaseMonths) {
-        loaded.Settings.SuspectedDiseaseMonths = static_cast<int>(months);
+      const std::optional<std::int64_t> months = ReadCount(value, 3);
+      if (eq != std::string_view::npos && months && *months >= 1 && *months <= kMaxSuspectedDiseaseMonths) {
+        loaded.Settings.SuspectedDiseaseMonths = static_cast<int>(*months);
       } else {
         problem(line.Number, "「" + shown + "」は月数（1～" + std::to_string(kMaxSuspectedDiseaseMonths) +
                                  "）ではありません。既定の " + std::to_string(kDefaultSuspectedDiseaseMonths) +

@@ -5,19 +5,18 @@
 
 #include "check/receipt_check.hpp"
 #include "text/cp932.hpp"
+#include "text/number.hpp"
 #include "view/dates.hpp"
 
 namespace quillet {
 namespace {
 
+// Exactly `count` digits (at most 9).
 std::optional<int> Digits(std::string_view s, std::size_t count) {
   if (s.size() != count) return std::nullopt;
-  int value = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  const std::optional<std::int64_t> value = ReadCount(s, count);
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 int DaysIn(int year, int month) {

@@ -42,8 +42,7 @@ void CheckHeader(const HeaderRecord& ir, std::vector<Finding>& out) {
 // One total of the closing record against what the receipts add up to.
 void CompareTotal(const ClosingRecord& go, const std::string& claimed, std::int64_t computed, const char* name,
                   const char* what, std::vector<Finding>& out) {
-  std::int64_t value = 0;
-  if (!claimed.empty() && ReadCount(claimed, 10, value) && value == computed) return;
+  if (!claimed.empty() && ReadCount(claimed, 10) == computed) return;
   Finding& f = Add(out, FindingKind::FileTotal, "GO", go.Line, claimed, name,
                    std::string("GOレコードの") + name + " " + ToUtf8(claimed) + " が" + what + " " +
                        std::to_string(computed) + " と合いません");

@@ -5,13 +5,10 @@
 
 #include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
+#include "text/number.hpp"
 
 namespace quillet {
 namespace {
-
-bool AllDigits(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The notes are made for every finding of a file that may hold many: their
 // fixed texts are converted to CP932 once.
@@ -64,7 +61,7 @@ std::optional<std::string> PayerNumberProblem(PayerNumberKind kind, std::string_
   // padding. Blanks inside or after them are not.
   while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
   if (kind == PayerNumberKind::Recipient && number.empty()) return std::nullopt;  // a public expense without one
-  if (!AllDigits(number) || !LengthFits(kind, number.size())) {
+  if (!IsPlainDigits(number) || !LengthFits(kind, number.size())) {
     static const std::string characters = ToSjis("文字）");
     return Joined({NameOf(kind), LengthsOf(kind), std::to_string(number.size()), characters});
   }
@@ -101,7 +98,7 @@ void CheckPayerNumbers(const ClaimRecord& line, std::vector<Finding>& out) {
 }
 
 int LawNumberOf(std::string_view payerNumber) {
-  if (payerNumber.size() < 2 || !AllDigits(payerNumber.substr(0, 2))) return -1;
+  if (payerNumber.size() < 2 || !IsPlainDigits(payerNumber.substr(0, 2))) return -1;
   return (payerNumber[0] - '0') * 10 + (payerNumber[1] - '0');
 }
 

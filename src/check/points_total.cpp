@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 #include <limits>
+#include <optional>
 
 #include "check/payer_lines.hpp"
 #include "receipt/record_views.hpp"
@@ -77,13 +78,15 @@ void PayerPoints::AddDetail(const ClaimRecord& line, const DayFields& days) {
       if (payers & (1u << p)) days_[p] |= marked;
   }
   if (meals_) return;
-  std::int64_t points = 0, count = 0;
   // A line without points or count bills nothing by itself: its group's
   // points stand on another line. A value that is no number bills nothing
   // either, so the total it was meant to add to does not add up.
   const BilledLine billing(line);
-  if (!ReadCount(billing.Points(), kDigits, points) || !ReadCount(billing.Count(), kDigits, count)) return;
-  const std::int64_t billed = points * count;  // both below 10^9: no overflow
+  const std::optional<std::int64_t> points = ReadCount(billing.Points(), kDigits);
+  if (!points) return;
+  const std::optional<std::int64_t> count = ReadCount(billing.Count(), kDigits);
+  if (!count) return;
+  const std::int64_t billed = *points * *count;  // both below 10^9: no overflow
   if (billed == 0) return;
   const unsigned payers = PayersOfBurdenCategory(billing.Payer());
   if (payers != 0) total_ = SaturatingAdd(total_, billed);
@@ -106,21 +109,14 @@ DayFields ReadDayFields(const ClaimRecord& detail) {
   for (int d = 0; d < kMonthDays; ++d) {
     const std::string_view day = detail.Field(first + d);
     if (day.empty()) continue;
-    int digits = 0;
-    bool number = true, nonZero = false;
-    std::int64_t value = 0;
-    for (const char c : day) {
-      if (c < '0' || c > '9') {
-        number = false;
-        continue;
-      }
-      if (++digits <= 12) value = value * 10 + (c - '0');
-      nonZero |= c != '0';
+    if (const std::optional<std::int64_t> count = ReadCount(day, 12)) {
+      if (*count != 0) days.Marked |= 1u << d;
+      days.Sum += *count;
+      continue;
     }
     // A field that is no number marks no day; one of many digits still does.
-    if (number && nonZero) days.Marked |= 1u << d;
-    if (!number || digits > 12) days.Numbers = false;
-    days.Sum += value;
+    days.Numbers = false;
+    if (IsPlainDigits(day) && day.find_first_not_of('0') != std::string_view::npos) days.Marked |= 1u << d;
   }
   return days;
 }
@@ -130,8 +126,7 @@ void CompareVisitDays(const Receipt& receipt, const PayerPoints& points, std::ve
     const PayerLine line(record);
     const std::string_view claimed = line.ActualDays();
     const std::int64_t computed = points.DaysOf(payer);
-    std::int64_t value = 0;
-    if (ReadCount(claimed, 18, value) && value == computed) return;
+    if (ReadCount(claimed, 18) == computed) return;
     Finding& f = out.emplace_back();
     f.Kind = FindingKind::VisitDays;
     f.Line = line.LineNumber();
@@ -171,9 +166,8 @@ void ComparePointsTotals(const Receipt& receipt, const PayerPoints& points, std:
   auto compare = [&](const ClaimRecord& record, int payer) {
     const PayerLine line(record);
     const std::string_view claimed = line.TotalPoints();
-    std::int64_t value = 0;
     // Read wider than the field may be, so that no total is told as differing from itself.
-    if (ReadCount(claimed, 18, value) && value == points.Of(payer)) return;
+    if (ReadCount(claimed, 18) == points.Of(payer)) return;
     add(record, payer, line.PayerNumber(), claimed);
   };
   // A repeated HO or KO, or a KO beyond the public expenses the lines bill, is
@@ -224,12 +218,11 @@ void CompareDonorTotals(const DonorPart& part, const PayerPoints& points, bool v
           ToSjis("臓器提供者分の請求（TS）がありません、明細の合計 " + std::to_string(points.Total()) + "点");
     return;
   }
-  std::int64_t value = 0;
   const std::string_view total = part.TS->Field(ts::TotalPoints);
-  if (!ReadCount(total, 18, value) || value != points.Total())
+  if (ReadCount(total, 18) != points.Total())
     add(FindingKind::PointsTotal, *part.TS, total, points.Total(), totalWord, pointUnit);
   const std::string_view days = part.TS->Field(ts::ActualDays);
-  if (visitDays && (!ReadCount(days, 18, value) || value != points.Days()))
+  if (visitDays && ReadCount(days, 18) != points.Days())
     add(FindingKind::VisitDays, *part.TS, days, points.Days(), daysWord, dayUnit);
 }
 

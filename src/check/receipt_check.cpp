@@ -34,7 +34,8 @@ class ReceiptChecker {
       const MasterText name = disease.HasCode() ? masters.FindDiseaseName(disease.Code()) : MasterText();
       names_.push_back(name);
       // A master code that is no number can stand in no drug-disease row.
-      if (name && IsInteger(disease.Code())) diseases_.push_back(StrToInt(disease.Code()));
+      if (name)
+        if (const std::optional<std::int32_t> code = ReadInt(disease.Code())) diseases_.push_back(*code);
     }
     // A donor's drugs are judged against the donor's diseases only.
     for (const DonorPart& part : receipt.Donors()) {
@@ -42,7 +43,9 @@ class ReceiptChecker {
       for (const ClaimRecord* line : part.SY) {
         const SyLine disease(*line);
         const std::string_view code = disease.Code();
-        if (disease.HasCode() && IsInteger(code) && masters.FindDisease(code)) coded.push_back(StrToInt(code));
+        if (!disease.HasCode()) continue;
+        if (const std::optional<std::int32_t> number = ReadInt(code); number && masters.FindDisease(code))
+          coded.push_back(*number);
       }
     }
   }
@@ -292,10 +295,10 @@ std::vector<std::string> DiseaseNamesOf(FindingKind kind, const std::array<std::
 }
 
 bool DayCountsAddUp(const ClaimRecord& detail, const DayFields& days) {
-  std::int64_t count = 0;
-  if (!ReadCount(BilledLine(detail).Count(), 12, count)) return false;
-  if (!days.Present) return count == 0;
-  return days.Numbers && days.Sum == count;
+  const std::optional<std::int64_t> count = ReadCount(BilledLine(detail).Count(), 12);
+  if (!count) return false;
+  if (!days.Present) return *count == 0;
+  return days.Numbers && days.Sum == *count;
 }
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/line_reader.hpp"
+#include "text/number.hpp"
 
 namespace quillet {
 namespace {
@@ -96,13 +97,8 @@ namespace {
 
 // A field of 1 to 4 ASCII digits as a number; -1 for anything else.
 std::int32_t SmallNumber(std::string_view field) {
-  if (field.empty() || field.size() > 4) return -1;
-  std::int32_t n = 0;
-  for (char c : field) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
+  if (field.empty()) return -1;
+  return static_cast<std::int32_t>(ReadCount(field, 4).value_or(-1));
 }
 
 std::string_view NextField(std::string_view& rest) {

@@ -5,6 +5,7 @@
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet {
 namespace {
@@ -80,6 +81,7 @@ Status DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
   badValues_.clear();
   std::string data;
   if (Status read = ReadWholeFile(path, data); !read) return read;
+  const std::string file = SjisPathName(path);
 
   // drdi.csv: code, name, 13 disease codes; drdisy.csv: name, 13 disease codes.
   const std::size_t firstDiseaseColumn = key == Key::DrugCode ? 2 : 1;
@@ -88,25 +90,31 @@ Status DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
     ++lineNumber;
     const std::vector<std::string> columns = SplitCommaText(line);
     DrugDiseaseEntry entry;
-    std::size_t column = 0;  // 0-based column being read
-    try {
-      if (key == Key::DrugCode) {
-        // Converted even when empty: a missing code is a broken row, not a zero.
-        if (!columns.empty()) entry.DrugCode = StrToInt(columns[0]);
-        if (columns.size() > 1) entry.DrugName = columns[1];
-      } else if (!columns.empty()) {
-        entry.DrugName = columns[0];
+    // The code in 0-based column `column`; a bad one costs its row only.
+    const auto read = [&](std::size_t column, std::int32_t& value) {
+      const Result<std::int32_t> code =
+          ReadInt(columns[column], {file, lineNumber, static_cast<std::int32_t>(column + 1)});
+      if (code) {
+        value = code.Value();
+      } else {
+        badValues_.push_back(code.Error());
       }
-      for (std::size_t slot = 0; slot < entry.DiseaseCodes.size(); ++slot) {
-        column = firstDiseaseColumn + slot;
-        if (column >= columns.size()) break;
-        if (!columns[column].empty()) entry.DiseaseCodes[slot] = StrToInt(columns[column]);
-      }
-    } catch (const ConversionError& e) {
-      // A bad row costs that row only.
-      badValues_.push_back({lineNumber, e.what(), static_cast<std::int32_t>(column + 1)});
-      continue;
+      return code.Ok();
+    };
+    bool good = true;
+    if (key == Key::DrugCode) {
+      // Converted even when empty: a missing code is a broken row, not a zero.
+      if (!columns.empty()) good = read(0, entry.DrugCode);
+      if (columns.size() > 1) entry.DrugName = columns[1];
+    } else if (!columns.empty()) {
+      entry.DrugName = columns[0];
     }
+    for (std::size_t slot = 0; good && slot < entry.DiseaseCodes.size(); ++slot) {
+      const std::size_t column = firstDiseaseColumn + slot;
+      if (column >= columns.size()) break;
+      if (!columns[column].empty()) good = read(column, entry.DiseaseCodes[slot]);
+    }
+    if (!good) continue;
 
     const std::size_t row = rows_.size();
     rows_.push_back(std::move(entry));
@@ -126,8 +134,10 @@ std::string DiseaseCodeText(std::int32_t code) {
 
 const DrugDiseaseEntry* DrugDiseaseTable::FindDrugDiseaseByCode(std::string_view code) const {
   // An empty table (drdi.csv may be missing) spares every drug line the parse.
-  if (byCode_.empty() || !IsInteger(code)) return nullptr;
-  auto it = byCode_.find(StrToInt(code));
+  if (byCode_.empty()) return nullptr;
+  const std::optional<std::int32_t> number = ReadInt(code);
+  if (!number) return nullptr;
+  auto it = byCode_.find(*number);
   return it == byCode_.end() ? nullptr : &rows_[it->second];
 }
 

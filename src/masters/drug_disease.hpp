@@ -45,7 +45,7 @@ class DrugDiseaseTable {
   // line whose code column is not an integer is skipped and listed in
   // BadValues() with its line and column.
   Status Load(const std::filesystem::path& path, Key key);
-  const std::vector<BadValue>& BadValues() const { return badValues_; }
+  const std::vector<FileError>& BadValues() const { return badValues_; }
 
   // First row whose DrugCode equals `code` read as a decimal number; a code
   // text that is not a decimal integer finds nothing.
@@ -59,7 +59,7 @@ class DrugDiseaseTable {
 
  private:
   std::vector<DrugDiseaseEntry> rows_;
-  std::vector<BadValue> badValues_;
+  std::vector<FileError> badValues_;
   std::unordered_map<std::int32_t, std::size_t> byCode_;
   // Row numbers of non-empty names by their first character (1 or 2 bytes), in row order.
   std::unordered_map<std::string, std::vector<std::size_t>> byFirstChar_;

@@ -3,22 +3,17 @@
 #include "text/cp932.hpp"
 #include "text/line_reader.hpp"
 #include "text/number.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A code of 1-17 digits as value x 32 + length: "012" and "12" stay apart, and
 // no key is 0. 0 for any other code.
 std::uint64_t DigitKey(std::string_view code) {
-  if (code.empty() || code.size() > 17) return 0;
-  std::uint64_t value = 0;
-  for (char c : code) {
-    if (!IsDigit(c)) return 0;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value * 32 + code.size();
+  if (code.empty()) return 0;
+  const std::optional<std::int64_t> value = ReadCount(code, 17);
+  return value ? static_cast<std::uint64_t>(*value) * 32 + code.size() : 0;
 }
 
 std::size_t Slot(std::uint64_t key, std::size_t mask) {
@@ -34,9 +29,8 @@ std::string_view ColumnAt(std::string_view text, std::size_t from, std::size_t& 
 
 }  // namespace
 
-bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry, std::int32_t* column) {
-  std::int32_t unused = 0;
-  std::int32_t& at = column ? *column : unused;
+Result<bool> DrugMaster::ParseLine(std::string_view text, DrugEntry& entry, const Place& at) {
+  const auto column = [&at](std::int32_t n) { return Place{at.File, at.Line, n}; };
   entry = DrugEntry{};
   if (text.size() < 15) return false;
   const std::size_t c1 = text.find(',');
@@ -50,28 +44,34 @@ bool DrugMaster::ParseLine(std::string_view text, DrugEntry& entry, std::int32_t
     const std::size_t skip =
         (IsSjisLeadByte(static_cast<unsigned char>(column2[0])) && column2.size() > 1) ? 2 : 1;
     std::string_view number = column2.substr(skip);
-    at = 2;
-    if (!number.empty()) {
-      entry.NumericValue = number.find('.') != std::string_view::npos
-                               ? StrToFloat(number)
-                               : static_cast<double>(StrToInt(number));
+    if (number.find('.') != std::string_view::npos) {
+      const Result<double> value = ReadDecimal(number, column(2));
+      if (!value) return value.Error();
+      entry.NumericValue = value.Value();
+    } else if (!number.empty()) {
+      const Result<std::int32_t> value = ReadInt(number, column(2));
+      if (!value) return value.Error();
+      entry.NumericValue = static_cast<double>(value.Value());
     }
   }
   if (c2 == std::string_view::npos) return true;
 
   std::size_t c3 = 0;
   entry.Code = std::string(ColumnAt(text, c2 + 1, c3));
-  if (c3 == std::string_view::npos || c3 + 1 >= text.size() || !IsDigit(text[c3 + 1])) return true;
+  // A column not starting with a digit is not taken, nor anything after it.
+  if (c3 == std::string_view::npos || !IsPlainDigits(text.substr(c3 + 1, 1))) return true;
 
   std::size_t c4 = 0;
-  at = 4;
-  entry.UnitCode = StrToInt(ColumnAt(text, c3 + 1, c4));
-  if (c4 == std::string_view::npos || c4 + 1 >= text.size() || !IsDigit(text[c4 + 1])) return true;
+  const Result<std::int32_t> unit = ReadInt(ColumnAt(text, c3 + 1, c4), column(4));
+  if (!unit) return unit.Error();
+  entry.UnitCode = unit.Value();
+  if (c4 == std::string_view::npos || !IsPlainDigits(text.substr(c4 + 1, 1))) return true;
 
   // Column 5 is the last column: everything after it belongs to the number,
-  // so stray further columns surface as a conversion error.
-  at = 5;
-  entry.GenericCategory = StrToInt(text.substr(c4 + 1));
+  // so stray further columns surface as a bad value.
+  const Result<std::int32_t> category = ReadInt(text.substr(c4 + 1), column(5));
+  if (!category) return category.Error();
+  entry.GenericCategory = category.Value();
   return true;
 }
 
@@ -87,15 +87,15 @@ Status DrugMaster::Load(const std::filesystem::path& path) {
   rows_.reserve(ExpectedRows(path, 44));
   // The lookups are built once over all rows, each table sized for them. A
   // row with a bad number costs that row only.
+  const std::string file = SjisPathName(path);
   std::string_view line;
   DrugEntry entry;
-  std::int32_t column = 0;
   while (reader.ReadLine(line)) {
-    try {
-      if (ParseLine(line, entry, &column)) rows_.push_back(std::move(entry));
-    } catch (const ConversionError& e) {
-      badValues_.push_back({reader.LineNumber(), e.what(), column});
-    }
+    const Result<bool> row = ParseLine(line, entry, {file, reader.LineNumber()});
+    if (!row)
+      badValues_.push_back(row.Error());
+    else if (row.Value())
+      rows_.push_back(std::move(entry));
   }
   if (Status read = reader.ReadStatus(); !read) {
     // Never half a master: a drug missing from it would look unknown.

@@ -30,7 +30,7 @@ class DrugMaster {
   // column is not a number is skipped and listed in BadValues() with its line
   // and column; the rows around it load.
   Status Load(const std::filesystem::path& path);
-  const std::vector<BadValue>& BadValues() const { return badValues_; }
+  const std::vector<FileError>& BadValues() const { return badValues_; }
 
   // First row (file order, every row) whose Code equals `code` byte for byte.
   // An empty code finds nothing.
@@ -53,11 +53,11 @@ class DrugMaster {
   std::int32_t Count() const { return static_cast<std::int32_t>(rows_.size()); }
   const std::vector<DrugEntry>& Rows() const { return rows_; }
 
-  // Parses one line of yak.csv (line ends already removed). False when the
-  // line is passed over (shorter than 15 bytes, no comma). A bad number
-  // raises ConversionError; `column` (when given) holds the 1-based column
-  // being read at that moment.
-  static bool ParseLine(std::string_view text, DrugEntry& entry, std::int32_t* column = nullptr);
+  // Parses one line of yak.csv (line ends already removed) that stands at
+  // `at` (its field is not read). The value: false when the line is passed
+  // over (shorter than 15 bytes, no comma). A bad number is the error, at its
+  // 1-based column.
+  static Result<bool> ParseLine(std::string_view text, DrugEntry& entry, const Place& at = {"yak.csv"});
 
  private:
   void BuildLookups();
@@ -76,7 +76,7 @@ class DrugMaster {
   void AddDigitCode(const DigitSlot& slot);
   const DigitSlot* FindDigitSlot(std::uint64_t key) const;
   CodeTable byCode_;  // other codes
-  std::vector<BadValue> badValues_;
+  std::vector<FileError> badValues_;
   // First row of each name, built at the first lookup by name: the checks
   // and the start-up never make one, and the table costs the start-up a hash
   // of every name.

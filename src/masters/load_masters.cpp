@@ -37,8 +37,7 @@ Result<LoadedMaster<T>> LoadFirst(std::initializer_list<std::filesystem::path> p
 
 template <typename T>
 void AddBadValues(std::vector<MasterProblem>& problems, const char* name, const LoadedMaster<T>& loaded) {
-  const std::string file = SjisPathName(loaded.Path);
-  for (const BadValue& bad : loaded.Master->BadValues()) problems.push_back({name, false, LocatedError(file, bad)});
+  for (const FileError& bad : loaded.Master->BadValues()) problems.push_back({name, false, bad});
 }
 
 }  // namespace
@@ -136,9 +135,9 @@ std::vector<std::string> MasterMessages(const std::vector<MasterProblem>& proble
       continue;
     }
     // The bad values of one master stand together.
-    std::vector<BadValue> bad;
+    std::vector<FileError> bad;
     for (; i < problems.size() && !problems[i].NotLoaded && problems[i].Master == p.Master; ++i)
-      bad.push_back({problems[i].Error.Line, problems[i].Error.Text, problems[i].Error.Field});
+      bad.push_back(problems[i].Error);
     for (std::string& m : BadValueMessages(p.Master, bad)) out.push_back(std::move(m));
   }
   return out;

@@ -7,6 +7,7 @@
 #include "text/cp932.hpp"
 #include "text/encoding.hpp"
 #include "text/line_reader.hpp"
+#include "text/number.hpp"
 
 namespace quillet {
 namespace {
@@ -68,13 +69,6 @@ namespace {
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-// A day count such as "1" or "2": digits only, above zero.
-bool IsPositiveCount(std::string_view text) {
-  if (text.empty() || text.size() > 9) return false;
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-  return text.find_first_not_of('0') != std::string_view::npos;
-}
-
 }  // namespace
 
 std::string PatientKey(std::string_view patientName) {
@@ -103,7 +97,8 @@ std::vector<std::string> PrescriptionDays(const ClaimRecord& fee, int feeCount) 
   const std::size_t wanted = static_cast<std::size_t>(std::clamp(feeCount, 0, 3));
   const DayTexts texts = BilledLine(fee).Days();
   for (int d = 1; d <= kMonthDays && days.size() < wanted; ++d) {
-    if (!IsPositiveCount(texts[static_cast<std::size_t>(d - 1)])) continue;
+    // A day count such as "1" or "2": digits only, above zero.
+    if (ReadCount(texts[static_cast<std::size_t>(d - 1)], 9).value_or(0) == 0) continue;
     char day[8];
     std::snprintf(day, sizeof day, "%02d", d);
     days.emplace_back(day);

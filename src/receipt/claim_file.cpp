@@ -2,8 +2,6 @@
 
 #include "text/cp932.hpp"
 #include "text/encoding.hpp"
-#include "text/regular_file.hpp"
-
 #include "text/number.hpp"
 #include "text/regular_file.hpp"
 
@@ -27,7 +25,9 @@ Status ClaimFile::Open(const std::filesystem::path& path) {
   index_.clear();
   badValues_.clear();
   facility_ = {};
+  sjisPath_.clear();
   if (Status opened = reader_.Open(path); !opened) return opened;
+  sjisPath_ = SjisPathName(path);
   // A file in another encoding is not read at all: its names would be
   // garbled and its codes judged as if they were right.
   if (Status text = ExpectCp932Text(path); !text) {
@@ -42,7 +42,7 @@ Status ClaimFile::Open(const std::filesystem::path& path) {
 void ClaimFile::Close() { reader_.Close(); }
 
 FileError ClaimFile::TooManyLines(std::int64_t line, std::int64_t reLine) const {
-  return {SjisPathName(reader_.Path()), line, 0,
+  return {sjisPath_, line, 0,
           ToSjis("レセプトの行が多すぎます（上限" + std::to_string(kMaxReceiptLines) + "行、" + std::to_string(reLine) +
                  "行目からのレセプト）")};
 }
@@ -93,12 +93,12 @@ Status ClaimFile::BuildIndex() {
         ReceiptIndexEntry entry;
         entry.FilePosition = position;
         entry.LineNumber = reader_.LineNumber();
-        try {
-          entry.ReceiptNumber = StrToInt(record.ClosedField(re::ReceiptNumber));
-        } catch (const ConversionError& e) {
-          // The receipt stays in the index; its number shows as written.
-          badValues_.push_back({entry.LineNumber, e.what(), kReceiptNumberField});
-        }
+        Result<std::int32_t> number =
+            ReadInt(record.ClosedField(re::ReceiptNumber), {sjisPath_, entry.LineNumber, kReceiptNumberField});
+        if (number)
+          entry.ReceiptNumber = number.Value();
+        else  // the receipt stays in the index; its number shows as written
+          badValues_.push_back(number.Error());
         entry.PatientName = record.ClosedField(re::PatientName);
         entry.ChartNumber = record.ClosedField(re::ChartNumber);
         index_.push_back(entry);
@@ -119,24 +119,32 @@ Status ClaimFile::BuildIndex() {
   return {};
 }
 
-void ClaimFile::Read(std::int32_t n, Receipt& out) {
+Status ClaimFile::Read(std::int32_t n, Receipt& out) {
   out.Clear();
   out.Position = n;
   const ReceiptIndexEntry entry = index_.at(static_cast<std::size_t>(n));
   reader_.Seek(entry.FilePosition, entry.LineNumber);
   std::string_view text;
-  bool first = true;
-  for (std::int64_t lines = 0; lines < kMaxReceiptLines; ++lines) {
+  // What ends the receipt short: a failed read, or a file grown since the
+  // index past the lines a receipt may hold.
+  const auto cutShort = [&](FileError error) -> Status {
+    out.Clear();
+    out.Position = n;
+    return error;
+  };
+  for (std::int64_t lines = 0;;) {
     const std::int64_t before = reader_.Tell();
     if (!reader_.ReadLine(text)) break;
-    if (!first && text.starts_with("RE,")) {
+    if (lines > 0 && text.starts_with("RE,")) {
       reader_.Seek(before, reader_.LineNumber());
       break;
     }
-    first = false;
+    if (++lines > kMaxReceiptLines) return cutShort(TooManyLines(reader_.LineNumber(), entry.LineNumber));
     out.Add(text, reader_.LineNumber());
   }
+  if (Status read = reader_.ReadStatus(); !read) return cutShort(read.Error());
   out.Finish();
+  return {};
 }
 
 void ClaimFile::NoteReceiptNumber(std::string_view reLine, std::int64_t lineNumber) {
@@ -147,12 +155,8 @@ void ClaimFile::NoteReceiptNumber(std::string_view reLine, std::int64_t lineNumb
   if (const std::size_t first = reLine.find(','); first != std::string_view::npos)
     if (const std::size_t second = reLine.find(',', first + 1); second != std::string_view::npos)
       number = reLine.substr(first + 1, second - first - 1);
-  if (IsInteger(number)) return;
-  try {
-    StrToInt(number);
-  } catch (const ConversionError& e) {
-    badValues_.push_back({lineNumber, e.what(), kReceiptNumberField});
-  }
+  if (Result<std::int32_t> read = ReadInt(number, {sjisPath_, lineNumber, kReceiptNumberField}); !read)
+    badValues_.push_back(read.Error());
 }
 
 void ClaimFile::TakeReceiptStart(std::string_view reLine) {

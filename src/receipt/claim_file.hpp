@@ -14,7 +14,7 @@
 #include "receipt/receipt.hpp"
 #include "receipt/receipt_index.hpp"
 #include "text/line_reader.hpp"
-#include "text/number.hpp"
+#include "text/error.hpp"
 
 namespace quillet {
 
@@ -58,8 +58,8 @@ class ClaimFile {
   // index (never half of one) and is the error.
   Status BuildIndex();
   // The receipt numbers of the last pass (BuildIndex or ForEachReceipt) that
-  // are no integers, at RE field 2.
-  const std::vector<BadValue>& BadValues() const { return badValues_; }
+  // are no integers, at RE field 2, each an error naming the file.
+  const std::vector<FileError>& BadValues() const { return badValues_; }
   // Open and BuildIndex together.
   Status OpenIndexed(const std::filesystem::path& path) {
     if (Status opened = Open(path); !opened) return opened;
@@ -79,11 +79,13 @@ class ClaimFile {
 
   // Reads receipt n (0 <= n < ReceiptCount()) from its index position into
   // `out`, reusing its storage. Afterwards the file stands at the next RE line.
-  // Never more than kMaxReceiptLines lines, even of a file grown since the index.
-  void Read(std::int32_t n, Receipt& out);
-  Receipt Read(std::int32_t n) {
+  // A read that fails, or a receipt of more than kMaxReceiptLines lines (a
+  // file grown since the index), is the error naming the file and the line;
+  // `out` then holds no receipt cut short, only the position.
+  Status Read(std::int32_t n, Receipt& out);
+  Result<Receipt> Read(std::int32_t n) {
     Receipt r;
-    Read(n, r);
+    if (Status read = Read(n, r); !read) return read.Error();
     return r;
   }
 
@@ -128,7 +130,8 @@ class ClaimFile {
   FileRecords records_;
   ClaimRecord recordsLine_;  // the pass line taken into the file records
   ReceiptIndex index_;
-  std::vector<BadValue> badValues_;
+  std::vector<FileError> badValues_;
+  std::string sjisPath_;  // the file's name in its errors, made once by Open
   // The pass's RE line read last, which starts the next receipt.
   std::string passLine_;
   std::int64_t passLineNumber_ = 0;

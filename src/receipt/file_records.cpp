@@ -37,9 +37,9 @@ void FileRecords::EndReceipt() {
   inReceipt_ = false;
   const std::optional<std::string>& main = hoPoints_ ? hoPoints_ : firstKoPoints_;
   if (main) {
-    std::int64_t points = 0;
-    if (ReadCount(*main, 10, points) && !main->empty())
-      mainPoints_ += points;
+    const std::optional<std::int64_t> points = ReadCount(*main, 10);
+    if (points && !main->empty())
+      mainPoints_ += *points;
     else
       pointsReadable_ = false;
   }

@@ -15,4 +15,22 @@ std::string Describe(const FileError& error) {
   return out;
 }
 
+FileError ErrorAt(const Place& at, std::string text) {
+  return {std::string(at.File), at.Line, at.Field, std::move(text)};
+}
+
+std::string LocatedMessage(std::string_view sjisFileName, const FileError& bad) {
+  static const std::string lineWord = ToSjis("行目: ");
+  return std::string(sjisFileName) + " " + std::to_string(bad.Line) + lineWord + bad.Text;
+}
+
+std::vector<std::string> BadValueMessages(std::string_view sjisFileName, const std::vector<FileError>& bad) {
+  constexpr std::size_t kShown = 10;
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < bad.size() && i < kShown; ++i) out.push_back(LocatedMessage(sjisFileName, bad[i]));
+  if (bad.size() > kShown)
+    out.push_back(std::string(sjisFileName) + ToSjis(": ほかに" + std::to_string(bad.size() - kShown) + "件の不正な値があります"));
+  return out;
+}
+
 }  // namespace quillet

@@ -1,12 +1,16 @@
 #pragma once
 // An error as a value that says where: the file, the line and the field it
 // stands on, and what went wrong. Readers of files return these instead of a
-// bare false, so that every message about a file can name it.
+// bare false or an exception, so that every message about a file can name it.
+// A bad value (a text that is no number where one belongs) is one too: the
+// reader that met it lists it and goes on, or stops with it.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace quillet {
 
@@ -19,6 +23,25 @@ struct FileError {
 
 // "jcsvs.uke 6行目 14項目: text" (CP932); the line and field parts only when set.
 std::string Describe(const FileError& error);
+
+// Where a text of a file stands, for a reader that makes the error about it:
+// the error is made only when the text is bad, so the name is a view.
+struct Place {
+  std::string_view File;   // as FileError::File
+  std::int64_t Line = 0;
+  std::int32_t Field = 0;
+};
+FileError ErrorAt(const Place& at, std::string text);
+
+// The window's form of a bad value: "jcsvs.uke 6行目: '2A' は有効な整数値ではありません"
+// (CP932). It names the file as `sjisFileName` (the name the clerk knows it
+// by: "yak.csv", the claim file's own name), always gives the line and never
+// the field.
+std::string LocatedMessage(std::string_view sjisFileName, const FileError& bad);
+
+// What the program says about the bad values of one file (CP932): the first
+// ten as LocatedMessage, then one message with how many more there are.
+std::vector<std::string> BadValueMessages(std::string_view sjisFileName, const std::vector<FileError>& bad);
 
 // A value or the error that kept it from being made.
 template <typename T>

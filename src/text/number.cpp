@@ -1,9 +1,8 @@
 #include "text/number.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "text/cp932.hpp"
 
@@ -63,42 +62,8 @@ std::string Quoted(std::string_view text) {
   return out + "'";
 }
 
-}  // namespace
-
-FileError LocatedError(std::string sjisFile, const BadValue& bad) {
-  return {std::move(sjisFile), bad.Line, bad.Field, bad.Message};
-}
-
-std::string LocatedMessage(std::string_view sjisFileName, const BadValue& bad) {
-  static const std::string lineWord = ToSjis("行目: ");
-  return std::string(sjisFileName) + " " + std::to_string(bad.Line) + lineWord + bad.Message;
-}
-
-std::vector<std::string> BadValueMessages(std::string_view sjisFileName, const std::vector<BadValue>& bad) {
-  constexpr std::size_t kShown = 10;
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < bad.size() && i < kShown; ++i) out.push_back(LocatedMessage(sjisFileName, bad[i]));
-  if (bad.size() > kShown)
-    out.push_back(std::string(sjisFileName) + ToSjis(": ほかに" + std::to_string(bad.size() - kShown) + "件の不正な値があります"));
-  return out;
-}
-
-bool IsInteger(std::string_view text) {
-  std::int32_t v = 0;
-  return ParseInt(text, v);
-}
-
-std::int32_t StrToInt(std::string_view text) {
-  std::int32_t v = 0;
-  if (!ParseInt(text, v)) {
-    static const std::string tail = ToSjis(" は有効な整数値ではありません");
-    throw ConversionError(Quoted(text) + tail);
-  }
-  return v;
-}
-
-double StrToFloat(std::string_view text) {
-  // Digits with at most one point, an optional sign and an optional exponent.
+// Digits with at most one point, an optional sign and an optional exponent.
+bool IsDecimal(std::string_view text) {
   std::size_t i = 0, digits = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
@@ -113,32 +78,49 @@ double StrToFloat(std::string_view text) {
     for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j) ++expDigits;
     if (expDigits > 0) i = j;
   }
-  if (digits == 0 || i != text.size()) {
-    static const std::string tail = ToSjis(" は有効な浮動小数点値ではありません");
-    throw ConversionError(Quoted(text) + tail);
-  }
-  std::string copy(text);
+  return digits > 0 && i == text.size();
+}
+
+double DecimalValue(std::string_view text) {
+  const std::string copy(text);
   return std::strtod(copy.c_str(), nullptr);
 }
 
-std::int32_t LeadingDigitsToInt(std::string_view text) {
+}  // namespace
+
+namespace number_detail {
+
+FileError NotAnInteger(std::string_view text, const Place& at) {
+  static const std::string tail = ToSjis(" は有効な整数値ではありません");
+  return ErrorAt(at, Quoted(text) + tail);
+}
+
+FileError NotADecimal(std::string_view text, const Place& at) {
+  static const std::string tail = ToSjis(" は有効な浮動小数点値ではありません");
+  return ErrorAt(at, Quoted(text) + tail);
+}
+
+}  // namespace number_detail
+
+std::optional<std::int32_t> ReadInt(std::string_view text) {
+  std::int32_t v = 0;
+  if (!ParseInt(text, v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> ReadDecimal(std::string_view text) {
+  if (!IsDecimal(text)) return std::nullopt;
+  return DecimalValue(text);
+}
+
+std::int32_t LeadingDigits(std::string_view text) {
   std::int64_t v = 0;
-  for (char c : text) {
+  for (const char c : text) {
     if (c < '0' || c > '9') break;
     v = v * 10 + (c - '0');
     if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   }
   return static_cast<std::int32_t>(v);
-}
-
-bool ReadCount(std::string_view text, std::size_t maxDigits, std::int64_t& value) {
-  value = 0;
-  if (text.size() > std::min<std::size_t>(maxDigits, 18)) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
 }
 
 }  // namespace quillet

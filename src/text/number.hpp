@@ -1,61 +1,71 @@
 #pragma once
-// Number conversion of texts read from files. The strict forms raise
-// ConversionError, whose message names the text as the clerk saw it; the
-// lenient form takes leading digits only.
+// Numbers read from the texts of files: every digit rule of the program is
+// here, one reader per kind of number.
+//
+//   ReadInt(text)          An integer as codes and counts are written in the
+//                          masters and in claim lines: an optional + or -, then
+//                          ASCII digits, within 32 bits ("0061" is 61).
+//   ReadDecimal(text)      A number with an optional fraction and exponent
+//                          (yak.csv's values, IY quantities).
+//   ReadCount(text, max)   A count as claim files write it: ASCII digits only,
+//                          no sign, at most `max` digits (at most 18); the
+//                          empty text is 0.
+//   IsPlainDigits(text)    At least one character, all ASCII digits: the form
+//                          of codes and dates, whatever their length.
+//   LeadingDigits(text)    The digits the text starts with (none: 0), for
+//                          texts whose form is already known.
+//
+// ReadInt and ReadDecimal come in two forms. Without a place they tell the
+// value or that there is none, for texts whose badness is no error. With the
+// place of the text they give the value or the error about it, whose text
+// quotes the text as the clerk sees it ('abc' は有効な整数値ではありません,
+// CP932): control bytes made visible (\x00), cut to a length a message box
+// can show.
+#include <cstddef>
 #include <cstdint>
-#include <stdexcept>
-#include <string>
+#include <optional>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "text/error.hpp"
 
 namespace quillet {
 
-// The standard conversion error. what() is a CP932 text such as
-// 'abc' は有効な整数値ではありません. The text is quoted with its control bytes
-// made visible (\x00) and cut to a length a message box can show.
-class ConversionError : public std::runtime_error {
- public:
-  explicit ConversionError(const std::string& sjisMessage) : std::runtime_error(sjisMessage) {}
-};
+namespace number_detail {
+// The errors of the readers' located forms, made only for a text that is bad.
+FileError NotAnInteger(std::string_view text, const Place& at);
+FileError NotADecimal(std::string_view text, const Place& at);
+}  // namespace number_detail
 
-// Decimal integer (optional sign, digits; 32-bit range). Throws ConversionError.
-std::int32_t StrToInt(std::string_view text);
-// Decimal number with an optional fraction. Throws ConversionError.
-double StrToFloat(std::string_view text);
-// Leading decimal digits only; no digit gives 0.
-std::int32_t LeadingDigitsToInt(std::string_view text);
-// True when StrToInt would succeed.
-bool IsInteger(std::string_view text);
-// A count as claim files write it: ASCII digits only, at most `maxDigits`
-// (at most 18), the empty text as 0. False for anything else.
-bool ReadCount(std::string_view text, std::size_t maxDigits, std::int64_t& value);
+std::optional<std::int32_t> ReadInt(std::string_view text);
+// Inline, so that a good value costs a loader or a pass no error-shaped result.
+inline Result<std::int32_t> ReadInt(std::string_view text, const Place& at) {
+  if (const std::optional<std::int32_t> value = ReadInt(text)) return *value;
+  return number_detail::NotAnInteger(text, at);
+}
 
-// A value that failed its conversion and where it stands.
-struct BadValue {
-  std::int64_t Line = 0;   // 1-based line of the file
-  std::string Message;     // what() of the ConversionError
-  std::int32_t Field = 0;  // 1-based field (column) of the line, 0 when not known
-};
+std::optional<double> ReadDecimal(std::string_view text);
+inline Result<double> ReadDecimal(std::string_view text, const Place& at) {
+  if (const std::optional<double> value = ReadDecimal(text)) return *value;
+  return number_detail::NotADecimal(text, at);
+}
 
-// The bad value as an error of the file named `sjisFile` (CP932).
-FileError LocatedError(std::string sjisFile, const BadValue& bad);
+// Inline: the whole-file check reads every point, count and day field.
+inline std::optional<std::int64_t> ReadCount(std::string_view text, std::size_t maxDigits) {
+  if (text.size() > (maxDigits < 18 ? maxDigits : 18)) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
-// A conversion error of a pass that must stop at it, with the line it stands on.
-class LocatedConversionError : public ConversionError {
- public:
-  explicit LocatedConversionError(BadValue bad) : ConversionError(bad.Message), Bad(std::move(bad)) {}
-  BadValue Bad;
-};
+inline bool IsPlainDigits(std::string_view text) {
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return !text.empty();
+}
 
-// "jcsvs.uke 6行目: '2A' は有効な整数値ではありません" (CP932), from the file's name
-// (CP932) and the bad value.
-std::string LocatedMessage(std::string_view sjisFileName, const BadValue& bad);
-
-// What the program says about the bad values of one file (CP932): the first
-// ten as LocatedMessage, then one message with how many more there are.
-std::vector<std::string> BadValueMessages(std::string_view sjisFileName, const std::vector<BadValue>& bad);
+std::int32_t LeadingDigits(std::string_view text);
 
 }  // namespace quillet

@@ -1,21 +1,16 @@
 #include "view/dates.hpp"
 
 #include "text/cp932.hpp"
+#include "text/number.hpp"
 
 namespace quillet {
 namespace {
-
-bool AllDigits(std::string_view t) {
-  for (char c : t)
-    if (c < '0' || c > '9') return false;
-  return !t.empty();
-}
 
 // First Western year of each era, by era digit 1-5.
 constexpr int kEraStart[] = {0, 1868, 1912, 1926, 1989, 2019};
 
 bool EraYear(std::string_view field, std::size_t length, std::string& out) {
-  if (field.size() != length || !AllDigits(field)) return false;
+  if (field.size() != length || !IsPlainDigits(field)) return false;
   int era = field[0] - '0';
   if (era < 1 || era > 5) return false;
   int year = kEraStart[era] + (field[1] - '0') * 10 + (field[2] - '0') - 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "text/cp932.hpp"
+#include "text/number.hpp"
 
 namespace quillet {
 namespace {
@@ -175,9 +176,7 @@ std::optional<std::string> Embed(const CommentEntry& entry, std::string_view dat
 }  // namespace
 
 int NationalCommentPattern(std::string_view code) {
-  if (code.size() != 9 || code[0] != '8') return 0;
-  for (char c : code)
-    if (c < '0' || c > '9') return 0;
+  if (code.size() != 9 || code[0] != '8' || !IsPlainDigits(code)) return 0;
   return (code[1] - '0') * 10 + (code[2] - '0');
 }
 

@@ -1,6 +1,10 @@
 // The main window model: settings, start-up, keys, wheel and the top/end button.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <string>
+#include <vector>
+
 #include "clinic_fixture.hpp"
 
 namespace quillet::test {
@@ -151,6 +155,24 @@ TEST_F(AppTest, TopEndButtonAndWheel) {
   EXPECT_EQ(m.Snapshot().DetailGrid.Row, 1);
   m.JumpDetailTopOrBottom();
   EXPECT_EQ(m.Snapshot().DetailGrid.Row, 1);
+}
+
+// The edge's last resort: a fault out of an event (here memory exhausted
+// after the handler did its work) ends that event with its text in a box;
+// the window goes on with the next.
+TEST_F(AppTest, AFaultEndsItsEventWithItsTextAndTheWindowGoesOn) {
+  clinic_.Standard();
+  clinic_.Claim("RE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\nRE,2,1112,202610,二,1,19600101,70,,,,,,1002,\r\n");
+  Form1Model& m = Start();
+  m.RunGuarded([&] {
+    m.ShowNextReceipt();
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::bad_alloc().what()});
+  EXPECT_EQ(Edit(5), " 二");
+  m.RunGuarded([&] { m.ShowPreviousReceipt(); });
+  EXPECT_EQ(Edit(5), " 一");
+  EXPECT_EQ(Messages().size(), 1u);
 }
 
 // What the user types or selects reaches the snapshot; a box or cell the

@@ -23,6 +23,7 @@
 #include "receipt/claim_file.hpp"
 #include "text/line_reader.hpp"
 #include "text/number.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet::test {
 namespace {
@@ -160,10 +161,21 @@ TEST(BoundedMemory, AReceiptOfMoreLinesThanTheLimitEndsTheIndexAndThePass) {
   ClaimFile file;
   ASSERT_TRUE(file.OpenIndexed(dir / "at.uke"));
   EXPECT_EQ(file.ReceiptCount(), 3);
-  EXPECT_EQ(file.Read(1).Lines().size(), static_cast<std::size_t>(max));
+  const Result<Receipt> longest = file.Read(1);
+  ASSERT_TRUE(longest);
+  EXPECT_EQ(longest->Lines().size(), static_cast<std::size_t>(max));
   int visits = 0;
   EXPECT_TRUE(file.ForEachReceipt([&](const Receipt&) { return ++visits > 0; }));
   EXPECT_EQ(visits, 3);
+  // Grown past the limit since the index: reading the receipt is the same error.
+  write("grown.uke", max);
+  ClaimFile grownFile;
+  ASSERT_TRUE(grownFile.OpenIndexed(dir / "grown.uke"));
+  write("grown.uke", max + 1);
+  const Result<Receipt> grown = grownFile.Read(1);
+  ASSERT_FALSE(grown);
+  EXPECT_EQ(grown.Error().Line, max + 3);
+  EXPECT_EQ(U(grown.Error().Text), "レセプトの行が多すぎます（上限100000行、3行目からのレセプト）");
 
   // RE 2 stands on line 3; its line max + 1 is line max + 3.
   ASSERT_TRUE(file.Open(dir / "over.uke"));
@@ -396,6 +408,38 @@ TEST(NoCodeWrite, WholeLineInOneWrite) {
   std::fclose(f);
 }
 
+// A receipt is read from the file again when it is shown: a file changed
+// since its index may no longer read. That is the error naming the file and
+// the line, never a receipt cut short.
+TEST_F(ClinicTest, AReceiptThatNoLongerReadsIsTheErrorNamingTheClaimFile) {
+  clinic_.Standard();
+  const std::string head = "IR,1,13,1,1234567,,医院,202611,00,\r\nRE,1,1112,202610,一,1,19600101,70,,,,,,1001,\r\n";
+  const std::string second = "RE,2,1112,202610,二,1,19600101,70,,,,,,1002,\r\n";
+  clinic_.Claim(head + second + "SY,0000999,20261001,1,,\r\n");
+  Form1Model& m = Start();
+  ASSERT_EQ(m.Snapshot().ReceiptCount, 2);
+  ASSERT_TRUE(Messages().empty());
+  ClaimFile file;
+  ASSERT_TRUE(file.OpenIndexed(clinic_ / "work/jcsvs.uke"));
+  ASSERT_TRUE(file.Read(1));
+  // The second receipt's SY line grows past the longest line read.
+  clinic_.Claim(head + second + "SY," + std::string(LineReader::kMaxLineBytes, '9') + "\r\n");
+  Receipt receipt;
+  const Status read = file.Read(1, receipt);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.Error().File, SjisPathName(clinic_ / "work/jcsvs.uke"));
+  EXPECT_EQ(read.Error().Line, 4);
+  EXPECT_EQ(U(read.Error().Text), "行が長すぎます（上限65536バイト）");
+  EXPECT_TRUE(receipt.Lines().empty()) << "no receipt cut short";
+  EXPECT_TRUE(file.Read(0)) << "the receipt before it still reads";
+
+  // The window tells it and shows nothing of the receipt.
+  m.ShowNextReceipt();
+  EXPECT_EQ(Messages(), std::vector<std::string>{U(Describe(read.Error()))});
+  EXPECT_EQ(Edit(5), "");
+  EXPECT_EQ(Cell3(1, 1), "");
+}
+
 using BadValueTest = ClinicTest;
 
 TEST_F(BadValueTest, ReceiptNumberNotAnIntegerKeepsEveryReceipt) {
@@ -518,37 +562,36 @@ TEST(BadValueMessages, ControlBytesVisibleAndLongTextsCut) {
       {std::string(500, '\x01'), "'" + [] { std::string e; for (int i = 0; i < 30; ++i) e += "\\x01"; return e; }() +
                                      "…' は有効な整数値ではありません"},
   };
+  const Place at{"jcsvs.uke", 6, 14};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    try {
-      StrToInt(cases[i].text);
-      ADD_FAILURE() << i;
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(U(e.what()), cases[i].message) << i;
-      EXPECT_EQ(std::string(e.what()).size(), std::strlen(e.what())) << "no NUL inside";
-    }
+    const Result<std::int32_t> read = ReadInt(cases[i].text, at);
+    ASSERT_FALSE(read) << i;
+    EXPECT_EQ(U(read.Error().Text), cases[i].message) << i;
+    EXPECT_EQ(read.Error().Text.find('\0'), std::string::npos) << "no NUL inside";
   }
   // A lead byte before a line end: the line end is shown, never taken for a trail byte.
-  try {
-    StrToInt("\x81\n");
-    ADD_FAILURE();
-  } catch (const ConversionError& e) {
-    const std::string message = e.what();
+  {
+    const Result<std::int32_t> read = ReadInt("\x81\n", at);
+    ASSERT_FALSE(read);
+    const std::string& message = read.Error().Text;
     EXPECT_EQ(message.find('\n'), std::string::npos);
     EXPECT_NE(message.find("\x81\\x0A'"), std::string::npos) << message;
   }
   std::string kanji = "1";
   for (int i = 0; i < 100; ++i) kanji += S("名");
-  try {
-    StrToFloat(kanji);
-    ADD_FAILURE();
-  } catch (const ConversionError& e) {
+  {
+    const Result<double> read = ReadDecimal(kanji, at);
+    ASSERT_FALSE(read);
     // 1 + 59 characters fit in 120 bytes; the 60th would straddle the cut.
     std::string expected = "'1";
     for (int i = 0; i < 59; ++i) expected += "名";
-    EXPECT_EQ(U(e.what()), expected + "…' は有効な浮動小数点値ではありません");
+    EXPECT_EQ(U(read.Error().Text), expected + "…' は有効な浮動小数点値ではありません");
   }
-  EXPECT_EQ(U(LocatedMessage("jcsvs.uke", BadValue{6, S("'2A' は有効な整数値ではありません")})),
-            "jcsvs.uke 6行目: '2A' は有効な整数値ではありません");
+  // The window's form gives the file as the clerk names it and the line, never the field.
+  const Result<std::int32_t> bad = ReadInt("2A", {"/clinic/work/jcsvs.uke", 6, 14});
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(U(LocatedMessage("jcsvs.uke", bad.Error())), "jcsvs.uke 6行目: '2A' は有効な整数値ではありません");
+  EXPECT_EQ(U(Describe(bad.Error())), "/clinic/work/jcsvs.uke 6行目 14項目: '2A' は有効な整数値ではありません");
   EXPECT_EQ(U(SjisFileName(S("C:\\kvz\\work\\jcsvs.uke"))), "jcsvs.uke");
   EXPECT_EQ(U(SjisFileName(S("work/表.uke"))), "表.uke") << "表 ends in byte 5C, which is no separator here";
 }

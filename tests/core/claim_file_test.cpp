@@ -267,15 +267,17 @@ TEST_F(ClaimFileTest, IndexesEveryReceiptAtItsTrueLine) {
   EXPECT_EQ(f.Facility().Name, "clinic");
   EXPECT_EQ(f.Facility().ClaimMonth, "202611");
 
-  Receipt r = f.Read(1);
+  Result<Receipt> read = f.Read(1);
+  ASSERT_TRUE(read);
+  Receipt r = std::move(read).Value();
   EXPECT_EQ(r.Position, 1);
   ASSERT_EQ(r.Lines().size(), 2u);
   EXPECT_EQ(r.SY()[0]->LineNumber(), 5);
   // Read out of order; the last receipt runs to the end of the file.
-  f.Read(2, r);
+  ASSERT_TRUE(f.Read(2, r));
   EXPECT_EQ(r.PatientName(), "third");
   EXPECT_EQ(r.Lines().size(), 1u);
-  f.Read(0, r);
+  ASSERT_TRUE(f.Read(0, r));
   ASSERT_EQ(r.Details().size(), 1u);
   EXPECT_EQ(r.Details()[0]->LineNumber(), 3);
   EXPECT_EQ(r.Details()[0]->Text().size(), longLine.size() - 2);
@@ -302,7 +304,7 @@ TEST_F(ClaimFileTest, OnePassHandsOverEveryReceiptAsReadingEachWould) {
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"1:3 4 ", "2:5 ", "3:6 7 8 "}));
   ASSERT_EQ(f.ReceiptCount(), 3);
-  for (std::int32_t n = 0; n < 3; ++n) EXPECT_EQ(lineNumbers(f.Read(n)), seen[static_cast<std::size_t>(n)]);
+  for (std::int32_t n = 0; n < 3; ++n) EXPECT_EQ(lineNumbers(f.Read(n).Value()), seen[static_cast<std::size_t>(n)]);
 
   // Stopping early.
   int visits = 0;

@@ -61,7 +61,7 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     SCOPED_TRACE(claim + " receipt " + std::to_string(n));
     m.ShowReceiptAt(n, 0, 0);
     const Form1Snapshot shown = m.Snapshot();
-    file.Read(n, receipt);
+    EXPECT_TRUE(file.Read(n, receipt));
     const std::vector<Finding>& findings = fileFindings.at(static_cast<std::size_t>(n));
     ++tally.receipts;
 

@@ -129,13 +129,15 @@ TEST(BadValues, NameTheFileLineAndColumn) {
   EXPECT_EQ(indications.BadValues()[1].Line, 3);
   EXPECT_EQ(indications.BadValues()[1].Field, 5);
 
-  const FileError located = LocatedError("drdi.csv", indications.BadValues()[1]);
+  FileError located = indications.BadValues()[1];
+  EXPECT_EQ(located.File, SjisPathName(dir / "drdi.csv"));
+  located.File = "drdi.csv";
   EXPECT_EQ(U(Describe(located)), "drdi.csv 3行目 5項目: '3Z' は有効な整数値ではありません");
 }
 
 TEST(BadValues, MoreThanTenAreCountedInOneMessage) {
-  std::vector<BadValue> bad;
-  for (int line = 1; line <= 12; ++line) bad.push_back({line, S("'x' は有効な整数値ではありません")});
+  std::vector<FileError> bad;
+  for (int line = 1; line <= 12; ++line) bad.push_back({"/clinic/yak.csv", line, 2, S("'x' は有効な整数値ではありません")});
   const std::vector<std::string> messages = BadValueMessages("yak.csv", bad);
   ASSERT_EQ(messages.size(), 11u);
   EXPECT_EQ(U(messages[9]), "yak.csv 10行目: 'x' は有効な整数値ではありません");

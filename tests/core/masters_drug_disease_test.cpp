@@ -117,7 +117,7 @@ TEST_F(DrugDiseaseLoad, RowWithABadIntegerIsSkippedAndNamed) {
     ASSERT_TRUE(Load(c.file, c.key));
     ASSERT_EQ(table_.BadValues().size(), 1u);
     EXPECT_EQ(table_.BadValues()[0].Line, c.line);
-    EXPECT_EQ(U(table_.BadValues()[0].Message), c.message);
+    EXPECT_EQ(U(table_.BadValues()[0].Text), c.message);
     // The good row around it loads.
     ASSERT_EQ(table_.Count(), 1);
     EXPECT_EQ(table_.Rows()[0].DiseaseCodes[0], 1234567);

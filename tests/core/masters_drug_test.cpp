@@ -6,6 +6,7 @@
 #include "masters/drug_master.hpp"
 #include "test_support.hpp"
 #include "text/number.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet {
 namespace {
@@ -47,7 +48,9 @@ TEST(DrugMasterParseLine, Columns) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     DrugEntry entry;
-    ASSERT_EQ(DrugMaster::ParseLine(S(c.line), entry), c.taken);
+    const Result<bool> taken = DrugMaster::ParseLine(S(c.line), entry);
+    ASSERT_TRUE(taken);
+    ASSERT_EQ(taken.Value(), c.taken);
     if (!c.taken) continue;
     EXPECT_EQ(U(entry.Name), c.name);
     EXPECT_EQ(U(entry.Code), c.code);
@@ -57,26 +60,27 @@ TEST(DrugMasterParseLine, Columns) {
   }
 }
 
-TEST(DrugMasterParseLine, BadNumbersRaiseConversionError) {
+TEST(DrugMasterParseLine, ABadNumberIsTheErrorAtItsColumn) {
   const struct {
     const char* line;
+    std::int32_t column;
     const char* message;
   } cases[] = {
-      {"bad number,xabc,620000001,21", "'abc' は有効な整数値ではありません"},
-      {"bad decimal,x1.2.3,620000001,21", "'1.2.3' は有効な浮動小数点値ではありません"},
-      {"bad unit,x1,620000001,21a,1", "'21a' は有効な整数値ではありません"},
+      {"bad number,xabc,620000001,21", 2, "'abc' は有効な整数値ではありません"},
+      {"bad decimal,x1.2.3,620000001,21", 2, "'1.2.3' は有効な浮動小数点値ではありません"},
+      {"bad unit,x1,620000001,21a,1", 4, "'21a' は有効な整数値ではありません"},
       // Column 5 is the rest of the line, so a further column is part of it.
-      {"extra column,x1,620000001,21,1,x", "'1,x' は有効な整数値ではありません"},
+      {"extra column,x1,620000001,21,1,x", 5, "'1,x' は有効な整数値ではありません"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     DrugEntry entry;
-    try {
-      DrugMaster::ParseLine(S(c.line), entry);
-      ADD_FAILURE() << "no conversion error";
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(U(e.what()), c.message);
-    }
+    const Result<bool> taken = DrugMaster::ParseLine(S(c.line), entry, {"yak.csv", 7});
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.Error().File, "yak.csv");
+    EXPECT_EQ(taken.Error().Line, 7);
+    EXPECT_EQ(taken.Error().Field, c.column);
+    EXPECT_EQ(U(taken.Error().Text), c.message);
   }
 }
 
@@ -141,7 +145,8 @@ TEST_F(DrugMasterLoad, RowWithABadNumberIsSkippedAndNamed) {
   EXPECT_NE(master_.FindDrugByCode("620000003"), nullptr);
   ASSERT_EQ(master_.BadValues().size(), 2u);
   EXPECT_EQ(master_.BadValues()[0].Line, 2);
-  EXPECT_EQ(U(master_.BadValues()[0].Message), "'abc' は有効な整数値ではありません");
+  EXPECT_EQ(U(master_.BadValues()[0].Text), "'abc' は有効な整数値ではありません");
+  EXPECT_EQ(master_.BadValues()[0].File, SjisPathName(dir_ / "yak.csv"));
   EXPECT_EQ(master_.BadValues()[1].Line, 4);
   // A reload starts afresh.
   ASSERT_TRUE(Load("first drug,x1,620000001,21,1\n"));

@@ -459,7 +459,7 @@ TEST_F(ReceiptCheckTest, TheWholeFileCheckGivesEachReceiptItsOwnFindingsInFileOr
   };
   std::vector<std::string> oneByOne;
   for (std::int32_t n = 0; n < file.ReceiptCount(); ++n) {
-    const Receipt receipt = file.Read(n);
+    const Receipt receipt = file.Read(n).Value();
     oneByOne.push_back(describe(receipt, CheckReceipt(receipt, masters_)));
   }
   std::vector<std::string> whole;

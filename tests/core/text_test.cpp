@@ -1,6 +1,8 @@
 // The CP932 text layer: conversion, character-aware search, line reading, numbers.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "test_support.hpp"
 #include "text/cp932.hpp"
 #include "text/encoding.hpp"
@@ -197,30 +199,87 @@ TEST(LineReader, EmptyAndMissingFiles) {
   EXPECT_FALSE(reader.ReadLine(line));
 }
 
-TEST(Numbers, StrictConversionNamesTheText) {
-  EXPECT_EQ(StrToInt("42"), 42);
-  EXPECT_EQ(StrToInt("-7"), -7);
-  EXPECT_EQ(StrToInt("0061"), 61);
-  for (const char* bad : {"abc", "", "1a", "12 ", " ", "99999999999"}) {
-    try {
-      StrToInt(bad);
-      ADD_FAILURE() << "no error for '" << bad << "'";
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(U(e.what()), std::string("'") + bad + "' は有効な整数値ではありません");
+TEST(Numbers, IntegersWithASignAndTheErrorThatNamesTheText) {
+  const struct {
+    const char* text;
+    std::optional<std::int32_t> value;  // none: no integer
+  } cases[] = {
+      {"42", 42}, {"-7", -7}, {"+5", 5}, {"0061", 61}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+      {"abc", {}}, {"", {}}, {"1a", {}}, {"12 ", {}}, {" ", {}}, {"-", {}}, {"99999999999", {}}, {"2147483648", {}},
+  };
+  const Place at{"drdi.csv", 3, 5};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReadInt(c.text), c.value);
+    const Result<std::int32_t> read = ReadInt(c.text, at);
+    ASSERT_EQ(read.Ok(), c.value.has_value());
+    if (read) {
+      EXPECT_EQ(read.Value(), *c.value);
+      continue;
     }
+    // The error stands where the text does and quotes it.
+    EXPECT_EQ(read.Error().File, "drdi.csv");
+    EXPECT_EQ(read.Error().Line, 3);
+    EXPECT_EQ(read.Error().Field, 5);
+    EXPECT_EQ(U(read.Error().Text), std::string("'") + c.text + "' は有効な整数値ではありません");
   }
-  EXPECT_DOUBLE_EQ(StrToFloat("12.5"), 12.5);
-  EXPECT_DOUBLE_EQ(StrToFloat("7"), 7.0);
-  EXPECT_THROW(StrToFloat("1.2.3"), ConversionError);
-  EXPECT_THROW(StrToFloat("."), ConversionError);
 }
 
-TEST(Numbers, LenientConversionTakesLeadingDigits) {
-  EXPECT_EQ(LeadingDigitsToInt("10"), 10);
-  EXPECT_EQ(LeadingDigitsToInt("0x"), 0);
-  EXPECT_EQ(LeadingDigitsToInt("1a2"), 1);
-  EXPECT_EQ(LeadingDigitsToInt(""), 0);
-  EXPECT_EQ(LeadingDigitsToInt("ab"), 0);
+TEST(Numbers, DecimalsWithAFractionOrAnExponent) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {"12.5", 12.5}, {"7", 7.0}, {"-0.25", -0.25}, {".5", 0.5}, {"5.", 5.0}, {"1e3", 1000.0}, {"2.5E-1", 0.25},
+      {"1.2.3", {}}, {".", {}}, {"", {}}, {"e3", {}}, {"1e", {}}, {"1,5", {}}, {" 1", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<double> value = ReadDecimal(c.text);
+    ASSERT_EQ(value.has_value(), c.value.has_value());
+    if (value) {
+      EXPECT_DOUBLE_EQ(*value, *c.value);
+    }
+    const Result<double> read = ReadDecimal(c.text, {"yak.csv", 2, 2});
+    ASSERT_EQ(read.Ok(), c.value.has_value());
+    if (!read) {
+      EXPECT_EQ(U(read.Error().Text), std::string("'") + c.text + "' は有効な浮動小数点値ではありません");
+    }
+  }
+}
+
+TEST(Numbers, CountsOfPlainDigitsUpToTheirLength) {
+  const struct {
+    const char* text;
+    std::size_t maxDigits;
+    std::optional<std::int64_t> value;
+  } cases[] = {
+      {"", 3, 0},  // an empty field counts nothing
+      {"7", 3, 7}, {"007", 3, 7}, {"999", 3, 999}, {"1000", 3, {}}, {"+1", 3, {}}, {"-1", 3, {}}, {"1 ", 3, {}},
+      {"１", 3, {}},  // full-width digits are no count
+      {"999999999999999999", 18, 999999999999999999}, {"1000000000000000000", 18, {}},
+      {"1000000000000000000", 30, {}},  // never more than 18 digits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReadCount(S(c.text), c.maxDigits), c.value);
+  }
+}
+
+TEST(Numbers, PlainDigitsAndLeadingDigits) {
+  const struct {
+    const char* text;
+    bool plain;
+    std::int32_t leading;
+  } cases[] = {
+      {"10", true, 10}, {"0x", false, 0}, {"1a2", false, 1}, {"", false, 0}, {"ab", false, 0}, {"-1", false, 0},
+      {"00123", true, 123}, {"99999999999", true, 2147483647},  // leading digits stop at the 32-bit limit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsPlainDigits(c.text), c.plain);
+    EXPECT_EQ(LeadingDigits(c.text), c.leading);
+  }
 }
 
 }  // namespace

@@ -799,7 +799,7 @@ void TForm1Test::errorAfterGridsShrankLeavesWindowWorking() {
   QCOMPARE(window.findChild<QTableView*>(QStringLiteral("StringGrid2"))->model()->rowCount(), 3);
 }
 
-// A pass that ends in a conversion error: the message is told while the pass
+// A pass that ends at a bad value: the message is told while the pass
 // runs, so the cursor seen then is the pass's cursor.
 void TForm1Test::cursorIsBusyWhileAPassRuns() {
   struct CursorUi : RecordingUi {
