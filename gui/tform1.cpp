@@ -387,12 +387,21 @@ QWidget* TForm1::BuildStatusBar() {
   auto* lines = new QVBoxLayout(bar);
   lines->setContentsMargins(4, 0, 4, 2);
   lines->setSpacing(1);
-  // One text that wraps on a narrow window, each colour behind its words.
+  // One text that wraps on a narrow window between colours, never inside
+  // one: each colour behind its words.
   QString legendText;
   for (const MarkLegendEntry& entry : MarkLegend()) {
     const QColor colour = RoleColour(entry.Colour, Qt::white);
+    // Word joiners between the characters, and no-break blanks, keep a
+    // colour's words on one line.
+    const QString words = FromSjis(entry.Text);
+    QString joined;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+      if (i > 0 && !words[i].isLowSurrogate()) joined += QChar(0x2060);
+      joined += words[i] == u' ' ? QChar(0x00A0) : words[i];
+    }
     legendText += QStringLiteral("<span style=\"background-color:%1; color:black\">&nbsp;%2&nbsp;</span> ")
-                      .arg(colour.name(), FromSjis(entry.Text).toHtmlEscaped());
+                      .arg(colour.name(), joined.toHtmlEscaped());
   }
   auto* legend = new QLabel(legendText, bar);
   legend->setObjectName(QStringLiteral("Legend"));
