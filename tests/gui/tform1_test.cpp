@@ -462,7 +462,10 @@ void TForm1Test::statusLineExplainsTheCurrentRowsMark() {
   QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), status->text());
   QLabel* legend = window_->findChild<QLabel*>(QStringLiteral("Legend"));
   QVERIFY(legend && legend->isVisible());
-  for (const char* colour : {"黄", "水色", "桃色", "赤", "橙"}) QVERIFY2(legend->text().contains(U(colour) + U(":")), colour);}
+  // The words as the clerk reads them, without the joiners that keep each colour on one line.
+  const QString words = legend->text().remove(QChar(0x2060));
+  for (const char* colour : {"黄", "水色", "桃色", "赤", "橙"}) QVERIFY2(words.contains(U(colour) + U(":")), colour);
+}
 
 void TForm1Test::rowColoursFollowMarks_data() {
   QTest::addColumn<QString>("grid");
