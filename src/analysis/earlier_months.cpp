@@ -5,6 +5,7 @@
 
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
+#include "text/line_reader.hpp"
 #include "text/number.hpp"
 
 namespace quillet {
@@ -76,16 +77,17 @@ std::string PatientMonthFile(std::string_view monthFolder, std::string_view char
 }
 
 std::optional<std::string> PriorYearReference(const std::filesystem::path& file) {
-  // A regular file only: a device or FIFO would never end the first line.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenRegularFile(file), &std::fclose);
-  if (!in) return std::nullopt;
-  std::string line;
-  for (int c = std::fgetc(in.get()); c != EOF && c != '\n' && c != '\r'; c = std::fgetc(in.get()))
-    line += static_cast<char>(c);
+  // A regular file only (a device or FIFO would never end the first line),
+  // and its first line within the readers' one limit: a file of a gigabyte
+  // without a line end is no reference.
+  LineReader in;
+  if (!in.Open(file)) return std::nullopt;
+  std::string_view line;
+  if (!in.ReadLine(line)) return std::nullopt;
   // "(" is ASCII and never the second byte of a CP932 character.
   const std::size_t open = line.find('(');
-  if (open == std::string::npos) return std::nullopt;
-  return line.substr(open + 1);
+  if (open == std::string_view::npos) return std::nullopt;
+  return std::string(line.substr(open + 1));
 }
 
 std::string PreviousMonthPathFromReference(std::string_view reference) {

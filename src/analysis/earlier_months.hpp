@@ -41,8 +41,8 @@ bool IsWellFormedReference(std::string_view reference);
 std::string PatientMonthFile(std::string_view monthFolder, std::string_view chartNumber);
 
 // The reference of a patient month file: the text after the first "(" of its
-// whole first line, or nothing when the file cannot be opened or the line has
-// no "(". `file` is the native path.
+// whole first line, or nothing when the file cannot be opened, its first line
+// is longer than the readers' line limit or has no "(". `file` is the native path.
 std::optional<std::string> PriorYearReference(const std::filesystem::path& file);
 
 // The path below the root of the previous month's file (December) from a

@@ -4,6 +4,7 @@
 
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
+#include "text/line_reader.hpp"
 #include "text/number.hpp"
 #include "text/regular_file.hpp"
 
@@ -12,21 +13,6 @@ namespace {
 
 // Blanks and control characters count alike between columns.
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-// Splits a whole file into lines ended by CR, LF or CR LF; a final line end
-// does not start another (empty) line.
-std::vector<std::string_view> SplitLines(std::string_view data) {
-  std::vector<std::string_view> lines;
-  std::size_t i = 0;
-  while (i < data.size()) {
-    const std::size_t start = i;
-    while (i < data.size() && data[i] != '\r' && data[i] != '\n') ++i;
-    lines.push_back(data.substr(start, i - start));
-    if (i < data.size() && data[i] == '\r') ++i;
-    if (i < data.size() && data[i] == '\n') ++i;
-  }
-  return lines;
-}
 
 // The first character of a name or of the text at a position: 2 bytes for a
 // two-byte character, else 1.
@@ -79,15 +65,18 @@ Status DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
   byCode_.clear();
   byFirstChar_.clear();
   badValues_.clear();
-  std::string data;
-  if (Status read = ReadWholeFile(path, data); !read) return read;
+  // Read a line at a time, each within the one line limit: a table is never
+  // held whole in memory, nor a line of any length split into columns.
+  LineReader reader;
+  if (Status opened = reader.Open(path); !opened) return opened;
   const std::string file = SjisPathName(path);
 
   // drdi.csv: code, name, 13 disease codes; drdisy.csv: name, 13 disease codes.
   const std::size_t firstDiseaseColumn = key == Key::DrugCode ? 2 : 1;
-  std::int64_t lineNumber = 0;
-  for (std::string_view line : SplitLines(data)) {
-    ++lineNumber;
+  TextLine text;
+  while (reader.ReadLine(text)) {
+    const std::string_view line = text.Text;
+    const std::int64_t lineNumber = text.Number;
     const std::vector<std::string> columns = SplitCommaText(line);
     DrugDiseaseEntry entry;
     // The code in 0-based column `column`; a bad one costs its row only.
@@ -122,6 +111,14 @@ Status DrugDiseaseTable::Load(const std::filesystem::path& path, Key key) {
     byCode_.try_emplace(added.DrugCode, row);
     if (!added.DrugName.empty())
       byFirstChar_[added.DrugName.substr(0, CharLength(added.DrugName, 0))].push_back(row);
+  }
+  if (Status read = reader.ReadStatus(); !read) {
+    // Never half a table: a drug missing from it would be judged without its row.
+    rows_.clear();
+    byCode_.clear();
+    byFirstChar_.clear();
+    badValues_.clear();
+    return read;
   }
   return {};
 }

@@ -262,6 +262,12 @@ TEST(SpecialFiles, PatientMonthFileReferenceReadsRegularFilesOnly) {
   // A lone CR ends the first line too.
   WriteBytes(dir / "month.txt", "head(2410\\1001)\rsecond(line\n");
   EXPECT_EQ(PriorYearReference(dir / "month.txt"), std::optional<std::string>("2410\\1001)"));
+  // A first line beyond the line limit is no reference; one at the limit is read.
+  const std::string head(LineReader::kMaxLineBytes - 11, 'x');  // with "(2410\\1001)": the limit
+  WriteBytes(dir / "month.txt", head + "(2410\\1001)\r\n");
+  EXPECT_EQ(PriorYearReference(dir / "month.txt"), std::optional<std::string>("2410\\1001)"));
+  WriteBytes(dir / "month.txt", head + "xx(2410\\1001)\r\n");
+  EXPECT_EQ(PriorYearReference(dir / "month.txt"), std::nullopt);
 }
 
 using SpecialClinicTest = ClinicTest;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "masters/drug_disease.hpp"
+#include "text/line_reader.hpp"
 #include "test_support.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
@@ -146,6 +147,25 @@ TEST_F(DrugDiseaseLoad, MissingFile) {
   EXPECT_EQ(table_.Count(), 0);
   EXPECT_EQ(table_.FindDrugDiseaseByNameIn("anything"), nullptr);
   EXPECT_EQ(table_.FindDrugDiseaseByCode("0"), nullptr);
+}
+
+// One line of 32 MiB once took gigabytes to split into columns: a line longer
+// than the readers' one limit ends the load with its line named, for both
+// tables, and leaves no half table.
+TEST_F(DrugDiseaseLoad, ALineBeyondTheLineLimitIsAnErrorNamingItsLine) {
+  const std::string tooLong(LineReader::kMaxLineBytes + 1, ',');
+  for (const auto key : {DrugDiseaseTable::Key::DrugCode, DrugDiseaseTable::Key::DrugName}) {
+    const Status loaded = LoadBytes("620000001,a,1234567\r\n" + tooLong + "\r\n620000002,b,1\r\n", key);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.Error().Line, 2);
+    EXPECT_NE(U(Describe(loaded.Error())).find("master.csv"), std::string::npos) << U(Describe(loaded.Error()));
+    EXPECT_EQ(table_.Count(), 0);
+  }
+  // At the limit the line is read (and its bad code told).
+  EXPECT_TRUE(LoadBytes("620000001,a,1234567\r\n" + std::string(LineReader::kMaxLineBytes, 'x') + "\r\n",
+                        DrugDiseaseTable::Key::DrugCode));
+  EXPECT_EQ(table_.Count(), 1);
+  EXPECT_EQ(table_.BadValues().size(), 1u);
 }
 
 class DrugDiseaseNameIn : public DrugDiseaseLoad {
