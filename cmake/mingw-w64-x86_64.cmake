@@ -35,8 +35,18 @@ if(NOT QUILLET_WINDOWS_SHARED_RUNTIME)
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 endif()
 
-# CTest (and GoogleTest's test discovery) run the Windows programs under wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# CTest (and GoogleTest's test discovery) run the Windows programs under wine, with the address
+# space laid out without randomness (setarch -R, inherited by every process wine starts from it).
+# Debian's wine 8 has no preloader to keep 0x7ffe0000 free for the page Windows shares with every
+# process: its loader sits at 0x7d000000, and recent kernels start a program's heap at a random
+# place up to 1 GB above its end, so about one wine start in a few thousand finds its heap on that
+# page and exits at once with status 1 ("failed to map the shared user data", silent under
+# WINEDEBUG=-all): a test failing in 0.00 s with no output, or a driver run from a test not started.
+if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+  set(CMAKE_CROSSCOMPILING_EMULATOR setarch -R wine)
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+endif()
 # Wine shows the host's root as drive Z:; tests that carry host paths into a Windows program
 # prefix them with this.
 set(QUILLET_HOST_DRIVE "Z:")

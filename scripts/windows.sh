@@ -26,6 +26,14 @@ quillet_windows_sysroot() {
   ln -sfn /usr/share/cmake/CLI11 "$sysroot/share/cmake/CLI11"
 }
 
+# Every start of a Windows program, with the address space laid out without randomness, as CTest
+# does (see the emulator in cmake/mingw-w64-x86_64.cmake): otherwise about one start in a few
+# thousand finds its heap where wine maps the page Windows shares with every process, and ends at
+# once. The processes wine starts from it (wineboot's services, a test's driver) inherit this.
+quillet_wine() {
+  setarch -R wine "$@"
+}
+
 # A wine of our own inside the build folder, without a display, quiet; started once for all
 # tests and ended by quillet_windows_stop.
 quillet_windows_wine() {
@@ -35,7 +43,7 @@ quillet_windows_wine() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   wineserver -p
-  wine wineboot --init >/dev/null 2>&1
+  quillet_wine wineboot --init >/dev/null 2>&1
 }
 
 quillet_windows_stop() {
@@ -74,7 +82,7 @@ quillet_windows_compare_demo() {
       for ((k = 0; k < i; k++)); do keys+=(--do key:x); done
       (cd "$out/linux" && QUILLET_DRIVE_C="$demo/c" "$linux_cli" --json "${keys[@]}" "C:\\kvz\\work\\$claim") \
         > "$out/linux/$claim.$i.json"
-      (cd "$out/windows" && QUILLET_DRIVE_C="$QUILLET_HOST_DRIVE$demo/c" wine "$windows_cli" --json "${keys[@]}" \
+      (cd "$out/windows" && QUILLET_DRIVE_C="$QUILLET_HOST_DRIVE$demo/c" quillet_wine "$windows_cli" --json "${keys[@]}" \
         "C:\\kvz\\work\\$claim") | tr -d '\r' > "$out/windows/$claim.$i.json"
     done
   done
@@ -125,11 +133,11 @@ quillet_windows_gui_wine() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   wineserver -p
-  wine wineboot --init >/dev/null 2>&1
+  quillet_wine wineboot --init >/dev/null 2>&1
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   ln -sf "$font/ipag.ttf" "$font/ipagp.ttf" "$WINEPREFIX/drive_c/windows/Fonts/"
   for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "MS UI Gothic" "Meiryo UI"; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
+    quillet_wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
   done
 }
 
@@ -146,7 +154,7 @@ quillet_windows_gui_screenshot() {
   local dir="$1" start="$2" drive_c="$3" out="$4" log="$4.log"
   rm -f "$out"
   (cd "$start" && QUILLET_DRIVE_C="$QUILLET_HOST_DRIVE$drive_c" \
-     wine "$dir/quillet.exe" --screenshot "$QUILLET_HOST_DRIVE$out" --keys xxxxxxb 'C:\kvz\work\jcsvs.uke') \
+     quillet_wine "$dir/quillet.exe" --screenshot "$QUILLET_HOST_DRIVE$out" --keys xxxxxxb 'C:\kvz\work\jcsvs.uke') \
      >"$log" 2>&1 || { cat "$log" >&2; echo "quillet.exe --screenshot failed under wine" >&2; return 1; }
   quillet_windows_check_picture "$out"
 }
@@ -269,7 +277,7 @@ quillet_windows_zip_test() {
   local dir="$where/$QUILLET_ZIP_NAME"
   quillet_windows_gui_screenshot "$dir" "$dir/demo" "$dir/demo/c" "$QUILLET_BUILD_WINDOWS/zip-screenshot.png"
   status=0
-  (cd "$dir/demo" && QUILLET_DRIVE_C="$QUILLET_HOST_DRIVE$dir/demo/c" wine "$dir/quillet-cli.exe" check 'C:\kvz\work\jcsvs.uke') \
+  (cd "$dir/demo" && QUILLET_DRIVE_C="$QUILLET_HOST_DRIVE$dir/demo/c" quillet_wine "$dir/quillet-cli.exe" check 'C:\kvz\work\jcsvs.uke') \
     > "$QUILLET_BUILD_WINDOWS/zip-check.txt" 2>&1 || status=$?
   tr -d '\r' < "$QUILLET_BUILD_WINDOWS/zip-check.txt" | tail -n 1
   # Status 1: the demo clinic's claim file has findings, which the check lists.
