@@ -12,18 +12,12 @@
 
 namespace quillet::gui {
 
-namespace {
-
+// Beside the program or in the package's folder, never elsewhere: a folder
+// any user may create could hand the window its links.
 QStringList GuideCandidates() {
   const QString app = QCoreApplication::applicationDirPath();
-  QStringList folders{app + QStringLiteral("/guide"), app + QStringLiteral("/../share/quillet/guide")};
-#ifdef QUILLET_SOURCE_GUIDE
-  folders << QStringLiteral(QUILLET_SOURCE_GUIDE);
-#endif
-  return folders;
+  return {app + QStringLiteral("/guide"), app + QStringLiteral("/../share/quillet/guide")};
 }
-
-}  // namespace
 
 QString GuideFolder() {
   for (const QString& folder : GuideCandidates())

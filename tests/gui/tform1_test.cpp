@@ -36,6 +36,7 @@
 #include "grid_view.hpp"
 #include "qt_services.hpp"
 #include "support/clinic.hpp"
+#include "guide_window.hpp"
 #include "tform1.hpp"
 #include "tform2.hpp"
 #include "problem_list_window.hpp"
@@ -112,6 +113,7 @@ class TForm1Test : public QObject {
  private slots:
   void init();
   void cleanup();
+  void guideIsLookedForBesideTheProgramOnly();
 
   void rendersHeadersWidthsAndTexts_data();
   void rendersHeadersWidthsAndTexts();
@@ -215,6 +217,17 @@ void TForm1Test::cleanup() {
   model_.reset();
   ui_.reset();
   dir_.reset();
+}
+
+// No folder of the machine the program was built on: only beside the program
+// and the package's folder, which the program's own place names.
+void TForm1Test::guideIsLookedForBesideTheProgramOnly() {
+  const QString app = QDir::cleanPath(QCoreApplication::applicationDirPath());
+  const QStringList candidates = gui::GuideCandidates();
+  QCOMPARE(candidates.size(), 2);
+  const QString above = QDir::cleanPath(app + QStringLiteral("/.."));
+  for (const QString& folder : candidates) QVERIFY2(QDir::cleanPath(folder).startsWith(above), qPrintable(folder));
+  QVERIFY(!candidates.join(QLatin1Char('\n')).contains(QStringLiteral("docs/guide")));
 }
 
 void TForm1Test::rendersHeadersWidthsAndTexts_data() {
