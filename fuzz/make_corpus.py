@@ -83,3 +83,13 @@ write("search", {"name": b"\x02\x00" + names[0][:2] + names[0], "blank": b"\x02\
 dates = sorted({f for l in claim if l.startswith((b"RE,", b"SY,")) for f in l.split(b",")[2:8]
                 if re.fullmatch(rb"\d{6,8}", f)})
 write("numbers_dates", {f"d{i}": d for i, d in enumerate(dates[:6])} | {"neg": b"-2147483648", "float": b"12.5e3"})
+# The whole-file check: a first byte of kinds turned off, then a claim file.
+write("whole_file_check", {
+    "jcsvs-all-on": b"\x00" + read("jcsvs.uke"),
+    "jcsvkk-some-off": b"\x05" + read("jcsvkk.uke"),
+    "jcsvk-cut": b"\x00" + receipts("jcsvk.uke", 2),
+})
+write("check_settings", {
+    "switches": b"; checks\r\npayer-number=off\r\nvisit-days=on\r\nsuspected-disease-months=3\r\n",
+    "bad-values": b"[checks]\r\nduplicate-patient=maybe\r\nsuspected-disease-months=0\r\nunknown=1\r\n",
+})

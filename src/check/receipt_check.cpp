@@ -54,7 +54,7 @@ class ReceiptChecker {
   std::vector<std::vector<std::int32_t>> TakeDonorDiseases() { return std::move(donorDiseases_); }
 
   void Run() {
-    std::size_t disease = 0;  // of the receipt's SY lines
+    std::size_t diseaseAt = 0;  // of the receipt's SY lines
     const std::size_t first = out_.size();
     const bool payerNumbers = settings_.On(FindingKind::PayerNumber);
     PayerPoints points;
@@ -87,7 +87,7 @@ class ReceiptChecker {
         if (payerNumbers) CheckPayerNumbers(line, out_);
         CheckInsuredNumbers(line, out_);
       } else if (kind == "SY") {
-        CheckDisease(SyLine(line), names_[disease++]);
+        CheckDisease(SyLine(line), names_[diseaseAt++]);
       } else {
         CheckBilledLine(line, points);
       }
