@@ -78,10 +78,8 @@ Status ClaimFile::BuildIndex() {
         return TooManyLines(reader_.LineNumber(), reLine);
       }
       if (text.size() < 3 || text[2] != ',') continue;
-      if (FileRecords::Reads(text)) {
-        record.Assign(text, reader_.LineNumber());
-        records_.Note(record);
-      }
+      if (!FileRecords::Reads(text)) continue;
+      records_.Note(text, reader_.LineNumber());
       if (text[0] == 'I' && text[1] == 'R') {
         record.Assign(text, reader_.LineNumber());
         if (record.Closed(ir::Prefecture)) facility_.Prefecture = std::string(record.Field(ir::Prefecture));
@@ -168,9 +166,7 @@ void ClaimFile::TakeReceiptStart(std::string_view reLine) {
 }
 
 void ClaimFile::NoteFileRecord(std::string_view text, std::int64_t lineNumber) {
-  if (!FileRecords::Reads(text)) return;
-  recordsLine_.Assign(text, lineNumber);
-  records_.Note(recordsLine_);
+  if (FileRecords::Reads(text)) records_.Note(text, lineNumber);
 }
 
 void ClaimFile::StartPass() {

@@ -128,7 +128,6 @@ class ClaimFile {
   ClaimKind kind_ = ClaimKind::Medical;
   FacilityHeader facility_;
   FileRecords records_;
-  ClaimRecord recordsLine_;  // the pass line taken into the file records
   ReceiptIndex index_;
   std::vector<FileError> badValues_;
   std::string sjisPath_;  // the file's name in its errors, made once by Open

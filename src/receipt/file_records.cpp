@@ -3,43 +3,59 @@
 #include "text/number.hpp"
 
 namespace quillet {
+namespace {
 
-void FileRecords::Note(const ClaimRecord& line) {
-  const std::string_view kind = line.Kind();
-  if (kind == "IR") {
+// Field n (field 1 the kind) of a line as ClaimRecord::Field reads it. A
+// byte at a time: the fields wanted stand a few bytes into short lines.
+std::string_view FieldOf(std::string_view text, int n) {
+  std::size_t i = 0;
+  for (int k = 1; k < n; ++i) {
+    if (i == text.size()) return {};
+    if (text[i] == ',') ++k;
+  }
+  std::size_t end = i;
+  while (end < text.size() && text[end] != ',') ++end;
+  return text.substr(i, end - i);
+}
+
+}  // namespace
+
+void FileRecords::Note(std::string_view text, std::int64_t lineNumber) {
+  if (!Reads(text)) return;
+  // A kind of two letters before the comma: its letters tell it.
+  const char first = text[0];
+  auto field = [&](int n) { return std::string(FieldOf(text, n)); };
+  if (first == 'I') {
     if (!header_)
-      header_ = HeaderRecord{line.LineNumber(),
-                             std::string(line.Field(ir::Payer)),
-                             std::string(line.Field(ir::Prefecture)),
-                             std::string(line.Field(ir::Institution)),
-                             std::string(line.Field(ir::ClaimMonth)),
-                             std::string(line.Field(ir::Volume))};
-  } else if (kind == "RE") {
+      header_ = HeaderRecord{lineNumber,         field(ir::Payer),      field(ir::Prefecture),
+                             field(ir::Institution), field(ir::ClaimMonth), field(ir::Volume)};
+  } else if (first == 'R') {
     EndReceipt();
     inReceipt_ = true;
     ++receipts_;
-    if (closing_ && lineAfterClosing_ == 0) lineAfterClosing_ = line.LineNumber();
-  } else if (kind == "GO") {
+    if (closing_ && lineAfterClosing_ == 0) lineAfterClosing_ = lineNumber;
+  } else if (first == 'G') {
     EndReceipt();
     if (closingLines_++ == 0)
-      closing_ = ClosingRecord{line.LineNumber(), std::string(line.Field(go::Count)),
-                               std::string(line.Field(go::Points)), std::string(line.Field(go::Volume))};
-  } else if (inReceipt_ && (kind == "HO" || kind == "KO")) {
+      closing_ = ClosingRecord{lineNumber, field(go::Count), field(go::Points), field(go::Volume)};
+  } else if (inReceipt_) {  // HO or KO
     ++payerLines_;
-    const std::string_view total = line.Field(payer_line::TotalPoints);
-    if (kind == "HO" && !hoPoints_) hoPoints_ = std::string(total);
-    if (kind == "KO" && !firstKoPoints_) firstKoPoints_ = std::string(total);
+    std::optional<std::int64_t>& points = first == 'H' ? hoPoints_ : firstKoPoints_;
+    if (!points) {
+      const std::string_view total = FieldOf(text, payer_line::TotalPoints);
+      points = total.empty() ? std::nullopt : ReadCount(total, 10);
+      if (!points) points = -1;
+    }
   }
 }
 
 void FileRecords::EndReceipt() {
   if (!inReceipt_) return;
   inReceipt_ = false;
-  const std::optional<std::string>& main = hoPoints_ ? hoPoints_ : firstKoPoints_;
+  const std::optional<std::int64_t>& main = hoPoints_ ? hoPoints_ : firstKoPoints_;
   if (main) {
-    const std::optional<std::int64_t> points = ReadCount(*main, 10);
-    if (points && !main->empty())
-      mainPoints_ += *points;
+    if (*main >= 0)
+      mainPoints_ += *main;
     else
       pointsReadable_ = false;
   }

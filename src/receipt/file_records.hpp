@@ -29,9 +29,12 @@ struct ClosingRecord {
 
 class FileRecords {
  public:
-  // Takes a line of the file, in file order: IR is the header, RE begins a
-  // receipt, HO and KO count, GO is the closing record. Other kinds are left alone.
-  void Note(const ClaimRecord& line);
+  // Takes a line of the file (without its line end, with its line number),
+  // in file order: IR is the header, RE begins a receipt, HO and KO count, GO
+  // is the closing record. Other kinds (those Reads refuses) are left alone.
+  // The line is not cut: only the fields wanted are looked for, as every pass
+  // takes every line.
+  void Note(std::string_view text, std::int64_t lineNumber);
   // True for the kinds Note reads, by the start of a line: what a pass cuts.
   static bool Reads(std::string_view text) {
     return text.size() >= 3 && text[2] == ',' &&
@@ -64,9 +67,10 @@ class FileRecords {
 
   std::int64_t payerLines_ = 0, mainPoints_ = 0, receipts_ = 0;
   bool pointsReadable_ = true;
-  // The receipt being read: its HO total, or its first KO total, as written.
+  // The receipt being read: the total of its HO line, or of its first KO
+  // line, read as a number (-1: no number).
   bool inReceipt_ = false;
-  std::optional<std::string> hoPoints_, firstKoPoints_;
+  std::optional<std::int64_t> hoPoints_, firstKoPoints_;
   std::optional<HeaderRecord> header_;
   std::optional<ClosingRecord> closing_;
   int closingLines_ = 0;
