@@ -531,16 +531,56 @@ TEST_F(FolderImportTest, ACopyKeepsTheStricterModeWithinTheUmask) {
   umask(before);
 }
 
-// A copy killed at any moment leaves the old claim file or the new one, whole:
-// kills come later and later until one comes after the copy was done.
+// A copy killed at any moment leaves the old claim file or the new one, whole.
+// The kills are timed by the copy itself, not by the clock (a loaded machine
+// may sleep the test past the whole copy): each comes while the copy's
+// temporary file is part-written, and later ones once it is whole.
 TEST_F(FolderImportTest, AKilledImportNeverLeavesTheClaimFileCut) {
   const std::string older(1 << 20, 'o');
   const std::string newer(8 << 20, 'n');
   WriteBytes(clinic_ / "src" / "jcsvs.uke", newer);
   const std::filesystem::path target = clinic_ / "work" / "jcsvs.uke";
-  int sawOld = 0;
+  // The size of the copy under way, or -1 when there is none.
+  auto copying = [&]() -> std::intmax_t {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(clinic_ / "work", ec))
+      if (e.path().filename().string().find(".quillet-new-") != std::string::npos) {
+        const auto size = std::filesystem::file_size(e.path(), ec);
+        if (!ec) return static_cast<std::intmax_t>(size);
+      }
+    return -1;
+  };
+  int killedMidway = 0;
+  for (int attempt = 0; attempt < 200 && killedMidway < 3; ++attempt) {
+    WriteBytes(target, older);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      ImportReceiptFolder(Source(), "work/", clinic_.Folder());
+      _exit(0);
+    }
+    // Waits until the copy is part-written; the child may finish first.
+    bool midway = false, ended = false;
+    while (!midway && !ended) {
+      const std::intmax_t size = copying();
+      midway = size > 0 && size < static_cast<std::intmax_t>(newer.size());
+      int status = 0;
+      if (!midway) ended = waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!ended) {
+      kill(child, SIGKILL);
+      int status = 0;
+      waitpid(child, &status, 0);
+    }
+    const std::string now = ReadBytes(target);
+    ASSERT_TRUE(now == older || now == newer) << "attempt " << attempt << ": " << now.size() << " bytes";
+    // The copy may have been renamed in place between the look and the kill.
+    if (midway && now == older) ++killedMidway;
+  }
+  EXPECT_GT(killedMidway, 0);
+  // Kills later and later, until one comes after the copy was done.
   bool sawNew = false;
-  for (useconds_t delay = 100; !sawNew && delay < 20'000'000; delay *= 2) {
+  for (useconds_t delay = 1000; !sawNew && delay < 20'000'000; delay *= 2) {
     WriteBytes(target, older);
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -554,10 +594,8 @@ TEST_F(FolderImportTest, AKilledImportNeverLeavesTheClaimFileCut) {
     waitpid(child, &status, 0);
     const std::string now = ReadBytes(target);
     ASSERT_TRUE(now == older || now == newer) << "killed after " << delay << " us: " << now.size() << " bytes";
-    if (now == older) ++sawOld;
     sawNew = now == newer;
   }
-  EXPECT_GT(sawOld, 0);
   EXPECT_TRUE(sawNew);
   // The next import sweeps away the copies the killed ones left.
   WriteBytes(target, older);
