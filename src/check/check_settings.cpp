@@ -54,6 +54,19 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
     const std::string_view value = eq == std::string_view::npos ? std::string_view() : Trim(text.substr(eq + 1));
     // Shown as written: CP932 becomes UTF-8 for the message.
     const std::string shown = ToUtf8(std::string(text));
+    if (key == "national-masters") {
+      auto national = std::make_shared<NationalMasters>();
+      national->LoadFrom(value, path.parent_path());
+      for (const FileError& p : national->Problems()) loaded.Problems.push_back(p);
+      for (const NationalFile& f : national->Files()) {
+        const std::string date = std::to_string(f.Date);
+        loaded.Problems.push_back({f.Name, 0, 0,
+                                   ToSjis("全国マスタとして使います（" + date.substr(0, 4) + "/" + date.substr(4, 2) +
+                                          "/" + date.substr(6, 2) + " 版）")});
+      }
+      loaded.Settings.National = std::move(national);
+      continue;
+    }
     if (key == "suspected-disease-months") {
       const std::optional<std::int64_t> months = ReadCount(value, 3);
       if (eq != std::string_view::npos && months && *months >= 1 && *months <= kMaxSuspectedDiseaseMonths) {
