@@ -145,6 +145,8 @@ class NationalRules {
       const std::optional<std::int64_t> times = ReadCount(days[static_cast<std::size_t>(d - 1)], 3);
       if (!times || *times == 0) continue;
       const std::int32_t date = *month_ * 100 + d;
+      // A birth after the day is the date check's (disease-date): no age to judge.
+      if (date < *birth_) continue;
       const bool above = WithinAgeBound(procedure.LowerAge, true, *birth_, date);
       const bool below = WithinAgeBound(procedure.UpperAge, false, *birth_, date);
       if (above && below) continue;
