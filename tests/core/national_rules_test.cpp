@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form1.hpp"
 #include "check/check_settings.hpp"
 #include "check/file_check.hpp"
 #include "check/national_rules.hpp"
@@ -19,6 +20,7 @@
 #include "receipt/claim_file.hpp"
 #include "support/files.hpp"
 #include "support/national_masters.hpp"
+#include "clinic_fixture.hpp"
 #include "test_support.hpp"
 
 namespace quillet::test {
@@ -314,15 +316,45 @@ TEST(NationalMastersLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
   EXPECT_EQ(messages, (std::vector<std::string>{
                           "national: y_ALL*.csv がありません。この表による確認はしません",
                           "national: b_*.txt がありません。この表による確認はしません",
-                          "s_ALL20240531.csv: 全国マスタとして使います（2024/05/31 版）",
+                          "national: 全国マスタ s_ALL20240531.csv（2024/05/31 版） を使います",
                       }));
   WriteSjis(dir / "quillet.ini", "national-masters=C:\\none\\\r\n");
   const LoadedCheckSettings none = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
   ASSERT_EQ(none.Problems.size(), 1u);
   EXPECT_NE(U(none.Problems[0].Text).find("フォルダがありません"), std::string::npos);
+  WriteSjis(dir / "quillet.ini", "national-masters=\r\n");
+  const LoadedCheckSettings empty = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
+  EXPECT_EQ(empty.Settings.National, nullptr);
+  ASSERT_EQ(empty.Problems.size(), 1u);
+  EXPECT_EQ(U(Describe(empty.Problems[0])),
+            "quillet.ini 1行目: 「national-masters=」にフォルダが書かれていません。全国マスタによる確認はしません");
   // Without the line the settings hold no masters.
   WriteSjis(dir / "quillet.ini", "visit-days=on\r\n");
   EXPECT_EQ(ReadCheckSettings(dir / "quillet.ini", "quillet.ini").Settings.National, nullptr);
+}
+
+// The window judges with the masters quillet.ini names: it says once which
+// files it uses, and the finding marks its detail row with its note.
+class NationalRulesShown : public ClinicTest {};
+
+TEST_F(NationalRulesShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
+  clinic_.Standard();
+  clinic_.File("national/s_ALL20240531.csv", ProcedureRow({"111000110", "1"}));
+  clinic_.File("national/y_ALL20240321.csv", DrugRow("620000001", "99999999"));
+  clinic_.File("national/b_20240601.txt", Row(40, {{2, "B"}, {3, "5319009"}, {24, "99999999"}}));
+  clinic_.File("quillet.ini", "national-masters=national\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,1,1,298,,,,,,0,\r\n"
+                "SY,5319009,20240101,1,,,01,\r\n" + Line("SI", "111000110", 1, 1) + Line("IY", "620000001", 1, 1));
+  Form1Model& m = Start();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "national: 全国マスタ s_ALL20240531.csv（2024/05/31 版）、y_ALL20240321.csv（2024/03/21 "
+                            "版）、b_20240601.txt（2024/06/01 版） を使います"}));
+  m.ShowReceiptAt(0, 0, 0);
+  const Form1Snapshot shown = m.Snapshot();
+  EXPECT_EQ(shown.DetailMarks[1], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DetailNotes[1]).find("入院レセプトに限る診療行為が入院外のレセプトにあります"), std::string::npos)
+      << U(shown.DetailNotes[1]);
+  EXPECT_EQ(shown.DetailMarks[2], RowMark::None);  // the drug is in use
 }
 
 // The real outpatient claim file against the payers' full masters of 2024.
