@@ -21,19 +21,30 @@ std::string ShownMonth(int ym) {
   return m.size() == 6 ? m.substr(0, 4) + "/" + m.substr(4, 2) : m;
 }
 
-// What a bound of columns 41 and 42 means, for the note.
+// What a bound of columns 41 and 42 means, for the note (CP932).
 std::string AgeBoundText(std::array<char, 2> bound) {
+  struct Named {
+    const char* Code;
+    std::string Text;
+  };
+  // Converted once: the notes of a whole file are many.
+  static const Named named[] = {{"AA", ToSjis("生後28日")},
+                                {"AE", ToSjis("生後90日")},
+                                {"B3", ToSjis("3歳に達した日の翌月1日")},
+                                {"B6", ToSjis("6歳に達した日の翌月1日")},
+                                {"BF", ToSjis("15歳に達した日の翌月1日")},
+                                {"BK", ToSjis("20歳に達した日の翌月1日")},
+                                {"MG", ToSjis("就学")}};
+  static const std::string years = ToSjis("歳");
   const std::string code(bound.begin(), bound.end());
-  if (code == "AA") return "生後28日";
-  if (code == "AE") return "生後90日";
-  if (code == "B3") return "3歳に達した日の翌月1日";
-  if (code == "B6") return "6歳に達した日の翌月1日";
-  if (code == "BF") return "15歳に達した日の翌月1日";
-  if (code == "BK") return "20歳に達した日の翌月1日";
-  if (code == "MG") return "就学";
-  if (IsPlainDigits(code)) return std::to_string(std::stoi(code)) + "歳";
+  for (const Named& n : named)
+    if (code == n.Code) return n.Text;
+  if (IsPlainDigits(code)) return std::to_string(std::stoi(code)) + years;
   return code;
 }
+
+// A fixed text of the notes in CP932, converted once per text.
+#define QUILLET_SJIS(utf8) ([]() -> const std::string& { static const std::string s = ToSjis(utf8); return s; }())
 
 bool NoBound(std::array<char, 2> bound) { return bound[0] == '0' && bound[1] == '0'; }
 
@@ -73,12 +84,12 @@ class NationalRules {
       if (kind == "IY") {
         if (!national_.HasDrugs()) continue;
         const NationalCode* drug = number ? national_.FindDrug(number) : nullptr;
-        CheckRetired(*line, drug ? drug->AbolishedOn : 0, drug != nullptr, "医薬品");
+        CheckRetired(*line, drug ? drug->AbolishedOn : 0, drug != nullptr, true);
         continue;
       }
       if (!national_.HasProcedures()) continue;
       const NationalProcedure* procedure = number ? national_.FindProcedure(number) : nullptr;
-      CheckRetired(*line, procedure ? procedure->AbolishedOn : 0, procedure != nullptr, "診療行為");
+      CheckRetired(*line, procedure ? procedure->AbolishedOn : 0, procedure != nullptr, false);
       if (!procedure) continue;
       CheckCareSetting(*line, *procedure);
       CheckAges(*line, *procedure);
@@ -89,14 +100,14 @@ class NationalRules {
         visits += *count;
         if (visits > *visitDays_ && !visitsTold) {
           visitsTold = true;
-          Add(FindingKind::VisitCount, *line).Note =
-              ToSjis("初診・再診の回数の合計 " + std::to_string(visits) + " が実日数 " + std::to_string(*visitDays_) +
-                     " を超えます");
+          Add(FindingKind::VisitCount, *line).Note = QUILLET_SJIS("初診・再診の回数の合計 ") + std::to_string(visits) +
+                                                      QUILLET_SJIS(" が実日数 ") + std::to_string(*visitDays_) +
+                                                      QUILLET_SJIS(" を超えます");
         }
       } else if (procedure->VisitDays == 1 && *count > *visitDays_) {
-        Add(FindingKind::VisitCount, *line).Note =
-            ToSjis("実日数以下で算定する診療行為の回数 " + std::to_string(*count) + " が実日数 " +
-                   std::to_string(*visitDays_) + " を超えます");
+        Add(FindingKind::VisitCount, *line).Note = QUILLET_SJIS("実日数以下で算定する診療行為の回数 ") +
+                                                    std::to_string(*count) + QUILLET_SJIS(" が実日数 ") +
+                                                    std::to_string(*visitDays_) + QUILLET_SJIS(" を超えます");
       }
     }
   }
@@ -116,24 +127,25 @@ class NationalRules {
 
   // A code the master lacks, or one abolished before the treatment month
   // (its last day of use earlier than the month's first day).
-  void CheckRetired(const ClaimRecord& line, std::int32_t abolishedOn, bool held, const char* what) {
+  void CheckRetired(const ClaimRecord& line, std::int32_t abolishedOn, bool held, bool drug) {
     if (!settings_.On(FindingKind::RetiredCode)) return;
     if (!held) {
-      Add(FindingKind::RetiredCode, line).Note = ToSjis(std::string("全国の") + what + "マスタにないコードです");
+      Add(FindingKind::RetiredCode, line).Note =
+          drug ? QUILLET_SJIS("全国の医薬品マスタにないコードです") : QUILLET_SJIS("全国の診療行為マスタにないコードです");
       return;
     }
     if (!month_ || abolishedOn >= *month_ * 100 + 1) return;
     Add(FindingKind::RetiredCode, line).Note =
-        ToSjis(std::string(what) + "コードは " + ShownDate(abolishedOn) + " までで廃止されています（診療月 " +
-               ShownMonth(*month_) + "）");
+        (drug ? QUILLET_SJIS("医薬品コードは ") : QUILLET_SJIS("診療行為コードは ")) + ShownDate(abolishedOn) +
+        QUILLET_SJIS(" までで廃止されています（診療月 ") + ShownMonth(*month_) + QUILLET_SJIS("）");
   }
 
   void CheckCareSetting(const ClaimRecord& line, const NationalProcedure& procedure) {
     if (!settings_.On(FindingKind::CareSetting) || !inpatient_ || procedure.Setting == CareSetting::Any) return;
     if (procedure.Setting == CareSetting::InpatientOnly && !*inpatient_)
-      Add(FindingKind::CareSetting, line).Note = ToSjis("入院レセプトに限る診療行為が入院外のレセプトにあります");
+      Add(FindingKind::CareSetting, line).Note = QUILLET_SJIS("入院レセプトに限る診療行為が入院外のレセプトにあります");
     else if (procedure.Setting == CareSetting::OutpatientOnly && *inpatient_)
-      Add(FindingKind::CareSetting, line).Note = ToSjis("入院外レセプトに限る診療行為が入院のレセプトにあります");
+      Add(FindingKind::CareSetting, line).Note = QUILLET_SJIS("入院外レセプトに限る診療行為が入院のレセプトにあります");
   }
 
   // The age on each day the line bills; the first day outside the bounds is told.
@@ -151,11 +163,14 @@ class NationalRules {
       const bool below = WithinAgeBound(procedure.UpperAge, false, *birth_, date);
       if (above && below) continue;
       std::string bounds;
-      if (!NoBound(procedure.LowerAge)) bounds += AgeBoundText(procedure.LowerAge) + "以上";
-      if (!NoBound(procedure.UpperAge)) bounds += (bounds.empty() ? "" : "、") + AgeBoundText(procedure.UpperAge) + "未満";
-      Add(FindingKind::AgeLimit, line).Note =
-          ToSjis("算定できる年齢（" + bounds + "）の外です: " + ShownDate(date) + " に " +
-                 std::to_string(YearsOn(*birth_, date)) + "歳（生年月日 " + ShownDate(*birth_) + "）");
+      if (!NoBound(procedure.LowerAge)) bounds += AgeBoundText(procedure.LowerAge) + QUILLET_SJIS("以上");
+      if (!NoBound(procedure.UpperAge))
+        bounds += (bounds.empty() ? std::string() : QUILLET_SJIS("、")) + AgeBoundText(procedure.UpperAge) +
+                  QUILLET_SJIS("未満");
+      Add(FindingKind::AgeLimit, line).Note = QUILLET_SJIS("算定できる年齢（") + bounds + QUILLET_SJIS("）の外です: ") +
+                                              ShownDate(date) + QUILLET_SJIS(" に ") +
+                                              std::to_string(YearsOn(*birth_, date)) + QUILLET_SJIS("歳（生年月日 ") +
+                                              ShownDate(*birth_) + QUILLET_SJIS("）");
       return;
     }
   }
@@ -170,6 +185,8 @@ class NationalRules {
   std::optional<int> birth_;
   std::optional<std::int64_t> visitDays_;
 };
+
+#undef QUILLET_SJIS
 
 }  // namespace
 
