@@ -48,10 +48,6 @@ std::string AgeBoundText(std::array<char, 2> bound) {
 
 bool NoBound(std::array<char, 2> bound) { return bound[0] == '0' && bound[1] == '0'; }
 
-std::int32_t YearsOn(std::int32_t birth, std::int32_t date) {
-  return date / 10000 - birth / 10000 - (date % 10000 < birth % 10000 ? 1 : 0);
-}
-
 class NationalRules {
  public:
   NationalRules(const Receipt& receipt, const NationalMasters& national, const Masters& masters,
@@ -169,7 +165,7 @@ class NationalRules {
                   QUILLET_SJIS("未満");
       Add(FindingKind::AgeLimit, line).Note = QUILLET_SJIS("算定できる年齢（") + bounds + QUILLET_SJIS("）の外です: ") +
                                               ShownDate(date) + QUILLET_SJIS(" に ") +
-                                              std::to_string(YearsOn(*birth_, date)) + QUILLET_SJIS("歳（生年月日 ") +
+                                              std::to_string(AgeInYears(*birth_, date)) + QUILLET_SJIS("歳（生年月日 ") +
                                               ShownDate(*birth_) + QUILLET_SJIS("）");
       return;
     }

@@ -53,11 +53,6 @@ std::int32_t SchoolEntry(std::int32_t birth) {
   return (birth % 10000 <= 401 ? y + 6 : y + 7) * 10000 + 401;
 }
 
-// Completed years of age on `date`.
-int YearsOld(std::int32_t birth, std::int32_t date) {
-  return date / 10000 - birth / 10000 - (date % 10000 < birth % 10000 ? 1 : 0);
-}
-
 std::int32_t ReadDate(std::string_view text) {
   const std::optional<std::int32_t> date = text.size() == 8 ? ReadInt(text) : std::nullopt;
   return date ? *date : kNeverAbolished;
@@ -210,13 +205,17 @@ std::vector<NationalFile> NationalMasters::Files() const {
   return files;
 }
 
+int AgeInYears(std::int32_t birth, std::int32_t date) {
+  return date / 10000 - birth / 10000 - (date % 10000 < birth % 10000 ? 1 : 0);
+}
+
 bool WithinAgeBound(std::array<char, 2> bound, bool lower, std::int32_t birth, std::int32_t date) {
   const char a = bound[0], b = bound[1];
   bool reached;  // the patient has reached the bound on `date`
   if (a >= '0' && a <= '9' && b >= '0' && b <= '9') {
     const int years = (a - '0') * 10 + (b - '0');
     if (years == 0) return true;  // no bound
-    reached = YearsOld(birth, date) >= years;
+    reached = AgeInYears(birth, date) >= years;
   } else if (a == 'A' && (b == 'A' || b == 'E')) {
     reached = SerialOf(date) - SerialOf(birth) >= (b == 'A' ? 28 : 90);
   } else if (a == 'B' && (b == '3' || b == '6' || b == 'F' || b == 'K')) {

@@ -111,6 +111,10 @@ NationalFile NewestMasterFile(const std::filesystem::path& folder, std::string_v
 // Whether a procedure may be billed to a patient born `birth` on `date` (both
 // YYYYMMDD) by its column 41 or 42 code: `lower` true for 41 (age at least),
 // false for 42 (age below). An unknown code sets nothing and gives true.
+// Completed years of age on `date` of one born `birth` (YYYYMMDD both): one
+// year more on each birthday.
+int AgeInYears(std::int32_t birth, std::int32_t date);
+
 bool WithinAgeBound(std::array<char, 2> bound, bool lower, std::int32_t birth, std::int32_t date);
 
 }  // namespace quillet

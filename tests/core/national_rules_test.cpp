@@ -46,7 +46,9 @@ TEST(QuotedCsv, SplitsTheFieldsOfALine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(SplitQuotedCsv(c.line, fields), c.bad);
-    if (c.bad == 0) EXPECT_EQ(fields, c.fields);
+    if (c.bad == 0) {
+      EXPECT_EQ(fields, c.fields);
+    }
   }
   // CP932 whose second byte is a backslash or a bracket stays whole.
   const std::string sjis = "\"" + S("ソ表") + "\",\"" + S("初診料") + "\"";
