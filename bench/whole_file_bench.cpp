@@ -26,6 +26,7 @@
 #include "app/form1.hpp"
 #include "app/problem_list.hpp"
 #include "app/ui.hpp"
+#include "check/check_settings.hpp"
 #include "check/file_check.hpp"
 #include "receipt/claim_file.hpp"
 #include "support/national_masters.hpp"
@@ -269,11 +270,22 @@ void WriteFinding(std::ostream& out, const quillet::Finding& f) {
 // what quillet-cli check does after its start-up: every finding written as a
 // text line. The file's drug counts mostly differ from their day counts, so
 // there are many findings. Without it, what the check itself costs.
-void CheckPass(benchmark::State& state, bool write) {
+// With `national`, the payers' full masters loaded as national-masters= loads them, and their rules run.
+void CheckPass(benchmark::State& state, bool write, bool national = false) {
   Hospital* h = nullptr;
   if (!Ready(state, h)) return;
   Opened opened(*h);
   const quillet::Masters masters = opened.model.MastersInUse();
+  quillet::CheckSettings settings;
+  if (national) {
+    auto loaded = std::make_shared<quillet::NationalMasters>();
+    loaded->Load(quillet::test::FullNationalMastersDir(SharedData()), "national");
+    if (!loaded->HasProcedures() || !loaded->HasDrugs()) {
+      state.SkipWithError("the full national masters are not in the shared data folder");
+      return;
+    }
+    settings.National = std::move(loaded);
+  }
   std::size_t peak = 0, findings = 0, receipts = 0;
   for (auto _ : state) {
     const std::size_t before = HeapInUse();
@@ -289,7 +301,7 @@ void CheckPass(benchmark::State& state, bool write) {
       // Sampled: the heap the check holds beside the text it wrote.
       if (r.Position % 1000 == 0) peak = std::max(peak, HeapInUse() - before - out.view().size());
       return true;
-    });
+    }, nullptr, settings);
     benchmark::DoNotOptimize(out);
     if (receipts != static_cast<std::size_t>(kReceipts)) state.SkipWithError("not every receipt was checked");
   }
@@ -299,11 +311,13 @@ void CheckPass(benchmark::State& state, bool write) {
 }
 void BM_HospitalCheck(benchmark::State& state) { CheckPass(state, true); }
 void BM_HospitalCheckOnly(benchmark::State& state) { CheckPass(state, false); }
+void BM_HospitalCheckNational(benchmark::State& state) { CheckPass(state, false, true); }
 // Wall time as the figure (the check runs on several threads); the CPU
 // column is the whole process's, every checker thread included, which a busy
 // machine disturbs less than the wall time.
 BENCHMARK(BM_HospitalCheck)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HospitalCheckOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HospitalCheckNational)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The text BM_HospitalCheck writes, alone: every finding of the file written
 // the same way from a list made beforehand. The visitor runs on the one

@@ -202,7 +202,8 @@ class Writer {
     const std::size_t listed = std::min(bad.size(), kListedBadValues);
     if (format_ == Format::Json) {
       json counts = json::object();
-      for (FindingKind k : kFindingKinds) counts[std::string(FindingKindName(k))] = counts_[static_cast<std::size_t>(k)];
+      for (FindingKind k : kFindingKinds)
+        if (Listed(k)) counts[std::string(FindingKindName(k))] = counts_[static_cast<std::size_t>(k)];
       json badList = json::array();
       for (std::size_t i = 0; i < listed; ++i)
         badList.push_back({{"file", file_}, {"line", bad[i].Line}, {"field", bad[i].Field}, {"message", ToUtf8(bad[i].Text)}});
@@ -216,7 +217,7 @@ class Writer {
         out_ << Visible(file_) << ":" << bad[i].Line << ": bad-value field " << bad[i].Field << ": " << ToUtf8(bad[i].Text) << "\n";
       std::vector<std::string> parts;
       for (FindingKind k : kFindingKinds)
-        parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));
+        if (Listed(k)) parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));
       out_ << Visible(file_) << ": " << receipts_ << " receipts, " << Total() << " findings ("
            << severities_[static_cast<std::size_t>(Severity::Error)] << " errors, "
            << severities_[static_cast<std::size_t>(Severity::Warning)] << " warnings; " << Join(parts, ", ") << ")";
@@ -225,6 +226,9 @@ class Writer {
     }
     out_.flush();
   }
+
+  // The kinds of the national masters' rules are counted only when they found something.
+  bool Listed(FindingKind k) const { return !NeedsNationalMasters(k) || counts_[static_cast<std::size_t>(k)] != 0; }
 
   long long Total() const {
     long long total = 0;

@@ -54,6 +54,26 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
     const std::string_view value = eq == std::string_view::npos ? std::string_view() : Trim(text.substr(eq + 1));
     // Shown as written: CP932 becomes UTF-8 for the message.
     const std::string shown = ToUtf8(std::string(text));
+    if (key == "national-masters") {
+      if (value.empty()) {
+        problem(line.Number, "「" + shown + "」にフォルダが書かれていません。全国マスタによる確認はしません");
+        continue;
+      }
+      auto national = std::make_shared<NationalMasters>();
+      national->LoadFrom(value, path.parent_path());
+      for (const FileError& p : national->Problems()) loaded.Problems.push_back(p);
+      // The files in use, told once together: the clerk learns which rules run.
+      std::string inUse;
+      for (const NationalFile& f : national->Files()) {
+        const std::string date = std::to_string(f.Date);
+        inUse += (inUse.empty() ? "" : ToSjis("、")) + f.Name +
+                 ToSjis("（" + date.substr(0, 4) + "/" + date.substr(4, 2) + "/" + date.substr(6, 2) + " 版）");
+      }
+      if (!inUse.empty())
+        loaded.Problems.push_back({std::string(value), 0, 0, ToSjis("全国マスタ ") + inUse + ToSjis(" を使います")});
+      loaded.Settings.National = std::move(national);
+      continue;
+    }
     if (key == "suspected-disease-months") {
       const std::optional<std::int64_t> months = ReadCount(value, 3);
       if (eq != std::string_view::npos && months && *months >= 1 && *months <= kMaxSuspectedDiseaseMonths) {

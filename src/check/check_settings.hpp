@@ -10,12 +10,15 @@
 //   disease-date=on
 //   suspected-disease=off
 //   suspected-disease-months=6
+//   national-masters=C:\masters\   (the payers' masters; no line: their rules off)
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "check/finding.hpp"
+#include "masters/national_masters.hpp"
 #include "text/error.hpp"
 
 namespace quillet {
@@ -34,6 +37,10 @@ struct CheckSettings {
   // A suspected disease still open is told when its start lies more than this
   // many months before the treatment month.
   int SuspectedDiseaseMonths = 6;
+  // The payers' masters named by national-masters=: their rules run only
+  // with them (care-setting, retired-code, visit-count, age-limit). Shared by
+  // the copies of the settings; null without the line.
+  std::shared_ptr<const NationalMasters> National;
 
   bool On(FindingKind kind) const { return Enabled[static_cast<std::size_t>(kind)]; }
 };
@@ -49,7 +56,10 @@ bool CanTurnOff(FindingKind kind);
 
 // The settings and what was wrong with the file: each problem names the file
 // (`sjisName`, as the clerk knows it), the line, the value and the default
-// used instead. A missing file gives the defaults and no problem.
+// used instead. A missing file gives the defaults and no problem. With
+// national-masters= the problems also name the master files in use with their
+// dates, and what of them could not be read, so that the clerk learns once
+// which rules run.
 struct LoadedCheckSettings {
   CheckSettings Settings;
   std::vector<FileError> Problems;

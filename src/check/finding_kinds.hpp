@@ -31,6 +31,11 @@ enum class FindingKind {
   ClaimHeader,
   FileTotal,
   InsuredNumber,
+  // The payers' own rules, judged by their national masters (national-masters=).
+  CareSetting,
+  RetiredCode,
+  VisitCount,
+  AgeLimit,
 };
 
 // Error: what the payer's checks return or cut. Warning: what the clerk
@@ -111,7 +116,26 @@ inline constexpr FindingKindRow kFindingKindTable[] = {
     // The payer cannot find the patient's card without it.
     {FindingKind::InsuredNumber, "insured-number", Severity::Error, false, KindPlace::PayerBox, RowMark::None, 0, {},
      MarkRole::Wrong, "証の番号なし", "証番号", "HOに被保険者証等の番号がない、KOに法別が求める受給者番号がない"},
+    // The payers' own rules: they run only with their masters named in quillet.ini.
+    {FindingKind::CareSetting, "care-setting", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "入院・入院外の別に合わない診療行為", "入外",
+     "入院に限る診療行為が入院外のレセに、入院外に限るものが入院のレセにある（全国マスタ）"},
+    {FindingKind::RetiredCode, "retired-code", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "廃止・未収載のコード", "廃止",
+     "全国マスタにない、または診療月より前に廃止された診療行為・医薬品コード"},
+    {FindingKind::VisitCount, "visit-count", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "実日数を超える回数", "回数",
+     "初診・再診の回数の合計、または実日数以下とされる診療行為の回数が実日数を超える（全国マスタ）"},
+    {FindingKind::AgeLimit, "age-limit", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "算定できる年齢の外", "年齢", "算定できる年齢の範囲外の患者の診療行為（全国マスタ）"},
 };
+
+// The kinds judged by the payers' national masters: without them they never
+// occur, and the check's counts leave them out.
+constexpr bool NeedsNationalMasters(FindingKind kind) {
+  return kind == FindingKind::CareSetting || kind == FindingKind::RetiredCode || kind == FindingKind::VisitCount ||
+         kind == FindingKind::AgeLimit;
+}
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);
 

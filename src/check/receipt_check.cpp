@@ -4,6 +4,7 @@
 
 #include "check/payer_lines.hpp"
 #include "check/disease_dates.hpp"
+#include "check/national_rules.hpp"
 #include "check/payer_numbers.hpp"
 #include "check/points_total.hpp"
 #include "receipt/record_views.hpp"
@@ -104,6 +105,7 @@ class ReceiptChecker {
     }
     ComparePayerLines(receipt_, out_);
     CheckHasDisease();
+    if (settings_.National) CheckNationalRules(receipt_, *settings_.National, masters_, settings_, out_);
     SortByLine(first);
   }
 

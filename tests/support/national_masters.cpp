@@ -159,6 +159,8 @@ void WriteCommentMaster(const fs::path& masters, const fs::path& target, bool wi
 
 fs::path NationalMastersDir(const fs::path& sharedData) { return sharedData / "national-masters-202406"; }
 
+fs::path FullNationalMastersDir(const fs::path& sharedData) { return sharedData / "national-masters-full-2024"; }
+
 fs::path RealClaimFile(const fs::path& sharedData) {
   return sharedData / "real-claims" / "RECEIPTC_GAIRAI_SAMPLE.UKE";
 }

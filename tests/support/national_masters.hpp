@@ -11,6 +11,8 @@ namespace quillet::test {
 
 // The folder of the national masters inside the shared data folder.
 std::filesystem::path NationalMastersDir(const std::filesystem::path& sharedData);
+// The folder of the payers' full national masters (every column, quoted CSV).
+std::filesystem::path FullNationalMastersDir(const std::filesystem::path& sharedData);
 // The real-format outpatient claim file inside the shared data folder.
 std::filesystem::path RealClaimFile(const std::filesystem::path& sharedData);
 // True when every file the builder and the real-data tests read is there.

@@ -1,0 +1,28 @@
+#pragma once
+// The payers' own rules, read from their national masters: where a procedure
+// may be billed (入院・入院外), whether a code is in use in the treatment
+// month, how often a visit may be counted, and the ages a procedure is for.
+// They run only when quillet.ini names the masters (national-masters=).
+#include <optional>
+#include <vector>
+
+#include "check/check_settings.hpp"
+#include "check/finding.hpp"
+#include "masters/masters.hpp"
+#include "masters/national_masters.hpp"
+#include "receipt/receipt.hpp"
+
+namespace quillet {
+
+// Whether a receipt is an inpatient one, by its receipt type (RE field 3,
+// four digits 1xxx: the last digit odd for 入院, even for 入院外); nullopt for
+// a type that is none of the medical ones.
+std::optional<bool> IsInpatientReceipt(std::string_view receiptType);
+
+// Appends the receipt's findings of care-setting, retired-code, visit-count
+// and age-limit (those the settings leave on), on its SI and IY lines; an
+// organ donor's lines are left alone. `masters` names the codes.
+void CheckNationalRules(const Receipt& receipt, const NationalMasters& national, const Masters& masters,
+                        const CheckSettings& settings, std::vector<Finding>& out);
+
+}  // namespace quillet

@@ -1,0 +1,18 @@
+#pragma once
+// One line of the payers' master files: fields separated by commas, each in
+// double quotes ("" inside stands for one quote); an unquoted field is taken
+// as written. CP932 is safe to split by bytes here: neither the quote nor the
+// comma is ever the second byte of a double-byte character.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+// Splits `line` (its line end removed) into `fields`, reusing their room.
+// Returns 0, or the 1-based column of the field that cannot be read: a quote
+// never closed, or text after a closing quote before the next comma.
+std::int32_t SplitQuotedCsv(std::string_view line, std::vector<std::string>& fields);
+
+}  // namespace quillet

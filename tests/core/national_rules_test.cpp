@@ -1,0 +1,408 @@
+// The payers' own rules read from their national masters: the quoted CSV of
+// their files, the loading of the newest file of each master, and a table of
+// cases per rule at its edges, each a small receipt against a few master rows
+// written as the payers write them. Then the real claim file against the real
+// masters.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form1.hpp"
+#include "check/check_settings.hpp"
+#include "check/file_check.hpp"
+#include "check/national_rules.hpp"
+#include "check/receipt_check.hpp"
+#include "masters/national_masters.hpp"
+#include "masters/quoted_csv.hpp"
+#include "receipt/claim_file.hpp"
+#include "support/files.hpp"
+#include "support/national_masters.hpp"
+#include "clinic_fixture.hpp"
+#include "test_support.hpp"
+
+namespace quillet::test {
+namespace {
+
+TEST(QuotedCsv, SplitsTheFieldsOfALine) {
+  struct Case {
+    const char* line;
+    std::int32_t bad;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {R"("0","S","111000110")", 0, {"0", "S", "111000110"}},
+      {R"("","a""b","")", 0, {"", "a\"b", ""}},        // empty fields, a doubled quote
+      {R"(1,"2",,x)", 0, {"1", "2", "", "x"}},         // unquoted fields as written
+      {R"("a,b","c")", 0, {"a,b", "c"}},               // a comma inside quotes
+      {R"("a",)", 0, {"a", ""}},                       // a last empty field
+      {"", 0, {""}},
+      {R"("a","b)", 2, {}},                            // never closed
+      {R"("a"x,"b")", 1, {}},                          // text after the closing quote
+  };
+  std::vector<std::string> fields{"left", "over", "from", "before", "many", "fields"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(SplitQuotedCsv(c.line, fields), c.bad);
+    if (c.bad == 0) {
+      EXPECT_EQ(fields, c.fields);
+    }
+  }
+  // CP932 whose second byte is a backslash or a bracket stays whole.
+  const std::string sjis = "\"" + S("ソ表") + "\",\"" + S("初診料") + "\"";
+  ASSERT_EQ(SplitQuotedCsv(sjis, fields), 0);
+  EXPECT_EQ(fields, (std::vector<std::string>{S("ソ表"), S("初診料")}));
+}
+
+// A row of a national master: `columns` quoted fields, the given ones set.
+std::string Row(int columns, const std::map<int, std::string>& set) {
+  std::string line;
+  for (int c = 1; c <= columns; ++c) {
+    const auto it = set.find(c);
+    line += std::string(c > 1 ? "," : "") + "\"" + (it != set.end() ? it->second : std::string("0")) + "\"";
+  }
+  return line + "\r\n";
+}
+
+struct Procedure {
+  const char* code;
+  const char* setting = "0";
+  const char* visitDays = "0";
+  const char* lower = "00";
+  const char* upper = "00";
+  const char* abolished = "99999999";
+};
+
+std::string ProcedureRow(const Procedure& p) {
+  return Row(150, {{1, "0"}, {2, "S"}, {3, p.code}, {5, "診療行為"}, {13, p.setting}, {27, p.visitDays},
+                   {41, p.lower}, {42, p.upper}, {87, "20240601"}, {88, p.abolished}});
+}
+
+std::string DrugRow(const char* code, const char* abolished) {
+  return Row(42, {{2, "Y"}, {3, code}, {5, "薬剤"}, {30, "20240401"}, {31, abolished}});
+}
+
+// The masters the cases are judged by.
+const Procedure kProcedures[] = {
+    {"190000001", "1"},                    // inpatients only
+    {"190000002", "2"},                    // outpatients only
+    {"190000003"},                         // either
+    {"111000110", "0", "2"},               // 初診
+    {"112007410", "0", "2"},               // 再診
+    {"190000004", "0", "1"},               // at most once a visit day
+    {"190000005", "0", "0", "00", "00", "20240430"},  // abolished before May
+    {"190000006", "0", "0", "00", "00", "20240501"},  // abolished in May
+    {"190000010", "0", "0", "06", "00"},   // from six years
+    {"190000011", "0", "0", "00", "15"},   // below fifteen
+    {"190000012", "0", "0", "00", "AA"},   // 新生児
+    {"190000013", "0", "0", "00", "B3"},
+    {"190000014", "0", "0", "00", "MG"},   // 未就学児
+    {"190000015", "0", "0", "AA", "00"},   // from 28 days old
+};
+
+class NationalRulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string s;
+    for (const Procedure& p : kProcedures) s += ProcedureRow(p);
+    WriteSjis(dir_ / "s_ALL20240531.csv", s);
+    WriteSjis(dir_ / "y_ALL20240321.csv", DrugRow("620000001", "99999999") + DrugRow("620000002", "20240331"));
+    WriteSjis(dir_ / "b_20240601.txt", Row(40, {{2, "B"}, {3, "8830417"}, {24, "99999999"}}));
+    auto national = std::make_shared<NationalMasters>();
+    national->Load(dir_.path(), "masters");
+    ASSERT_TRUE(national->Problems().empty()) << U(Describe(national->Problems()[0]));
+    settings_.National = national;
+  }
+
+  // "line code" of each finding of `kind` on the receipt of the RE line and
+  // the lines after it (line 2 on).
+  std::vector<std::string> Found(FindingKind kind, const std::string& re, const std::string& lines) {
+    const Receipt receipt = MakeReceipt(re, lines);
+    std::vector<std::string> out;
+    for (const Finding& f : CheckReceipt(receipt, Masters{}, settings_))
+      if (f.Kind == kind) out.push_back(std::to_string(f.Line) + " " + f.Code);
+    return out;
+  }
+
+  TempDir dir_;
+  CheckSettings settings_;
+};
+
+// An RE line of May 2024: the receipt type, the birth date.
+std::string Re(const char* type, const char* birth = "19600101") {
+  return std::string("RE,1,") + type + ",202405,山田　太郎,1," + birth + ",70,,,,,,1001,";
+}
+// An HO line claiming `days` visit days.
+std::string Ho(int days) { return "HO,06132013,1,2," + std::to_string(days) + ",1000\r\n"; }
+// A line billing `code` `count` times, on `day` (0: no day marked).
+std::string Line(const char* kind, const char* code, int count = 1, int day = 1) {
+  std::string line = std::string(kind) + ",11,1," + code + ",,100," + std::to_string(count) + ",,,,,,";
+  for (int d = 1; d <= 31; ++d) line += "," + (d == day ? std::to_string(count) : std::string());
+  return line + "\r\n";
+}
+
+TEST_F(NationalRulesTest, CareSettingByTheReceiptType) {
+  struct Case {
+    const char* type;
+    const char* code;
+    bool found;
+  };
+  const Case cases[] = {
+      {"1112", "190000001", true},   // inpatients only, 入院外
+      {"1111", "190000001", false},  // inpatients only, 入院
+      {"1319", "190000001", false},  // 後期高齢者 入院
+      {"1111", "190000002", true},   // outpatients only, 入院
+      {"1120", "190000002", false},  // 入院外 (the last digit 0)
+      {"1111", "190000003", false},
+      {"1112", "190000003", false},
+      {"9999", "190000001", false},  // no type of a medical receipt: not judged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.code);
+    EXPECT_EQ(Found(FindingKind::CareSetting, Re(c.type), Ho(1) + Line("SI", c.code)).size(), c.found ? 1u : 0u);
+  }
+  EXPECT_EQ(IsInpatientReceipt("1111"), true);
+  EXPECT_EQ(IsInpatientReceipt("1242"), false);
+  EXPECT_EQ(IsInpatientReceipt("111"), std::nullopt);
+}
+
+TEST_F(NationalRulesTest, RetiredCodeAgainstTheTreatmentMonth) {
+  struct Case {
+    const char* kind;
+    const char* code;
+    bool found;
+  };
+  const Case cases[] = {
+      {"SI", "190000005", true},   // last day 2024/04/30, billed in May
+      {"SI", "190000006", false},  // last day 2024/05/01, in the month
+      {"SI", "190000003", false},  // never abolished
+      {"SI", "199999999", true},   // not in the master
+      {"SI", "1900000", true},     // no code of nine digits
+      {"IY", "620000001", false},
+      {"IY", "620000002", true},   // last day 2024/03/31
+      {"IY", "629999999", true},
+      {"TO", "799999999", false},  // materials are not judged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.code);
+    const std::vector<std::string> found = Found(FindingKind::RetiredCode, Re("1112"), Ho(1) + Line(c.kind, c.code));
+    EXPECT_EQ(found, c.found ? std::vector<std::string>{"3 " + std::string(c.code)} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(NationalRulesTest, VisitCountAgainstTheVisitDays) {
+  struct Case {
+    const char* name;
+    std::string re;
+    std::string lines;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"初診 1 + 再診 2 = 3 days", Re("1112"), Ho(3) + Line("SI", "111000110", 1) + Line("SI", "112007410", 2), {}},
+      {"初診 1 + 再診 3 > 3 days, on the line that passes them", Re("1112"),
+       Ho(3) + Line("SI", "111000110", 1) + Line("SI", "112007410", 3), {"4 112007410"}},
+      {"at most once a visit day, equal", Re("1112"), Ho(3) + Line("SI", "190000004", 3), {}},
+      {"at most once a visit day, above", Re("1112"), Ho(3) + Line("SI", "190000004", 4), {"3 190000004"}},
+      {"a KO claiming more days than the HO", Re("1122"),
+       Ho(2) + "KO,12345678,1234567,,3,1000\r\n" + Line("SI", "112007410", 3), {}},
+      {"an inpatient receipt", Re("1111"), Ho(3) + Line("SI", "112007410", 9), {}},
+      {"other procedures", Re("1112"), Ho(1) + Line("SI", "190000003", 5), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Found(FindingKind::VisitCount, c.re, c.lines), c.found);
+  }
+}
+
+TEST_F(NationalRulesTest, AgeLimitOnTheDayBilled) {
+  struct Case {
+    const char* code;
+    const char* birth;
+    int day;  // of May 2024
+    bool found;
+  };
+  const Case cases[] = {
+      {"190000010", "20180510", 9, true},    // the last day of five
+      {"190000010", "20180510", 10, false},  // the sixth birthday
+      {"190000011", "20090510", 9, false},   // the last day of fourteen
+      {"190000011", "20090510", 10, true},   // fifteen
+      {"190000012", "20240501", 28, false},  // 27 days old
+      {"190000012", "20240501", 29, true},   // 28 days old
+      {"190000015", "20240501", 28, true},
+      {"190000015", "20240501", 29, false},
+      {"190000013", "20210501", 1, true},    // three reached on 2024/04/30: from 2024/05/01 no more
+      {"190000013", "20210502", 31, false},  // reached on 2024/05/01: up to 2024/05/31
+      {"190000014", "20180401", 1, true},    // at school since 2024/04/01
+      {"190000014", "20180402", 31, false},  // at school from 2025/04/01
+      {"190000010", "20180510", 0, false},   // no day marked: not judged
+      {"190000003", "20240501", 1, false},   // no bounds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " born " + c.birth + " day " + std::to_string(c.day));
+    EXPECT_EQ(Found(FindingKind::AgeLimit, Re("1112", c.birth), Ho(1) + Line("SI", c.code, 1, c.day)).size(),
+              c.found ? 1u : 0u);
+  }
+}
+
+TEST_F(NationalRulesTest, TheNoteNamesTheFigures) {
+  const Receipt receipt = MakeReceipt(Re("1112", "20180510"), Ho(3) + Line("SI", "190000010", 1, 9) +
+                                                                  Line("SI", "190000005") + Line("SI", "190000004", 4));
+  std::vector<std::string> notes;
+  for (const Finding& f : CheckReceipt(receipt, Masters{}, settings_))
+    if (NeedsNationalMasters(f.Kind)) notes.push_back(U(f.Note));
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "算定できる年齢（6歳以上）の外です: 2024/05/09 に 5歳（生年月日 2018/05/10）",
+                       "診療行為コードは 2024/04/30 までで廃止されています（診療月 2024/05）",
+                       "実日数以下で算定する診療行為の回数 4 が実日数 3 を超えます",
+                   }));
+}
+
+TEST_F(NationalRulesTest, EachRuleTurnsOffAndNoneRunsWithoutTheMasters) {
+  const std::string lines = Ho(1) + Line("SI", "190000001") + Line("SI", "199999999") + Line("SI", "190000004", 2) +
+                            Line("SI", "190000012", 1, 31);
+  const std::string re = Re("1112", "20240501");
+  for (FindingKind kind : {FindingKind::CareSetting, FindingKind::RetiredCode, FindingKind::VisitCount,
+                           FindingKind::AgeLimit}) {
+    SCOPED_TRACE(std::string(FindingKindName(kind)));
+    EXPECT_EQ(Found(kind, re, lines).size(), 1u);
+    settings_.Enabled[static_cast<std::size_t>(kind)] = false;
+    EXPECT_TRUE(Found(kind, re, lines).empty());
+    settings_.Enabled[static_cast<std::size_t>(kind)] = true;
+  }
+  settings_.National = nullptr;
+  for (FindingKind kind : {FindingKind::CareSetting, FindingKind::RetiredCode, FindingKind::VisitCount,
+                           FindingKind::AgeLimit})
+    EXPECT_TRUE(Found(kind, re, lines).empty());
+}
+
+TEST(NationalMastersLoad, TheNewestFileOfEachNameAndTheRowsThatCannotBeRead) {
+  TempDir dir;
+  WriteSjis(dir / "s_ALL20230101.csv", ProcedureRow({"190000001", "1"}));
+  WriteSjis(dir / "s_ALL20240531.csv", ProcedureRow({"190000002", "2"}) + "\"0\",\"S\",\"19000\r\n" +
+                                           ProcedureRow({"1900000x3"}) + ProcedureRow({"190000004", "0", "1"}));
+  WriteSjis(dir / "s_ALL2024.csv", ProcedureRow({"190000009"}));  // no date in the name
+  WriteSjis(dir / "y_ALL20240321.csv", DrugRow("620000001", "20240331"));
+  NationalMasters national;
+  national.Load(dir.path(), S("マスタ"));
+  std::vector<std::string> problems;
+  for (const FileError& p : national.Problems()) problems.push_back(U(Describe(p)));
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "s_ALL20240531.csv 2行目 3項目: 読めない項目です。この行は使いません",
+                          "s_ALL20240531.csv 3行目 3項目: 読めない項目です。この行は使いません",
+                          "マスタ: b_*.txt がありません。この表による確認はしません",
+                      }));
+  EXPECT_EQ(national.ProcedureCount(), 2u);
+  EXPECT_EQ(national.FindProcedure(190000001), nullptr);  // only in the older file
+  ASSERT_NE(national.FindProcedure(190000004), nullptr);
+  EXPECT_EQ(national.FindProcedure(190000004)->VisitDays, 1);
+  EXPECT_EQ(national.FindProcedure(190000002)->Setting, CareSetting::OutpatientOnly);
+  ASSERT_NE(national.FindDrug(620000001), nullptr);
+  EXPECT_EQ(national.FindDrug(620000001)->AbolishedOn, 20240331);
+  EXPECT_FALSE(national.HasDiseases());
+  ASSERT_EQ(national.Files().size(), 2u);
+  EXPECT_EQ(national.Files()[0].Name, "s_ALL20240531.csv");
+  EXPECT_EQ(national.Files()[0].Date, 20240531);
+}
+
+TEST(NationalMastersLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
+  TempDir dir;
+  WriteSjis(dir / "national" / "s_ALL20240531.csv", ProcedureRow({"190000001", "1"}));
+  WriteSjis(dir / "quillet.ini", "national-masters=national\r\n");
+  const LoadedCheckSettings loaded = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
+  ASSERT_NE(loaded.Settings.National, nullptr);
+  EXPECT_NE(loaded.Settings.National->FindProcedure(190000001), nullptr);
+  std::vector<std::string> messages;
+  for (const FileError& p : loaded.Problems) messages.push_back(U(Describe(p)));
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "national: y_ALL*.csv がありません。この表による確認はしません",
+                          "national: b_*.txt がありません。この表による確認はしません",
+                          "national: 全国マスタ s_ALL20240531.csv（2024/05/31 版） を使います",
+                      }));
+  WriteSjis(dir / "quillet.ini", "national-masters=C:\\none\\\r\n");
+  const LoadedCheckSettings none = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
+  ASSERT_EQ(none.Problems.size(), 1u);
+  EXPECT_NE(U(none.Problems[0].Text).find("フォルダがありません"), std::string::npos);
+  WriteSjis(dir / "quillet.ini", "national-masters=\r\n");
+  const LoadedCheckSettings empty = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
+  EXPECT_EQ(empty.Settings.National, nullptr);
+  ASSERT_EQ(empty.Problems.size(), 1u);
+  EXPECT_EQ(U(Describe(empty.Problems[0])),
+            "quillet.ini 1行目: 「national-masters=」にフォルダが書かれていません。全国マスタによる確認はしません");
+  // Without the line the settings hold no masters.
+  WriteSjis(dir / "quillet.ini", "visit-days=on\r\n");
+  EXPECT_EQ(ReadCheckSettings(dir / "quillet.ini", "quillet.ini").Settings.National, nullptr);
+}
+
+// The window judges with the masters quillet.ini names: it says once which
+// files it uses, and the finding marks its detail row with its note.
+class NationalRulesShown : public ClinicTest {};
+
+TEST_F(NationalRulesShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
+  clinic_.Standard();
+  clinic_.File("national/s_ALL20240531.csv", ProcedureRow({"111000110", "1"}));
+  clinic_.File("national/y_ALL20240321.csv", DrugRow("620000001", "99999999"));
+  clinic_.File("national/b_20240601.txt", Row(40, {{2, "B"}, {3, "5319009"}, {24, "99999999"}}));
+  clinic_.File("quillet.ini", "national-masters=national\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,1,1,298,,,,,,0,\r\n"
+                "SY,5319009,20240101,1,,,01,\r\n" + Line("SI", "111000110", 1, 1) + Line("IY", "620000001", 1, 1));
+  Form1Model& m = Start();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "national: 全国マスタ s_ALL20240531.csv（2024/05/31 版）、y_ALL20240321.csv（2024/03/21 "
+                            "版）、b_20240601.txt（2024/06/01 版） を使います"}));
+  m.ShowReceiptAt(0, 0, 0);
+  const Form1Snapshot shown = m.Snapshot();
+  EXPECT_EQ(shown.DetailMarks[1], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DetailNotes[1]).find("入院レセプトに限る診療行為が入院外のレセプトにあります"), std::string::npos)
+      << U(shown.DetailNotes[1]);
+  EXPECT_EQ(shown.DetailMarks[2], RowMark::None);  // the drug is in use
+}
+
+// The real outpatient claim file against the payers' full masters of 2024.
+TEST(NationalRulesRealData, TheRealClaimFileKeepsItsFindings) {
+  const std::filesystem::path masters = FullNationalMastersDir(SharedData());
+  const std::filesystem::path claims = RealClaimFile(SharedData());
+  std::error_code ec;
+  if (!std::filesystem::is_directory(masters, ec) || !std::filesystem::is_regular_file(claims, ec))
+    GTEST_SKIP() << "real data not found under " << SharedData()
+                 << " (national-masters-full-2024/ and real-claims/RECEIPTC_GAIRAI_SAMPLE.UKE)";
+  auto national = std::make_shared<NationalMasters>();
+  national->Load(masters, "national-masters-full-2024");
+  for (const FileError& p : national->Problems()) ADD_FAILURE() << U(Describe(p));
+  EXPECT_GT(national->ProcedureCount(), 9000u);
+  EXPECT_GT(national->DrugCount(), 15000u);
+  EXPECT_GT(national->DiseaseCount(), 20000u);
+  CheckSettings settings;
+  settings.National = national;
+  ClaimFile file;
+  ASSERT_TRUE(file.Open(claims));
+  // Per kind, "line code" of each finding.
+  std::map<std::string, std::vector<std::string>> found;
+  const Status checked = CheckEveryReceipt(file, Masters{}, [&](const Receipt&, const std::vector<Finding>& findings) {
+    for (const Finding& f : findings)
+      if (NeedsNationalMasters(f.Kind))
+        found[std::string(FindingKindName(f.Kind))].push_back(std::to_string(f.Line) + " " + f.Code);
+    return true;
+  }, nullptr, settings);
+  ASSERT_TRUE(checked);
+  using Lines = std::vector<std::string>;
+  // An outpatient file: no procedure of inpatients only.
+  EXPECT_EQ(found["care-setting"], Lines{});
+  // The file is of October 2021: codes of then that the 2024 master no longer holds.
+  EXPECT_EQ(found["retired-code"],
+            (Lines{"58 111014070", "64 111014070", "97 113033370", "99 113033270", "113 113033370", "114 113033270",
+                   "119 113033370", "120 113033270", "343 120002570", "350 120003270", "395 113033370",
+                   "397 113033270", "406 113033370", "407 113033270", "414 113000810", "420 113000810",
+                   "422 113009910", "538 113000810", "540 113009910"}));
+  // 初診料 with 再診料 on one visit day; 再診料 twice with 小児科外来診療料 on two; 初診料 with
+  // 小児科外来診療料（初診時） on one.
+  EXPECT_EQ(found["visit-count"], (Lines{"9 112007410", "98 113003610", "396 113003510"}));
+  // 乳幼児加算 (28 days to 3 years) for a patient of 29; 小児科外来診療料 (below the month after
+  // six) at six and at eleven; 幼児加算 (3 to 6) at two.
+  EXPECT_EQ(found["age-limit"], (Lines{"47 160155390", "48 160155390", "50 160155390", "53 160155390",
+                                       "98 113003610", "421 113003710", "423 113003810", "458 170034170"}));
+}
+
+}  // namespace
+}  // namespace quillet::test
