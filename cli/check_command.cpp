@@ -137,7 +137,8 @@ std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_hand
 
 class Writer {
  public:
-  Writer(Format format, std::string file, std::ostream& out) : format_(format), file_(std::move(file)), out_(out) {}
+  Writer(Format format, std::string file, std::ostream& out, bool national)
+      : format_(format), file_(std::move(file)), out_(out), national_(national) {}
 
   // Findings go out as they are found, so the receipts are counted at the end.
   void Begin() {
@@ -227,8 +228,9 @@ class Writer {
     out_.flush();
   }
 
-  // The kinds of the national masters' rules are counted only when they found something.
-  bool Listed(FindingKind k) const { return !NeedsNationalMasters(k) || counts_[static_cast<std::size_t>(k)] != 0; }
+  // The kinds of the national masters' rules are counted only when the check
+  // ran them: a count of 0 says a rule found nothing, not that it never ran.
+  bool Listed(FindingKind k) const { return !NeedsNationalMasters(k) || national_; }
 
   long long Total() const {
     long long total = 0;
@@ -241,6 +243,7 @@ class Writer {
   std::string file_;
   std::ostream& out_;
   int receipts_ = 0;
+  bool national_;  // the national masters' rules ran
   bool first_ = true;
   std::array<long long, kFindingKinds.size()> counts_{};
   std::array<long long, 2> severities_{};  // by Severity
@@ -321,7 +324,7 @@ int RunCheckCommand(int argc, char** argv) {
     std::cerr << Visible(ToUtf8(Describe(ClaimKindError(ToSjis(claimFile), file.Kind())))) << "\n";
     return 2;
   }
-  Writer writer(format, claimFile, std::cout);
+  Writer writer(format, claimFile, std::cout, checkSettings.Settings.National != nullptr);
   writer.Begin();
   int receipts = 0;
   const Status checked =

@@ -392,12 +392,13 @@ QWidget* TForm1::BuildStatusBar() {
   QString legendText;
   for (const MarkLegendEntry& entry : MarkLegend()) {
     const QColor colour = RoleColour(entry.Colour, Qt::white);
-    // Word joiners between the characters, and no-break blanks, keep a
-    // colour's words on one line.
+    // Word joiners between the characters, and no-break blanks, keep each
+    // kind's words whole (and, as far as the width allows, a colour's on one line).
     const QString words = FromSjis(entry.Text);
     QString joined;
     for (qsizetype i = 0; i < words.size(); ++i) {
-      if (i > 0 && !words[i].isLowSurrogate()) joined += QChar(0x2060);
+      // A line may still break after a "・" between two kinds' words.
+      if (i > 0 && !words[i].isLowSurrogate() && words[i - 1] != QChar(0x30FB)) joined += QChar(0x2060);
       joined += words[i] == u' ' ? QChar(0x00A0) : words[i];
     }
     legendText += QStringLiteral("<span style=\"background-color:%1; color:black\">&nbsp;%2&nbsp;</span> ")
