@@ -8,7 +8,7 @@ namespace quillet {
 
 std::optional<DrugAmountTotals> Form1Model::ScanDrugAmounts() {
   Result<DrugAmountTotals> totals = quillet::ScanDrugAmounts(
-      FReceiptFile, FClaimFile.StartPosition(), FDrugMaster.get(),
+      FReceiptFile, FClaimFile.StartPosition(), startup_.Drugs(),
       [this](std::string_view code, std::string_view chartNumber, std::string_view patientName) {
         WriteNoCodeLine("IY", code, chartNumber, patientName);
       });

@@ -7,13 +7,15 @@
 namespace quillet {
 
 std::string Form1Model::DetailName(const ClaimRecord& line) const {
+  const DrugMaster* drugs = startup_.Drugs();
   if (line.Last() < billed::ItemCode) return {};
   const std::string_view code = line.Field(billed::ItemCode);
-  const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(code) : nullptr;
+  const DrugEntry* drug = drugs ? drugs->FindDrugByCode(code) : nullptr;
   return drug ? drug->Name : std::string(code);
 }
 
 void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
+  const DrugMaster* drugs = startup_.Drugs();
   const int r = row;
   EnsureDetailRow(r);
   auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
@@ -29,7 +31,7 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
     const std::string_view v = f[k];
     switch (k) {
       case billed::ItemCode: {
-        const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(v) : nullptr;
+        const DrugEntry* drug = drugs ? drugs->FindDrugByCode(v) : nullptr;
         // The row's mark and the drug's indication come from the check's findings.
         if (!drug) {
           cell(detail_column::Name) = v;

@@ -28,10 +28,11 @@ void Form1Model::ShowDisease(const ClaimRecord& f, int row) {
 }
 
 std::string Form1Model::DiseaseName(const ClaimRecord& f) {
+  const DiseaseMaster* diseases = startup_.Diseases();
   std::string text;
   if (f.Has(sy::DiseaseCode)) {
     const std::string_view code = f[sy::DiseaseCode];
-    const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindDiseaseByCode(code) : nullptr;
+    const std::string* name = diseases ? diseases->FindDiseaseByCode(code) : nullptr;
     if (name) {
       text = *name;
       // A code the master holds that is no number names the disease but
@@ -43,7 +44,7 @@ std::string Form1Model::DiseaseName(const ClaimRecord& f) {
     }
   }
   ForEachModifierGroup(f[sy::Modifiers], [&](std::string_view group) {
-    if (const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(group) : nullptr)
+    if (const std::string* name = diseases ? diseases->FindModifierByCode(group) : nullptr)
       text += "," + *name;
   });
   if (!f[sy::DiseaseText].empty()) text = ToSjis("(非コード)") + std::string(f[sy::DiseaseText]);

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "app/actions.hpp"
-#include "masters/load_masters.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 
@@ -87,25 +86,7 @@ void Form1Model::FormCreate(const std::string& firstArgument, const std::filesys
 
 void Form1Model::Startup(const std::string& firstArgument) {
   SetUpGrids();
-  readFiles_.clear();
-  if (!ReadSettings()) {
-    Message("kvz.iniが見つかりません");
-    return;
-  }
-  readFiles_.push_back(Resolve("kvz.ini"));
-  if (!LoadDrugMaster()) {
-    dialogs_.ShowMessage(MasterNotLoadedMessage("yak.csv", masterError_));
-    return;
-  }
-  LoadDrugDiseaseMasters();
-  if (!LoadDiseaseMaster()) {
-    dialogs_.ShowMessage(MasterNotLoadedMessage("diag.ref", masterError_));
-    return;
-  }
-  if (!LoadCommentMaster()) {
-    dialogs_.ShowMessage(MasterNotLoadedMessage("comment.yak", masterError_));
-    return;
-  }
+  if (!startup_.Load(currentFolder_, dialogs_)) return;
   FReceiptFileName.clear();
   if (!firstArgument.empty()) {
     FReceiptFileName = firstArgument;
@@ -117,68 +98,9 @@ void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<
   for (const std::string& m : BadValueMessages(sjisFileName, bad)) dialogs_.ShowMessage(m);
 }
 
-bool Form1Model::LoadDrugMaster() {
-  auto loaded = quillet::LoadDrugMaster({currentFolder_, FWorkPath});
-  if (!loaded) {
-    masterError_ = loaded.Error();
-    FDrugMaster.reset();
-    return false;
-  }
-  readFiles_.push_back(loaded->Path);
-  FDrugMaster = std::move(loaded->Master);
-  ShowBadValues("yak.csv", FDrugMaster->BadValues());
-  return true;
-}
-
-void Form1Model::LoadDrugDiseaseMasters() {
-  auto load = [&](std::unique_ptr<DrugDiseaseTable>& table, const char* name, DrugDiseaseTable::Key key) {
-    auto loaded = LoadDrugDiseaseTable({currentFolder_, FWorkPath}, key);
-    if (!loaded) {
-    masterError_ = loaded.Error();
-      table.reset();
-      return false;
-    }
-    readFiles_.push_back(loaded->Path);
-    table = std::move(loaded->Master);
-    ShowBadValues(name, table->BadValues());
-    return true;
-  };
-  if (!load(FDrugDiseaseTable, "drdi.csv", DrugDiseaseTable::Key::DrugCode))
-    dialogs_.ShowMessage(MasterNotLoadedMessage("drdi.csv", masterError_));
-  load(FDrugDiseaseNameTable, "drdisy.csv", DrugDiseaseTable::Key::DrugName);
-}
-
-bool Form1Model::LoadDiseaseMaster() {
-  auto loaded = quillet::LoadDiseaseMaster({currentFolder_, FWorkPath});
-  if (!loaded) {
-    masterError_ = loaded.Error();
-    FDiseaseMaster.reset();
-    return false;
-  }
-  readFiles_.push_back(loaded->Path);
-  FDiseaseMaster = std::move(loaded->Master);
-  return true;
-}
-
-bool Form1Model::LoadCommentMaster() {
-  auto loaded = quillet::LoadCommentMaster({currentFolder_, FWorkPath});
-  if (!loaded) {
-    masterError_ = loaded.Error();
-    FCommentMaster.reset();
-    return false;
-  }
-  readFiles_.push_back(loaded->Path);
-  FCommentMaster = std::move(loaded->Master);
-  return true;
-}
-
 void Form1Model::FormClose() {
   CloseClaimFile();
-  FDrugMaster.reset();
-  FDiseaseMaster.reset();
-  FCommentMaster.reset();
-  FDrugDiseaseTable.reset();
-  FDrugDiseaseNameTable.reset();
+  startup_.UnloadMasters();
 }
 
 void Form1Model::FormKeyPress(char key) {
@@ -239,15 +161,11 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.PreviousMonth = FPreviousMonth;
   s.DiseaseCodes = FDiseaseCodes;
   s.PrescriptionFileNames = FPrescriptionFileNames;
-  s.WorkPath = FWorkPath;
-  s.EditorPath = FEditorPath;
+  s.WorkPath = startup_.WorkPath();
+  s.EditorPath = startup_.EditorPath();
   s.ProblemListVisible = ProblemListVisible;
   s.Prescriptions = Form2.Snapshot();
   return s;
-}
-
-Masters Form1Model::MastersInUse() const {
-  return {FDrugMaster.get(), FDrugDiseaseTable.get(), FDiseaseMaster.get(), FCommentMaster.get()};
 }
 
 StringGrid& Form1Model::GridOf(WindowGrid grid) {

@@ -16,6 +16,7 @@
 
 #include "app/form2.hpp"
 #include "app/row_mark.hpp"
+#include "app/startup.hpp"
 #include "app/string_grid.hpp"
 #include "app/ui.hpp"
 #include "analysis/drug_amounts.hpp"
@@ -167,9 +168,9 @@ class Form1Model {
   // What the window shows now.
   Form1Snapshot Snapshot() const;
   // The masters loaded at start-up (none before it, or where one failed).
-  Masters MastersInUse() const;
+  Masters MastersInUse() const { return startup_.View(); }
   // The checks' settings read at start-up (quillet.ini beside kvz.ini).
-  const CheckSettings& Checks() const { return checkSettings_; }
+  const CheckSettings& Checks() const { return startup_.Checks(); }
   // The open claim file's path as the program opens it.
   std::filesystem::path ReceiptFilePath() const;
   // The open claim file's index (empty before a file was indexed).
@@ -240,7 +241,6 @@ class Form1Model {
   void RestoreDetailLayout();
   // Turns the detail rows on show into the calendar of the month.
   void ShowDayView();
-  bool ReadSettings();
   bool IndexReceiptFile();
   void WriteNoCodeLine(std::string_view kind, std::string_view code, const ReceiptIndexEntry& entry);
   void WriteNoCodeLine(std::string_view kind, std::string_view code, std::string_view chartNumber,
@@ -260,11 +260,6 @@ class Form1Model {
   std::filesystem::path Resolve(std::string_view sjisPath) const;
   void SetUpGrids();
   void Startup(const std::string& firstArgument);
-  bool LoadDrugMaster();
-  FileError masterError_;  // why the last master that failed was not loaded
-  void LoadDrugDiseaseMasters();
-  bool LoadDiseaseMaster();
-  bool LoadCommentMaster();
   void CloseClaimFile();
   // One message per bad value, naming the file and the line; a file with many
   // gets the first few and one message counting the rest.
@@ -337,18 +332,8 @@ class Form1Model {
   ProcessLauncher& launcher_;
   std::filesystem::path currentFolder_;
 
-  // ---- Settings (kvz.ini) and the masters.
-  std::string FWorkPath;
-  std::string FEditorPath;
-  std::unique_ptr<DrugMaster> FDrugMaster;
-  std::unique_ptr<DiseaseMaster> FDiseaseMaster;
-  std::unique_ptr<DrugDiseaseTable> FDrugDiseaseTable;
-  std::unique_ptr<DrugDiseaseTable> FDrugDiseaseNameTable;
-  std::unique_ptr<CommentMaster> FCommentMaster;
-  // Every file read at start-up and the claim file: the uncoded-items list must
-  // never be one of them.
-  std::vector<std::filesystem::path> readFiles_;
-  CheckSettings checkSettings_;  // quillet.ini beside kvz.ini
+  // ---- Settings (kvz.ini, quillet.ini) and the masters.
+  StartupFiles startup_;
 
   // ---- The open claim file: its reader, its index and the reading of a
   // receipt, and the list of uncoded items met in it.

@@ -29,7 +29,7 @@ void Form1Model::ClickDetailRow() {
       codes = d.DiseaseCodes;
       break;
     }
-  dialogs_.ShowMessage(DiseaseNamesMessage(mark, codes, FDiseaseMaster.get()));
+  dialogs_.ShowMessage(DiseaseNamesMessage(mark, codes, startup_.Diseases()));
 }
 
 }  // namespace quillet

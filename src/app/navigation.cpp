@@ -60,7 +60,7 @@ void Form1Model::ShowReceiptOfChart() {
 
 void Form1Model::OpenClaimFile(std::string_view fileName) {
   LeaveForNavigation();
-  FReceiptFileName = FWorkPath + std::string(fileName);
+  FReceiptFileName = startup_.WorkPath() + std::string(fileName);
   bool shown = false;
   try {
     if (IndexReceiptFile() && FReceiptCount >= 1) {

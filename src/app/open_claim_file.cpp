@@ -45,7 +45,7 @@ bool Form1Model::IndexReceiptFile() {
   }
   // The list never replaces or empties a file the program reads (a claim file
   // or master named no_code.txt, or a link to one).
-  std::vector<std::filesystem::path> keep = readFiles_;
+  std::vector<std::filesystem::path> keep = startup_.ReadFiles();
   keep.push_back(ReceiptFilePath());
   FNoCodeFile = CreateListFile(Resolve("no_code.txt"), keep);
   if (!FNoCodeFile) {

@@ -32,20 +32,20 @@ void Form1Model::ProgramNotStarted(const std::string& program, std::string_view 
 }
 
 bool Form1Model::EditorSettingUsable() {
-  if (FEditorPath.empty()) {
-    ProgramNotStarted(FEditorPath);
+  if (startup_.EditorPath().empty()) {
+    ProgramNotStarted(startup_.EditorPath());
     return false;
   }
   // A program the clinic did not name is never started, whatever the file it would be handed.
-  const std::string problem = EditorSettingProblem(FEditorPath);
+  const std::string problem = EditorSettingProblem(startup_.EditorPath());
   if (problem.empty()) return true;
-  ProgramNotStarted(FEditorPath, "\n" + ToUtf8(problem));
+  ProgramNotStarted(startup_.EditorPath(), "\n" + ToUtf8(problem));
   return false;
 }
 
 void Form1Model::OpenInEditor(std::string_view windowOptions, const std::string& file) {
   if (!EditorSettingUsable()) return;
-  StartProgram(FEditorPath, MonthFileArguments(FEditorPath, windowOptions, file), false);
+  StartProgram(startup_.EditorPath(), MonthFileArguments(startup_.EditorPath(), windowOptions, file), false);
 }
 
 bool Form1Model::ChartNumberNamesAFile() {
@@ -79,7 +79,7 @@ void Form1Model::ImportClaimFolder() {
   const std::optional<std::string> folder = dialogs_.SelectFolder();
   if (!folder || folder->empty()) return;
   // One box says what was copied and names each file that was not.
-  const ImportSummary summary = ImportReceiptFolder(*folder, FWorkPath, currentFolder_);
+  const ImportSummary summary = ImportReceiptFolder(*folder, startup_.WorkPath(), currentFolder_);
   if (!summary.Empty()) dialogs_.ShowMessage(DescribeImport(summary));
 }
 
@@ -88,12 +88,12 @@ void Form1Model::OpenClaimFileInEditor() {
   if (!EditorSettingUsable()) return;
   // Before any file was indexed the line is 0, as the empty index holds it.
   const std::int64_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
-  const auto arguments = ClaimFileArguments(FEditorPath, line, FReceiptFileName);
+  const auto arguments = ClaimFileArguments(startup_.EditorPath(), line, FReceiptFileName);
   if (!arguments) {
-    ProgramNotStarted(FEditorPath, "\n行を指定して開く方法が分からないエディタです");
+    ProgramNotStarted(startup_.EditorPath(), "\n行を指定して開く方法が分からないエディタです");
     return;
   }
-  StartProgram(FEditorPath, *arguments, true);
+  StartProgram(startup_.EditorPath(), *arguments, true);
 }
 
 void Form1Model::OpenTreatmentMonthFile() {

@@ -12,7 +12,7 @@ namespace quillet {
 void Form1Model::CheckPrescriptions() {
   if (Form2.Visible()) Form2.Close();
   FPatientName = PatientKey(shownReceipt_.PatientName());
-  const ClaimRecord* fee = FindPrescriptionFeeLine(shownReceipt_, FDrugMaster.get());
+  const ClaimRecord* fee = FindPrescriptionFeeLine(shownReceipt_, startup_.Drugs());
   if (!fee) {
     // Said, so that the key is not taken for one that did nothing.
     if (FReceiptCount > 0) Message("このレセプトには処方箋料がありません（処方の確認なし）");
@@ -29,8 +29,8 @@ void Form1Model::CheckPrescriptions() {
   // One file per billed day; never a path without a day.
   for (std::size_t i = 0; i < days.size(); ++i) FPrescriptionFileNames[i] = PrescriptionFileName(FTreatmentMonth, days[i]);
   // A new window for this check: its loading reports missing files before it shows.
-  PrescriptionRequest request{FPrescriptionFileNames, FPatientName, FDiseaseCodes, FDrugDiseaseNameTable.get(),
-                              FDiseaseMaster.get()};
+  PrescriptionRequest request{FPrescriptionFileNames, FPatientName, FDiseaseCodes, startup_.IndicationsByName(),
+                              startup_.Diseases()};
   Form2 = Form2Model(request, dialogs_, Form2.Generation() + 1);
   Form2.Show();
 }

@@ -83,8 +83,8 @@ void Form1Model::ShowReceipt(int n) {
     return;
   }
   shownLayout_ = ReceiptLayout(shownReceipt_);
-  shownJudgement_ = JudgeReceipt(shownReceipt_, MastersInUse(), checkSettings_);
-  if (checkSettings_.On(FindingKind::DuplicatePatient)) AddDuplicateFinding(n);
+  shownJudgement_ = JudgeReceipt(shownReceipt_, startup_.View(), startup_.Checks());
+  if (startup_.Checks().On(FindingKind::DuplicatePatient)) AddDuplicateFinding(n);
   FDiseaseCodes = shownJudgement_.CodedDiseases;
   int diseaseRow = 1;
   showingBadValues_.clear();
@@ -179,7 +179,7 @@ const std::vector<std::int32_t>& Form1Model::DiseasesJudgedFor(const Finding& f)
 void Form1Model::ApplyFindings(int diseaseRows) {
   // What each marked row's findings say, by grid and row, for the row notes.
   std::map<std::pair<WindowGrid, std::int32_t>, std::vector<std::string>> said;
-  const Masters masters = MastersInUse();
+  const Masters masters = startup_.View();
   auto explain = [&](WindowGrid grid, std::int32_t row, const Finding& f) {
     said[{grid, row}].push_back(FindingExplanation(f, masters.Diseases, DiseasesJudgedFor(f)));
   };
