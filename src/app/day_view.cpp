@@ -37,16 +37,16 @@ void Form1Model::ToggleDayView() {
 void Form1Model::ShowDayView() {
   static const std::string nameHeader = ToSjis("診療/薬剤/器材/コメント");
   static const std::string countHeader = ToSjis("数");
-  StringGrid1.Cell(kNameColumn, 0) = nameHeader;
-  StringGrid1.Cell(kCountColumn, 0) = countHeader;
-  for (int d = 1; d <= kDays; ++d) StringGrid1.Cell(kFirstDayColumn + d - 1, 0) = std::to_string(d);
-  StringGrid1.SetColWidth(kNameColumn, 100);
-  for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) StringGrid1.SetColWidth(c, 20);
+  cells_.DetailGrid.Cell(kNameColumn, 0) = nameHeader;
+  cells_.DetailGrid.Cell(kCountColumn, 0) = countHeader;
+  for (int d = 1; d <= kDays; ++d) cells_.DetailGrid.Cell(kFirstDayColumn + d - 1, 0) = std::to_string(d);
+  cells_.DetailGrid.SetColWidth(kNameColumn, 100);
+  for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) cells_.DetailGrid.SetColWidth(c, 20);
 
   // Every detail row, also those a long receipt added beyond the grid's 79.
-  const int rows = StringGrid1.RowCount();
-  FDetailRowMarks.assign(static_cast<std::size_t>(rows), RowMark::None);
-  detailNotes_.assign(static_cast<std::size_t>(rows), std::string());
+  const int rows = cells_.DetailGrid.RowCount();
+  cells_.DetailMarks.assign(static_cast<std::size_t>(rows), RowMark::None);
+  cells_.DetailNotes.assign(static_cast<std::size_t>(rows), std::string());
   FDayViewShown = true;
 
   // Drawn from the receipt on show and its layout, for the rows the detail
@@ -55,9 +55,9 @@ void Form1Model::ShowDayView() {
   std::vector<FileError> bad;
   for (const DetailRow& row : shownLayout_.DetailRows()) {
     const int r = row.Row;
-    if (r >= FDetailRowCount || r >= rows) break;
+    if (r >= cells_.DetailRowCount || r >= rows) break;
     const ClaimRecord& line = *row.Record;
-    auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
+    auto cell = [&](int col) -> std::string& { return cells_.DetailGrid.Cell(col, r); };
     const bool comment =
         row.Role == DetailRowRole::Continuation || (row.Role == DetailRowRole::Line && line.Kind() == "CO");
     if (comment) {
@@ -67,7 +67,7 @@ void Form1Model::ShowDayView() {
       for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) cell(c).clear();
     } else if (row.Role == DetailRowRole::Line) {
       const BilledLine billing(line);
-      cell(kNameColumn) = DetailName(line);
+      cell(kNameColumn) = DetailName(line, startup_.Drugs());
       cell(kCountColumn) = billing.Count();
       const DayTexts days = billing.Days();
       const int firstDayField = FirstDayField(line);
@@ -81,8 +81,8 @@ void Form1Model::ShowDayView() {
       }
       if (const Finding* f = shownJudgement_.DayCountFindingOf(line.LineNumber())) {
         const RowMark mark = KindRow(f->Kind).Mark;
-        FDetailRowMarks[static_cast<std::size_t>(r)] = mark;
-        detailNotes_[static_cast<std::size_t>(r)] = RowNote(WindowGrid::Detail, mark, {FindingExplanation(*f, nullptr, {})});
+        cells_.DetailMarks[static_cast<std::size_t>(r)] = mark;
+        cells_.DetailNotes[static_cast<std::size_t>(r)] = RowNote(WindowGrid::Detail, mark, {FindingExplanation(*f, nullptr, {})});
       }
     } else {
       continue;  // a donor part's heading and diseases keep their rows as shown

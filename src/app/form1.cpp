@@ -14,7 +14,7 @@ struct ColumnHeader {
   int Width;
 };
 
-// Detail layout of StringGrid1, columns 0-13.
+// Detail layout of cells_.DetailGrid, columns 0-13.
 constexpr ColumnHeader kDetailHeaders[] = {
     {"ﾚｺ", 20},    {"識別", 34}, {"負担", 34}, {"診療/薬剤/器材/コメント", 280}, {"数量", 68},
     {"点数", 38},  {"回数", 36}, {"単位", 36}, {"単価", 36},  {"器材名称", 240},
@@ -55,8 +55,8 @@ std::filesystem::path Form1Model::Resolve(std::string_view sjisPath) const {
 
 void Form1Model::RestoreDetailLayout() {
   for (int c = 0; c <= 32; ++c) {
-    StringGrid1.Cell(c, 0) = c < 14 ? ToSjis(kDetailHeaders[c].Text) : std::string();
-    StringGrid1.SetColWidth(c, c < 11 ? kDetailHeaders[c].Width : 64);
+    cells_.DetailGrid.Cell(c, 0) = c < 14 ? ToSjis(kDetailHeaders[c].Text) : std::string();
+    cells_.DetailGrid.SetColWidth(c, c < 11 ? kDetailHeaders[c].Width : 64);
   }
 }
 
@@ -66,14 +66,14 @@ void Form1Model::SetUpGrids() {
   static const char* totalsRows[] = {"保険", "１", "２"};
   static const int totalsWidths[] = {46, 60, 60, 60};
   for (int i = 0; i < 3; ++i) {
-    StringGrid2.Cell(i + 1, 0) = ToSjis(totalsColumns[i]);
-    StringGrid2.Cell(0, i + 1) = ToSjis(totalsRows[i]);
+    cells_.TotalsGrid.Cell(i + 1, 0) = ToSjis(totalsColumns[i]);
+    cells_.TotalsGrid.Cell(0, i + 1) = ToSjis(totalsRows[i]);
   }
-  for (int c = 0; c < 4; ++c) StringGrid2.SetColWidth(c, totalsWidths[c]);
+  for (int c = 0; c < 4; ++c) cells_.TotalsGrid.SetColWidth(c, totalsWidths[c]);
   static const char* diseaseColumns[] = {"病名", "開始日", "転帰", "主"};
   static const int diseaseWidths[] = {18, 158, 132, 34, 38};
-  for (int i = 0; i < 4; ++i) StringGrid3.Cell(i + 1, 0) = ToSjis(diseaseColumns[i]);
-  for (int c = 0; c < 5; ++c) StringGrid3.SetColWidth(c, diseaseWidths[c]);
+  for (int i = 0; i < 4; ++i) cells_.DiseaseGrid.Cell(i + 1, 0) = ToSjis(diseaseColumns[i]);
+  for (int c = 0; c < 5; ++c) cells_.DiseaseGrid.SetColWidth(c, diseaseWidths[c]);
 }
 
 void Form1Model::FormCreate(const std::string& firstArgument) { FormCreate(firstArgument, {}); }
@@ -110,55 +110,55 @@ void Form1Model::FormKeyPress(char key) {
 void Form1Model::MouseWheel(int delta) {
   noteGrid_ = WindowGrid::Detail;
   if (delta > 0) {
-    if (StringGrid1.Row > 1) --StringGrid1.Row;
-  } else if (StringGrid1.Row < StringGrid1.RowCount() - 1) {
-    ++StringGrid1.Row;
+    if (cells_.DetailGrid.Row > 1) --cells_.DetailGrid.Row;
+  } else if (cells_.DetailGrid.Row < cells_.DetailGrid.RowCount() - 1) {
+    ++cells_.DetailGrid.Row;
   }
 }
 
 void Form1Model::JumpDetailTopOrBottom() {
   if (Form2.Visible()) Form2.Close();
   noteGrid_ = WindowGrid::Detail;
-  if (StringGrid1.Row < 2 && FDetailRowCount > 28)
-    StringGrid1.Row = FDetailRowCount - 28;
+  if (cells_.DetailGrid.Row < 2 && cells_.DetailRowCount > 28)
+    cells_.DetailGrid.Row = cells_.DetailRowCount - 28;
   else
-    StringGrid1.Row = 1;
+    cells_.DetailGrid.Row = 1;
 }
 
 Form1Snapshot Form1Model::Snapshot() const {
   Form1Snapshot s;
-  s.Boxes = edits_;
-  s.DetailGrid = StringGrid1;
-  s.TotalsGrid = StringGrid2;
-  s.DiseaseGrid = StringGrid3;
-  s.DetailMarks = FDetailRowMarks;
-  s.TotalsMarks = FTotalsRowMarks;
-  s.DiseaseMarks = FDiseaseRowMarks;
-  s.TotalsTips = FTotalsRowTips;
-  s.TotalsDaysTips = FTotalsDaysTips;
-  s.DiseaseTips = FDiseaseRowTips;
-  s.BoxTips = FBoxTips;
-  s.DetailNotes = detailNotes_;
-  s.TotalsNotes = totalsNotes_;
-  s.DiseaseNotes = diseaseNotes_;
+  s.Boxes = cells_.Boxes;
+  s.DetailGrid = cells_.DetailGrid;
+  s.TotalsGrid = cells_.TotalsGrid;
+  s.DiseaseGrid = cells_.DiseaseGrid;
+  s.DetailMarks = cells_.DetailMarks;
+  s.TotalsMarks = cells_.TotalsMarks;
+  s.DiseaseMarks = cells_.DiseaseMarks;
+  s.TotalsTips = cells_.TotalsPointsTips;
+  s.TotalsDaysTips = cells_.TotalsDaysTips;
+  s.DiseaseTips = cells_.DiseaseTips;
+  s.BoxTips = cells_.BoxTips;
+  s.DetailNotes = cells_.DetailNotes;
+  s.TotalsNotes = cells_.TotalsNotes;
+  s.DiseaseNotes = cells_.DiseaseNotes;
   s.RowNote = NoteOfCurrentRow(noteGrid_);
-  s.PointsSums = pointsSums_;
+  s.PointsSums = cells_.PointsSums;
   s.BoxNotes = boxNotes_;
   s.Waiting = waiting_;
   s.DayViewShown = FDayViewShown;
-  s.DetailRowCount = FDetailRowCount;
+  s.DetailRowCount = cells_.DetailRowCount;
   s.ReceiptFileName = FReceiptFileName;
   s.ClaimFileOpen = FReceiptFile.IsOpen();
   s.ClaimKindOfFile = claimKind_;
   s.FileNote = fileNote_;
   s.ReceiptCount = FReceiptCount;
   s.CurrentReceipt = FCurrentReceipt;
-  s.ChartNumber = FChartNumber;
+  s.ChartNumber = cells_.ChartNumber;
   s.PatientName = FPatientName;
-  s.TreatmentYear = FTreatmentYear;
-  s.TreatmentMonth = FTreatmentMonth;
-  s.PreviousYear = FPreviousYear;
-  s.PreviousMonth = FPreviousMonth;
+  s.TreatmentYear = cells_.TreatmentYear;
+  s.TreatmentMonth = cells_.TreatmentMonth;
+  s.PreviousYear = cells_.PreviousYear;
+  s.PreviousMonth = cells_.PreviousMonth;
   s.DiseaseCodes = FDiseaseCodes;
   s.PrescriptionFileNames = FPrescriptionFileNames;
   s.WorkPath = startup_.WorkPath();
@@ -170,11 +170,11 @@ Form1Snapshot Form1Model::Snapshot() const {
 
 StringGrid& Form1Model::GridOf(WindowGrid grid) {
   switch (grid) {
-    case WindowGrid::Totals: return StringGrid2;
-    case WindowGrid::Disease: return StringGrid3;
+    case WindowGrid::Totals: return cells_.TotalsGrid;
+    case WindowGrid::Disease: return cells_.DiseaseGrid;
     case WindowGrid::Detail: break;
   }
-  return StringGrid1;
+  return cells_.DetailGrid;
 }
 
 bool Form1Model::TypeInBox(int n, std::string sjisText) {
@@ -195,13 +195,13 @@ bool Form1Model::SelectCell(WindowGrid grid, int row, int col) {
 const std::string& Form1Model::NoteOfCurrentRow(WindowGrid grid) const {
   static const std::string none;
   const std::vector<std::string>& notes =
-      grid == WindowGrid::Totals ? totalsNotes_ : grid == WindowGrid::Disease ? diseaseNotes_ : detailNotes_;
-  const int row = grid == WindowGrid::Totals ? StringGrid2.Row : grid == WindowGrid::Disease ? StringGrid3.Row : StringGrid1.Row;
+      grid == WindowGrid::Totals ? cells_.TotalsNotes : grid == WindowGrid::Disease ? cells_.DiseaseNotes : cells_.DetailNotes;
+  const int row = grid == WindowGrid::Totals ? cells_.TotalsGrid.Row : grid == WindowGrid::Disease ? cells_.DiseaseGrid.Row : cells_.DetailGrid.Row;
   if (row < 0 || static_cast<std::size_t>(row) >= notes.size()) return none;
   return notes[static_cast<std::size_t>(row)];
 }
 
-bool Form1Model::SelectDetailRow(int row) { return SelectCell(WindowGrid::Detail, row, StringGrid1.Col); }
+bool Form1Model::SelectDetailRow(int row) { return SelectCell(WindowGrid::Detail, row, cells_.DetailGrid.Col); }
 
 bool Form1Model::ClickButton(int number) {
   const WindowAction* action = ActionOfButton(number);

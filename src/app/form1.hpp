@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/form2.hpp"
+#include "app/receipt_render.hpp"
 #include "app/row_mark.hpp"
 #include "app/startup.hpp"
 #include "app/string_grid.hpp"
@@ -37,45 +38,10 @@
 
 namespace quillet {
 
-// The main window's boxes by what they show. The number is the box's own: its
-// key "EditN" in the driver's JSON and its Qt object name.
-namespace box {
-inline constexpr int Prefecture = 1, InstitutionCode = 2, ClinicName = 3, ChartNumber = 4, PatientName = 5, Sex = 6,
-                     BirthDate = 7, Insurer = 8, InsuranceSymbol = 9, FirstPublicPayer = 10, FirstRecipient = 11,
-                     SecondPublicPayer = 12, SecondRecipient = 13, SpecialNotes = 14, ClaimMonth = 15,
-                     ReceiptOfCount = 16, TreatmentMonth = 17, BenefitRatio = 18, InsuranceNumber = 19,
-                     GenericRatio = 20, ChartSearch = 21, DrugLines = 22, CutOffValue = 23;
-}  // namespace box
-
-// Columns of the detail grid in its detail layout: column n - 1 shows field n
-// of an SI, IY or TO line, unless named otherwise here.
-namespace detail_column {
-inline constexpr int Kind = 0, Category = 1, Payer = 2, Name = 3, Quantity = 4, Points = 5, Count = 6, Unit = 7,
-                     UnitPrice = 8, MaterialName = 9, Specification = 10;
-}  // namespace detail_column
-
-// Columns of the totals grid; its rows are 1 the insurance, n + 1 the n-th public expense.
-namespace totals_column {
-inline constexpr int ActualDays = 1, Points = 2, Copayment = 3;
-}  // namespace totals_column
-
-// Columns of the disease grid.
-namespace disease_column {
-inline constexpr int Number = 0, Name = 1, StartDate = 2, Outcome = 3, MainDisease = 4, Comment = 5;
-}  // namespace disease_column
-
-// A drug line of the receipt on show that lacks an indicated disease or meets a
-// contraindicated one.
-struct FlaggedDrug {
-  std::int32_t DrugCode = 0;
-  std::array<std::int32_t, 13> DiseaseCodes{};
-  std::int32_t Row = 0;  // the detail row it belongs to
-};
-
 // Everything the main window shows and the driver reports, copied out of the
 // model after an event. Texts are CP932.
 struct Form1Snapshot {
-  static constexpr int kBoxCount = 23;  // Edit1 .. Edit23
+  static constexpr int kBoxCount = box::Count;  // Edit1 .. Edit23
 
   // The boxes by number (box::); element 0 is unused.
   std::array<std::string, kBoxCount + 1> Boxes{};
@@ -147,14 +113,11 @@ struct Form1Snapshot {
   PrescriptionSnapshot Prescriptions;
 };
 
-// The grids of the main window, for an event on one of them.
-enum class WindowGrid { Detail, Totals, Disease };
-
 class Form1Model {
  public:
   static constexpr int kEditCount = Form1Snapshot::kBoxCount;
-  static constexpr int kDetailRows = 80;
-  static constexpr int kDiseaseRows = 24;
+  static constexpr int kDetailRows = ReceiptCells::kDetailRows;
+  static constexpr int kDiseaseRows = ReceiptCells::kDiseaseRows;
 
   Form1Model(UserDialogs& dialogs, ProcessLauncher& launcher);
   ~Form1Model();
@@ -264,10 +227,6 @@ class Form1Model {
   // One message per bad value, naming the file and the line; a file with many
   // gets the first few and one message counting the rest.
   void ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad);
-  // Field `field` of the claim line being shown, for the error of a bad value.
-  Place ShowingField(int field) const { return {showingFile_, showingLine_, field}; }
-  // The claim file's bad value on the line being shown: the field stays as written.
-  void NoteBadValue(FileError bad) { showingBadValues_.push_back(std::move(bad)); }
   // Common first steps of navigation and file buttons.
   void LeaveForNavigation();
   // After a navigation or file action that showed no receipt: the rows must not
@@ -291,42 +250,10 @@ class Form1Model {
   // cannot, the clerk is told, naming it.
   bool ChartNumberNamesAFile();
 
-  // Receipt display, one handler per record kind.
-  // Marks the rows shown from the findings of the receipt on show: detail
-  // rows, disease rows below `diseaseRows`, and the drugs a click looks up.
-  void ApplyFindings(int diseaseRows);
-  // Each line on the row the receipt's layout gives it; `diseaseRow` is one
-  // past the last disease row shown.
-  void ShowReceiptLine(const ClaimRecord& line, int& diseaseRow);
-  // The header lines show only fields closed by a comma.
-  void ShowHeaderRE(const ClaimRecord& f);
-  void ShowHeaderHO(const ClaimRecord& f);
-  // A public expense's KO line on row `row` of the totals grid.
-  void ShowHeaderKO(const ClaimRecord& f, int row);
-  // Days, points and copayment of an HO or KO line on row `row` of the totals grid.
-  void ShowTotals(const ClaimRecord& f, int row, int copaymentField);
-  void ShowDisease(const ClaimRecord& f, int row);
-  // What the name column of an SY line's row reads: the master's name and
-  // modifiers, or the uncoded text.
-  std::string DiseaseName(const ClaimRecord& f);
-  // A line of an organ donor's part, on the detail grid after the recipient's.
-  void ShowDonorLine(const ClaimRecord& line, const DonorPart& part);
-  void ShowDetailLine(const ClaimRecord& line, int row);
-  // What the name column of an SI, IY or TO line's row reads: the drug
-  // master's name, or the code as written.
-  std::string DetailName(const ClaimRecord& line) const;
-  // An SI, IY or TO line's row and the comment row it continues as; a CO line's row.
-  void ShowDetailRows(const ClaimRecord& line);
-  // A comment row: `f` holds the fields of a CO line (the row's category and
-  // payer); its text is the one the check composed for the line `line` (or
-  // the comment that line continues as).
-  void ShowCommentLine(const ClaimRecord& f, int row, std::int64_t line, bool continuation);
-  void EnsureDetailRow(int row);
-  void EnsureDiseaseRow(int row);
   ReceiptIndexEntry CurrentEntry() const;
 
-  std::string& Edit(int n) { return edits_.at(static_cast<std::size_t>(n)); }
-  const std::string& Edit(int n) const { return edits_.at(static_cast<std::size_t>(n)); }
+  std::string& Edit(int n) { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
+  const std::string& Edit(int n) const { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
 
   UserDialogs& dialogs_;
   ProcessLauncher& launcher_;
@@ -356,9 +283,6 @@ class Form1Model {
     std::vector<Finding> Found;  // in file order
   };
   DuplicateWalk duplicateWalk_;
-  // The coded diseases a finding's drug was judged against: the recipient's,
-  // or those of the organ donor whose line it is.
-  const std::vector<std::int32_t>& DiseasesJudgedFor(const Finding& f) const;
   // Adds the DuplicatePatient finding of receipt n, if any, to its judgement.
   void AddDuplicateFinding(std::int32_t n);
 
@@ -367,57 +291,25 @@ class Form1Model {
   // Where its lines stand on the grids; empty when no receipt's rows are on show.
   ReceiptLayout shownLayout_;
   ReceiptJudgement shownJudgement_;
-  std::string FChartNumber;
   std::string FPatientName;
-  std::int32_t FTreatmentYear = 0;
-  std::int32_t FTreatmentMonth = 0;
-  std::int32_t FPreviousYear = 0;
-  std::int32_t FPreviousMonth = 0;
   std::vector<std::int32_t> FDiseaseCodes;
-  std::vector<FlaggedDrug> FFlaggedDrugs;
   std::array<std::string, 4> FPrescriptionFileNames;
   // The claim file named on the command line as the system names it, while
   // FReceiptFileName is still namedFileName_ (the CP932 name shown for it).
   std::filesystem::path namedFile_;
   std::string namedFileName_;
-  // Line of the claim file being shown, and the bad values met on the receipt.
-  std::int64_t showingLine_ = 0;
-  std::string showingFile_;  // the claim file's name, as its bad values name it
-  std::vector<FileError> showingBadValues_;
 
   // ---- The window: its boxes, its grids with their marks, and the windows
   // beside it.
-  std::array<std::string, kEditCount + 1> edits_{};
-  StringGrid StringGrid1{48, kDetailRows, 1, 0};
-  StringGrid StringGrid2{4, 4, 1, 1};
-  StringGrid StringGrid3{6, kDiseaseRows, 1, 0};
-  std::vector<RowMark> FDetailRowMarks = std::vector<RowMark>(kDetailRows, RowMark::None);
-  std::vector<RowMark> FDiseaseRowMarks = std::vector<RowMark>(kDiseaseRows, RowMark::None);
-  // By row of StringGrid2: Uncoded where the claimed points differ from the
-  // lines' sum, DaysDiffer where the days differ from the days the lines mark,
-  // PointsAndDaysDiffer for both.
-  std::vector<RowMark> FTotalsRowMarks = std::vector<RowMark>(4, RowMark::None);
-  // By row of StringGrid2: what the lines add up to where the claimed points differ (CP932), else empty.
-  std::vector<std::string> FTotalsRowTips = std::vector<std::string>(4);
-  // By row of StringGrid2: what the check says of the days (CP932), else empty.
-  std::vector<std::string> FTotalsDaysTips = std::vector<std::string>(4);
-  // By row of StringGrid3: what the check says of the disease's dates (CP932), else empty.
-  std::vector<std::string> FDiseaseRowTips = std::vector<std::string>(kDiseaseRows);
-  // By box number: what the check says of the number or date the box shows
-  // (CP932), else empty; the view paints such a box.
-  std::array<std::string, kEditCount + 1> FBoxTips{};
-  // By row of each grid: what its mark means (CP932); and the grid whose
-  // current row the status line explains.
-  std::vector<std::string> detailNotes_ = std::vector<std::string>(kDetailRows);
-  std::vector<std::string> totalsNotes_ = std::vector<std::string>(4);
-  std::vector<std::string> diseaseNotes_ = std::vector<std::string>(kDiseaseRows);
+  // The boxes, the grids and what stands beside their rows; the receipt
+  // renderer fills the receipt's part.
+  ReceiptCells cells_;
+  // The grid whose current row the status line explains.
   WindowGrid noteGrid_ = WindowGrid::Detail;
-  std::string pointsSums_;
   // By box number: what the analysis figures stand for (CP932).
   std::array<std::string, kEditCount + 1> boxNotes_{};
   // The program waited for, while it runs (CP932).
   std::string waiting_;
-  std::int32_t FDetailRowCount = 1;
   bool FDayViewShown = false;
   Form2Model Form2;
   // Set by Button18: the view shows the problem list; the view clears it when the list closes.

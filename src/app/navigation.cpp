@@ -16,7 +16,7 @@ void Form1Model::AfterNoReceiptShown() {
   if (FReceiptCount > 0 && FCurrentReceipt < FReceiptCount) {
     ShowReceipt(FCurrentReceipt);
   } else {
-    for (int r = 1; r < StringGrid1.RowCount(); ++r) StringGrid1.ClearRow(r);
+    for (int r = 1; r < cells_.DetailGrid.RowCount(); ++r) cells_.DetailGrid.ClearRow(r);
     shownLayout_ = ReceiptLayout();
     FDayViewShown = false;
   }

@@ -49,14 +49,14 @@ void Form1Model::OpenInEditor(std::string_view windowOptions, const std::string&
 }
 
 bool Form1Model::ChartNumberNamesAFile() {
-  if (IsPathSafeChartNumber(FChartNumber)) return true;
-  Message("カルテ番号をファイル名に使えません", FChartNumber);
+  if (IsPathSafeChartNumber(cells_.ChartNumber)) return true;
+  Message("カルテ番号をファイル名に使えません", cells_.ChartNumber);
   return false;
 }
 
 std::optional<std::string> Form1Model::ReadPriorYearReference() {
   if (!ChartNumberNamesAFile()) return std::nullopt;
-  const std::string file = PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber);
+  const std::string file = PatientMonthFile(MonthFolderName(cells_.TreatmentYear, cells_.TreatmentMonth), cells_.ChartNumber);
   auto reference = PriorYearReference(Resolve(file));
   if (!reference) {
     Message("昨年度ファイルが開けません");
@@ -100,14 +100,14 @@ void Form1Model::OpenTreatmentMonthFile() {
   if (Form2.Visible()) Form2.Close();
   if (!ChartNumberNamesAFile()) return;
   OpenInEditor(kTreatmentMonthOptions,
-               PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber));
+               PatientMonthFile(MonthFolderName(cells_.TreatmentYear, cells_.TreatmentMonth), cells_.ChartNumber));
 }
 
 void Form1Model::OpenLastMonthFile() {
   if (Form2.Visible()) Form2.Close();
-  if (FPreviousMonth != 12) {
+  if (cells_.PreviousMonth != 12) {
     if (!ChartNumberNamesAFile()) return;
-    OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth), FChartNumber));
+    OpenInEditor({}, PatientMonthFile(MonthFolderName(cells_.PreviousYear, cells_.PreviousMonth), cells_.ChartNumber));
     return;
   }
   // December of the previous year: the treatment month's file names it.
@@ -118,15 +118,15 @@ void Form1Model::OpenLastMonthFile() {
 
 void Form1Model::OpenMonthBeforeLastFile() {
   if (Form2.Visible()) Form2.Close();
-  if (FPreviousMonth != 1 && FPreviousMonth != 12) {
+  if (cells_.PreviousMonth != 1 && cells_.PreviousMonth != 12) {
     if (!ChartNumberNamesAFile()) return;
-    OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth - 1), FChartNumber));
+    OpenInEditor({}, PatientMonthFile(MonthFolderName(cells_.PreviousYear, cells_.PreviousMonth - 1), cells_.ChartNumber));
     return;
   }
   const auto reference = ReadPriorYearReference();
   if (!reference) return;
-  const std::string folder = FPreviousMonth == 1 ? MonthFolderName(FPreviousYear - 1, 12)
-                                                 : MonthFolderName(FPreviousYear, 11);
+  const std::string folder = cells_.PreviousMonth == 1 ? MonthFolderName(cells_.PreviousYear - 1, 12)
+                                                 : MonthFolderName(cells_.PreviousYear, 11);
   OpenInEditor(kEarlierMonthOptions,
                std::string(kPatientRoot) + MonthBeforeLastPathFromReference(*reference, folder));
 }

@@ -27,7 +27,7 @@ void Form1Model::CheckPrescriptions() {
   const std::vector<std::string> days = PrescriptionDays(*fee, feeCount.Value());
   for (std::string& name : FPrescriptionFileNames) name.clear();
   // One file per billed day; never a path without a day.
-  for (std::size_t i = 0; i < days.size(); ++i) FPrescriptionFileNames[i] = PrescriptionFileName(FTreatmentMonth, days[i]);
+  for (std::size_t i = 0; i < days.size(); ++i) FPrescriptionFileNames[i] = PrescriptionFileName(cells_.TreatmentMonth, days[i]);
   // A new window for this check: its loading reports missing files before it shows.
   PrescriptionRequest request{FPrescriptionFileNames, FPatientName, FDiseaseCodes, startup_.IndicationsByName(),
                               startup_.Diseases()};
