@@ -8,12 +8,12 @@ namespace quillet {
 
 std::optional<DrugAmountTotals> Form1Model::ScanDrugAmounts() {
   Result<DrugAmountTotals> totals = quillet::ScanDrugAmounts(
-      FReceiptFile, FClaimFile.StartPosition(), startup_.Drugs(),
+      claim_.Reader(), claim_.StartPosition(), startup_.Drugs(),
       [this](std::string_view code, std::string_view chartNumber, std::string_view patientName) {
-        WriteNoCodeLine("IY", code, chartNumber, patientName);
+        claim_.ListUncoded("IY", code, chartNumber, patientName);
       });
   if (totals) return std::move(totals).Value();
-  dialogs_.ShowMessage(LocatedMessage(SjisFileName(FReceiptFileName), totals.Error()));
+  dialogs_.ShowMessage(LocatedMessage(SjisFileName(claim_.Name()), totals.Error()));
   return std::nullopt;
 }
 

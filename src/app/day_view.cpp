@@ -51,7 +51,7 @@ void Form1Model::ShowDayView() {
 
   // Drawn from the receipt on show and its layout, for the rows the detail
   // layout showed (an error may have ended the showing early).
-  const std::string file = SjisFileName(FReceiptFileName);
+  const std::string file = SjisFileName(claim_.Name());
   std::vector<FileError> bad;
   for (const DetailRow& row : shownLayout_.DetailRows()) {
     const int r = row.Row;

@@ -5,6 +5,7 @@
 #include "app/actions.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
+#include "view/dates.hpp"
 
 namespace quillet {
 namespace {
@@ -23,9 +24,10 @@ constexpr ColumnHeader kDetailHeaders[] = {
 
 }  // namespace
 
-Form1Model::Form1Model(UserDialogs& dialogs, ProcessLauncher& launcher) : dialogs_(dialogs), launcher_(launcher) {}
+Form1Model::Form1Model(UserDialogs& dialogs, ProcessLauncher& launcher)
+    : dialogs_(dialogs), launcher_(launcher), claim_(dialogs) {}
 
-Form1Model::~Form1Model() { CloseClaimFile(); }
+Form1Model::~Form1Model() { claim_.Close(); }
 
 void Form1Model::RunGuarded(const std::function<void()>& event) {
   try {
@@ -42,9 +44,7 @@ void Form1Model::Message(std::string_view utf8Text, const std::string& sjisDetai
 }
 
 std::filesystem::path Form1Model::ReceiptFilePath() const {
-  if (!namedFile_.empty() && FReceiptFileName == namedFileName_)
-    return namedFile_.is_relative() && !currentFolder_.empty() ? currentFolder_ / namedFile_ : namedFile_;
-  return Resolve(FReceiptFileName);
+  return claim_.Path(currentFolder_);
 }
 
 std::filesystem::path Form1Model::Resolve(std::string_view sjisPath) const {
@@ -79,19 +79,30 @@ void Form1Model::SetUpGrids() {
 void Form1Model::FormCreate(const std::string& firstArgument) { FormCreate(firstArgument, {}); }
 
 void Form1Model::FormCreate(const std::string& firstArgument, const std::filesystem::path& firstFile) {
-  namedFile_ = firstFile;
-  namedFileName_ = firstFile.empty() ? std::string() : firstArgument;
+  claim_.NameOnCommandLine(firstFile, firstArgument);
   Startup(firstArgument);
 }
 
 void Form1Model::Startup(const std::string& firstArgument) {
   SetUpGrids();
   if (!startup_.Load(currentFolder_, dialogs_)) return;
-  FReceiptFileName.clear();
+  claim_.SetName({});
   if (!firstArgument.empty()) {
-    FReceiptFileName = firstArgument;
-    if (IndexReceiptFile() && FReceiptCount >= 1) ShowReceipt(0);
+    claim_.SetName(firstArgument);
+    if (IndexReceiptFile() && claim_.Count() >= 1) ShowReceipt(0);
   }
+}
+
+bool Form1Model::IndexReceiptFile() {
+  claim_.Close();
+  // Another file's figures would pass for this one's.
+  ClearAnalyses();
+  return claim_.Open(currentFolder_, Resolve("no_code.txt"), startup_.ReadFiles(), [&](const FacilityHeader& h) {
+    if (h.Prefecture) Edit(box::Prefecture) = *h.Prefecture;
+    if (h.Institution) Edit(box::InstitutionCode) = *h.Institution;
+    if (h.Name) Edit(box::ClinicName) = *h.Name;
+    if (h.ClaimMonth) Edit(box::ClaimMonth) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
+  });
 }
 
 void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad) {
@@ -99,7 +110,7 @@ void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<
 }
 
 void Form1Model::FormClose() {
-  CloseClaimFile();
+  claim_.Close();
   startup_.UnloadMasters();
 }
 
@@ -147,12 +158,12 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.Waiting = waiting_;
   s.DayViewShown = FDayViewShown;
   s.DetailRowCount = cells_.DetailRowCount;
-  s.ReceiptFileName = FReceiptFileName;
-  s.ClaimFileOpen = FReceiptFile.IsOpen();
-  s.ClaimKindOfFile = claimKind_;
-  s.FileNote = fileNote_;
-  s.ReceiptCount = FReceiptCount;
-  s.CurrentReceipt = FCurrentReceipt;
+  s.ReceiptFileName = claim_.Name();
+  s.ClaimFileOpen = claim_.IsOpen();
+  s.ClaimKindOfFile = claim_.Kind();
+  s.FileNote = claim_.FileNote();
+  s.ReceiptCount = claim_.Count();
+  s.CurrentReceipt = claim_.Current();
   s.ChartNumber = cells_.ChartNumber;
   s.PatientName = FPatientName;
   s.TreatmentYear = cells_.TreatmentYear;

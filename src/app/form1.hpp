@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/form2.hpp"
+#include "app/open_claim.hpp"
 #include "app/receipt_render.hpp"
 #include "app/row_mark.hpp"
 #include "app/startup.hpp"
@@ -137,7 +138,7 @@ class Form1Model {
   // The open claim file's path as the program opens it.
   std::filesystem::path ReceiptFilePath() const;
   // The open claim file's index (empty before a file was indexed).
-  const ReceiptIndex& Index() const { return FClaimFile.Index(); }
+  const ReceiptIndex& Index() const { return claim_.Index(); }
   // The prescription window, for its own events.
   Form2Model& PrescriptionWindow() { return Form2; }
 
@@ -205,13 +206,12 @@ class Form1Model {
   // Turns the detail rows on show into the calendar of the month.
   void ShowDayView();
   bool IndexReceiptFile();
-  void WriteNoCodeLine(std::string_view kind, std::string_view code, const ReceiptIndexEntry& entry);
-  void WriteNoCodeLine(std::string_view kind, std::string_view code, std::string_view chartNumber,
-                       std::string_view patientName);
   // The drug amounts of the whole open claim file; uncoded drugs go to
   // no_code.txt. A bad value is told to the clerk and gives nothing.
   std::optional<DrugAmountTotals> ScanDrugAmounts();
   void ShowReceipt(int n);
+  // Adds the DuplicatePatient finding of receipt n, if any, to its judgement.
+  void AddDuplicateFinding(std::int32_t n);
   // Hands a patient month file to the editor without waiting; the window
   // options go only to editors that understand them.
   void OpenInEditor(std::string_view windowOptions, const std::string& file);
@@ -223,7 +223,6 @@ class Form1Model {
   std::filesystem::path Resolve(std::string_view sjisPath) const;
   void SetUpGrids();
   void Startup(const std::string& firstArgument);
-  void CloseClaimFile();
   // One message per bad value, naming the file and the line; a file with many
   // gets the first few and one message counting the rest.
   void ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad);
@@ -250,7 +249,6 @@ class Form1Model {
   // cannot, the clerk is told, naming it.
   bool ChartNumberNamesAFile();
 
-  ReceiptIndexEntry CurrentEntry() const;
 
   std::string& Edit(int n) { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
   const std::string& Edit(int n) const { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
@@ -262,29 +260,8 @@ class Form1Model {
   // ---- Settings (kvz.ini, quillet.ini) and the masters.
   StartupFiles startup_;
 
-  // ---- The open claim file: its reader, its index and the reading of a
-  // receipt, and the list of uncoded items met in it.
-  std::string FReceiptFileName;
-  ClaimFile FClaimFile;
-  const ReceiptIndex& FReceiptIndex = FClaimFile.Index();
-  LineReader& FReceiptFile = FClaimFile.Reader();
-  std::optional<ClaimKind> claimKind_;  // of the last file opened
-  std::string fileNote_;                // Form1Snapshot::FileNote
-  std::int32_t FCurrentReceipt = 0;
-  std::int32_t FReceiptCount = 0;
-  std::FILE* FNoCodeFile = nullptr;
-
-  // Earlier receipts of the same patient: the file is walked in order as far
-  // as the receipt on show (moving on walks one receipt more), so a receipt
-  // is named a duplicate of the same earlier one as the whole-file check names.
-  struct DuplicateWalk {
-    DuplicatePatients Seen;
-    std::int32_t Next = 0;       // the next receipt to walk
-    std::vector<Finding> Found;  // in file order
-  };
-  DuplicateWalk duplicateWalk_;
-  // Adds the DuplicatePatient finding of receipt n, if any, to its judgement.
-  void AddDuplicateFinding(std::int32_t n);
+  // ---- The open claim file, its index and the uncoded-items list.
+  OpenClaim claim_;
 
   // ---- The receipt on show and the check's judgement of it.
   Receipt shownReceipt_;
@@ -294,10 +271,6 @@ class Form1Model {
   std::string FPatientName;
   std::vector<std::int32_t> FDiseaseCodes;
   std::array<std::string, 4> FPrescriptionFileNames;
-  // The claim file named on the command line as the system names it, while
-  // FReceiptFileName is still namedFileName_ (the CP932 name shown for it).
-  std::filesystem::path namedFile_;
-  std::string namedFileName_;
 
   // ---- The window: its boxes, its grids with their marks, and the windows
   // beside it.

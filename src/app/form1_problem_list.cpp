@@ -11,7 +11,7 @@ void Form1Model::OpenProblemList() {
 
 void Form1Model::ShowReceiptAt(int n, int detailRow, int diseaseRow) {
   LeaveForNavigation();
-  if (n < 0 || n >= FReceiptCount) return;
+  if (n < 0 || n >= claim_.Count()) return;
   ShowReceipt(n);
   if (detailRow > 0 && detailRow < cells_.DetailGrid.RowCount()) cells_.DetailGrid.Row = detailRow;
   if (diseaseRow > 0 && diseaseRow < cells_.DiseaseGrid.RowCount()) cells_.DiseaseGrid.Row = diseaseRow;

@@ -13,8 +13,8 @@ void Form1Model::LeaveForNavigation() {
 void Form1Model::AfterNoReceiptShown() {
   if (!FDayViewShown) return;
   // The headers are the detail layout again; the rows must follow them.
-  if (FReceiptCount > 0 && FCurrentReceipt < FReceiptCount) {
-    ShowReceipt(FCurrentReceipt);
+  if (claim_.Count() > 0 && claim_.Current() < claim_.Count()) {
+    ShowReceipt(claim_.Current());
   } else {
     for (int r = 1; r < cells_.DetailGrid.RowCount(); ++r) cells_.DetailGrid.ClearRow(r);
     shownLayout_ = ReceiptLayout();
@@ -24,8 +24,8 @@ void Form1Model::AfterNoReceiptShown() {
 
 void Form1Model::ShowPreviousReceipt() {
   LeaveForNavigation();
-  if (FCurrentReceipt > 0) {
-    ShowReceipt(FCurrentReceipt - 1);
+  if (claim_.Current() > 0) {
+    ShowReceipt(claim_.Current() - 1);
     return;
   }
   Message("ファイルの先頭です");
@@ -34,8 +34,8 @@ void Form1Model::ShowPreviousReceipt() {
 
 void Form1Model::ShowNextReceipt() {
   LeaveForNavigation();
-  if (FCurrentReceipt < FReceiptCount - 1) {
-    ShowReceipt(FCurrentReceipt + 1);
+  if (claim_.Current() < claim_.Count() - 1) {
+    ShowReceipt(claim_.Current() + 1);
     return;
   }
   Message("ファイルの末尾です");
@@ -48,8 +48,8 @@ void Form1Model::ShowReceiptOfChart() {
   // Compared as typed, but full-width digits and letters (the input method
   // left on) count as the ASCII the receipt holds.
   const std::string wanted = FullWidthToAscii(typed);
-  for (std::int32_t i = 0; i < FReceiptCount; ++i) {
-    if (FReceiptIndex[static_cast<std::size_t>(i)].ChartNumber == wanted) {
+  for (std::int32_t i = 0; i < claim_.Count(); ++i) {
+    if (claim_.Index()[static_cast<std::size_t>(i)].ChartNumber == wanted) {
       ShowReceipt(i);
       return;
     }
@@ -60,10 +60,10 @@ void Form1Model::ShowReceiptOfChart() {
 
 void Form1Model::OpenClaimFile(std::string_view fileName) {
   LeaveForNavigation();
-  FReceiptFileName = startup_.WorkPath() + std::string(fileName);
+  claim_.SetName(startup_.WorkPath() + std::string(fileName));
   bool shown = false;
   try {
-    if (IndexReceiptFile() && FReceiptCount >= 1) {
+    if (IndexReceiptFile() && claim_.Count() >= 1) {
       ShowReceipt(0);
       shown = true;
     }

@@ -87,8 +87,8 @@ void Form1Model::OpenClaimFileInEditor() {
   if (Form2.Visible()) Form2.Close();
   if (!EditorSettingUsable()) return;
   // Before any file was indexed the line is 0, as the empty index holds it.
-  const std::int64_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
-  const auto arguments = ClaimFileArguments(startup_.EditorPath(), line, FReceiptFileName);
+  const std::int64_t line = claim_.Index().empty() ? 0 : claim_.CurrentEntry().LineNumber;
+  const auto arguments = ClaimFileArguments(startup_.EditorPath(), line, claim_.Name());
   if (!arguments) {
     ProgramNotStarted(startup_.EditorPath(), "\n行を指定して開く方法が分からないエディタです");
     return;

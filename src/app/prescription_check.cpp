@@ -15,10 +15,10 @@ void Form1Model::CheckPrescriptions() {
   const ClaimRecord* fee = FindPrescriptionFeeLine(shownReceipt_, startup_.Drugs());
   if (!fee) {
     // Said, so that the key is not taken for one that did nothing.
-    if (FReceiptCount > 0) Message("このレセプトには処方箋料がありません（処方の確認なし）");
+    if (claim_.Count() > 0) Message("このレセプトには処方箋料がありません（処方の確認なし）");
     return;
   }
-  const std::string file = SjisFileName(FReceiptFileName);
+  const std::string file = SjisFileName(claim_.Name());
   const Result<std::int32_t> feeCount = ReadInt(BilledLine(*fee).Count(), {file, fee->LineNumber(), billed::Count});
   if (!feeCount) {
     dialogs_.ShowMessage(LocatedMessage(file, feeCount.Error()));
