@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/actions.hpp"
+#include "app/day_view.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "view/dates.hpp"
@@ -58,6 +59,20 @@ void Form1Model::RestoreDetailLayout() {
     cells_.DetailGrid.Cell(c, 0) = c < 14 ? ToSjis(kDetailHeaders[c].Text) : std::string();
     cells_.DetailGrid.SetColWidth(c, c < 11 ? kDetailHeaders[c].Width : 64);
   }
+}
+
+void Form1Model::ToggleDayView() {
+  if (Form2.Visible()) Form2.Close();
+  if (!FDayViewShown) {
+    FDayViewShown = true;
+    const std::string file = SjisFileName(claim_.Name());
+    ShowBadValues(file, DrawDayView({shownReceipt_, shownLayout_, shownJudgement_, startup_.View(), claim_.Count(), file}, cells_));
+    return;
+  }
+  RestoreDetailLayout();
+  // The receipt on show is read afresh; without one (no claim file, or a file
+  // that failed to open) the rows are emptied under the detail headers.
+  AfterNoReceiptShown();
 }
 
 void Form1Model::SetUpGrids() {

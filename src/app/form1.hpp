@@ -203,8 +203,6 @@ class Form1Model {
  private:
   // ---- Operations shared by the handlers.
   void RestoreDetailLayout();
-  // Turns the detail rows on show into the calendar of the month.
-  void ShowDayView();
   bool IndexReceiptFile();
   // The drug amounts of the whole open claim file; uncoded drugs go to
   // no_code.txt. A bad value is told to the clerk and gives nothing.

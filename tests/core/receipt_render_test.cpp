@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/day_view.hpp"
 #include "app/receipt_render.hpp"
 #include "check/receipt_check.hpp"
 #include "clinic_fixture.hpp"
@@ -118,6 +119,45 @@ TEST_F(ReceiptRenderTest, ClearingEmptiesTheReceiptAreaAndKeepsTheRest) {
   EXPECT_EQ(cells.Boxes[box::Prefecture], "13");
   EXPECT_EQ(cells.Boxes[box::GenericRatio], "50%");
   EXPECT_EQ(cells.DetailGrid.Cell(detail_column::Name, 0), "header");
+}
+
+// An IY line of count `count` with days 1-31 (fields 14-44) as given, from day 1.
+std::string DrugLine(const std::string& code, const std::string& count, const std::vector<std::string>& days) {
+  std::string line = "IY,21,1," + code + ",1,10," + count;
+  for (int field = 8; field <= 44; ++field) {
+    const std::size_t day = static_cast<std::size_t>(field - 14);
+    line += "," + (field >= 14 && day < days.size() ? days[day] : std::string());
+  }
+  return line + ",\r\n";
+}
+
+TEST_F(ReceiptRenderTest, TheDayViewIsDrawnFromTheRenderedCellsAndTheJudgement) {
+  ReceiptCells cells;
+  Render(DrugLine("610463147", "2", {"1", "1"}) +       // adds up
+             DrugLine("620098801", "3", {"1", "", "1"}) +  // two days for a count of three
+             DrugLine("620000001", "1", {"", "1"}) +       // adds up, but no indicated disease
+             DrugLine("620000002", "1", {"", "x"}),       // a day that is no number
+         cells);
+  ASSERT_EQ(cells.DetailMarks.at(3), RowMark::NotIndicated);
+  const std::vector<FileError> bad =
+      DrawDayView({receipt_, layout_, judgement_, masters_.View(), 5, file_}, cells);
+
+  const StringGrid& g = cells.DetailGrid;
+  EXPECT_EQ(g.Cell(2, 0), "1");  // day 1's header
+  EXPECT_EQ(g.Cell(32, 0), "31");
+  EXPECT_EQ(U(g.Cell(0, 1)), "アムロジピン錠５ｍｇ");
+  EXPECT_EQ(g.Cell(1, 2), "3");
+  EXPECT_EQ(g.Cell(2 + 2, 2), "1");  // day 3
+  EXPECT_EQ(g.Cell(2 + 1, 4), "x");
+  EXPECT_EQ(cells.DetailMarks.at(1), RowMark::None);
+  EXPECT_NE(cells.DetailMarks.at(2), RowMark::None);
+  EXPECT_FALSE(cells.DetailNotes.at(2).empty());
+  // The drug marks of the detail layout are not the day view's.
+  EXPECT_EQ(cells.DetailMarks.at(3), RowMark::None);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(bad[0].File, "jcsvs.uke");
+  EXPECT_EQ(bad[0].Line, 5);
+  EXPECT_EQ(bad[0].Field, 15);  // day 2
 }
 
 }  // namespace
