@@ -1,5 +1,6 @@
-// The receipt renderer on its own: a receipt, its judgement and its layout in,
-// the window's cells out, with no window model and no file written.
+// The window model's pure parts on their own: the receipt renderer (a receipt,
+// its judgement and its layout in, the window's cells out), the day view and
+// the moves among receipts, with no window model and no file written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/day_view.hpp"
+#include "app/navigation.hpp"
 #include "app/receipt_render.hpp"
 #include "check/receipt_check.hpp"
 #include "clinic_fixture.hpp"
@@ -158,6 +160,46 @@ TEST_F(ReceiptRenderTest, TheDayViewIsDrawnFromTheRenderedCellsAndTheJudgement) 
   EXPECT_EQ(bad[0].File, "jcsvs.uke");
   EXPECT_EQ(bad[0].Line, 5);
   EXPECT_EQ(bad[0].Field, 15);  // day 2
+}
+
+}  // namespace
+}  // namespace quillet::test
+
+namespace quillet::test {
+namespace {
+
+TEST(NavigationTest, MovesStopAtTheFilesEnds) {
+  struct Case {
+    std::int32_t current, count;
+    std::optional<std::int32_t> previous, next;
+  };
+  for (const Case& c : std::vector<Case>{{0, 3, std::nullopt, 1},
+                                         {1, 3, 0, 2},
+                                         {2, 3, 1, std::nullopt},
+                                         {0, 1, std::nullopt, std::nullopt},
+                                         {0, 0, std::nullopt, std::nullopt}}) {
+    SCOPED_TRACE(std::to_string(c.current) + " of " + std::to_string(c.count));
+    EXPECT_EQ(PreviousReceipt(c.current), c.previous);
+    EXPECT_EQ(NextReceipt(c.current, c.count), c.next);
+  }
+}
+
+TEST(NavigationTest, AChartNumberFindsItsFirstReceiptAlsoTypedFullWidth) {
+  ReceiptIndex index;
+  std::int64_t line = 1;
+  for (const char* chart : {"1001", "A7", "A7"}) {
+    ReceiptIndexEntry entry;
+    entry.ChartNumber = chart;
+    entry.LineNumber = line;
+    entry.FilePosition = line * 100;
+    index.push_back(entry);
+    line += 10;
+  }
+  EXPECT_EQ(ReceiptOfChart(index, "1001"), 0);
+  EXPECT_EQ(ReceiptOfChart(index, "A7"), 1);
+  EXPECT_EQ(ReceiptOfChart(index, S("Ａ７")), 1);
+  EXPECT_EQ(ReceiptOfChart(index, "7"), std::nullopt);
+  EXPECT_EQ(ReceiptOfChart(index, ""), std::nullopt);
 }
 
 }  // namespace
