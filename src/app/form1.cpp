@@ -204,7 +204,7 @@ StringGrid& Form1Model::GridOf(WindowGrid grid) {
 }
 
 bool Form1Model::TypeInBox(int n, std::string sjisText) {
-  if (n < 1 || n > kEditCount) return false;
+  if (n < 1 || n > kBoxCount) return false;
   Edit(n) = std::move(sjisText);
   return true;
 }

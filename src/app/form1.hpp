@@ -116,7 +116,7 @@ struct Form1Snapshot {
 
 class Form1Model {
  public:
-  static constexpr int kEditCount = Form1Snapshot::kBoxCount;
+  static constexpr int kBoxCount = box::Count;
   static constexpr int kDetailRows = ReceiptCells::kDetailRows;
   static constexpr int kDiseaseRows = ReceiptCells::kDiseaseRows;
 
@@ -278,7 +278,7 @@ class Form1Model {
   // The grid whose current row the status line explains.
   WindowGrid noteGrid_ = WindowGrid::Detail;
   // By box number: what the analysis figures stand for (CP932).
-  std::array<std::string, kEditCount + 1> boxNotes_{};
+  std::array<std::string, kBoxCount + 1> boxNotes_{};
   // The program waited for, while it runs (CP932).
   std::string waiting_;
   bool FDayViewShown = false;

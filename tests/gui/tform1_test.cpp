@@ -887,7 +887,7 @@ void TForm1Test::startsInDetailGridWithReadOnlyBoxesAndTabsThroughTheInputs() {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QTableView* detail = Grid("StringGrid1");
   QCOMPARE(QApplication::focusWidget(), detail);
-  for (int n = 1; n <= Form1Model::kEditCount; ++n)
+  for (int n = 1; n <= Form1Model::kBoxCount; ++n)
     QVERIFY2(EditBox(n)->isReadOnly() == (n != 21), qPrintable(QStringLiteral("Edit%1").arg(n)));
 
   // The first key of the day changes the receipt and nothing else on screen.
