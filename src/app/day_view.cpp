@@ -15,9 +15,9 @@
 namespace quillet {
 namespace {
 
-constexpr int kDays = 31;
-// The day view's columns: the name, the count, then day 1 .. 31.
+constexpr int kDays = kDayViewDays;
 constexpr int kNameColumn = 0, kCountColumn = 1, kFirstDayColumn = 2;
+static_assert(kFirstDayColumn + kDays == kDayViewColumns);
 
 }  // namespace
 

@@ -8,6 +8,10 @@
 
 namespace quillet {
 
+// The day view's columns: the name, the count, then day 1 .. 31.
+inline constexpr int kDayViewDays = 31;
+inline constexpr int kDayViewColumns = 2 + kDayViewDays;
+
 // Draws the calendar into the detail grid of `cells`, over the rows the
 // detail layout showed (cells.DetailRowCount), with its headers and widths;
 // rows whose day counts do not add up to their count are marked as the check

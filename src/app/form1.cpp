@@ -1,6 +1,7 @@
 #include "app/form1.hpp"
 
 #include <exception>
+#include <iterator>
 
 #include "app/actions.hpp"
 #include "app/day_view.hpp"
@@ -16,12 +17,17 @@ struct ColumnHeader {
   int Width;
 };
 
-// Detail layout of cells_.DetailGrid, columns 0-13.
+// The detail grid's headers in its detail layout, columns 0-13; the
+// columns after them are the day fields, headless.
 constexpr ColumnHeader kDetailHeaders[] = {
     {"ﾚｺ", 20},    {"識別", 34}, {"負担", 34}, {"診療/薬剤/器材/コメント", 280}, {"数量", 68},
     {"点数", 38},  {"回数", 36}, {"単位", 36}, {"単価", 36},  {"器材名称", 240},
     {"規格/サイズ", 140}, {"コメント1", 64}, {"コメント2", 64}, {"コメント3", 64},
 };
+
+constexpr int kPlainColumnWidth = 64;
+// Rows of the detail grid on screen at once: the jump to the bottom shows the last of them.
+constexpr int kDetailRowsInSight = 28;
 
 }  // namespace
 
@@ -55,16 +61,18 @@ std::filesystem::path Form1Model::Resolve(std::string_view sjisPath) const {
 }
 
 void Form1Model::RestoreDetailLayout() {
-  for (int c = 0; c <= 32; ++c) {
-    cells_.DetailGrid.Cell(c, 0) = c < 14 ? ToSjis(kDetailHeaders[c].Text) : std::string();
-    cells_.DetailGrid.SetColWidth(c, c < 11 ? kDetailHeaders[c].Width : 64);
+  // Every column the day view wrote a header in or widened.
+  constexpr int headed = static_cast<int>(std::size(kDetailHeaders));
+  for (int c = 0; c < kDayViewColumns; ++c) {
+    cells_.DetailGrid.Cell(c, 0) = c < headed ? ToSjis(kDetailHeaders[c].Text) : std::string();
+    cells_.DetailGrid.SetColWidth(c, c < headed ? kDetailHeaders[c].Width : kPlainColumnWidth);
   }
 }
 
 void Form1Model::ToggleDayView() {
-  if (Form2.Visible()) Form2.Close();
-  if (!FDayViewShown) {
-    FDayViewShown = true;
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
+  if (!dayViewShown_) {
+    dayViewShown_ = true;
     const std::string file = SjisFileName(claim_.Name());
     ShowBadValues(file, DrawDayView({shownReceipt_, shownLayout_, shownJudgement_, startup_.View(), claim_.Count(), file}, cells_));
     return;
@@ -113,10 +121,10 @@ bool Form1Model::IndexReceiptFile() {
   // Another file's figures would pass for this one's.
   ClearAnalyses();
   return claim_.Open(currentFolder_, Resolve("no_code.txt"), startup_.ReadFiles(), [&](const FacilityHeader& h) {
-    if (h.Prefecture) Edit(box::Prefecture) = *h.Prefecture;
-    if (h.Institution) Edit(box::InstitutionCode) = *h.Institution;
-    if (h.Name) Edit(box::ClinicName) = *h.Name;
-    if (h.ClaimMonth) Edit(box::ClaimMonth) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
+    if (h.Prefecture) Box(box::Prefecture) = *h.Prefecture;
+    if (h.Institution) Box(box::InstitutionCode) = *h.Institution;
+    if (h.Name) Box(box::ClinicName) = *h.Name;
+    if (h.ClaimMonth) Box(box::ClaimMonth) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
   });
 }
 
@@ -143,10 +151,10 @@ void Form1Model::MouseWheel(int delta) {
 }
 
 void Form1Model::JumpDetailTopOrBottom() {
-  if (Form2.Visible()) Form2.Close();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
   noteGrid_ = WindowGrid::Detail;
-  if (cells_.DetailGrid.Row < 2 && cells_.DetailRowCount > 28)
-    cells_.DetailGrid.Row = cells_.DetailRowCount - 28;
+  if (cells_.DetailGrid.Row < 2 && cells_.DetailRowCount > kDetailRowsInSight)
+    cells_.DetailGrid.Row = cells_.DetailRowCount - kDetailRowsInSight;
   else
     cells_.DetailGrid.Row = 1;
 }
@@ -171,7 +179,7 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.PointsSums = cells_.PointsSums;
   s.BoxNotes = boxNotes_;
   s.Waiting = waiting_;
-  s.DayViewShown = FDayViewShown;
+  s.DayViewShown = dayViewShown_;
   s.DetailRowCount = cells_.DetailRowCount;
   s.ReceiptFileName = claim_.Name();
   s.ClaimFileOpen = claim_.IsOpen();
@@ -180,17 +188,17 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.ReceiptCount = claim_.Count();
   s.CurrentReceipt = claim_.Current();
   s.ChartNumber = cells_.ChartNumber;
-  s.PatientName = FPatientName;
+  s.PatientName = patientName_;
   s.TreatmentYear = cells_.TreatmentYear;
   s.TreatmentMonth = cells_.TreatmentMonth;
   s.PreviousYear = cells_.PreviousYear;
   s.PreviousMonth = cells_.PreviousMonth;
-  s.DiseaseCodes = FDiseaseCodes;
-  s.PrescriptionFileNames = FPrescriptionFileNames;
+  s.DiseaseCodes = diseaseCodes_;
+  s.PrescriptionFileNames = prescriptionFileNames_;
   s.WorkPath = startup_.WorkPath();
   s.EditorPath = startup_.EditorPath();
-  s.ProblemListVisible = ProblemListVisible;
-  s.Prescriptions = Form2.Snapshot();
+  s.ProblemListVisible = problemListVisible_;
+  s.Prescriptions = prescriptionWindow_.Snapshot();
   return s;
 }
 
@@ -205,7 +213,7 @@ StringGrid& Form1Model::GridOf(WindowGrid grid) {
 
 bool Form1Model::TypeInBox(int n, std::string sjisText) {
   if (n < 1 || n > kBoxCount) return false;
-  Edit(n) = std::move(sjisText);
+  Box(n) = std::move(sjisText);
   return true;
 }
 

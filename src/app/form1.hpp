@@ -140,7 +140,7 @@ class Form1Model {
   // The open claim file's index (empty before a file was indexed).
   const ReceiptIndex& Index() const { return claim_.Index(); }
   // The prescription window, for its own events.
-  Form2Model& PrescriptionWindow() { return Form2; }
+  Form2Model& PrescriptionWindow() { return prescriptionWindow_; }
 
   // The last resort of the window's and the driver's edge, around each event
   // they hand on to the handlers below. A handler tells every failure it
@@ -198,7 +198,7 @@ class Form1Model {
   // The detail grid's current row, its column kept.
   bool SelectDetailRow(int row);
   // The view closed the problem list.
-  void ProblemListClosed() { ProblemListVisible = false; }
+  void ProblemListClosed() { problemListVisible_ = false; }
 
  private:
   // ---- Operations shared by the handlers.
@@ -248,8 +248,8 @@ class Form1Model {
   bool ChartNumberNamesAFile();
 
 
-  std::string& Edit(int n) { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
-  const std::string& Edit(int n) const { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
+  std::string& Box(int n) { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
+  const std::string& Box(int n) const { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
 
   UserDialogs& dialogs_;
   ProcessLauncher& launcher_;
@@ -266,9 +266,9 @@ class Form1Model {
   // Where its lines stand on the grids; empty when no receipt's rows are on show.
   ReceiptLayout shownLayout_;
   ReceiptJudgement shownJudgement_;
-  std::string FPatientName;
-  std::vector<std::int32_t> FDiseaseCodes;
-  std::array<std::string, 4> FPrescriptionFileNames;
+  std::string patientName_;
+  std::vector<std::int32_t> diseaseCodes_;
+  std::array<std::string, 4> prescriptionFileNames_;
 
   // ---- The window: its boxes, its grids with their marks, and the windows
   // beside it.
@@ -281,10 +281,10 @@ class Form1Model {
   std::array<std::string, kBoxCount + 1> boxNotes_{};
   // The program waited for, while it runs (CP932).
   std::string waiting_;
-  bool FDayViewShown = false;
-  Form2Model Form2;
+  bool dayViewShown_ = false;
+  Form2Model prescriptionWindow_;
   // Set by Button18: the view shows the problem list; the view clears it when the list closes.
-  bool ProblemListVisible = false;
+  bool problemListVisible_ = false;
 };
 
 }  // namespace quillet

@@ -6,7 +6,7 @@ namespace quillet {
 
 void Form1Model::OpenProblemList() {
   // The prescription window stays: the clerk reads both side by side.
-  ProblemListVisible = true;
+  problemListVisible_ = true;
 }
 
 void Form1Model::ShowReceiptAt(int n, int detailRow, int diseaseRow) {

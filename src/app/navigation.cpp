@@ -25,19 +25,19 @@ std::optional<std::int32_t> ReceiptOfChart(const ReceiptIndex& index, std::strin
 }
 
 void Form1Model::LeaveForNavigation() {
-  if (Form2.Visible()) Form2.Close();
-  if (FDayViewShown) RestoreDetailLayout();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
+  if (dayViewShown_) RestoreDetailLayout();
 }
 
 void Form1Model::AfterNoReceiptShown() {
-  if (!FDayViewShown) return;
+  if (!dayViewShown_) return;
   // The headers are the detail layout again; the rows must follow them.
   if (claim_.Count() > 0 && claim_.Current() < claim_.Count()) {
     ShowReceipt(claim_.Current());
   } else {
     for (int r = 1; r < cells_.DetailGrid.RowCount(); ++r) cells_.DetailGrid.ClearRow(r);
     shownLayout_ = ReceiptLayout();
-    FDayViewShown = false;
+    dayViewShown_ = false;
   }
 }
 
@@ -63,7 +63,7 @@ void Form1Model::ShowNextReceipt() {
 
 void Form1Model::ShowReceiptOfChart() {
   LeaveForNavigation();
-  const std::string& typed = Edit(box::ChartSearch);
+  const std::string& typed = Box(box::ChartSearch);
   // The index a failed opening left is none of the file's.
   if (const std::optional<std::int32_t> to = ReceiptOfChart(claim_.Index(), typed); to && *to < claim_.Count()) {
     ShowReceipt(*to);

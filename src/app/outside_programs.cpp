@@ -84,7 +84,7 @@ void Form1Model::ImportClaimFolder() {
 }
 
 void Form1Model::OpenClaimFileInEditor() {
-  if (Form2.Visible()) Form2.Close();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
   if (!EditorSettingUsable()) return;
   // Before any file was indexed the line is 0, as the empty index holds it.
   const std::int64_t line = claim_.Index().empty() ? 0 : claim_.CurrentEntry().LineNumber;
@@ -97,14 +97,14 @@ void Form1Model::OpenClaimFileInEditor() {
 }
 
 void Form1Model::OpenTreatmentMonthFile() {
-  if (Form2.Visible()) Form2.Close();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
   if (!ChartNumberNamesAFile()) return;
   OpenInEditor(kTreatmentMonthOptions,
                PatientMonthFile(MonthFolderName(cells_.TreatmentYear, cells_.TreatmentMonth), cells_.ChartNumber));
 }
 
 void Form1Model::OpenLastMonthFile() {
-  if (Form2.Visible()) Form2.Close();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
   if (cells_.PreviousMonth != 12) {
     if (!ChartNumberNamesAFile()) return;
     OpenInEditor({}, PatientMonthFile(MonthFolderName(cells_.PreviousYear, cells_.PreviousMonth), cells_.ChartNumber));
@@ -117,7 +117,7 @@ void Form1Model::OpenLastMonthFile() {
 }
 
 void Form1Model::OpenMonthBeforeLastFile() {
-  if (Form2.Visible()) Form2.Close();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
   if (cells_.PreviousMonth != 1 && cells_.PreviousMonth != 12) {
     if (!ChartNumberNamesAFile()) return;
     OpenInEditor({}, PatientMonthFile(MonthFolderName(cells_.PreviousYear, cells_.PreviousMonth - 1), cells_.ChartNumber));

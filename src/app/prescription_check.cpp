@@ -10,8 +10,8 @@
 namespace quillet {
 
 void Form1Model::CheckPrescriptions() {
-  if (Form2.Visible()) Form2.Close();
-  FPatientName = PatientKey(shownReceipt_.PatientName());
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
+  patientName_ = PatientKey(shownReceipt_.PatientName());
   const ClaimRecord* fee = FindPrescriptionFeeLine(shownReceipt_, startup_.Drugs());
   if (!fee) {
     // Said, so that the key is not taken for one that did nothing.
@@ -25,14 +25,14 @@ void Form1Model::CheckPrescriptions() {
     return;
   }
   const std::vector<std::string> days = PrescriptionDays(*fee, feeCount.Value());
-  for (std::string& name : FPrescriptionFileNames) name.clear();
+  for (std::string& name : prescriptionFileNames_) name.clear();
   // One file per billed day; never a path without a day.
-  for (std::size_t i = 0; i < days.size(); ++i) FPrescriptionFileNames[i] = PrescriptionFileName(cells_.TreatmentMonth, days[i]);
+  for (std::size_t i = 0; i < days.size(); ++i) prescriptionFileNames_[i] = PrescriptionFileName(cells_.TreatmentMonth, days[i]);
   // A new window for this check: its loading reports missing files before it shows.
-  PrescriptionRequest request{FPrescriptionFileNames, FPatientName, FDiseaseCodes, startup_.IndicationsByName(),
+  PrescriptionRequest request{prescriptionFileNames_, patientName_, diseaseCodes_, startup_.IndicationsByName(),
                               startup_.Diseases()};
-  Form2 = Form2Model(request, dialogs_, Form2.Generation() + 1);
-  Form2.Show();
+  prescriptionWindow_ = Form2Model(request, dialogs_, prescriptionWindow_.Generation() + 1);
+  prescriptionWindow_.Show();
 }
 
 }  // namespace quillet

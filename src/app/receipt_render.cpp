@@ -98,9 +98,9 @@ int BoxOfReField(int reField) {
 int BoxOfPayerNumber(const Finding& f, std::int32_t row) {
   const bool recipient = f.Field == ko::RecipientNumber;
   switch (row) {
-    case 1: return f.Field == ho::InsuredNumber ? box::InsuranceNumber : box::Insurer;
-    case 2: return recipient ? box::FirstRecipient : box::FirstPublicPayer;
-    case 3: return recipient ? box::SecondRecipient : box::SecondPublicPayer;
+    case totals_row::Insurance: return f.Field == ho::InsuredNumber ? box::InsuranceNumber : box::Insurer;
+    case totals_row::FirstPublicExpense: return recipient ? box::FirstRecipient : box::FirstPublicPayer;
+    case totals_row::SecondPublicExpense: return recipient ? box::SecondRecipient : box::SecondPublicPayer;
     default: return 0;
   }
 }
@@ -291,15 +291,14 @@ void ReceiptRenderer::ShowHeaderHO(const ClaimRecord& f) {
   if (f.Closed(ho::PayerNumber)) Box(box::Insurer) = f.ClosedField(ho::PayerNumber);
   if (f.Closed(ho::InsuredSymbol)) Box(box::InsuranceSymbol) = f.ClosedField(ho::InsuredSymbol);
   if (f.Closed(ho::InsuredNumber)) Box(box::InsuranceNumber) = f.ClosedField(ho::InsuredNumber);
-  ShowTotals(f, 1, ho::Copayment);
+  ShowTotals(f, totals_row::Insurance, ho::Copayment);
 }
 
 void ReceiptRenderer::ShowHeaderKO(const ClaimRecord& f, int row) {
-  const int koCount = row - 2;  // public expenses before this one
-  if (koCount == 0) {
+  if (row == totals_row::FirstPublicExpense) {
     if (f.Closed(ko::PayerNumber)) Box(box::FirstPublicPayer) = f.ClosedField(ko::PayerNumber);
     if (f.Closed(ko::RecipientNumber)) Box(box::FirstRecipient) = f.ClosedField(ko::RecipientNumber);
-  } else if (koCount == 1) {
+  } else if (row == totals_row::SecondPublicExpense) {
     if (f.Closed(ko::PayerNumber)) Box(box::SecondPublicPayer) = f.ClosedField(ko::PayerNumber);
     if (f.Closed(ko::RecipientNumber)) Box(box::SecondRecipient) = f.ClosedField(ko::RecipientNumber);
   }
@@ -312,7 +311,7 @@ void ReceiptRenderer::ShowHeaderKO(const ClaimRecord& f, int row) {
     out_.TotalsDaysTips.resize(static_cast<std::size_t>(row) + 1);
     out_.TotalsNotes.resize(static_cast<std::size_t>(row) + 1);
     static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
-    out_.TotalsGrid.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");
+    out_.TotalsGrid.Cell(0, row) = ToSjis(row - 1 < 10 ? digits[row - 1] : "＊");  // the row's header: the public expense's number
   }
   ShowTotals(f, row, ko::PublicCopayment);
 }

@@ -11,8 +11,8 @@ namespace quillet {
 
 void Form1Model::ShowReceipt(int n) {
   cells_.DetailGrid.Row = 1;
-  FDiseaseCodes.clear();
-  FDayViewShown = false;
+  diseaseCodes_.clear();
+  dayViewShown_ = false;
   ClearReceiptCells(cells_);
   noteGrid_ = WindowGrid::Detail;
 
@@ -29,7 +29,7 @@ void Form1Model::ShowReceipt(int n) {
   shownLayout_ = ReceiptLayout(shownReceipt_);
   shownJudgement_ = JudgeReceipt(shownReceipt_, startup_.View(), startup_.Checks());
   if (startup_.Checks().On(FindingKind::DuplicatePatient)) AddDuplicateFinding(n);
-  FDiseaseCodes = shownJudgement_.CodedDiseases;
+  diseaseCodes_ = shownJudgement_.CodedDiseases;
   const std::string file = SjisFileName(claim_.Name());
   {
     // The uncoded items met are listed, also those before an error ends the showing.

@@ -20,10 +20,16 @@ inline constexpr int Kind = 0, Category = 1, Payer = 2, Name = 3, Quantity = 4, 
                      UnitPrice = 8, MaterialName = 9, Specification = 10;
 }  // namespace detail_column
 
-// Columns of the totals grid; its rows are 1 the insurance, n + 1 the n-th public expense.
+// Columns of the totals grid.
 namespace totals_column {
 inline constexpr int ActualDays = 1, Points = 2, Copayment = 3;
 }  // namespace totals_column
+
+// Rows of the totals grid: the insurance, then the n-th public expense on row
+// FirstPublicExpense + n - 1 (a third and later one add rows of their own).
+namespace totals_row {
+inline constexpr int Insurance = 1, FirstPublicExpense = 2, SecondPublicExpense = 3;
+}  // namespace totals_row
 
 // Columns of the disease grid.
 namespace disease_column {
