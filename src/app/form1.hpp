@@ -1,14 +1,14 @@
 #pragma once
-// The main window's model: the masters, the open claim file, the receipt on
-// show with its findings, the window's boxes and grids as texts, and its
-// handlers. The Qt window TForm1 and the
-// headless driver forward events here and render what it holds.
+// The main window's model: its handlers, and what it holds for them: the
+// settings and masters read at start-up (StartupFiles), the open claim file
+// (OpenClaim), the receipt on show with the check's judgement, and the
+// window's boxes and grids as texts (ReceiptCells, filled by the receipt
+// renderer and the day view). The Qt window TForm1 and the headless driver
+// forward events here and render what it holds.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,18 +24,11 @@
 #include "analysis/drug_amounts.hpp"
 #include "check/check_settings.hpp"
 #include "check/finding.hpp"
-#include "check/duplicate_patients.hpp"
 #include "check/receipt_check.hpp"
 #include "masters/masters.hpp"
-#include "masters/disease_master.hpp"
-#include "masters/drug_disease.hpp"
-#include "masters/drug_master.hpp"
-#include "receipt/claim_file.hpp"
 #include "receipt/receipt_index.hpp"
 #include "receipt/receipt.hpp"
 #include "receipt/receipt_layout.hpp"
-#include "text/line_reader.hpp"
-#include "text/number.hpp"
 
 namespace quillet {
 
@@ -247,7 +240,6 @@ class Form1Model {
   // cannot, the clerk is told, naming it.
   bool ChartNumberNamesAFile();
 
-
   std::string& Box(int n) { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
   const std::string& Box(int n) const { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
 
@@ -270,10 +262,8 @@ class Form1Model {
   std::vector<std::int32_t> diseaseCodes_;
   std::array<std::string, 4> prescriptionFileNames_;
 
-  // ---- The window: its boxes, its grids with their marks, and the windows
-  // beside it.
-  // The boxes, the grids and what stands beside their rows; the receipt
-  // renderer fills the receipt's part.
+  // ---- The window: its boxes and grids with what stands beside their rows
+  // (the receipt renderer fills the receipt's part), and the windows beside it.
   ReceiptCells cells_;
   // The grid whose current row the status line explains.
   WindowGrid noteGrid_ = WindowGrid::Detail;
