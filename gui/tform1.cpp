@@ -223,7 +223,7 @@ QWidget* TForm1::BuildMiddleColumn() {
   totalsRow->setSpacing(4);
   totalsGrid_ = MakeGrid("StringGrid2", shown_.TotalsGrid, WindowGrid::Totals, GridKind::Totals, &shown_.TotalsMarks, 18,
                     &totalsDelegate_);
-  totalsDelegate_->SetTips(&shown_.TotalsTips, kTotalsPointsColumn);
+  totalsDelegate_->SetTips(&shown_.TotalsPointsTips, kTotalsPointsColumn);
   totalsDelegate_->SetTips(&shown_.TotalsDaysTips, kTotalsDaysColumn);
   totalsGrid_.View->setParent(column);
   totalsGrid_.View->setFont(font());

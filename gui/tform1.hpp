@@ -63,8 +63,8 @@ class TForm1 : public QWidget {
   // The prescription window beside this one.
   TForm2& Form2View() { return *form2_; }
 
-  GridDelegate& Painter1() { return *detailDelegate_; }
-  GridDelegate& Painter3() { return *diseaseDelegate_; }
+  GridDelegate& DetailPainter() { return *detailDelegate_; }
+  GridDelegate& DiseasePainter() { return *diseaseDelegate_; }
   // The problem list window, once Button18 or the key "p" opened it.
   ProblemListWindow* ProblemList() { return problems_; }
   // Where the side windows stand for this screen and this window: side by
@@ -102,7 +102,7 @@ class TForm1 : public QWidget {
   Grid MakeGrid(const char* name, const StringGrid& source, WindowGrid which, GridKind kind,
                 const std::vector<RowMark>* marks, int rowHeight, GridDelegate** delegate);
   void RenderGrid(Grid& grid);
-  // StringGrid2 grows with its rows (a third or fourth public expense).
+  // The totals grid grows with its rows (a third or fourth public expense).
   void FitTotalsGrid();
   // What a click on the action's button does: its handler, then its follow-up.
   void Perform(const WindowAction& action);

@@ -168,7 +168,7 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.DetailMarks = cells_.DetailMarks;
   s.TotalsMarks = cells_.TotalsMarks;
   s.DiseaseMarks = cells_.DiseaseMarks;
-  s.TotalsTips = cells_.TotalsPointsTips;
+  s.TotalsPointsTips = cells_.TotalsPointsTips;
   s.TotalsDaysTips = cells_.TotalsDaysTips;
   s.DiseaseTips = cells_.DiseaseTips;
   s.BoxTips = cells_.BoxTips;

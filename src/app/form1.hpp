@@ -50,7 +50,7 @@ struct Form1Snapshot {
   std::vector<RowMark> DiseaseMarks;
   // By row of the totals grid: what the lines add up to where the claimed
   // points differ, else empty.
-  std::vector<std::string> TotalsTips;
+  std::vector<std::string> TotalsPointsTips;
   // By row of the totals grid: what the check says of the days, else empty.
   std::vector<std::string> TotalsDaysTips;
   // By row of the disease grid: what the check says of the disease's dates, else empty.

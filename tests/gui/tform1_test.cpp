@@ -1008,7 +1008,7 @@ void TForm1Test::cutTextsShowWholeAsTooltip() {
 void TForm1Test::totalsThatDoNotAddUpTellTheirSumOnHover() {
   Form1Snapshot shown = model_->Snapshot();
   shown.TotalsMarks[1] = RowMark::Uncoded;
-  shown.TotalsTips[1] = ToSjis("明細の合計 7360点");
+  shown.TotalsPointsTips[1] = ToSjis("明細の合計 7360点");
   shown.TotalsDaysTips[1].clear();
   window_->Render(shown);
   QTableView* view = Grid("StringGrid2");
