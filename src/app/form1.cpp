@@ -85,18 +85,27 @@ void Form1Model::ToggleDayView() {
 
 void Form1Model::SetUpGrids() {
   RestoreDetailLayout();
-  static const char* totalsColumns[] = {"実日数", "請求点", "一部負担"};
-  static const char* totalsRows[] = {"保険", "１", "２"};
-  static const int totalsWidths[] = {46, 60, 60, 60};
-  for (int i = 0; i < 3; ++i) {
-    cells_.TotalsGrid.Cell(i + 1, 0) = ToSjis(totalsColumns[i]);
-    cells_.TotalsGrid.Cell(0, i + 1) = ToSjis(totalsRows[i]);
-  }
-  for (int c = 0; c < 4; ++c) cells_.TotalsGrid.SetColWidth(c, totalsWidths[c]);
-  static const char* diseaseColumns[] = {"病名", "開始日", "転帰", "主"};
-  static const int diseaseWidths[] = {18, 158, 132, 34, 38};
-  for (int i = 0; i < 4; ++i) cells_.DiseaseGrid.Cell(i + 1, 0) = ToSjis(diseaseColumns[i]);
-  for (int c = 0; c < 5; ++c) cells_.DiseaseGrid.SetColWidth(c, diseaseWidths[c]);
+  struct Header {
+    int At;  // the column, or the row of a row header
+    const char* Text;
+  };
+  static constexpr Header totalsColumns[] = {
+      {totals_column::ActualDays, "実日数"}, {totals_column::Points, "請求点"}, {totals_column::Copayment, "一部負担"}};
+  static constexpr Header totalsRows[] = {
+      {totals_row::Insurance, "保険"}, {totals_row::FirstPublicExpense, "１"}, {totals_row::SecondPublicExpense, "２"}};
+  for (const Header& h : totalsColumns) cells_.TotalsGrid.Cell(h.At, 0) = ToSjis(h.Text);
+  for (const Header& h : totalsRows) cells_.TotalsGrid.Cell(0, h.At) = ToSjis(h.Text);
+  // By column from the row headers' on.
+  static constexpr int totalsWidths[] = {46, 60, 60, 60};
+  for (int c = 0; c < static_cast<int>(std::size(totalsWidths)); ++c) cells_.TotalsGrid.SetColWidth(c, totalsWidths[c]);
+  static constexpr Header diseaseColumns[] = {{disease_column::Name, "病名"},
+                                              {disease_column::StartDate, "開始日"},
+                                              {disease_column::Outcome, "転帰"},
+                                              {disease_column::MainDisease, "主"}};
+  for (const Header& h : diseaseColumns) cells_.DiseaseGrid.Cell(h.At, 0) = ToSjis(h.Text);
+  // By column from the number's on; the comment column keeps the grid's default.
+  static constexpr int diseaseWidths[] = {18, 158, 132, 34, 38};
+  for (int c = 0; c < static_cast<int>(std::size(diseaseWidths)); ++c) cells_.DiseaseGrid.SetColWidth(c, diseaseWidths[c]);
 }
 
 void Form1Model::FormCreate(const std::string& firstArgument) { FormCreate(firstArgument, {}); }
