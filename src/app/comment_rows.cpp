@@ -12,7 +12,8 @@ void ReceiptRenderer::ShowCommentLine(const ClaimRecord& f, int row, std::int64_
   auto cell = [&](int col) -> std::string& { return out_.DetailGrid.Cell(col, r); };
   cell(detail_column::Kind) = "CO";
   // An empty field writes nothing.
-  for (const auto& [field, column] : {std::pair{co::Category, detail_column::Category}, std::pair{co::Payer, detail_column::Payer}})
+  for (const auto& [field, column] :
+       {std::pair{co::Category, detail_column::Category}, std::pair{co::Payer, detail_column::Payer}})
     if (f.Has(field) && !f[field].empty()) cell(column) = f[field];
   // Composed once, by the check, which also marks the row.
   if (const ComposedComment* c = in_.Judgement.CommentOf(line, continuation)) {

@@ -74,7 +74,8 @@ void Form1Model::ToggleDayView() {
   if (!dayViewShown_) {
     dayViewShown_ = true;
     const std::string file = SjisFileName(claim_.Name());
-    ShowBadValues(file, DrawDayView({shownReceipt_, shownLayout_, shownJudgement_, startup_.View(), claim_.Count(), file}, cells_));
+    const ReceiptToRender shown{shownReceipt_, shownLayout_, shownJudgement_, startup_.View(), claim_.Count(), file};
+    ShowBadValues(file, DrawDayView(shown, cells_));
     return;
   }
   RestoreDetailLayout();
@@ -105,7 +106,8 @@ void Form1Model::SetUpGrids() {
   for (const Header& h : diseaseColumns) cells_.DiseaseGrid.Cell(h.At, 0) = ToSjis(h.Text);
   // By column from the number's on; the comment column keeps the grid's default.
   static constexpr int diseaseWidths[] = {18, 158, 132, 34, 38};
-  for (int c = 0; c < static_cast<int>(std::size(diseaseWidths)); ++c) cells_.DiseaseGrid.SetColWidth(c, diseaseWidths[c]);
+  for (int c = 0; c < static_cast<int>(std::size(diseaseWidths)); ++c)
+    cells_.DiseaseGrid.SetColWidth(c, diseaseWidths[c]);
 }
 
 void Form1Model::FormCreate(const std::string& firstArgument) { FormCreate(firstArgument, {}); }
@@ -239,7 +241,9 @@ const std::string& Form1Model::NoteOfCurrentRow(WindowGrid grid) const {
   static const std::string none;
   const std::vector<std::string>& notes =
       grid == WindowGrid::Totals ? cells_.TotalsNotes : grid == WindowGrid::Disease ? cells_.DiseaseNotes : cells_.DetailNotes;
-  const int row = grid == WindowGrid::Totals ? cells_.TotalsGrid.Row : grid == WindowGrid::Disease ? cells_.DiseaseGrid.Row : cells_.DetailGrid.Row;
+  const int row = grid == WindowGrid::Totals    ? cells_.TotalsGrid.Row
+                  : grid == WindowGrid::Disease ? cells_.DiseaseGrid.Row
+                                                : cells_.DetailGrid.Row;
   if (row < 0 || static_cast<std::size_t>(row) >= notes.size()) return none;
   return notes[static_cast<std::size_t>(row)];
 }

@@ -109,8 +109,9 @@ int BoxOfPayerNumber(const Finding& f, std::int32_t row) {
 
 void ReceiptRenderer::EnsureDetailRow(int row) {
   if (row >= out_.DetailGrid.RowCount()) out_.DetailGrid.SetRowCount(row + 1);
-  if (static_cast<std::size_t>(row) >= out_.DetailMarks.size()) out_.DetailMarks.resize(static_cast<std::size_t>(row) + 1, RowMark::None);
-  if (static_cast<std::size_t>(row) >= out_.DetailNotes.size()) out_.DetailNotes.resize(static_cast<std::size_t>(row) + 1);
+  const auto rows = static_cast<std::size_t>(row) + 1;
+  if (rows > out_.DetailMarks.size()) out_.DetailMarks.resize(rows, RowMark::None);
+  if (rows > out_.DetailNotes.size()) out_.DetailNotes.resize(rows);
 }
 
 void ReceiptRenderer::EnsureDiseaseRow(int row) {
