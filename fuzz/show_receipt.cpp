@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(s.ReceiptCount == 0 || (s.CurrentReceipt >= 0 && s.CurrentReceipt < s.ReceiptCount));
     FUZZ_CHECK(s.DetailMarks.size() >= static_cast<std::size_t>(s.DetailRowCount));
     FUZZ_CHECK(s.TotalsMarks.size() == static_cast<std::size_t>(s.TotalsGrid.RowCount()));
-    FUZZ_CHECK(s.TotalsTips.size() == s.TotalsMarks.size());
+    FUZZ_CHECK(s.TotalsPointsTips.size() == s.TotalsMarks.size());
     FUZZ_CHECK(s.TotalsDaysTips.size() == s.TotalsMarks.size());
     FUZZ_CHECK(s.DiseaseTips.size() == s.DiseaseMarks.size());
   }

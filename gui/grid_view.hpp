@@ -12,6 +12,7 @@
 
 #include "app/row_mark.hpp"
 #include "app/string_grid.hpp"
+#include "app/window_parts.hpp"
 
 class QPainter;
 
@@ -86,9 +87,9 @@ void DrawCurrentFrame(QPainter& painter, const QRect& rect, const QPalette& pale
 
 enum class GridKind { Detail, Disease, Totals };
 // The totals grid's column of the claimed points (実日数, 請求点, 一部負担).
-inline constexpr int kTotalsPointsColumn = 2;
+inline constexpr int kTotalsPointsColumn = totals_column::Points;
 // And of the days (実日数).
-inline constexpr int kTotalsDaysColumn = 1;
+inline constexpr int kTotalsDaysColumn = totals_column::ActualDays;
 // The one place the colours are chosen: the colour of each role a mark,
 // a box or a problem-list cell can have; no role gets the window colour.
 QColor RoleColour(MarkRole role, const QColor& window);

@@ -35,25 +35,29 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct EditRow {
-  int Edit;
+struct LabelledBox {
+  int Box;  // box::
   const char* Caption;
 };
 
-// The labelled edit boxes of the left column, top to bottom.
-constexpr EditRow kEditRows[] = {
-    {1, "県番号"},   {2, "医療機関ｺｰﾄﾞ"}, {3, "クリニック"}, {15, "請求年月"}, {17, "診療年月"},
-    {14, "特記"},    {16, "番号/総数"},    {4, "カルテ番号"}, {5, "患者氏名"},  {6, "性別"},
-    {7, "生年月日"}, {18, "給付割合"},     {8, "保険者"},     {9, "記号"},      {19, "番号"},
-    {10, "公費１"},  {11, "受給１"},       {12, "公費２"},    {13, "受給２"},   {21, "表示レセ指定"},
+// The labelled boxes of the left column, top to bottom.
+constexpr LabelledBox kLabelledBoxes[] = {
+    {box::Prefecture, "県番号"},       {box::InstitutionCode, "医療機関ｺｰﾄﾞ"}, {box::ClinicName, "クリニック"},
+    {box::ClaimMonth, "請求年月"},     {box::TreatmentMonth, "診療年月"},      {box::SpecialNotes, "特記"},
+    {box::ReceiptOfCount, "番号/総数"}, {box::ChartNumber, "カルテ番号"},        {box::PatientName, "患者氏名"},
+    {box::Sex, "性別"},                {box::BirthDate, "生年月日"},           {box::BenefitRatio, "給付割合"},
+    {box::Insurer, "保険者"},           {box::InsuranceSymbol, "記号"},          {box::InsuranceNumber, "番号"},
+    {box::FirstPublicPayer, "公費１"},  {box::FirstRecipient, "受給１"},         {box::SecondPublicPayer, "公費２"},
+    {box::SecondRecipient, "受給２"},   {box::ChartSearch, "表示レセ指定"},
 };
 
 // The boxes at the lower left, top to bottom, and what each shows.
 struct ResultBox {
-  int Edit;
+  int Box;  // box::
   const char* Placeholder;
 };
-constexpr ResultBox kResultBoxes[] = {{20, "後発品比率"}, {22, "薬剤総数"}, {23, "カットオフ値"}};
+constexpr ResultBox kResultBoxes[] = {
+    {box::GenericRatio, "後発品比率"}, {box::DrugLines, "薬剤総数"}, {box::CutOffValue, "カットオフ値"}};
 
 constexpr int kLabelW = 76, kEditW = 122;
 constexpr int kMidMinW = 340;
@@ -86,7 +90,7 @@ TForm1::TForm1(Form1Model& model, QWidget* parent) : QWidget(parent), model_(mod
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
   // The grids read shown_, which goes before the window's children would.
-  for (Grid* grid : {&grid1_, &grid2_, &grid3_}) delete grid->View;
+  for (Grid* grid : {&detailGrid_, &totalsGrid_, &diseaseGrid_}) delete grid->View;
 }
 
 // Three columns: the receipt's boxes, the diseases, totals and buttons, and
@@ -121,22 +125,22 @@ void TForm1::BuildControls() {
   columns->addWidget(left, 0);
   columns->addWidget(BuildMiddleColumn(), 1);
 
-  grid1_ = MakeGrid("StringGrid1", shown_.DetailGrid, WindowGrid::Detail, GridKind::Detail, &shown_.DetailMarks, 22,
-                    &delegate1_);
-  delegate1_->SetDayView(&shown_.DayViewShown);
-  grid1_.View->setParent(content);
-  grid1_.View->setMinimumSize(300, 200);
-  grid1_.View->SetStretch(kDetailBaseW);
+  detailGrid_ = MakeGrid("StringGrid1", shown_.DetailGrid, WindowGrid::Detail, GridKind::Detail, &shown_.DetailMarks, 22,
+                    &detailDelegate_);
+  detailDelegate_->SetDayView(&shown_.DayViewShown);
+  detailGrid_.View->setParent(content);
+  detailGrid_.View->setMinimumSize(300, 200);
+  detailGrid_.View->SetStretch(kDetailBaseW);
   // Receipts can run past the rows and columns on screen: all must stay reachable.
-  grid1_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  grid1_.View->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  connect(grid1_.View, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+  detailGrid_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  detailGrid_.View->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  connect(detailGrid_.View, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     model_.SelectCell(WindowGrid::Detail, index.row() + shown_.DetailGrid.FixedRows(),
                       index.column() + shown_.DetailGrid.FixedCols());
     model_.RunGuarded([this] { model_.ClickDetailRow(); });
     Render();
   });
-  columns->addWidget(grid1_.View, 2);
+  columns->addWidget(detailGrid_.View, 2);
   scroll->setWidget(content);
 }
 
@@ -147,33 +151,33 @@ QWidget* TForm1::BuildLeftColumn() {
   form->setHorizontalSpacing(4);
   form->setVerticalSpacing(2);
   int row = 0;
-  for (const EditRow& r : kEditRows) {
+  for (const LabelledBox& r : kLabelledBoxes) {
     auto* label = new QLabel(U(r.Caption), column);
     label->setFixedWidth(kLabelW);
     auto* edit = new QLineEdit(column);
     edit->setFixedWidth(kEditW);
-    edits_[static_cast<std::size_t>(r.Edit)] = edit;
+    boxes_[static_cast<std::size_t>(r.Box)] = edit;
     label->setBuddy(edit);
     form->addWidget(label, row, 0);
     form->addWidget(edit, row++, 1);
-    if (r.Edit == box::ChartSearch) {
+    if (r.Box == box::ChartSearch) {
       label->setObjectName(QStringLiteral("Label14"));
       label->setFont(JapaneseFont(U("メイリオ"), 11));
       form->addWidget(MakeButton(ActionOf(&Form1Model::ShowReceiptOfChart), column), row++, 1);
     }
   }
-  for (int n : {4, 5}) edits_[static_cast<std::size_t>(n)]->setFont(JapaneseFont(U("メイリオ"), 16));
+  for (int n : {box::ChartNumber, box::PatientName}) boxes_[static_cast<std::size_t>(n)]->setFont(JapaneseFont(U("メイリオ"), 16));
   // Results of the generic-drug analyses; their texts are long, so they take the whole width.
   form->setRowMinimumHeight(row++, 4);
-  for (const ResultBox& box : kResultBoxes) {
+  for (const ResultBox& result : kResultBoxes) {
     // A caption that stays once the box is filled: the figures alone do not say what they are.
-    auto* caption = new QLabel(U(box.Placeholder), column);
-    caption->setObjectName(QStringLiteral("Caption%1").arg(box.Edit));
+    auto* caption = new QLabel(U(result.Placeholder), column);
+    caption->setObjectName(QStringLiteral("Caption%1").arg(result.Box));
     auto* edit = new QLineEdit(column);
-    edit->setPlaceholderText(U(box.Placeholder));
-    edit->setAccessibleName(U(box.Placeholder));
+    edit->setPlaceholderText(U(result.Placeholder));
+    edit->setAccessibleName(U(result.Placeholder));
     caption->setBuddy(edit);
-    edits_[static_cast<std::size_t>(box.Edit)] = edit;
+    boxes_[static_cast<std::size_t>(result.Box)] = edit;
     form->addWidget(caption, row++, 0, 1, 2);
     form->addWidget(edit, row++, 0, 1, 2);
   }
@@ -185,8 +189,8 @@ QWidget* TForm1::BuildLeftColumn() {
   form->addWidget(MakeButton(ActionOf(&Form1Model::ImportClaimFolder), column), row++, 0, 1, 2);
   form->setRowStretch(row, 1);
 
-  for (int n = 1; n <= Form1Model::kEditCount; ++n) {
-    QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
+  for (int n = 1; n <= Form1Model::kBoxCount; ++n) {
+    QLineEdit* edit = boxes_[static_cast<std::size_t>(n)];
     edit->setObjectName(QStringLiteral("Edit%1").arg(n));
     connect(edit, &QLineEdit::textEdited, this, [this, n](const QString& text) {
       if (!rendering_) model_.TypeInBox(n, ToSjis(text.toStdString()));
@@ -203,29 +207,29 @@ QWidget* TForm1::BuildMiddleColumn() {
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(3);
 
-  grid3_ = MakeGrid("StringGrid3", shown_.DiseaseGrid, WindowGrid::Disease, GridKind::Disease, &shown_.DiseaseMarks, 22,
-                    &delegate3_);
-  delegate3_->SetTips(&shown_.DiseaseTips, -1);
-  grid3_.View->setParent(column);
-  grid3_.View->setMinimumHeight(120);
-  grid3_.View->SetStretch(kDiseaseBaseW);
-  grid3_.View->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  grid3_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  stack->addWidget(grid3_.View, 1);
+  diseaseGrid_ = MakeGrid("StringGrid3", shown_.DiseaseGrid, WindowGrid::Disease, GridKind::Disease, &shown_.DiseaseMarks, 22,
+                    &diseaseDelegate_);
+  diseaseDelegate_->SetTips(&shown_.DiseaseTips, -1);
+  diseaseGrid_.View->setParent(column);
+  diseaseGrid_.View->setMinimumHeight(120);
+  diseaseGrid_.View->SetStretch(kDiseaseBaseW);
+  diseaseGrid_.View->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  diseaseGrid_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  stack->addWidget(diseaseGrid_.View, 1);
 
   stack->addWidget(new QLabel(U("実日数、請求点、一部負担"), column));
 
   auto* totalsRow = new QHBoxLayout;
   totalsRow->setSpacing(4);
-  grid2_ = MakeGrid("StringGrid2", shown_.TotalsGrid, WindowGrid::Totals, GridKind::Totals, &shown_.TotalsMarks, 18,
-                    &delegate2_);
-  delegate2_->SetTips(&shown_.TotalsTips, kTotalsPointsColumn);
-  delegate2_->SetTips(&shown_.TotalsDaysTips, kTotalsDaysColumn);
-  grid2_.View->setParent(column);
-  grid2_.View->setFont(font());
-  grid2_.View->verticalHeader()->show();
-  grid2_.View->setFixedSize(kTotalsW, kTotalsMinH);
-  totalsRow->addWidget(grid2_.View, 0, Qt::AlignTop);
+  totalsGrid_ = MakeGrid("StringGrid2", shown_.TotalsGrid, WindowGrid::Totals, GridKind::Totals, &shown_.TotalsMarks, 18,
+                    &totalsDelegate_);
+  totalsDelegate_->SetTips(&shown_.TotalsPointsTips, kTotalsPointsColumn);
+  totalsDelegate_->SetTips(&shown_.TotalsDaysTips, kTotalsDaysColumn);
+  totalsGrid_.View->setParent(column);
+  totalsGrid_.View->setFont(font());
+  totalsGrid_.View->verticalHeader()->show();
+  totalsGrid_.View->setFixedSize(kTotalsW, kTotalsMinH);
+  totalsRow->addWidget(totalsGrid_.View, 0, Qt::AlignTop);
   auto* walk = new QVBoxLayout;
   walk->setSpacing(2);
   for (auto handler : {&Form1Model::ShowPreviousReceipt, &Form1Model::ShowNextReceipt, &Form1Model::JumpDetailTopOrBottom,
@@ -245,12 +249,13 @@ QWidget* TForm1::BuildMiddleColumn() {
   files->setSpacing(3);
   // The month's four claim files, then the patient's prescriptions and files.
   using Handler = void (Form1Model::*)();
-  const Handler order[3][3] = {
-      {&Form1Model::OpenSocialInsuranceFile, &Form1Model::OpenNationalInsuranceFile, &Form1Model::OpenLateElderlyFile},
-      {&Form1Model::OpenNationalLateElderlyFile, &Form1Model::CheckPrescriptions, &Form1Model::OpenClaimFileInEditor},
-      {&Form1Model::OpenTreatmentMonthFile, &Form1Model::OpenLastMonthFile, &Form1Model::OpenMonthBeforeLastFile}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) files->addWidget(MakeButton(ActionOf(order[r][c]), column), r, c);
+  constexpr int kFileColumns = 3;
+  const Handler fileButtons[] = {
+      &Form1Model::OpenSocialInsuranceFile, &Form1Model::OpenNationalInsuranceFile, &Form1Model::OpenLateElderlyFile,
+      &Form1Model::OpenNationalLateElderlyFile, &Form1Model::CheckPrescriptions, &Form1Model::OpenClaimFileInEditor,
+      &Form1Model::OpenTreatmentMonthFile, &Form1Model::OpenLastMonthFile, &Form1Model::OpenMonthBeforeLastFile};
+  for (int i = 0; i < static_cast<int>(std::size(fileButtons)); ++i)
+    files->addWidget(MakeButton(ActionOf(fileButtons[i]), column), i / kFileColumns, i % kFileColumns);
   stack->addLayout(files);
   // An action given no place above still has its button, below the walk's.
   for (const WindowAction& action : WindowActions())
@@ -273,24 +278,24 @@ QPushButton* TForm1::MakeButton(const WindowAction& action, QWidget* parent) {
 
 void TForm1::SetUpKeyboard() {
   // Only the chart number is the user's to type; the other boxes show the receipt.
-  for (int n = 1; n <= Form1Model::kEditCount; ++n) {
+  for (int n = 1; n <= Form1Model::kBoxCount; ++n) {
     if (n == box::ChartSearch) continue;
-    QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
+    QLineEdit* edit = boxes_[static_cast<std::size_t>(n)];
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::ClickFocus);  // still selectable for a copy
   }
-  QLineEdit* chart = edits_[box::ChartSearch];
+  QLineEdit* chart = boxes_[box::ChartSearch];
   // Enter on a detail row does what a click on it does.
-  grid1_.View->OnEnter = [this] {
+  detailGrid_.View->OnEnter = [this] {
     model_.RunGuarded([this] { model_.ClickDetailRow(); });
     Render();
   };
-  for (GridView* view : {grid1_.View, grid2_.View, grid3_.View}) view->setTabKeyNavigation(false);
-  setTabOrder(grid1_.View, chart);
-  setTabOrder(chart, grid3_.View);
-  setTabOrder(grid3_.View, grid2_.View);
+  for (GridView* view : {detailGrid_.View, totalsGrid_.View, diseaseGrid_.View}) view->setTabKeyNavigation(false);
+  setTabOrder(detailGrid_.View, chart);
+  setTabOrder(chart, diseaseGrid_.View);
+  setTabOrder(diseaseGrid_.View, totalsGrid_.View);
   // Typing there does no harm: the letters are shortcuts and nothing else.
-  grid1_.View->setFocus(Qt::OtherFocusReason);
+  detailGrid_.View->setFocus(Qt::OtherFocusReason);
 }
 
 TForm1::Grid TForm1::MakeGrid(const char* name, const StringGrid& source, WindowGrid which, GridKind kind,
@@ -345,8 +350,8 @@ void TForm1::Render(const Form1Snapshot& shown) {
   // Copied in place: the grids' models and painters hold on to its members.
   if (&shown != &shown_) shown_ = shown;
   rendering_ = true;
-  for (int n = 1; n <= Form1Model::kEditCount; ++n) {
-    QLineEdit* edit = edits_[static_cast<std::size_t>(n)];
+  for (int n = 1; n <= Form1Model::kBoxCount; ++n) {
+    QLineEdit* edit = boxes_[static_cast<std::size_t>(n)];
     const QString text = FromSjis(shown_.Box(n));
     // Equal texts stay untouched so that the caret of the box being typed in stays put.
     // A number or date the check finds wrong: painted, and the tip says why.
@@ -365,14 +370,14 @@ void TForm1::Render(const Form1Snapshot& shown) {
     // A long text shows its start, as it is read.
     if (edit->isReadOnly()) edit->setCursorPosition(0);
   }
-  RenderGrid(grid1_);
-  RenderGrid(grid3_);
+  RenderGrid(detailGrid_);
+  RenderGrid(diseaseGrid_);
   const std::pair<std::string, int> receipt{shown_.ReceiptFileName, shown_.CurrentReceipt};
   if (receipt != receiptShown_) {
-    grid3_.View->horizontalScrollBar()->setValue(0);
+    diseaseGrid_.View->horizontalScrollBar()->setValue(0);
     receiptShown_ = receipt;
   }
-  RenderGrid(grid2_);
+  RenderGrid(totalsGrid_);
   FitTotalsGrid();
   RenderNotes();
   setWindowTitle(TitleText());
@@ -468,7 +473,7 @@ void TForm1::RenderGrid(Grid& grid) {
 }
 
 void TForm1::FitTotalsGrid() {
-  GridView* view = grid2_.View;
+  GridView* view = totalsGrid_.View;
   const int needed = 2 * view->frameWidth() + view->horizontalHeader()->height() + view->verticalHeader()->length();
   view->setVerticalScrollBarPolicy(needed > kTotalsMaxH ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   view->setFixedHeight(std::clamp(needed, kTotalsMinH, kTotalsMaxH));
@@ -504,7 +509,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::ToolTip) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && std::find(edits_.begin(), edits_.end(), edit) != edits_.end())
+    if (edit && std::find(boxes_.begin(), boxes_.end(), edit) != boxes_.end())
       return ShowCutBoxText(edit, static_cast<QHelpEvent*>(event)->globalPos());
     return false;
   }
@@ -515,7 +520,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       leftScroll_->ensureWidgetVisible(widget, 0, 4);
     // The status line explains the current row of the grid the clerk went to.
     const std::pair<Grid*, WindowGrid> grids[] = {
-        {&grid1_, WindowGrid::Detail}, {&grid2_, WindowGrid::Totals}, {&grid3_, WindowGrid::Disease}};
+        {&detailGrid_, WindowGrid::Detail}, {&totalsGrid_, WindowGrid::Totals}, {&diseaseGrid_, WindowGrid::Disease}};
     for (const auto& [grid, which] : grids) {
       const QModelIndex current = grid->View ? grid->View->currentIndex() : QModelIndex();
       if (watched != grid->View || !current.isValid() || rendering_) continue;
@@ -528,7 +533,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && ourWindow) {
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
     // The chart-number box types what it is given: no shortcut runs there.
-    if (edits_[box::ChartSearch]->hasFocus()) return ChartBoxKey(keyEvent);
+    if (boxes_[box::ChartSearch]->hasFocus()) return ChartBoxKey(keyEvent);
     // Seen at the window before it goes to the focused control, which then
     // still gets the key.
     if (auto key = KeyChar(keyEvent)) {
@@ -644,7 +649,7 @@ bool TForm1::ChartBoxKey(const QKeyEvent& event) {
   const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
   if (!plain || (!enter && event.key() != Qt::Key_Escape)) return false;
   // Back to the detail grid, where the letters are shortcuts again.
-  grid1_.View->setFocus(Qt::ShortcutFocusReason);
+  detailGrid_.View->setFocus(Qt::ShortcutFocusReason);
   if (const WindowAction* action = enter ? ActionOfKey('\r', KeyPlace::ChartSearchBox) : nullptr) Perform(*action);
   return true;
 }
@@ -652,7 +657,7 @@ bool TForm1::ChartBoxKey(const QKeyEvent& event) {
 SidePlaces TForm1::SideWindowPlaces() const {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
-  const QRect detail(grid1_.View->mapToGlobal(QPoint(0, 0)), grid1_.View->size());
+  const QRect detail(detailGrid_.View->mapToGlobal(QPoint(0, 0)), detailGrid_.View->size());
   const QMargins frame = FrameOf(*this, kFrameGuess);
   const QSize listSize = problems_ ? problems_->size() : ProblemListWindow::DesignSize();
   return PlaceSideWindows(area, frameGeometry(), detail, TForm2::DesignSize().grownBy(frame), listSize.grownBy(frame));
@@ -660,10 +665,10 @@ SidePlaces TForm1::SideWindowPlaces() const {
 
 void TForm1::ShowLastFilledLine() {
   // c sets the current row some lines above the end; the end itself comes in sight too.
-  const int last = grid1_.View->LastFilledRow();
-  const QModelIndex current = grid1_.View->currentIndex();
+  const int last = detailGrid_.View->LastFilledRow();
+  const QModelIndex current = detailGrid_.View->currentIndex();
   if (last < 0 || !current.isValid() || current.row() == 0) return;
-  grid1_.View->scrollTo(grid1_.Model->index(last, current.column()), QAbstractItemView::EnsureVisible);
+  detailGrid_.View->scrollTo(detailGrid_.Model->index(last, current.column()), QAbstractItemView::EnsureVisible);
 }
 
 }  // namespace quillet::gui

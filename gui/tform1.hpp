@@ -63,8 +63,8 @@ class TForm1 : public QWidget {
   // The prescription window beside this one.
   TForm2& Form2View() { return *form2_; }
 
-  GridDelegate& Painter1() { return *delegate1_; }
-  GridDelegate& Painter3() { return *delegate3_; }
+  GridDelegate& DetailPainter() { return *detailDelegate_; }
+  GridDelegate& DiseasePainter() { return *diseaseDelegate_; }
   // The problem list window, once Button18 or the key "p" opened it.
   ProblemListWindow* ProblemList() { return problems_; }
   // Where the side windows stand for this screen and this window: side by
@@ -102,7 +102,7 @@ class TForm1 : public QWidget {
   Grid MakeGrid(const char* name, const StringGrid& source, WindowGrid which, GridKind kind,
                 const std::vector<RowMark>* marks, int rowHeight, GridDelegate** delegate);
   void RenderGrid(Grid& grid);
-  // StringGrid2 grows with its rows (a third or fourth public expense).
+  // The totals grid grows with its rows (a third or fourth public expense).
   void FitTotalsGrid();
   // What a click on the action's button does: its handler, then its follow-up.
   void Perform(const WindowAction& action);
@@ -123,13 +123,13 @@ class TForm1 : public QWidget {
   // What the window shows: the model's snapshot after the last event. The
   // grids' models and painters read it.
   Form1Snapshot shown_;
-  std::array<QLineEdit*, Form1Model::kEditCount + 1> edits_{};
+  std::array<QLineEdit*, Form1Model::kBoxCount + 1> boxes_{};
   // Each action's button, in the order they were made.
   std::vector<std::pair<const WindowAction*, QPushButton*>> buttons_;
-  Grid grid1_, grid2_, grid3_;
-  GridDelegate* delegate1_ = nullptr;
-  GridDelegate* delegate2_ = nullptr;
-  GridDelegate* delegate3_ = nullptr;
+  Grid detailGrid_, totalsGrid_, diseaseGrid_;
+  GridDelegate* detailDelegate_ = nullptr;
+  GridDelegate* totalsDelegate_ = nullptr;
+  GridDelegate* diseaseDelegate_ = nullptr;
   ProblemListWindow* problems_ = nullptr;
   // Set while the view writes the model's state into the widgets, so that the
   // widgets' change signals do not write it back.

@@ -8,37 +8,37 @@ namespace quillet {
 
 std::optional<DrugAmountTotals> Form1Model::ScanDrugAmounts() {
   Result<DrugAmountTotals> totals = quillet::ScanDrugAmounts(
-      FReceiptFile, FClaimFile.StartPosition(), FDrugMaster.get(),
+      claim_.Reader(), claim_.StartPosition(), startup_.Drugs(),
       [this](std::string_view code, std::string_view chartNumber, std::string_view patientName) {
-        WriteNoCodeLine("IY", code, chartNumber, patientName);
+        claim_.ListUncoded("IY", code, chartNumber, patientName);
       });
   if (totals) return std::move(totals).Value();
-  dialogs_.ShowMessage(LocatedMessage(SjisFileName(FReceiptFileName), totals.Error()));
+  dialogs_.ShowMessage(LocatedMessage(SjisFileName(claim_.Name()), totals.Error()));
   return std::nullopt;
 }
 
 void Form1Model::ComputeGenericRatio() {
-  if (Form2.Visible()) Form2.Close();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
   // A bad value ends the pass before either box changes.
   const std::optional<DrugAmountTotals> totals = ScanDrugAmounts();
   if (!totals) return;
-  Edit(box::GenericRatio) = GenericRatioText(*totals);
-  Edit(box::DrugLines) = DrugLinesText(*totals);
+  Box(box::GenericRatio) = GenericRatioText(*totals);
+  Box(box::DrugLines) = DrugLinesText(*totals);
   boxNotes_[box::GenericRatio] = GenericRatioExplanation(*totals);
   boxNotes_[box::DrugLines] = DrugLinesExplanation(*totals);
 }
 
 void Form1Model::ComputeCutOffValue() {
-  if (Form2.Visible()) Form2.Close();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
   const std::optional<DrugAmountTotals> totals = ScanDrugAmounts();
   if (!totals) return;
-  Edit(box::CutOffValue) = CutOffText(*totals);
+  Box(box::CutOffValue) = CutOffText(*totals);
   boxNotes_[box::CutOffValue] = CutOffExplanation(*totals);
 }
 
 void Form1Model::ClearAnalyses() {
   for (const int b : {box::GenericRatio, box::DrugLines, box::CutOffValue}) {
-    Edit(b).clear();
+    Box(b).clear();
     boxNotes_[static_cast<std::size_t>(b)].clear();
   }
 }

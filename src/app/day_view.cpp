@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/form1.hpp"
+#include "app/day_view.hpp"
 #include "app/mark_notes.hpp"
-#include "platform/paths.hpp"
 #include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
@@ -16,58 +15,45 @@
 namespace quillet {
 namespace {
 
-constexpr int kDays = 31;
-// The day view's columns: the name, the count, then day 1 .. 31.
+constexpr int kDays = kDayViewDays;
 constexpr int kNameColumn = 0, kCountColumn = 1, kFirstDayColumn = 2;
+static_assert(kFirstDayColumn + kDays == kDayViewColumns);
 
 }  // namespace
 
-void Form1Model::ToggleDayView() {
-  if (Form2.Visible()) Form2.Close();
-  if (!FDayViewShown) {
-    ShowDayView();
-    return;
-  }
-  RestoreDetailLayout();
-  // The receipt on show is read afresh; without one (no claim file, or a file
-  // that failed to open) the rows are emptied under the detail headers.
-  AfterNoReceiptShown();
-}
-
-void Form1Model::ShowDayView() {
+std::vector<FileError> DrawDayView(const ReceiptToRender& in, ReceiptCells& cells) {
+  StringGrid& grid = cells.DetailGrid;
   static const std::string nameHeader = ToSjis("診療/薬剤/器材/コメント");
   static const std::string countHeader = ToSjis("数");
-  StringGrid1.Cell(kNameColumn, 0) = nameHeader;
-  StringGrid1.Cell(kCountColumn, 0) = countHeader;
-  for (int d = 1; d <= kDays; ++d) StringGrid1.Cell(kFirstDayColumn + d - 1, 0) = std::to_string(d);
-  StringGrid1.SetColWidth(kNameColumn, 100);
-  for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) StringGrid1.SetColWidth(c, 20);
+  grid.Cell(kNameColumn, 0) = nameHeader;
+  grid.Cell(kCountColumn, 0) = countHeader;
+  for (int d = 1; d <= kDays; ++d) grid.Cell(kFirstDayColumn + d - 1, 0) = std::to_string(d);
+  grid.SetColWidth(kNameColumn, 100);
+  for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) grid.SetColWidth(c, 20);
 
   // Every detail row, also those a long receipt added beyond the grid's 79.
-  const int rows = StringGrid1.RowCount();
-  FDetailRowMarks.assign(static_cast<std::size_t>(rows), RowMark::None);
-  detailNotes_.assign(static_cast<std::size_t>(rows), std::string());
-  FDayViewShown = true;
+  const int rows = grid.RowCount();
+  cells.DetailMarks.assign(static_cast<std::size_t>(rows), RowMark::None);
+  cells.DetailNotes.assign(static_cast<std::size_t>(rows), std::string());
 
   // Drawn from the receipt on show and its layout, for the rows the detail
   // layout showed (an error may have ended the showing early).
-  const std::string file = SjisFileName(FReceiptFileName);
   std::vector<FileError> bad;
-  for (const DetailRow& row : shownLayout_.DetailRows()) {
+  for (const DetailRow& row : in.Layout.DetailRows()) {
     const int r = row.Row;
-    if (r >= FDetailRowCount || r >= rows) break;
+    if (r >= cells.DetailRowCount || r >= rows) break;
     const ClaimRecord& line = *row.Record;
-    auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
+    auto cell = [&](int col) -> std::string& { return grid.Cell(col, r); };
     const bool comment =
         row.Role == DetailRowRole::Continuation || (row.Role == DetailRowRole::Line && line.Kind() == "CO");
     if (comment) {
       const ComposedComment* composed =
-          shownJudgement_.CommentOf(line.LineNumber(), row.Role == DetailRowRole::Continuation);
+          in.Judgement.CommentOf(line.LineNumber(), row.Role == DetailRowRole::Continuation);
       cell(kNameColumn) = composed ? composed->Text : std::string();
       for (int c = kCountColumn; c < kFirstDayColumn + kDays; ++c) cell(c).clear();
     } else if (row.Role == DetailRowRole::Line) {
       const BilledLine billing(line);
-      cell(kNameColumn) = DetailName(line);
+      cell(kNameColumn) = DetailName(line, in.Using.Drugs);
       cell(kCountColumn) = billing.Count();
       const DayTexts days = billing.Days();
       const int firstDayField = FirstDayField(line);
@@ -76,13 +62,13 @@ void Form1Model::ShowDayView() {
         cell(kFirstDayColumn + d - 1) = day;
         // A day that is no number is shown as written and told with its line.
         if (day.empty()) continue;
-        if (Result<std::int32_t> number = ReadInt(day, {file, line.LineNumber(), firstDayField + d - 1}); !number)
+        if (Result<std::int32_t> number = ReadInt(day, {in.FileName, line.LineNumber(), firstDayField + d - 1}); !number)
           bad.push_back(number.Error());
       }
-      if (const Finding* f = shownJudgement_.DayCountFindingOf(line.LineNumber())) {
+      if (const Finding* f = in.Judgement.DayCountFindingOf(line.LineNumber())) {
         const RowMark mark = KindRow(f->Kind).Mark;
-        FDetailRowMarks[static_cast<std::size_t>(r)] = mark;
-        detailNotes_[static_cast<std::size_t>(r)] = RowNote(WindowGrid::Detail, mark, {FindingExplanation(*f, nullptr, {})});
+        cells.DetailMarks[static_cast<std::size_t>(r)] = mark;
+        cells.DetailNotes[static_cast<std::size_t>(r)] = RowNote(WindowGrid::Detail, mark, {FindingExplanation(*f, nullptr, {})});
       }
     } else {
       continue;  // a donor part's heading and diseases keep their rows as shown
@@ -90,7 +76,7 @@ void Form1Model::ShowDayView() {
     // A row without a name ends the calendar after it.
     if (cell(kNameColumn).empty()) break;
   }
-  ShowBadValues(file, bad);
+  return bad;
 }
 
 }  // namespace quillet

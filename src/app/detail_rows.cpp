@@ -1,22 +1,23 @@
 // SI, IY and TO lines: one row of the detail grid each, names and units from
 // the drug master, and every drug judged against the receipt's diseases.
-#include "app/form1.hpp"
+#include "app/receipt_renderer.hpp"
 #include "text/number.hpp"
 #include "view/unit_names.hpp"
 
 namespace quillet {
 
-std::string Form1Model::DetailName(const ClaimRecord& line) const {
+std::string DetailName(const ClaimRecord& line, const DrugMaster* drugs) {
   if (line.Last() < billed::ItemCode) return {};
   const std::string_view code = line.Field(billed::ItemCode);
-  const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(code) : nullptr;
+  const DrugEntry* drug = drugs ? drugs->FindDrugByCode(code) : nullptr;
   return drug ? drug->Name : std::string(code);
 }
 
-void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
+void ReceiptRenderer::ShowDetailLine(const ClaimRecord& line, int row) {
+  const DrugMaster* drugs = in_.Using.Drugs;
   const int r = row;
   EnsureDetailRow(r);
-  auto cell = [&](int col) -> std::string& { return StringGrid1.Cell(col, r); };
+  auto cell = [&](int col) -> std::string& { return out_.DetailGrid.Cell(col, r); };
   // Fields 8-11 are a TO line's unit, unit price, material and product
   // names; on an SI or IY line field 8 and 9 may hold a comment code.
   const std::string kind(line.Kind());
@@ -25,15 +26,15 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
   std::string unit;
   // Field 5, 8 or 9 when the line continues as a comment: that field shows the code as written.
   const int commentAt = CommentContinuationField(line);
-  for (int k = 2; k <= f.Last() && k - 1 < StringGrid1.ColCount(); ++k) {
+  for (int k = 2; k <= f.Last() && k - 1 < out_.DetailGrid.ColCount(); ++k) {
     const std::string_view v = f[k];
     switch (k) {
       case billed::ItemCode: {
-        const DrugEntry* drug = FDrugMaster ? FDrugMaster->FindDrugByCode(v) : nullptr;
+        const DrugEntry* drug = drugs ? drugs->FindDrugByCode(v) : nullptr;
         // The row's mark and the drug's indication come from the check's findings.
         if (!drug) {
           cell(detail_column::Name) = v;
-          WriteNoCodeLine(kind, v, CurrentEntry());
+          NoteUncoded(kind, v);
         } else {
           cell(detail_column::Name) = drug->Name;
           unit = UnitName(drug->UnitCode);
@@ -72,13 +73,13 @@ void Form1Model::ShowDetailLine(const ClaimRecord& line, int row) {
         break;
       default:
         // Most day fields are empty: they take no room in the row.
-        StringGrid1.Set(k - 1, r, v);
+        out_.DetailGrid.Set(k - 1, r, v);
         break;
     }
   }
   // The detail row keeps all of its fields (day counts included) in their
   // usual columns; the comment follows on a row of its own.
-  FDetailRowCount = r + 1;
+  out_.DetailRowCount = r + 1;
 }
 
 }  // namespace quillet

@@ -1,16 +1,16 @@
 // SY lines: one row of the disease grid each. Which diseases are coded, and
 // which codes are unknown, is the check's to say.
-#include "app/form1.hpp"
+#include "app/receipt_renderer.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 #include "view/dates.hpp"
 
 namespace quillet {
 
-void Form1Model::ShowDisease(const ClaimRecord& f, int row) {
+void ReceiptRenderer::ShowDisease(const ClaimRecord& f, int row) {
   const int j = row;
   EnsureDiseaseRow(j);
-  auto cell = [&](int col) -> std::string& { return StringGrid3.Cell(col, j); };
+  auto cell = [&](int col) -> std::string& { return out_.DiseaseGrid.Cell(col, j); };
   cell(disease_column::Name) = DiseaseName(f);
   if (f.Has(sy::StartDate)) cell(disease_column::StartDate) = FormatDate(WesternDate(f[sy::StartDate]));
   if (f.Has(sy::Outcome)) {
@@ -27,11 +27,12 @@ void Form1Model::ShowDisease(const ClaimRecord& f, int row) {
   cell(disease_column::Number) = std::to_string(j);
 }
 
-std::string Form1Model::DiseaseName(const ClaimRecord& f) {
+std::string ReceiptRenderer::DiseaseName(const ClaimRecord& f) {
+  const DiseaseMaster* diseases = in_.Using.Diseases;
   std::string text;
   if (f.Has(sy::DiseaseCode)) {
     const std::string_view code = f[sy::DiseaseCode];
-    const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindDiseaseByCode(code) : nullptr;
+    const std::string* name = diseases ? diseases->FindDiseaseByCode(code) : nullptr;
     if (name) {
       text = *name;
       // A code the master holds that is no number names the disease but
@@ -43,7 +44,7 @@ std::string Form1Model::DiseaseName(const ClaimRecord& f) {
     }
   }
   ForEachModifierGroup(f[sy::Modifiers], [&](std::string_view group) {
-    if (const std::string* name = FDiseaseMaster ? FDiseaseMaster->FindModifierByCode(group) : nullptr)
+    if (const std::string* name = diseases ? diseases->FindModifierByCode(group) : nullptr)
       text += "," + *name;
   });
   if (!f[sy::DiseaseText].empty()) text = ToSjis("(非コード)") + std::string(f[sy::DiseaseText]);

@@ -1,11 +1,13 @@
 #include "app/form1.hpp"
 
 #include <exception>
+#include <iterator>
 
 #include "app/actions.hpp"
-#include "masters/load_masters.hpp"
+#include "app/day_view.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
+#include "view/dates.hpp"
 
 namespace quillet {
 namespace {
@@ -15,18 +17,24 @@ struct ColumnHeader {
   int Width;
 };
 
-// Detail layout of StringGrid1, columns 0-13.
+// The detail grid's headers in its detail layout, columns 0-13; the
+// columns after them are the day fields, headless.
 constexpr ColumnHeader kDetailHeaders[] = {
     {"ﾚｺ", 20},    {"識別", 34}, {"負担", 34}, {"診療/薬剤/器材/コメント", 280}, {"数量", 68},
     {"点数", 38},  {"回数", 36}, {"単位", 36}, {"単価", 36},  {"器材名称", 240},
     {"規格/サイズ", 140}, {"コメント1", 64}, {"コメント2", 64}, {"コメント3", 64},
 };
 
+constexpr int kPlainColumnWidth = 64;
+// Rows of the detail grid on screen at once: the jump to the bottom shows the last of them.
+constexpr int kDetailRowsInSight = 28;
+
 }  // namespace
 
-Form1Model::Form1Model(UserDialogs& dialogs, ProcessLauncher& launcher) : dialogs_(dialogs), launcher_(launcher) {}
+Form1Model::Form1Model(UserDialogs& dialogs, ProcessLauncher& launcher)
+    : dialogs_(dialogs), launcher_(launcher), claim_(dialogs) {}
 
-Form1Model::~Form1Model() { CloseClaimFile(); }
+Form1Model::~Form1Model() { claim_.Close(); }
 
 void Form1Model::RunGuarded(const std::function<void()>& event) {
   try {
@@ -43,9 +51,7 @@ void Form1Model::Message(std::string_view utf8Text, const std::string& sjisDetai
 }
 
 std::filesystem::path Form1Model::ReceiptFilePath() const {
-  if (!namedFile_.empty() && FReceiptFileName == namedFileName_)
-    return namedFile_.is_relative() && !currentFolder_.empty() ? currentFolder_ / namedFile_ : namedFile_;
-  return Resolve(FReceiptFileName);
+  return claim_.Path(currentFolder_);
 }
 
 std::filesystem::path Form1Model::Resolve(std::string_view sjisPath) const {
@@ -55,130 +61,91 @@ std::filesystem::path Form1Model::Resolve(std::string_view sjisPath) const {
 }
 
 void Form1Model::RestoreDetailLayout() {
-  for (int c = 0; c <= 32; ++c) {
-    StringGrid1.Cell(c, 0) = c < 14 ? ToSjis(kDetailHeaders[c].Text) : std::string();
-    StringGrid1.SetColWidth(c, c < 11 ? kDetailHeaders[c].Width : 64);
+  // Every column the day view wrote a header in or widened.
+  constexpr int headed = static_cast<int>(std::size(kDetailHeaders));
+  for (int c = 0; c < kDayViewColumns; ++c) {
+    cells_.DetailGrid.Cell(c, 0) = c < headed ? ToSjis(kDetailHeaders[c].Text) : std::string();
+    cells_.DetailGrid.SetColWidth(c, c < headed ? kDetailHeaders[c].Width : kPlainColumnWidth);
   }
+}
+
+void Form1Model::ToggleDayView() {
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
+  if (!dayViewShown_) {
+    dayViewShown_ = true;
+    const std::string file = SjisFileName(claim_.Name());
+    const ReceiptToRender shown{shownReceipt_, shownLayout_, shownJudgement_, startup_.View(), claim_.Count(), file};
+    ShowBadValues(file, DrawDayView(shown, cells_));
+    return;
+  }
+  RestoreDetailLayout();
+  // The receipt on show is read afresh; without one (no claim file, or a file
+  // that failed to open) the rows are emptied under the detail headers.
+  AfterNoReceiptShown();
 }
 
 void Form1Model::SetUpGrids() {
   RestoreDetailLayout();
-  static const char* totalsColumns[] = {"実日数", "請求点", "一部負担"};
-  static const char* totalsRows[] = {"保険", "１", "２"};
-  static const int totalsWidths[] = {46, 60, 60, 60};
-  for (int i = 0; i < 3; ++i) {
-    StringGrid2.Cell(i + 1, 0) = ToSjis(totalsColumns[i]);
-    StringGrid2.Cell(0, i + 1) = ToSjis(totalsRows[i]);
-  }
-  for (int c = 0; c < 4; ++c) StringGrid2.SetColWidth(c, totalsWidths[c]);
-  static const char* diseaseColumns[] = {"病名", "開始日", "転帰", "主"};
-  static const int diseaseWidths[] = {18, 158, 132, 34, 38};
-  for (int i = 0; i < 4; ++i) StringGrid3.Cell(i + 1, 0) = ToSjis(diseaseColumns[i]);
-  for (int c = 0; c < 5; ++c) StringGrid3.SetColWidth(c, diseaseWidths[c]);
+  struct Header {
+    int At;  // the column, or the row of a row header
+    const char* Text;
+  };
+  static constexpr Header totalsColumns[] = {
+      {totals_column::ActualDays, "実日数"}, {totals_column::Points, "請求点"}, {totals_column::Copayment, "一部負担"}};
+  static constexpr Header totalsRows[] = {
+      {totals_row::Insurance, "保険"}, {totals_row::FirstPublicExpense, "１"}, {totals_row::SecondPublicExpense, "２"}};
+  for (const Header& h : totalsColumns) cells_.TotalsGrid.Cell(h.At, 0) = ToSjis(h.Text);
+  for (const Header& h : totalsRows) cells_.TotalsGrid.Cell(0, h.At) = ToSjis(h.Text);
+  // By column from the row headers' on.
+  static constexpr int totalsWidths[] = {46, 60, 60, 60};
+  for (int c = 0; c < static_cast<int>(std::size(totalsWidths)); ++c) cells_.TotalsGrid.SetColWidth(c, totalsWidths[c]);
+  static constexpr Header diseaseColumns[] = {{disease_column::Name, "病名"},
+                                              {disease_column::StartDate, "開始日"},
+                                              {disease_column::Outcome, "転帰"},
+                                              {disease_column::MainDisease, "主"}};
+  for (const Header& h : diseaseColumns) cells_.DiseaseGrid.Cell(h.At, 0) = ToSjis(h.Text);
+  // By column from the number's on; the comment column keeps the grid's default.
+  static constexpr int diseaseWidths[] = {18, 158, 132, 34, 38};
+  for (int c = 0; c < static_cast<int>(std::size(diseaseWidths)); ++c)
+    cells_.DiseaseGrid.SetColWidth(c, diseaseWidths[c]);
 }
 
 void Form1Model::FormCreate(const std::string& firstArgument) { FormCreate(firstArgument, {}); }
 
 void Form1Model::FormCreate(const std::string& firstArgument, const std::filesystem::path& firstFile) {
-  namedFile_ = firstFile;
-  namedFileName_ = firstFile.empty() ? std::string() : firstArgument;
+  claim_.NameOnCommandLine(firstFile, firstArgument);
   Startup(firstArgument);
 }
 
 void Form1Model::Startup(const std::string& firstArgument) {
   SetUpGrids();
-  readFiles_.clear();
-  if (!ReadSettings()) {
-    Message("kvz.iniが見つかりません");
-    return;
-  }
-  readFiles_.push_back(Resolve("kvz.ini"));
-  if (!LoadDrugMaster()) {
-    dialogs_.ShowMessage(MasterNotLoadedMessage("yak.csv", masterError_));
-    return;
-  }
-  LoadDrugDiseaseMasters();
-  if (!LoadDiseaseMaster()) {
-    dialogs_.ShowMessage(MasterNotLoadedMessage("diag.ref", masterError_));
-    return;
-  }
-  if (!LoadCommentMaster()) {
-    dialogs_.ShowMessage(MasterNotLoadedMessage("comment.yak", masterError_));
-    return;
-  }
-  FReceiptFileName.clear();
+  if (!startup_.Load(currentFolder_, dialogs_)) return;
+  claim_.SetName({});
   if (!firstArgument.empty()) {
-    FReceiptFileName = firstArgument;
-    if (IndexReceiptFile() && FReceiptCount >= 1) ShowReceipt(0);
+    claim_.SetName(firstArgument);
+    if (IndexReceiptFile() && claim_.Count() >= 1) ShowReceipt(0);
   }
+}
+
+bool Form1Model::IndexReceiptFile() {
+  claim_.Close();
+  // Another file's figures would pass for this one's.
+  ClearAnalyses();
+  return claim_.Open(currentFolder_, Resolve("no_code.txt"), startup_.ReadFiles(), [&](const FacilityHeader& h) {
+    if (h.Prefecture) Box(box::Prefecture) = *h.Prefecture;
+    if (h.Institution) Box(box::InstitutionCode) = *h.Institution;
+    if (h.Name) Box(box::ClinicName) = *h.Name;
+    if (h.ClaimMonth) Box(box::ClaimMonth) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
+  });
 }
 
 void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad) {
   for (const std::string& m : BadValueMessages(sjisFileName, bad)) dialogs_.ShowMessage(m);
 }
 
-bool Form1Model::LoadDrugMaster() {
-  auto loaded = quillet::LoadDrugMaster({currentFolder_, FWorkPath});
-  if (!loaded) {
-    masterError_ = loaded.Error();
-    FDrugMaster.reset();
-    return false;
-  }
-  readFiles_.push_back(loaded->Path);
-  FDrugMaster = std::move(loaded->Master);
-  ShowBadValues("yak.csv", FDrugMaster->BadValues());
-  return true;
-}
-
-void Form1Model::LoadDrugDiseaseMasters() {
-  auto load = [&](std::unique_ptr<DrugDiseaseTable>& table, const char* name, DrugDiseaseTable::Key key) {
-    auto loaded = LoadDrugDiseaseTable({currentFolder_, FWorkPath}, key);
-    if (!loaded) {
-    masterError_ = loaded.Error();
-      table.reset();
-      return false;
-    }
-    readFiles_.push_back(loaded->Path);
-    table = std::move(loaded->Master);
-    ShowBadValues(name, table->BadValues());
-    return true;
-  };
-  if (!load(FDrugDiseaseTable, "drdi.csv", DrugDiseaseTable::Key::DrugCode))
-    dialogs_.ShowMessage(MasterNotLoadedMessage("drdi.csv", masterError_));
-  load(FDrugDiseaseNameTable, "drdisy.csv", DrugDiseaseTable::Key::DrugName);
-}
-
-bool Form1Model::LoadDiseaseMaster() {
-  auto loaded = quillet::LoadDiseaseMaster({currentFolder_, FWorkPath});
-  if (!loaded) {
-    masterError_ = loaded.Error();
-    FDiseaseMaster.reset();
-    return false;
-  }
-  readFiles_.push_back(loaded->Path);
-  FDiseaseMaster = std::move(loaded->Master);
-  return true;
-}
-
-bool Form1Model::LoadCommentMaster() {
-  auto loaded = quillet::LoadCommentMaster({currentFolder_, FWorkPath});
-  if (!loaded) {
-    masterError_ = loaded.Error();
-    FCommentMaster.reset();
-    return false;
-  }
-  readFiles_.push_back(loaded->Path);
-  FCommentMaster = std::move(loaded->Master);
-  return true;
-}
-
 void Form1Model::FormClose() {
-  CloseClaimFile();
-  FDrugMaster.reset();
-  FDiseaseMaster.reset();
-  FCommentMaster.reset();
-  FDrugDiseaseTable.reset();
-  FDrugDiseaseNameTable.reset();
+  claim_.Close();
+  startup_.UnloadMasters();
 }
 
 void Form1Model::FormKeyPress(char key) {
@@ -188,80 +155,76 @@ void Form1Model::FormKeyPress(char key) {
 void Form1Model::MouseWheel(int delta) {
   noteGrid_ = WindowGrid::Detail;
   if (delta > 0) {
-    if (StringGrid1.Row > 1) --StringGrid1.Row;
-  } else if (StringGrid1.Row < StringGrid1.RowCount() - 1) {
-    ++StringGrid1.Row;
+    if (cells_.DetailGrid.Row > 1) --cells_.DetailGrid.Row;
+  } else if (cells_.DetailGrid.Row < cells_.DetailGrid.RowCount() - 1) {
+    ++cells_.DetailGrid.Row;
   }
 }
 
 void Form1Model::JumpDetailTopOrBottom() {
-  if (Form2.Visible()) Form2.Close();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
   noteGrid_ = WindowGrid::Detail;
-  if (StringGrid1.Row < 2 && FDetailRowCount > 28)
-    StringGrid1.Row = FDetailRowCount - 28;
+  if (cells_.DetailGrid.Row < 2 && cells_.DetailRowCount > kDetailRowsInSight)
+    cells_.DetailGrid.Row = cells_.DetailRowCount - kDetailRowsInSight;
   else
-    StringGrid1.Row = 1;
+    cells_.DetailGrid.Row = 1;
 }
 
 Form1Snapshot Form1Model::Snapshot() const {
   Form1Snapshot s;
-  s.Boxes = edits_;
-  s.DetailGrid = StringGrid1;
-  s.TotalsGrid = StringGrid2;
-  s.DiseaseGrid = StringGrid3;
-  s.DetailMarks = FDetailRowMarks;
-  s.TotalsMarks = FTotalsRowMarks;
-  s.DiseaseMarks = FDiseaseRowMarks;
-  s.TotalsTips = FTotalsRowTips;
-  s.TotalsDaysTips = FTotalsDaysTips;
-  s.DiseaseTips = FDiseaseRowTips;
-  s.BoxTips = FBoxTips;
-  s.DetailNotes = detailNotes_;
-  s.TotalsNotes = totalsNotes_;
-  s.DiseaseNotes = diseaseNotes_;
+  s.Boxes = cells_.Boxes;
+  s.DetailGrid = cells_.DetailGrid;
+  s.TotalsGrid = cells_.TotalsGrid;
+  s.DiseaseGrid = cells_.DiseaseGrid;
+  s.DetailMarks = cells_.DetailMarks;
+  s.TotalsMarks = cells_.TotalsMarks;
+  s.DiseaseMarks = cells_.DiseaseMarks;
+  s.TotalsPointsTips = cells_.TotalsPointsTips;
+  s.TotalsDaysTips = cells_.TotalsDaysTips;
+  s.DiseaseTips = cells_.DiseaseTips;
+  s.BoxTips = cells_.BoxTips;
+  s.DetailNotes = cells_.DetailNotes;
+  s.TotalsNotes = cells_.TotalsNotes;
+  s.DiseaseNotes = cells_.DiseaseNotes;
   s.RowNote = NoteOfCurrentRow(noteGrid_);
-  s.PointsSums = pointsSums_;
+  s.PointsSums = cells_.PointsSums;
   s.BoxNotes = boxNotes_;
   s.Waiting = waiting_;
-  s.DayViewShown = FDayViewShown;
-  s.DetailRowCount = FDetailRowCount;
-  s.ReceiptFileName = FReceiptFileName;
-  s.ClaimFileOpen = FReceiptFile.IsOpen();
-  s.ClaimKindOfFile = claimKind_;
-  s.FileNote = fileNote_;
-  s.ReceiptCount = FReceiptCount;
-  s.CurrentReceipt = FCurrentReceipt;
-  s.ChartNumber = FChartNumber;
-  s.PatientName = FPatientName;
-  s.TreatmentYear = FTreatmentYear;
-  s.TreatmentMonth = FTreatmentMonth;
-  s.PreviousYear = FPreviousYear;
-  s.PreviousMonth = FPreviousMonth;
-  s.DiseaseCodes = FDiseaseCodes;
-  s.PrescriptionFileNames = FPrescriptionFileNames;
-  s.WorkPath = FWorkPath;
-  s.EditorPath = FEditorPath;
-  s.ProblemListVisible = ProblemListVisible;
-  s.Prescriptions = Form2.Snapshot();
+  s.DayViewShown = dayViewShown_;
+  s.DetailRowCount = cells_.DetailRowCount;
+  s.ReceiptFileName = claim_.Name();
+  s.ClaimFileOpen = claim_.IsOpen();
+  s.ClaimKindOfFile = claim_.Kind();
+  s.FileNote = claim_.FileNote();
+  s.ReceiptCount = claim_.Count();
+  s.CurrentReceipt = claim_.Current();
+  s.ChartNumber = cells_.ChartNumber;
+  s.PatientName = patientName_;
+  s.TreatmentYear = cells_.TreatmentYear;
+  s.TreatmentMonth = cells_.TreatmentMonth;
+  s.PreviousYear = cells_.PreviousYear;
+  s.PreviousMonth = cells_.PreviousMonth;
+  s.DiseaseCodes = diseaseCodes_;
+  s.PrescriptionFileNames = prescriptionFileNames_;
+  s.WorkPath = startup_.WorkPath();
+  s.EditorPath = startup_.EditorPath();
+  s.ProblemListVisible = problemListVisible_;
+  s.Prescriptions = prescriptionWindow_.Snapshot();
   return s;
-}
-
-Masters Form1Model::MastersInUse() const {
-  return {FDrugMaster.get(), FDrugDiseaseTable.get(), FDiseaseMaster.get(), FCommentMaster.get()};
 }
 
 StringGrid& Form1Model::GridOf(WindowGrid grid) {
   switch (grid) {
-    case WindowGrid::Totals: return StringGrid2;
-    case WindowGrid::Disease: return StringGrid3;
+    case WindowGrid::Totals: return cells_.TotalsGrid;
+    case WindowGrid::Disease: return cells_.DiseaseGrid;
     case WindowGrid::Detail: break;
   }
-  return StringGrid1;
+  return cells_.DetailGrid;
 }
 
 bool Form1Model::TypeInBox(int n, std::string sjisText) {
-  if (n < 1 || n > kEditCount) return false;
-  Edit(n) = std::move(sjisText);
+  if (n < 1 || n > kBoxCount) return false;
+  Box(n) = std::move(sjisText);
   return true;
 }
 
@@ -277,13 +240,15 @@ bool Form1Model::SelectCell(WindowGrid grid, int row, int col) {
 const std::string& Form1Model::NoteOfCurrentRow(WindowGrid grid) const {
   static const std::string none;
   const std::vector<std::string>& notes =
-      grid == WindowGrid::Totals ? totalsNotes_ : grid == WindowGrid::Disease ? diseaseNotes_ : detailNotes_;
-  const int row = grid == WindowGrid::Totals ? StringGrid2.Row : grid == WindowGrid::Disease ? StringGrid3.Row : StringGrid1.Row;
+      grid == WindowGrid::Totals ? cells_.TotalsNotes : grid == WindowGrid::Disease ? cells_.DiseaseNotes : cells_.DetailNotes;
+  const int row = grid == WindowGrid::Totals    ? cells_.TotalsGrid.Row
+                  : grid == WindowGrid::Disease ? cells_.DiseaseGrid.Row
+                                                : cells_.DetailGrid.Row;
   if (row < 0 || static_cast<std::size_t>(row) >= notes.size()) return none;
   return notes[static_cast<std::size_t>(row)];
 }
 
-bool Form1Model::SelectDetailRow(int row) { return SelectCell(WindowGrid::Detail, row, StringGrid1.Col); }
+bool Form1Model::SelectDetailRow(int row) { return SelectCell(WindowGrid::Detail, row, cells_.DetailGrid.Col); }
 
 bool Form1Model::ClickButton(int number) {
   const WindowAction* action = ActionOfButton(number);

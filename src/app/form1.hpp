@@ -1,80 +1,41 @@
 #pragma once
-// The main window's model: the masters, the open claim file, the receipt on
-// show with its findings, the window's boxes and grids as texts, and its
-// handlers. The Qt window TForm1 and the
-// headless driver forward events here and render what it holds.
+// The main window's model: its handlers, and what it holds for them: the
+// settings and masters read at start-up (StartupFiles), the open claim file
+// (OpenClaim), the receipt on show with the check's judgement, and the
+// window's boxes and grids as texts (ReceiptCells, filled by the receipt
+// renderer and the day view). The Qt window TForm1 and the headless driver
+// forward events here and render what it holds.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/form2.hpp"
+#include "app/open_claim.hpp"
+#include "app/receipt_render.hpp"
 #include "app/row_mark.hpp"
+#include "app/startup.hpp"
 #include "app/string_grid.hpp"
 #include "app/ui.hpp"
 #include "analysis/drug_amounts.hpp"
 #include "check/check_settings.hpp"
 #include "check/finding.hpp"
-#include "check/duplicate_patients.hpp"
 #include "check/receipt_check.hpp"
 #include "masters/masters.hpp"
-#include "masters/disease_master.hpp"
-#include "masters/drug_disease.hpp"
-#include "masters/drug_master.hpp"
-#include "receipt/claim_file.hpp"
 #include "receipt/receipt_index.hpp"
 #include "receipt/receipt.hpp"
 #include "receipt/receipt_layout.hpp"
-#include "text/line_reader.hpp"
-#include "text/number.hpp"
 
 namespace quillet {
-
-// The main window's boxes by what they show. The number is the box's own: its
-// key "EditN" in the driver's JSON and its Qt object name.
-namespace box {
-inline constexpr int Prefecture = 1, InstitutionCode = 2, ClinicName = 3, ChartNumber = 4, PatientName = 5, Sex = 6,
-                     BirthDate = 7, Insurer = 8, InsuranceSymbol = 9, FirstPublicPayer = 10, FirstRecipient = 11,
-                     SecondPublicPayer = 12, SecondRecipient = 13, SpecialNotes = 14, ClaimMonth = 15,
-                     ReceiptOfCount = 16, TreatmentMonth = 17, BenefitRatio = 18, InsuranceNumber = 19,
-                     GenericRatio = 20, ChartSearch = 21, DrugLines = 22, CutOffValue = 23;
-}  // namespace box
-
-// Columns of the detail grid in its detail layout: column n - 1 shows field n
-// of an SI, IY or TO line, unless named otherwise here.
-namespace detail_column {
-inline constexpr int Kind = 0, Category = 1, Payer = 2, Name = 3, Quantity = 4, Points = 5, Count = 6, Unit = 7,
-                     UnitPrice = 8, MaterialName = 9, Specification = 10;
-}  // namespace detail_column
-
-// Columns of the totals grid; its rows are 1 the insurance, n + 1 the n-th public expense.
-namespace totals_column {
-inline constexpr int ActualDays = 1, Points = 2, Copayment = 3;
-}  // namespace totals_column
-
-// Columns of the disease grid.
-namespace disease_column {
-inline constexpr int Number = 0, Name = 1, StartDate = 2, Outcome = 3, MainDisease = 4, Comment = 5;
-}  // namespace disease_column
-
-// A drug line of the receipt on show that lacks an indicated disease or meets a
-// contraindicated one.
-struct FlaggedDrug {
-  std::int32_t DrugCode = 0;
-  std::array<std::int32_t, 13> DiseaseCodes{};
-  std::int32_t Row = 0;  // the detail row it belongs to
-};
 
 // Everything the main window shows and the driver reports, copied out of the
 // model after an event. Texts are CP932.
 struct Form1Snapshot {
-  static constexpr int kBoxCount = 23;  // Edit1 .. Edit23
+  static constexpr int kBoxCount = box::Count;  // Edit1 .. Edit23
 
   // The boxes by number (box::); element 0 is unused.
   std::array<std::string, kBoxCount + 1> Boxes{};
@@ -89,7 +50,7 @@ struct Form1Snapshot {
   std::vector<RowMark> DiseaseMarks;
   // By row of the totals grid: what the lines add up to where the claimed
   // points differ, else empty.
-  std::vector<std::string> TotalsTips;
+  std::vector<std::string> TotalsPointsTips;
   // By row of the totals grid: what the check says of the days, else empty.
   std::vector<std::string> TotalsDaysTips;
   // By row of the disease grid: what the check says of the disease's dates, else empty.
@@ -146,14 +107,11 @@ struct Form1Snapshot {
   PrescriptionSnapshot Prescriptions;
 };
 
-// The grids of the main window, for an event on one of them.
-enum class WindowGrid { Detail, Totals, Disease };
-
 class Form1Model {
  public:
-  static constexpr int kEditCount = Form1Snapshot::kBoxCount;
-  static constexpr int kDetailRows = 80;
-  static constexpr int kDiseaseRows = 24;
+  static constexpr int kBoxCount = box::Count;
+  static constexpr int kDetailRows = ReceiptCells::kDetailRows;
+  static constexpr int kDiseaseRows = ReceiptCells::kDiseaseRows;
 
   Form1Model(UserDialogs& dialogs, ProcessLauncher& launcher);
   ~Form1Model();
@@ -167,15 +125,15 @@ class Form1Model {
   // What the window shows now.
   Form1Snapshot Snapshot() const;
   // The masters loaded at start-up (none before it, or where one failed).
-  Masters MastersInUse() const;
+  Masters MastersInUse() const { return startup_.View(); }
   // The checks' settings read at start-up (quillet.ini beside kvz.ini).
-  const CheckSettings& Checks() const { return checkSettings_; }
+  const CheckSettings& Checks() const { return startup_.Checks(); }
   // The open claim file's path as the program opens it.
   std::filesystem::path ReceiptFilePath() const;
   // The open claim file's index (empty before a file was indexed).
-  const ReceiptIndex& Index() const { return FClaimFile.Index(); }
+  const ReceiptIndex& Index() const { return claim_.Index(); }
   // The prescription window, for its own events.
-  Form2Model& PrescriptionWindow() { return Form2; }
+  Form2Model& PrescriptionWindow() { return prescriptionWindow_; }
 
   // The last resort of the window's and the driver's edge, around each event
   // they hand on to the handlers below. A handler tells every failure it
@@ -233,22 +191,18 @@ class Form1Model {
   // The detail grid's current row, its column kept.
   bool SelectDetailRow(int row);
   // The view closed the problem list.
-  void ProblemListClosed() { ProblemListVisible = false; }
+  void ProblemListClosed() { problemListVisible_ = false; }
 
  private:
   // ---- Operations shared by the handlers.
   void RestoreDetailLayout();
-  // Turns the detail rows on show into the calendar of the month.
-  void ShowDayView();
-  bool ReadSettings();
   bool IndexReceiptFile();
-  void WriteNoCodeLine(std::string_view kind, std::string_view code, const ReceiptIndexEntry& entry);
-  void WriteNoCodeLine(std::string_view kind, std::string_view code, std::string_view chartNumber,
-                       std::string_view patientName);
   // The drug amounts of the whole open claim file; uncoded drugs go to
   // no_code.txt. A bad value is told to the clerk and gives nothing.
   std::optional<DrugAmountTotals> ScanDrugAmounts();
   void ShowReceipt(int n);
+  // Adds the DuplicatePatient finding of receipt n, if any, to its judgement.
+  void AddDuplicateFinding(std::int32_t n);
   // Hands a patient month file to the editor without waiting; the window
   // options go only to editors that understand them.
   void OpenInEditor(std::string_view windowOptions, const std::string& file);
@@ -260,19 +214,9 @@ class Form1Model {
   std::filesystem::path Resolve(std::string_view sjisPath) const;
   void SetUpGrids();
   void Startup(const std::string& firstArgument);
-  bool LoadDrugMaster();
-  FileError masterError_;  // why the last master that failed was not loaded
-  void LoadDrugDiseaseMasters();
-  bool LoadDiseaseMaster();
-  bool LoadCommentMaster();
-  void CloseClaimFile();
   // One message per bad value, naming the file and the line; a file with many
   // gets the first few and one message counting the rest.
   void ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad);
-  // Field `field` of the claim line being shown, for the error of a bad value.
-  Place ShowingField(int field) const { return {showingFile_, showingLine_, field}; }
-  // The claim file's bad value on the line being shown: the field stays as written.
-  void NoteBadValue(FileError bad) { showingBadValues_.push_back(std::move(bad)); }
   // Common first steps of navigation and file buttons.
   void LeaveForNavigation();
   // After a navigation or file action that showed no receipt: the rows must not
@@ -296,147 +240,41 @@ class Form1Model {
   // cannot, the clerk is told, naming it.
   bool ChartNumberNamesAFile();
 
-  // Receipt display, one handler per record kind.
-  // Marks the rows shown from the findings of the receipt on show: detail
-  // rows, disease rows below `diseaseRows`, and the drugs a click looks up.
-  void ApplyFindings(int diseaseRows);
-  // Each line on the row the receipt's layout gives it; `diseaseRow` is one
-  // past the last disease row shown.
-  void ShowReceiptLine(const ClaimRecord& line, int& diseaseRow);
-  // The header lines show only fields closed by a comma.
-  void ShowHeaderRE(const ClaimRecord& f);
-  void ShowHeaderHO(const ClaimRecord& f);
-  // A public expense's KO line on row `row` of the totals grid.
-  void ShowHeaderKO(const ClaimRecord& f, int row);
-  // Days, points and copayment of an HO or KO line on row `row` of the totals grid.
-  void ShowTotals(const ClaimRecord& f, int row, int copaymentField);
-  void ShowDisease(const ClaimRecord& f, int row);
-  // What the name column of an SY line's row reads: the master's name and
-  // modifiers, or the uncoded text.
-  std::string DiseaseName(const ClaimRecord& f);
-  // A line of an organ donor's part, on the detail grid after the recipient's.
-  void ShowDonorLine(const ClaimRecord& line, const DonorPart& part);
-  void ShowDetailLine(const ClaimRecord& line, int row);
-  // What the name column of an SI, IY or TO line's row reads: the drug
-  // master's name, or the code as written.
-  std::string DetailName(const ClaimRecord& line) const;
-  // An SI, IY or TO line's row and the comment row it continues as; a CO line's row.
-  void ShowDetailRows(const ClaimRecord& line);
-  // A comment row: `f` holds the fields of a CO line (the row's category and
-  // payer); its text is the one the check composed for the line `line` (or
-  // the comment that line continues as).
-  void ShowCommentLine(const ClaimRecord& f, int row, std::int64_t line, bool continuation);
-  void EnsureDetailRow(int row);
-  void EnsureDiseaseRow(int row);
-  ReceiptIndexEntry CurrentEntry() const;
-
-  std::string& Edit(int n) { return edits_.at(static_cast<std::size_t>(n)); }
-  const std::string& Edit(int n) const { return edits_.at(static_cast<std::size_t>(n)); }
+  std::string& Box(int n) { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
+  const std::string& Box(int n) const { return cells_.Boxes.at(static_cast<std::size_t>(n)); }
 
   UserDialogs& dialogs_;
   ProcessLauncher& launcher_;
   std::filesystem::path currentFolder_;
 
-  // ---- Settings (kvz.ini) and the masters.
-  std::string FWorkPath;
-  std::string FEditorPath;
-  std::unique_ptr<DrugMaster> FDrugMaster;
-  std::unique_ptr<DiseaseMaster> FDiseaseMaster;
-  std::unique_ptr<DrugDiseaseTable> FDrugDiseaseTable;
-  std::unique_ptr<DrugDiseaseTable> FDrugDiseaseNameTable;
-  std::unique_ptr<CommentMaster> FCommentMaster;
-  // Every file read at start-up and the claim file: the uncoded-items list must
-  // never be one of them.
-  std::vector<std::filesystem::path> readFiles_;
-  CheckSettings checkSettings_;  // quillet.ini beside kvz.ini
+  // ---- Settings (kvz.ini, quillet.ini) and the masters.
+  StartupFiles startup_;
 
-  // ---- The open claim file: its reader, its index and the reading of a
-  // receipt, and the list of uncoded items met in it.
-  std::string FReceiptFileName;
-  ClaimFile FClaimFile;
-  const ReceiptIndex& FReceiptIndex = FClaimFile.Index();
-  LineReader& FReceiptFile = FClaimFile.Reader();
-  std::optional<ClaimKind> claimKind_;  // of the last file opened
-  std::string fileNote_;                // Form1Snapshot::FileNote
-  std::int32_t FCurrentReceipt = 0;
-  std::int32_t FReceiptCount = 0;
-  std::FILE* FNoCodeFile = nullptr;
-
-  // Earlier receipts of the same patient: the file is walked in order as far
-  // as the receipt on show (moving on walks one receipt more), so a receipt
-  // is named a duplicate of the same earlier one as the whole-file check names.
-  struct DuplicateWalk {
-    DuplicatePatients Seen;
-    std::int32_t Next = 0;       // the next receipt to walk
-    std::vector<Finding> Found;  // in file order
-  };
-  DuplicateWalk duplicateWalk_;
-  // The coded diseases a finding's drug was judged against: the recipient's,
-  // or those of the organ donor whose line it is.
-  const std::vector<std::int32_t>& DiseasesJudgedFor(const Finding& f) const;
-  // Adds the DuplicatePatient finding of receipt n, if any, to its judgement.
-  void AddDuplicateFinding(std::int32_t n);
+  // ---- The open claim file, its index and the uncoded-items list.
+  OpenClaim claim_;
 
   // ---- The receipt on show and the check's judgement of it.
   Receipt shownReceipt_;
   // Where its lines stand on the grids; empty when no receipt's rows are on show.
   ReceiptLayout shownLayout_;
   ReceiptJudgement shownJudgement_;
-  std::string FChartNumber;
-  std::string FPatientName;
-  std::int32_t FTreatmentYear = 0;
-  std::int32_t FTreatmentMonth = 0;
-  std::int32_t FPreviousYear = 0;
-  std::int32_t FPreviousMonth = 0;
-  std::vector<std::int32_t> FDiseaseCodes;
-  std::vector<FlaggedDrug> FFlaggedDrugs;
-  std::array<std::string, 4> FPrescriptionFileNames;
-  // The claim file named on the command line as the system names it, while
-  // FReceiptFileName is still namedFileName_ (the CP932 name shown for it).
-  std::filesystem::path namedFile_;
-  std::string namedFileName_;
-  // Line of the claim file being shown, and the bad values met on the receipt.
-  std::int64_t showingLine_ = 0;
-  std::string showingFile_;  // the claim file's name, as its bad values name it
-  std::vector<FileError> showingBadValues_;
+  std::string patientName_;
+  std::vector<std::int32_t> diseaseCodes_;
+  std::array<std::string, 4> prescriptionFileNames_;
 
-  // ---- The window: its boxes, its grids with their marks, and the windows
-  // beside it.
-  std::array<std::string, kEditCount + 1> edits_{};
-  StringGrid StringGrid1{48, kDetailRows, 1, 0};
-  StringGrid StringGrid2{4, 4, 1, 1};
-  StringGrid StringGrid3{6, kDiseaseRows, 1, 0};
-  std::vector<RowMark> FDetailRowMarks = std::vector<RowMark>(kDetailRows, RowMark::None);
-  std::vector<RowMark> FDiseaseRowMarks = std::vector<RowMark>(kDiseaseRows, RowMark::None);
-  // By row of StringGrid2: Uncoded where the claimed points differ from the
-  // lines' sum, DaysDiffer where the days differ from the days the lines mark,
-  // PointsAndDaysDiffer for both.
-  std::vector<RowMark> FTotalsRowMarks = std::vector<RowMark>(4, RowMark::None);
-  // By row of StringGrid2: what the lines add up to where the claimed points differ (CP932), else empty.
-  std::vector<std::string> FTotalsRowTips = std::vector<std::string>(4);
-  // By row of StringGrid2: what the check says of the days (CP932), else empty.
-  std::vector<std::string> FTotalsDaysTips = std::vector<std::string>(4);
-  // By row of StringGrid3: what the check says of the disease's dates (CP932), else empty.
-  std::vector<std::string> FDiseaseRowTips = std::vector<std::string>(kDiseaseRows);
-  // By box number: what the check says of the number or date the box shows
-  // (CP932), else empty; the view paints such a box.
-  std::array<std::string, kEditCount + 1> FBoxTips{};
-  // By row of each grid: what its mark means (CP932); and the grid whose
-  // current row the status line explains.
-  std::vector<std::string> detailNotes_ = std::vector<std::string>(kDetailRows);
-  std::vector<std::string> totalsNotes_ = std::vector<std::string>(4);
-  std::vector<std::string> diseaseNotes_ = std::vector<std::string>(kDiseaseRows);
+  // ---- The window: its boxes and grids with what stands beside their rows
+  // (the receipt renderer fills the receipt's part), and the windows beside it.
+  ReceiptCells cells_;
+  // The grid whose current row the status line explains.
   WindowGrid noteGrid_ = WindowGrid::Detail;
-  std::string pointsSums_;
   // By box number: what the analysis figures stand for (CP932).
-  std::array<std::string, kEditCount + 1> boxNotes_{};
+  std::array<std::string, kBoxCount + 1> boxNotes_{};
   // The program waited for, while it runs (CP932).
   std::string waiting_;
-  std::int32_t FDetailRowCount = 1;
-  bool FDayViewShown = false;
-  Form2Model Form2;
+  bool dayViewShown_ = false;
+  Form2Model prescriptionWindow_;
   // Set by Button18: the view shows the problem list; the view clears it when the list closes.
-  bool ProblemListVisible = false;
+  bool problemListVisible_ = false;
 };
 
 }  // namespace quillet

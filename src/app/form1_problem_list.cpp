@@ -6,15 +6,15 @@ namespace quillet {
 
 void Form1Model::OpenProblemList() {
   // The prescription window stays: the clerk reads both side by side.
-  ProblemListVisible = true;
+  problemListVisible_ = true;
 }
 
 void Form1Model::ShowReceiptAt(int n, int detailRow, int diseaseRow) {
   LeaveForNavigation();
-  if (n < 0 || n >= FReceiptCount) return;
+  if (n < 0 || n >= claim_.Count()) return;
   ShowReceipt(n);
-  if (detailRow > 0 && detailRow < StringGrid1.RowCount()) StringGrid1.Row = detailRow;
-  if (diseaseRow > 0 && diseaseRow < StringGrid3.RowCount()) StringGrid3.Row = diseaseRow;
+  if (detailRow > 0 && detailRow < cells_.DetailGrid.RowCount()) cells_.DetailGrid.Row = detailRow;
+  if (diseaseRow > 0 && diseaseRow < cells_.DiseaseGrid.RowCount()) cells_.DiseaseGrid.Row = diseaseRow;
 }
 
 }  // namespace quillet

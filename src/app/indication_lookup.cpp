@@ -13,23 +13,23 @@ std::string DiseaseNamesMessage(RowMark mark, const std::array<std::int32_t, 13>
 }
 
 void Form1Model::ClickDetailRow() {
-  const int r = StringGrid1.Row;
-  if (r < 0 || static_cast<std::size_t>(r) >= FDetailRowMarks.size()) return;
-  const RowMark mark = FDetailRowMarks[static_cast<std::size_t>(r)];
+  const int r = cells_.DetailGrid.Row;
+  if (r < 0 || static_cast<std::size_t>(r) >= cells_.DetailMarks.size()) return;
+  const RowMark mark = cells_.DetailMarks[static_cast<std::size_t>(r)];
   if (!NamesDiseases(mark)) {
     // Any other mark: why the row is painted, as the status line says it.
-    if (const std::string& note = detailNotes_.at(static_cast<std::size_t>(r)); mark != RowMark::None && !note.empty())
+    if (const std::string& note = cells_.DetailNotes.at(static_cast<std::size_t>(r)); mark != RowMark::None && !note.empty())
       dialogs_.ShowMessage(note);
     return;
   }
   // The row's own entry: two drugs sharing a name must not show each other's diseases.
   std::array<std::int32_t, 13> codes{};
-  for (const FlaggedDrug& d : FFlaggedDrugs)
+  for (const FlaggedDrug& d : cells_.FlaggedDrugs)
     if (d.Row == r) {
       codes = d.DiseaseCodes;
       break;
     }
-  dialogs_.ShowMessage(DiseaseNamesMessage(mark, codes, FDiseaseMaster.get()));
+  dialogs_.ShowMessage(DiseaseNamesMessage(mark, codes, startup_.Diseases()));
 }
 
 }  // namespace quillet

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.hpp"
+#include "app/row_mark.hpp"
+#include "app/window_parts.hpp"
+#include "check/finding.hpp"
 
 namespace quillet {
 

@@ -1,31 +1,50 @@
 // Moving between receipts and between the month's four claim files.
+#include "app/navigation.hpp"
+
 #include "app/form1.hpp"
 #include "text/cp932.hpp"
 #include "view/half_width.hpp"
 
 namespace quillet {
 
+std::optional<std::int32_t> PreviousReceipt(std::int32_t current) {
+  if (current > 0) return current - 1;
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> NextReceipt(std::int32_t current, std::int32_t count) {
+  if (current < count - 1) return current + 1;
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> ReceiptOfChart(const ReceiptIndex& index, std::string_view typed) {
+  const std::string wanted = FullWidthToAscii(typed);
+  for (std::size_t i = 0; i < index.size(); ++i)
+    if (index[i].ChartNumber == wanted) return static_cast<std::int32_t>(i);
+  return std::nullopt;
+}
+
 void Form1Model::LeaveForNavigation() {
-  if (Form2.Visible()) Form2.Close();
-  if (FDayViewShown) RestoreDetailLayout();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
+  if (dayViewShown_) RestoreDetailLayout();
 }
 
 void Form1Model::AfterNoReceiptShown() {
-  if (!FDayViewShown) return;
+  if (!dayViewShown_) return;
   // The headers are the detail layout again; the rows must follow them.
-  if (FReceiptCount > 0 && FCurrentReceipt < FReceiptCount) {
-    ShowReceipt(FCurrentReceipt);
+  if (claim_.Count() > 0 && claim_.Current() < claim_.Count()) {
+    ShowReceipt(claim_.Current());
   } else {
-    for (int r = 1; r < StringGrid1.RowCount(); ++r) StringGrid1.ClearRow(r);
+    for (int r = 1; r < cells_.DetailGrid.RowCount(); ++r) cells_.DetailGrid.ClearRow(r);
     shownLayout_ = ReceiptLayout();
-    FDayViewShown = false;
+    dayViewShown_ = false;
   }
 }
 
 void Form1Model::ShowPreviousReceipt() {
   LeaveForNavigation();
-  if (FCurrentReceipt > 0) {
-    ShowReceipt(FCurrentReceipt - 1);
+  if (const std::optional<std::int32_t> to = PreviousReceipt(claim_.Current())) {
+    ShowReceipt(*to);
     return;
   }
   Message("ファイルの先頭です");
@@ -34,8 +53,8 @@ void Form1Model::ShowPreviousReceipt() {
 
 void Form1Model::ShowNextReceipt() {
   LeaveForNavigation();
-  if (FCurrentReceipt < FReceiptCount - 1) {
-    ShowReceipt(FCurrentReceipt + 1);
+  if (const std::optional<std::int32_t> to = NextReceipt(claim_.Current(), claim_.Count())) {
+    ShowReceipt(*to);
     return;
   }
   Message("ファイルの末尾です");
@@ -44,15 +63,11 @@ void Form1Model::ShowNextReceipt() {
 
 void Form1Model::ShowReceiptOfChart() {
   LeaveForNavigation();
-  const std::string& typed = Edit(box::ChartSearch);
-  // Compared as typed, but full-width digits and letters (the input method
-  // left on) count as the ASCII the receipt holds.
-  const std::string wanted = FullWidthToAscii(typed);
-  for (std::int32_t i = 0; i < FReceiptCount; ++i) {
-    if (FReceiptIndex[static_cast<std::size_t>(i)].ChartNumber == wanted) {
-      ShowReceipt(i);
-      return;
-    }
+  const std::string& typed = Box(box::ChartSearch);
+  // The index a failed opening left is none of the file's.
+  if (const std::optional<std::int32_t> to = ReceiptOfChart(claim_.Index(), typed); to && *to < claim_.Count()) {
+    ShowReceipt(*to);
+    return;
   }
   Message("見つかりません", ToSjis("カルテ番号: ") + typed);
   AfterNoReceiptShown();
@@ -60,10 +75,10 @@ void Form1Model::ShowReceiptOfChart() {
 
 void Form1Model::OpenClaimFile(std::string_view fileName) {
   LeaveForNavigation();
-  FReceiptFileName = FWorkPath + std::string(fileName);
+  claim_.SetName(startup_.WorkPath() + std::string(fileName));
   bool shown = false;
   try {
-    if (IndexReceiptFile() && FReceiptCount >= 1) {
+    if (IndexReceiptFile() && claim_.Count() >= 1) {
       ShowReceipt(0);
       shown = true;
     }
@@ -74,9 +89,9 @@ void Form1Model::OpenClaimFile(std::string_view fileName) {
   if (!shown) AfterNoReceiptShown();
 }
 
-void Form1Model::OpenSocialInsuranceFile() { OpenClaimFile("jcsvs.uke"); }
-void Form1Model::OpenNationalInsuranceFile() { OpenClaimFile("jcsvk.uke"); }
-void Form1Model::OpenLateElderlyFile() { OpenClaimFile("jcsvkou.uke"); }
-void Form1Model::OpenNationalLateElderlyFile() { OpenClaimFile("jcsvkk.uke"); }
+void Form1Model::OpenSocialInsuranceFile() { OpenClaimFile(claim_file::SocialInsurance); }
+void Form1Model::OpenNationalInsuranceFile() { OpenClaimFile(claim_file::NationalInsurance); }
+void Form1Model::OpenLateElderlyFile() { OpenClaimFile(claim_file::LateElderly); }
+void Form1Model::OpenNationalLateElderlyFile() { OpenClaimFile(claim_file::NationalLateElderly); }
 
 }  // namespace quillet

@@ -1,108 +1,113 @@
-// The receipt index of the open claim file and the uncoded-items list.
-#include "app/form1.hpp"
+// The open claim file: its receipt index, what the check finds of the file as
+// a whole, and the uncoded-items list.
+#include <algorithm>
+
+#include "app/open_claim.hpp"
 #include "check/file_findings.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 #include "text/regular_file.hpp"
-#include "view/dates.hpp"
 
 namespace quillet {
 
-void Form1Model::CloseClaimFile() {
-  FClaimFile.Close();
-  if (FNoCodeFile) std::fclose(FNoCodeFile);
-  FNoCodeFile = nullptr;
+void OpenClaim::NameOnCommandLine(std::filesystem::path file, std::string shownName) {
+  namedFile_ = std::move(file);
+  namedFileName_ = namedFile_.empty() ? std::string() : std::move(shownName);
 }
 
-bool Form1Model::IndexReceiptFile() {
-  CloseClaimFile();
-  // Another file's figures would pass for this one's.
-  ClearAnalyses();
-  auto fail = [&] {
-    FReceiptCount = 0;
-    FCurrentReceipt = 0;
-  };
-  claimKind_.reset();
+std::filesystem::path OpenClaim::Path(const std::filesystem::path& currentFolder) const {
+  if (!namedFile_.empty() && name_ == namedFileName_)
+    return namedFile_.is_relative() && !currentFolder.empty() ? currentFolder / namedFile_ : namedFile_;
+  std::filesystem::path p = NativePath(name_);
+  if (p.is_relative() && !currentFolder.empty()) return currentFolder / p;
+  return p;
+}
+
+void OpenClaim::Close() {
+  file_.Close();
+  if (noCodeList_) std::fclose(noCodeList_);
+  noCodeList_ = nullptr;
+}
+
+void OpenClaim::Fail() {
+  count_ = 0;
+  current_ = 0;
+}
+
+bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::filesystem::path& noCodeList,
+                     std::vector<std::filesystem::path> keep,
+                     const std::function<void(const FacilityHeader&)>& showFacility) {
+  Close();
+  kind_.reset();
   fileNote_.clear();
   duplicateWalk_ = {};
-  if (const Status opened = FClaimFile.Open(ReceiptFilePath()); !opened) {
+  const std::filesystem::path path = Path(currentFolder);
+  if (const Status opened = file_.Open(path); !opened) {
     // A file that is there but cannot be read as a claim file says why.
-    if (IsReadableFile(ReceiptFilePath()))
+    if (IsReadableFile(path))
       dialogs_.ShowMessage(Describe(opened.Error()));
     else
-      Message("ファイル不明です", FReceiptFileName);
-    fail();
+      dialogs_.ShowMessageWithDetail(ToSjis("ファイル不明です"), name_);
+    Fail();
     return false;
   }
-  claimKind_ = FClaimFile.Kind();
+  kind_ = file_.Kind();
   // Another kind of claims is not shown, and nothing of it is listed.
-  if (FClaimFile.Kind() != ClaimKind::Medical) {
-    dialogs_.ShowMessage(Describe(ClaimKindError(FReceiptFileName, FClaimFile.Kind())));
-    FClaimFile.Open({});  // closed, with no index left
-    fail();
+  if (file_.Kind() != ClaimKind::Medical) {
+    dialogs_.ShowMessage(Describe(ClaimKindError(name_, file_.Kind())));
+    file_.Open({});  // closed, with no index left
+    Fail();
     return false;
   }
   // The list never replaces or empties a file the program reads (a claim file
   // or master named no_code.txt, or a link to one).
-  std::vector<std::filesystem::path> keep = readFiles_;
-  keep.push_back(ReceiptFilePath());
-  FNoCodeFile = CreateListFile(Resolve("no_code.txt"), keep);
-  if (!FNoCodeFile) {
-    Message("no_code.txtが開けません");
-    FClaimFile.Open({});  // closed, with no index left
-    fail();
+  keep.push_back(path);
+  noCodeList_ = CreateListFile(noCodeList, keep);
+  if (!noCodeList_) {
+    dialogs_.ShowMessage(ToSjis("no_code.txtが開けません"));
+    file_.Open({});  // closed, with no index left
+    Fail();
     return false;
   }
-  FCurrentReceipt = 0;
+  current_ = 0;
   // The facility header shows what the pass read, even when it stops.
-  auto showFacility = [&] {
-    const FacilityHeader& h = FClaimFile.Facility();
-    if (h.Prefecture) Edit(box::Prefecture) = *h.Prefecture;
-    if (h.Institution) Edit(box::InstitutionCode) = *h.Institution;
-    if (h.Name) Edit(box::ClinicName) = *h.Name;
-    if (h.ClaimMonth) Edit(box::ClaimMonth) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
-  };
   Status built;
   try {
-    built = FClaimFile.BuildIndex();
+    built = file_.BuildIndex();
   } catch (...) {
-    showFacility();
-    CloseClaimFile();
-    fail();
+    showFacility(file_.Facility());
+    Close();
+    Fail();
     throw;
   }
-  showFacility();
+  showFacility(file_.Facility());
   if (!built) {
     // A read that failed: the file is not walked cut short.
     dialogs_.ShowMessage(Describe(built.Error()));
-    CloseClaimFile();
-    fail();
+    Close();
+    Fail();
     return false;
   }
-  FReceiptCount = static_cast<std::int32_t>(FReceiptIndex.size());
-  FCurrentReceipt = 0;
+  count_ = static_cast<std::int32_t>(Index().size());
+  current_ = 0;
   // A header or closing record the payer would refuse the file for: said
   // once, naming the file, and kept for the window's title.
-  for (const Finding& f : CheckFileRecords(FClaimFile.Records())) {
+  for (const Finding& f : CheckFileRecords(file_.Records())) {
     if (!fileNote_.empty()) fileNote_ += '\n';
     fileNote_ += std::string(f.Record) + " " + std::to_string(f.Line) + ToSjis("行目: ") + f.Note;
   }
-  if (!fileNote_.empty()) dialogs_.ShowMessage(SjisFileName(FReceiptFileName) + ToSjis(" はこのままでは請求できません:\n") + fileNote_);
-  ShowBadValues(SjisFileName(FReceiptFileName), FClaimFile.BadValues());
+  const std::string shownName = SjisFileName(name_);
+  if (!fileNote_.empty()) dialogs_.ShowMessage(shownName + ToSjis(" はこのままでは請求できません:\n") + fileNote_);
+  for (const std::string& m : BadValueMessages(shownName, file_.BadValues())) dialogs_.ShowMessage(m);
   // Zeros, random bytes or another kind of file: said as the check says it.
-  if (FReceiptCount == 0)
-    dialogs_.ShowMessage(SjisFileName(FReceiptFileName) + ToSjis(": レセプト(RE)がありません。請求ファイルではありません"));
+  if (count_ == 0) dialogs_.ShowMessage(shownName + ToSjis(": レセプト(RE)がありません。請求ファイルではありません"));
   return true;
 }
 
-void Form1Model::WriteNoCodeLine(std::string_view kind, std::string_view code, const ReceiptIndexEntry& entry) {
-  WriteNoCodeLine(kind, code, entry.ChartNumber, entry.PatientName);
-}
-
-void Form1Model::WriteNoCodeLine(std::string_view kind, std::string_view code, std::string_view chartNumber,
-                                 std::string_view patientName) {
-  if (!FNoCodeFile) return;
+void OpenClaim::ListUncoded(std::string_view kind, std::string_view code, std::string_view chartNumber,
+                            std::string_view patientName) {
+  if (!noCodeList_) return;
   // Bounded parts: a huge name or text data must not make a huge list.
   constexpr std::size_t kMaxPart = 200;
   std::string line;
@@ -111,7 +116,23 @@ void Form1Model::WriteNoCodeLine(std::string_view kind, std::string_view code, s
   line.append(CutChars(patientName, kMaxPart)).append("\r\n");
   // Each line reaches the disk whole when written: the clerk may read the list
   // while the program runs, and a crash must not lose or cut it.
-  WriteWhole(FNoCodeFile, line);
+  WriteWhole(noCodeList_, line);
+}
+
+std::optional<Finding> OpenClaim::DuplicateFinding(std::int32_t n, std::int64_t reLine) {
+  DuplicateWalk& walk = duplicateWalk_;
+  Receipt walked;
+  PatientKeys keys;
+  Finding found;
+  for (; walk.Next <= n; ++walk.Next) {
+    // A receipt that cannot be read is said by the showing; the walk waits at it.
+    if (!file_.Read(walk.Next, walked)) return std::nullopt;
+    MakePatientKeys(walked, keys);
+    if (walk.Seen.Check(walked, keys, found)) walk.Found.push_back(std::move(found));
+  }
+  const auto it = std::find_if(walk.Found.begin(), walk.Found.end(), [&](const Finding& f) { return f.Line == reLine; });
+  if (it == walk.Found.end()) return std::nullopt;
+  return *it;
 }
 
 }  // namespace quillet

@@ -32,31 +32,31 @@ void Form1Model::ProgramNotStarted(const std::string& program, std::string_view 
 }
 
 bool Form1Model::EditorSettingUsable() {
-  if (FEditorPath.empty()) {
-    ProgramNotStarted(FEditorPath);
+  if (startup_.EditorPath().empty()) {
+    ProgramNotStarted(startup_.EditorPath());
     return false;
   }
   // A program the clinic did not name is never started, whatever the file it would be handed.
-  const std::string problem = EditorSettingProblem(FEditorPath);
+  const std::string problem = EditorSettingProblem(startup_.EditorPath());
   if (problem.empty()) return true;
-  ProgramNotStarted(FEditorPath, "\n" + ToUtf8(problem));
+  ProgramNotStarted(startup_.EditorPath(), "\n" + ToUtf8(problem));
   return false;
 }
 
 void Form1Model::OpenInEditor(std::string_view windowOptions, const std::string& file) {
   if (!EditorSettingUsable()) return;
-  StartProgram(FEditorPath, MonthFileArguments(FEditorPath, windowOptions, file), false);
+  StartProgram(startup_.EditorPath(), MonthFileArguments(startup_.EditorPath(), windowOptions, file), false);
 }
 
 bool Form1Model::ChartNumberNamesAFile() {
-  if (IsPathSafeChartNumber(FChartNumber)) return true;
-  Message("カルテ番号をファイル名に使えません", FChartNumber);
+  if (IsPathSafeChartNumber(cells_.ChartNumber)) return true;
+  Message("カルテ番号をファイル名に使えません", cells_.ChartNumber);
   return false;
 }
 
 std::optional<std::string> Form1Model::ReadPriorYearReference() {
   if (!ChartNumberNamesAFile()) return std::nullopt;
-  const std::string file = PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber);
+  const std::string file = PatientMonthFile(MonthFolderName(cells_.TreatmentYear, cells_.TreatmentMonth), cells_.ChartNumber);
   auto reference = PriorYearReference(Resolve(file));
   if (!reference) {
     Message("昨年度ファイルが開けません");
@@ -79,35 +79,35 @@ void Form1Model::ImportClaimFolder() {
   const std::optional<std::string> folder = dialogs_.SelectFolder();
   if (!folder || folder->empty()) return;
   // One box says what was copied and names each file that was not.
-  const ImportSummary summary = ImportReceiptFolder(*folder, FWorkPath, currentFolder_);
+  const ImportSummary summary = ImportReceiptFolder(*folder, startup_.WorkPath(), currentFolder_);
   if (!summary.Empty()) dialogs_.ShowMessage(DescribeImport(summary));
 }
 
 void Form1Model::OpenClaimFileInEditor() {
-  if (Form2.Visible()) Form2.Close();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
   if (!EditorSettingUsable()) return;
   // Before any file was indexed the line is 0, as the empty index holds it.
-  const std::int64_t line = FReceiptIndex.empty() ? 0 : CurrentEntry().LineNumber;
-  const auto arguments = ClaimFileArguments(FEditorPath, line, FReceiptFileName);
+  const std::int64_t line = claim_.Index().empty() ? 0 : claim_.CurrentEntry().LineNumber;
+  const auto arguments = ClaimFileArguments(startup_.EditorPath(), line, claim_.Name());
   if (!arguments) {
-    ProgramNotStarted(FEditorPath, "\n行を指定して開く方法が分からないエディタです");
+    ProgramNotStarted(startup_.EditorPath(), "\n行を指定して開く方法が分からないエディタです");
     return;
   }
-  StartProgram(FEditorPath, *arguments, true);
+  StartProgram(startup_.EditorPath(), *arguments, true);
 }
 
 void Form1Model::OpenTreatmentMonthFile() {
-  if (Form2.Visible()) Form2.Close();
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
   if (!ChartNumberNamesAFile()) return;
   OpenInEditor(kTreatmentMonthOptions,
-               PatientMonthFile(MonthFolderName(FTreatmentYear, FTreatmentMonth), FChartNumber));
+               PatientMonthFile(MonthFolderName(cells_.TreatmentYear, cells_.TreatmentMonth), cells_.ChartNumber));
 }
 
 void Form1Model::OpenLastMonthFile() {
-  if (Form2.Visible()) Form2.Close();
-  if (FPreviousMonth != 12) {
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
+  if (cells_.PreviousMonth != 12) {
     if (!ChartNumberNamesAFile()) return;
-    OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth), FChartNumber));
+    OpenInEditor({}, PatientMonthFile(MonthFolderName(cells_.PreviousYear, cells_.PreviousMonth), cells_.ChartNumber));
     return;
   }
   // December of the previous year: the treatment month's file names it.
@@ -117,16 +117,16 @@ void Form1Model::OpenLastMonthFile() {
 }
 
 void Form1Model::OpenMonthBeforeLastFile() {
-  if (Form2.Visible()) Form2.Close();
-  if (FPreviousMonth != 1 && FPreviousMonth != 12) {
+  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
+  if (cells_.PreviousMonth != 1 && cells_.PreviousMonth != 12) {
     if (!ChartNumberNamesAFile()) return;
-    OpenInEditor({}, PatientMonthFile(MonthFolderName(FPreviousYear, FPreviousMonth - 1), FChartNumber));
+    OpenInEditor({}, PatientMonthFile(MonthFolderName(cells_.PreviousYear, cells_.PreviousMonth - 1), cells_.ChartNumber));
     return;
   }
   const auto reference = ReadPriorYearReference();
   if (!reference) return;
-  const std::string folder = FPreviousMonth == 1 ? MonthFolderName(FPreviousYear - 1, 12)
-                                                 : MonthFolderName(FPreviousYear, 11);
+  const std::string folder = cells_.PreviousMonth == 1 ? MonthFolderName(cells_.PreviousYear - 1, 12)
+                                                 : MonthFolderName(cells_.PreviousYear, 11);
   OpenInEditor(kEarlierMonthOptions,
                std::string(kPatientRoot) + MonthBeforeLastPathFromReference(*reference, folder));
 }

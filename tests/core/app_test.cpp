@@ -49,7 +49,7 @@ TEST_F(AppTest, StartWithoutArgumentSetsUpGridsAndShowsNothing) {
   EXPECT_EQ(Cell3(4, 0), "主");
   EXPECT_EQ(m.Snapshot().ReceiptCount, 0);
   EXPECT_EQ(m.Snapshot().ReceiptFileName, "");
-  for (int e = 1; e <= Form1Model::kEditCount; ++e) EXPECT_EQ(m.Snapshot().Box(e), "") << e;
+  for (int e = 1; e <= Form1Model::kBoxCount; ++e) EXPECT_EQ(m.Snapshot().Box(e), "") << e;
   EXPECT_EQ(m.MastersInUse().Drugs->Count(), 8);
   EXPECT_EQ(m.MastersInUse().Indications->Count(), 5);
   EXPECT_EQ(m.MastersInUse().Diseases->NameCount(), 3);
@@ -181,12 +181,12 @@ TEST_F(AppTest, TypingAndSelectingAreEventsTheSnapshotShows) {
   clinic_.Standard();
   Form1Model& m = Start("");
   EXPECT_TRUE(m.TypeInBox(box::ChartSearch, "1001"));
-  EXPECT_TRUE(m.TypeInBox(Form1Model::kEditCount, "x"));
+  EXPECT_TRUE(m.TypeInBox(Form1Model::kBoxCount, "x"));
   EXPECT_FALSE(m.TypeInBox(0, "y"));
-  EXPECT_FALSE(m.TypeInBox(Form1Model::kEditCount + 1, "y"));
+  EXPECT_FALSE(m.TypeInBox(Form1Model::kBoxCount + 1, "y"));
   const Form1Snapshot typed = m.Snapshot();
   EXPECT_EQ(typed.Box(box::ChartSearch), "1001");
-  EXPECT_EQ(typed.Box(Form1Model::kEditCount), "x");
+  EXPECT_EQ(typed.Box(Form1Model::kBoxCount), "x");
   EXPECT_EQ(typed.Boxes[0], "");
 
   struct Case {

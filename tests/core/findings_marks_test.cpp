@@ -103,7 +103,7 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
     EXPECT_EQ(shown.TotalsMarks, totalsMarks);
     // Each note the boxes tell is a finding's, and each finding on a box is told.
     std::vector<std::string> tips;
-    for (int b = 1; b <= Form1Model::kEditCount; ++b)
+    for (int b = 1; b <= Form1Model::kBoxCount; ++b)
       if (const std::string& tip = shown.BoxTips[static_cast<std::size_t>(b)]; !tip.empty()) tips.push_back(tip);
     for (const Finding* f : onBoxes)
       EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [&](const std::string& t) { return t.find(f->Note) != std::string::npos; }))
@@ -254,7 +254,7 @@ TEST_F(ShownFindings, EachKindShowsWhereTheClerkLooks) {
     EXPECT_EQ(rows(shown.DiseaseMarks, c.disease.size()), c.disease);
     EXPECT_EQ(rows(shown.TotalsMarks, c.totals.size()), c.totals);
     std::set<int> boxes;
-    for (int b = 1; b <= Form1Model::kEditCount; ++b)
+    for (int b = 1; b <= Form1Model::kBoxCount; ++b)
       if (!shown.BoxTips[static_cast<std::size_t>(b)].empty()) boxes.insert(b);
     EXPECT_EQ(boxes, c.boxes);
     m.ToggleDayView();

@@ -329,10 +329,10 @@ TEST_F(RealDataTest, PointsTotalsAddUpUntilOneIsChanged) {
   m.ShowReceiptAt(2, 0, 0);
   EXPECT_EQ(m.Snapshot().TotalsGrid.Cell(2, 1), "14322");
   EXPECT_EQ(MarkNumbers(m.Snapshot().TotalsMarks), (std::vector<int>{0, 1, 0, 0}));
-  EXPECT_EQ(U(m.Snapshot().TotalsTips[1]), "明細の合計 14321点");
+  EXPECT_EQ(U(m.Snapshot().TotalsPointsTips[1]), "明細の合計 14321点");
   m.ShowReceiptAt(0, 0, 0);  // HO and KO both add up
   EXPECT_EQ(MarkNumbers(m.Snapshot().TotalsMarks), (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_EQ(m.Snapshot().TotalsTips, std::vector<std::string>(4));
+  EXPECT_EQ(m.Snapshot().TotalsPointsTips, std::vector<std::string>(4));
 }
 
 // The checks of returned claims on the real file find its real errors and

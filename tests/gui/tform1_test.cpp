@@ -903,7 +903,7 @@ void TForm1Test::startsInDetailGridWithReadOnlyBoxesAndTabsThroughTheInputs() {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QTableView* detail = Grid("StringGrid1");
   QCOMPARE(QApplication::focusWidget(), detail);
-  for (int n = 1; n <= Form1Model::kEditCount; ++n)
+  for (int n = 1; n <= Form1Model::kBoxCount; ++n)
     QVERIFY2(EditBox(n)->isReadOnly() == (n != 21), qPrintable(QStringLiteral("Edit%1").arg(n)));
 
   // The first key of the day changes the receipt and nothing else on screen.
@@ -1024,7 +1024,7 @@ void TForm1Test::cutTextsShowWholeAsTooltip() {
 void TForm1Test::totalsThatDoNotAddUpTellTheirSumOnHover() {
   Form1Snapshot shown = model_->Snapshot();
   shown.TotalsMarks[1] = RowMark::Uncoded;
-  shown.TotalsTips[1] = ToSjis("明細の合計 7360点");
+  shown.TotalsPointsTips[1] = ToSjis("明細の合計 7360点");
   shown.TotalsDaysTips[1].clear();
   window_->Render(shown);
   QTableView* view = Grid("StringGrid2");
