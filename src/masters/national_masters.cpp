@@ -143,29 +143,32 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
     problems_.push_back({std::string(folderName), 0, 0,
                          ToSjis(std::string(pattern) + " がありません。この表による確認はしません")});
   };
-  procedures_.File = NewestMasterFile(folder, "s_ALL", ".csv");
-  if (procedures_.File.Date == 0) {
-    missing("s_ALL*.csv");
-  } else {
-    ReadMaster(folder / procedures_.File.Name, procedures_.File, procedures_.Rows, problems_,
-               [](const std::vector<std::string>& f, NationalProcedure& row) -> std::int32_t {
-                 namespace s = national_s;
-                 if (f.size() < static_cast<std::size_t>(s::AbolishedOn)) return static_cast<std::int32_t>(f.size() + 1);
-                 if (!ReadCode(f[s::Code - 1], 9, row.Code)) return s::Code;
-                 const std::string& setting = f[s::CareSetting - 1];
-                 row.Setting = setting == "1"   ? CareSetting::InpatientOnly
-                               : setting == "2" ? CareSetting::OutpatientOnly
-                                                : CareSetting::Any;
-                 const std::string& visits = f[s::VisitDays - 1];
-                 const std::string& kind = f[s::DaysOrCount - 1];
-                 row.VisitDays = visits.size() == 1 && IsPlainDigits(visits) ? static_cast<std::uint8_t>(visits[0] - '0') : 0;
-                 row.DaysOrCount = kind.size() == 1 && IsPlainDigits(kind) ? static_cast<std::uint8_t>(kind[0] - '0') : 0;
-                 row.LowerAge = AgeCode(f[s::LowerAge - 1]);
-                 row.UpperAge = AgeCode(f[s::UpperAge - 1]);
-                 row.AbolishedOn = ReadDate(f[s::AbolishedOn - 1]);
-                 return 0;
-               });
-  }
+  // Each master from the newest of its files; without one its rules stay off.
+  auto load = [&](auto& table, const char* prefix, const char* extension, const char* pattern, auto readRow) {
+    table.File = NewestMasterFile(folder, prefix, extension);
+    if (table.File.Date == 0)
+      missing(pattern);
+    else
+      ReadMaster(folder / table.File.Name, table.File, table.Rows, problems_, readRow);
+  };
+  const auto procedure = [](const std::vector<std::string>& f, NationalProcedure& row) -> std::int32_t {
+    namespace s = national_s;
+    if (f.size() < static_cast<std::size_t>(s::AbolishedOn)) return static_cast<std::int32_t>(f.size() + 1);
+    if (!ReadCode(f[s::Code - 1], 9, row.Code)) return s::Code;
+    const std::string& setting = f[s::CareSetting - 1];
+    row.Setting = setting == "1"   ? CareSetting::InpatientOnly
+                  : setting == "2" ? CareSetting::OutpatientOnly
+                                   : CareSetting::Any;
+    const std::string& visits = f[s::VisitDays - 1];
+    const std::string& kind = f[s::DaysOrCount - 1];
+    row.VisitDays = visits.size() == 1 && IsPlainDigits(visits) ? static_cast<std::uint8_t>(visits[0] - '0') : 0;
+    row.DaysOrCount = kind.size() == 1 && IsPlainDigits(kind) ? static_cast<std::uint8_t>(kind[0] - '0') : 0;
+    row.LowerAge = AgeCode(f[s::LowerAge - 1]);
+    row.UpperAge = AgeCode(f[s::UpperAge - 1]);
+    row.AbolishedOn = ReadDate(f[s::AbolishedOn - 1]);
+    return 0;
+  };
+  load(procedures_, "s_ALL", ".csv", "s_ALL*.csv", procedure);
   auto codes = [](int codeColumn, int abolishedColumn, std::size_t digits) {
     return [=](const std::vector<std::string>& f, NationalCode& row) -> std::int32_t {
       if (f.size() < static_cast<std::size_t>(abolishedColumn)) return static_cast<std::int32_t>(f.size() + 1);
@@ -174,18 +177,8 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
       return 0;
     };
   };
-  drugs_.File = NewestMasterFile(folder, "y_ALL", ".csv");
-  if (drugs_.File.Date == 0)
-    missing("y_ALL*.csv");
-  else
-    ReadMaster(folder / drugs_.File.Name, drugs_.File, drugs_.Rows, problems_,
-               codes(national_y::Code, national_y::AbolishedOn, 9));
-  diseases_.File = NewestMasterFile(folder, "b_", ".txt");
-  if (diseases_.File.Date == 0)
-    missing("b_*.txt");
-  else
-    ReadMaster(folder / diseases_.File.Name, diseases_.File, diseases_.Rows, problems_,
-               codes(national_b::Code, national_b::AbolishedOn, 7));
+  load(drugs_, "y_ALL", ".csv", "y_ALL*.csv", codes(national_y::Code, national_y::AbolishedOn, 9));
+  load(diseases_, "b_", ".txt", "b_*.txt", codes(national_b::Code, national_b::AbolishedOn, 7));
 }
 
 void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesystem::path& base) {
