@@ -27,6 +27,7 @@
 #include "app/problem_list.hpp"
 #include "app/ui.hpp"
 #include "check/file_check.hpp"
+#include "check_command.hpp"
 #include "receipt/claim_file.hpp"
 #include "support/national_masters.hpp"
 #include "support/national_reference.hpp"
@@ -329,5 +330,32 @@ void BM_HospitalWriteFindings(benchmark::State& state) {
   state.counters["findings"] = static_cast<double>(all.size());
 }
 BENCHMARK(BM_HospitalWriteFindings)->Unit(benchmark::kMillisecond);
+
+// What quillet-cli check does after its start-up, in each format: the check
+// with every finding written as the command writes it, to the null device.
+// The figure to hold against the line reader.
+void BM_HospitalCliCheck(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  Opened opened(*h);
+  const quillet::Masters masters = opened.model.MastersInUse();
+  const auto format = static_cast<quillet::cli::CheckFormat>(state.range(0));
+  std::FILE* null = std::fopen("/dev/null", "wb");
+  long long findings = 0;
+  for (auto _ : state) {
+    quillet::ClaimFile file;
+    file.Open(h->ClaimFile());
+    const auto counts = quillet::cli::WriteCheck(file, masters, quillet::DefaultCheckSettings(), format,
+                                                 "work/hospital.uke", null);
+    if (!counts || counts->Receipts != kReceipts) state.SkipWithError("not every receipt was checked");
+    else findings = counts->Findings;
+  }
+  std::fclose(null);
+  state.SetBytesProcessed(state.iterations() * h->Bytes());
+  state.counters["findings"] = static_cast<double>(findings);
+  state.SetLabel(format == quillet::cli::CheckFormat::Text ? "text"
+                 : format == quillet::cli::CheckFormat::Json ? "json" : "csv");
+}
+BENCHMARK(BM_HospitalCliCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

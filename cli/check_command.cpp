@@ -6,10 +6,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +33,6 @@ namespace {
 
 // Keys in the order a reader expects them, not sorted.
 using json = nlohmann::ordered_json;
-
-enum class Format { Text, Json, Csv };
 
 // What every format says about one finding, in UTF-8.
 struct Row {
@@ -135,40 +135,66 @@ std::string Visible(const std::string& text) {
 // replaced instead of stopping the output.
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-class Writer {
+// Bytes for standard output, gathered and written in large pieces: a finding
+// is a line of a hundred bytes, and a stream call for each would cost more
+// than making it.
+class Output {
  public:
-  Writer(Format format, std::string file, std::ostream& out) : format_(format), file_(std::move(file)), out_(out) {}
+  explicit Output(std::FILE* out) : out_(out) { buffer_.reserve(kSize + 4096); }
+  ~Output() { Flush(); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
 
-  // Findings go out as they are found, so the receipts are counted at the end.
-  void Begin() {
-    if (format_ == Format::Json) {
-      out_ << "{\"file\": " << Dump(json(file_)) << ", \"findings\": [";
-    } else if (format_ == Format::Csv) {
-      // The byte-order mark makes spreadsheets read the Japanese text as UTF-8.
-      out_ << "\xEF\xBB\xBF"
-           << "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed,severity,note\r\n";
-    }
+  void Write(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= kSize) Drain();
+  }
+  void Flush() {
+    Drain();
+    std::fflush(out_);
   }
 
-  void Add(const Row& r, FindingKind kind) {
-    ++counts_[static_cast<std::size_t>(kind)];
-    ++severities_[static_cast<std::size_t>(SeverityOf(kind))];
+ private:
+  static constexpr std::size_t kSize = 1 << 20;
+  void Drain() {
+    if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    buffer_.clear();
+  }
+  std::FILE* out_;
+  std::string buffer_;
+};
+
+// Makes findings into the finished bytes of the format. Const, so that the
+// checking threads share one.
+class Formatter {
+ public:
+  Formatter(CheckFormat format, const std::string& file, const Masters& masters)
+      : format_(format), visibleFile_(Visible(file)), masters_(masters) {}
+
+  // One finding; `receipt` is null for a finding on the file as a whole. A
+  // JSON finding starts with the comma that parts it from the one before.
+  void Append(std::string& out, const Receipt* receipt, const Finding& f) const {
+    const Row r = MakeRow(receipt, f, masters_);
     switch (format_) {
-      case Format::Text: {
-        out_ << Visible(file_) << ":" << r.Line << ": " << r.Severity << ": " << r.Kind << " " << r.Record << " "
-             << (r.Code.empty() ? "\"\"" : Visible(r.Code));
-        if (!r.Name.empty()) out_ << " " << Visible(r.Name);
-        if (r.Totals) out_ << " claimed " << (r.Claimed.empty() ? "\"\"" : Visible(r.Claimed)) << " computed " << r.Computed;
+      case CheckFormat::Text: {
+        out += visibleFile_;
+        out += ":" + std::to_string(r.Line) + ": " + r.Severity + ": " + r.Kind + " " + r.Record + " ";
+        out += r.Code.empty() ? "\"\"" : Visible(r.Code);
+        if (!r.Name.empty()) out += " " + Visible(r.Name);
+        if (r.Totals)
+          out += " claimed " + (r.Claimed.empty() ? std::string("\"\"") : Visible(r.Claimed)) + " computed " +
+                 std::to_string(r.Computed);
         if (r.Receipt > 0)
-          out_ << " (receipt " << r.Receipt << ", chart " << Visible(r.Chart) << ", " << Visible(r.Patient) << ")";
+          out += " (receipt " + std::to_string(r.Receipt) + ", chart " + Visible(r.Chart) + ", " + Visible(r.Patient) +
+                 ")";
         else
-          out_ << " (the file)";
-        if (!r.Diseases.empty()) out_ << ": " << Visible(Join(r.Diseases, ", "));
-        if (!r.Note.empty()) out_ << ": " << Visible(r.Note);
-        out_ << "\n";
+          out += " (the file)";
+        if (!r.Diseases.empty()) out += ": " + Visible(Join(r.Diseases, ", "));
+        if (!r.Note.empty()) out += ": " + Visible(r.Note);
+        out += "\n";
         break;
       }
-      case Format::Json: {
+      case CheckFormat::Json: {
         json j = {{"receipt", r.Receipt > 0 ? json(r.Receipt) : json(nullptr)}, {"chart", r.Chart},   {"patient", r.Patient}, {"line", r.Line},
                   {"kind", r.Kind},       {"severity", r.Severity}, {"record", r.Record}, {"code", r.Code},
                   {"name", r.Name},       {"diseases", r.Diseases}};
@@ -178,29 +204,64 @@ class Writer {
         }
         if (r.EarlierReceipt > 0) j["earlier"] = {{"receipt", r.EarlierReceipt}, {"line", r.EarlierLine}};
         if (!r.Note.empty()) j["note"] = r.Note;
-        out_ << (first_ ? "\n  " : ",\n  ") << Dump(j);
+        out += ",\n  " + Dump(j);
         break;
       }
-      case Format::Csv: {
+      case CheckFormat::Csv: {
         const std::vector<std::string> fields = {
             CsvField(r.Receipt > 0 ? std::to_string(r.Receipt) : "", false), CsvField(r.Chart, true),   CsvField(r.Patient, true),
             CsvField(std::to_string(r.Line), false),    CsvField(r.Kind, false),   CsvField(r.Record, false),
             CsvField(r.Code, true),                     CsvField(r.Name, true),    CsvField(Join(r.Diseases, ", "), true),
             CsvField(r.Totals ? r.Claimed : "", true),  CsvField(r.Totals ? std::to_string(r.Computed) : "", false),
             CsvField(r.Severity, false),                CsvField(r.Note, false)};
-        out_ << Join(fields, ",") << "\r\n";
+        out += Join(fields, ",") + "\r\n";
         break;
       }
     }
+  }
+
+ private:
+  CheckFormat format_;
+  std::string visibleFile_;
+  const Masters& masters_;
+};
+
+// Puts the formatted findings out in file order, counts them and closes with
+// the summary.
+class Writer {
+ public:
+  Writer(CheckFormat format, std::string file, std::FILE* out) : format_(format), file_(std::move(file)), out_(out) {}
+
+  // Findings go out as they are found, so the receipts are counted at the end.
+  void Begin() {
+    if (format_ == CheckFormat::Json) {
+      out_.Write("{\"file\": " + Dump(json(file_)) + ", \"findings\": [");
+    } else if (format_ == CheckFormat::Csv) {
+      // The byte-order mark makes spreadsheets read the Japanese text as UTF-8.
+      out_.Write("\xEF\xBB\xBF"
+                 "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed,severity,note\r\n");
+    }
+  }
+
+  void Count(FindingKind kind) {
+    ++counts_[static_cast<std::size_t>(kind)];
+    ++severities_[static_cast<std::size_t>(SeverityOf(kind))];
+  }
+
+  // Findings as Formatter made them, in file order.
+  void Put(std::string_view formatted) {
+    if (formatted.empty()) return;
+    if (first_ && format_ == CheckFormat::Json) formatted.remove_prefix(1);  // no comma before the first
+    out_.Write(formatted);
     first_ = false;
   }
 
   // `bad` are the values of the file that are no numbers where numbers
   // belong: counted, and the first of them listed with their line and field.
   void End(int receipts, const std::vector<FileError>& bad) {
-    receipts_ = receipts;
     const std::size_t listed = std::min(bad.size(), kListedBadValues);
-    if (format_ == Format::Json) {
+    std::string text;
+    if (format_ == CheckFormat::Json) {
       json counts = json::object();
       for (FindingKind k : kFindingKinds) counts[std::string(FindingKindName(k))] = counts_[static_cast<std::size_t>(k)];
       json badList = json::array();
@@ -208,23 +269,29 @@ class Writer {
         badList.push_back({{"file", file_}, {"line", bad[i].Line}, {"field", bad[i].Field}, {"message", ToUtf8(bad[i].Text)}});
       const json severities = {{"error", severities_[static_cast<std::size_t>(Severity::Error)]},
                                {"warning", severities_[static_cast<std::size_t>(Severity::Warning)]}};
-      out_ << (first_ ? "" : "\n") << "], \"receipts\": " << receipts << ", \"counts\": " << Dump(counts)
-           << ", \"severities\": " << Dump(severities)
-           << ", \"bad_values\": " << bad.size() << ", \"bad_value_list\": " << Dump(badList) << "}\n";
-    } else if (format_ == Format::Text) {
+      text = std::string(first_ ? "" : "\n") + "], \"receipts\": " + std::to_string(receipts) +
+             ", \"counts\": " + Dump(counts) + ", \"severities\": " + Dump(severities) +
+             ", \"bad_values\": " + std::to_string(bad.size()) + ", \"bad_value_list\": " + Dump(badList) + "}\n";
+    } else if (format_ == CheckFormat::Text) {
+      const std::string visibleFile = Visible(file_);
       for (std::size_t i = 0; i < listed; ++i)
-        out_ << Visible(file_) << ":" << bad[i].Line << ": bad-value field " << bad[i].Field << ": " << ToUtf8(bad[i].Text) << "\n";
+        text += visibleFile + ":" + std::to_string(bad[i].Line) + ": bad-value field " + std::to_string(bad[i].Field) +
+                ": " + ToUtf8(bad[i].Text) + "\n";
       std::vector<std::string> parts;
       for (FindingKind k : kFindingKinds)
         parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));
-      out_ << Visible(file_) << ": " << receipts_ << " receipts, " << Total() << " findings ("
-           << severities_[static_cast<std::size_t>(Severity::Error)] << " errors, "
-           << severities_[static_cast<std::size_t>(Severity::Warning)] << " warnings; " << Join(parts, ", ") << ")";
-      if (!bad.empty()) out_ << ", " << bad.size() << " bad values";
-      out_ << "\n";
+      text += visibleFile + ": " + std::to_string(receipts) + " receipts, " + std::to_string(Total()) + " findings (" +
+              std::to_string(severities_[static_cast<std::size_t>(Severity::Error)]) + " errors, " +
+              std::to_string(severities_[static_cast<std::size_t>(Severity::Warning)]) + " warnings; " +
+              Join(parts, ", ") + ")";
+      if (!bad.empty()) text += ", " + std::to_string(bad.size()) + " bad values";
+      text += "\n";
     }
-    out_.flush();
+    out_.Write(text);
+    out_.Flush();
   }
+
+  void Flush() { out_.Flush(); }
 
   long long Total() const {
     long long total = 0;
@@ -233,10 +300,9 @@ class Writer {
   }
 
  private:
-  Format format_;
+  CheckFormat format_;
   std::string file_;
-  std::ostream& out_;
-  int receipts_ = 0;
+  Output out_;
   bool first_ = true;
   std::array<long long, kFindingKinds.size()> counts_{};
   std::array<long long, 2> severities_{};  // by Severity
@@ -276,7 +342,9 @@ int RunCheckCommand(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
-  const Format format = formatName == "json" ? Format::Json : formatName == "csv" ? Format::Csv : Format::Text;
+  const CheckFormat format = formatName == "json"  ? CheckFormat::Json
+                            : formatName == "csv" ? CheckFormat::Csv
+                                                  : CheckFormat::Text;
 
   // The program's own start-up: the settings and masters of the current
   // folder, with the program's messages.
@@ -317,33 +385,62 @@ int RunCheckCommand(int argc, char** argv) {
     std::cerr << Visible(ToUtf8(Describe(ClaimKindError(ToSjis(claimFile), file.Kind())))) << "\n";
     return 2;
   }
-  Writer writer(format, claimFile, std::cout);
-  writer.Begin();
-  int receipts = 0;
-  const Status checked =
-      CheckEveryReceipt(file, masters, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
-        ++receipts;
-        for (const Finding& f : findings) writer.Add(MakeRow(&receipt, f, masters), f.Kind);
-        return true;
-      },
-      nullptr, checkSettings.Settings);
-  if (!checked) {
-    // A file cut short by a failed read is no checked file: no summary.
-    std::cout.flush();
-    FileError error = checked.Error();
+  const Result<CheckCounts> counts = WriteCheck(file, masters, checkSettings.Settings, format, claimFile, stdout);
+  if (!counts) {
+    FileError error = counts.Error();
     error.File = ToSjis(claimFile);
     std::cerr << Visible(ToUtf8(Describe(error))) << "\n";
     return 2;
   }
-  // The file as a whole, known once it is read to its end.
-  for (const Finding& f : CheckFileRecords(file.Records())) writer.Add(MakeRow(nullptr, f, masters), f.Kind);
-  writer.End(receipts, file.BadValues());
   // Zeros, random bytes or another kind of file: no receipt is no clean claim file.
-  if (receipts == 0) {
+  if (counts->Receipts == 0) {
     std::cerr << Visible(claimFile) << ": レセプト(RE)がありません。請求ファイルではありません\n";
     return 2;
   }
-  return writer.Total() > 0 ? 1 : 0;
+  return counts->Findings > 0 ? 1 : 0;
+}
+
+Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const CheckSettings& settings,
+                               CheckFormat format, const std::string& name, std::FILE* out) {
+  const Formatter formatter(format, name, masters);
+  Writer writer(format, name, out);
+  writer.Begin();
+  int receipts = 0;
+  std::string duplicate;
+  const Status checked = CheckAndFormatEveryReceipt(
+      file, masters,
+      [&](const Receipt& receipt, std::span<const Finding> findings, std::string& text) {
+        for (const Finding& f : findings) formatter.Append(text, &receipt, f);
+      },
+      [&](const FormattedReceipt& r) {
+        ++receipts;
+        for (const Finding& f : *r.Findings) writer.Count(f.Kind);
+        writer.Put(r.Before);
+        if (r.Duplicate) {
+          writer.Count(r.Duplicate->Kind);
+          duplicate.clear();
+          formatter.Append(duplicate, r.Checked, *r.Duplicate);
+          writer.Put(duplicate);
+        }
+        writer.Put(r.After);
+        return true;
+      },
+      nullptr, settings);
+  if (!checked) {
+    // A file cut short by a failed read is no checked file: no summary.
+    writer.Flush();
+    return checked.Error();
+  }
+  // The file as a whole, known once it is read to its end.
+  std::string text;
+  for (const Finding& f : CheckFileRecords(file.Records())) {
+    writer.Count(f.Kind);
+    text.clear();
+    formatter.Append(text, nullptr, f);
+    writer.Put(text);
+  }
+  writer.End(receipts, file.BadValues());
+  return CheckCounts{receipts, writer.Total()};
 }
 
 }  // namespace quillet::cli

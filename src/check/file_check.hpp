@@ -2,6 +2,9 @@
 // The check of a whole claim file: one pass, each receipt with its findings.
 #include <atomic>
 #include <functional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/check_settings.hpp"
@@ -23,5 +26,30 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
                          const std::atomic<bool>* cancel = nullptr,
                          const CheckSettings& settings = DefaultCheckSettings());
+
+// A receipt as CheckAndFormatEveryReceipt hands it on: its findings, what the
+// checking thread made of them, and its DuplicatePatient finding, which only
+// the file order can tell and so is left to the caller. In file order the
+// findings go Before, Duplicate, After.
+struct FormattedReceipt {
+  const Receipt* Checked = nullptr;
+  const std::vector<Finding>* Findings = nullptr;  // the receipt's own, in file order, the duplicate aside
+  std::string_view Before;                         // `format` of the findings on lines up to the RE line
+  const Finding* Duplicate = nullptr;              // null when no earlier receipt has the patient
+  std::string_view After;                          // `format` of the findings after it
+};
+
+// Appends the finished output of some findings of the receipt to `out`. Runs
+// on the checking threads, several at once: it must not touch what it does
+// not own.
+using FormatFindings = std::function<void(const Receipt&, std::span<const Finding>, std::string& out)>;
+
+// The pass of CheckEveryReceipt for a writer of every finding: the findings
+// are formatted where they are found, on the checking threads, and `write`
+// gets them in file order on the caller's thread, only to put out.
+Status CheckAndFormatEveryReceipt(ClaimFile& file, const Masters& masters, const FormatFindings& format,
+                                  const std::function<bool(const FormattedReceipt&)>& write,
+                                  const std::atomic<bool>* cancel = nullptr,
+                                  const CheckSettings& settings = DefaultCheckSettings());
 
 }  // namespace quillet

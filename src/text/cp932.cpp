@@ -1,7 +1,6 @@
 #include "text/cp932.hpp"
 
 #include <cerrno>
-#include <mutex>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -61,7 +60,6 @@ class Converter {
   // Converts `in`; on an invalid or unconvertible sequence skips `skip` input
   // bytes (a whole character where it can) and writes `replacement`.
   std::string Run(std::string_view in, std::string_view replacement, bool sjisInput) {
-    std::lock_guard<std::mutex> lock(mutex_);
     std::string out;
     out.reserve(in.size() * 2 + 4);
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -99,15 +97,16 @@ class Converter {
 
  private:
   iconv_t cd_;
-  std::mutex mutex_;
 };
 
+// One of each for every thread: a conversion descriptor holds the state of
+// the conversion under way, and the checking threads convert at once.
 Converter& SjisToUtf8() {
-  static Converter c("UTF-8", "CP932");
+  thread_local Converter c("UTF-8", "CP932");
   return c;
 }
 Converter& Utf8ToSjis() {
-  static Converter c("CP932", "UTF-8");
+  thread_local Converter c("CP932", "UTF-8");
   return c;
 }
 
