@@ -5,12 +5,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +20,7 @@
 #include "check/file_check.hpp"
 #include "check/file_findings.hpp"
 #include "check/finding.hpp"
+#include "json_writer.hpp"
 #include "masters/load_masters.hpp"
 #include "masters/settings.hpp"
 #include "platform/paths.hpp"
@@ -31,64 +32,30 @@
 namespace quillet::cli {
 namespace {
 
-// Keys in the order a reader expects them, not sorted.
-using json = nlohmann::ordered_json;
-
-// What every format says about one finding, in UTF-8.
-struct Row {
-  int Receipt = 0;  // 1-based position in the file; 0 for a finding on the file as a whole
-  std::string Chart, Patient, Kind, Severity, Record, Code, Name;
-  std::int64_t Line = 0;
-  std::vector<std::string> Diseases;
-  bool Totals = false;    // a points-total or visit-days finding: the two below count
-  std::string Claimed;    // as the line writes it
-  std::int64_t Computed = 0;
-  std::string Note;       // what the clerk reads about it; empty for the older kinds
-  std::int32_t EarlierReceipt = 0;  // duplicate-patient: the earlier receipt and its RE line
-  std::int64_t EarlierLine = 0;
-};
-
 // A text from the file, cut at kTextLimit characters ("…" marks the cut), so
 // that one long name cannot multiply into every finding of its receipt.
 constexpr std::size_t kTextLimit = 120;
-std::string Bounded(const std::string& utf8) {
+
+// Appends a text of the file (CP932) in UTF-8, cut at kTextLimit characters.
+void AppendBounded(std::string& out, std::string_view sjis) {
+  const std::size_t at = out.size();
+  AppendUtf8(out, sjis);
+  if (out.size() - at <= kTextLimit) return;  // no more characters than bytes
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // a continuation byte
-    if (++characters > kTextLimit) return utf8.substr(0, i) + "\xE2\x80\xA6";
+  for (std::size_t i = at; i < out.size(); ++i) {
+    if ((static_cast<unsigned char>(out[i]) & 0xC0) == 0x80) continue;  // a continuation byte
+    if (++characters > kTextLimit) {
+      out.resize(i);
+      out += "\xE2\x80\xA6";
+      return;
+    }
   }
-  return utf8;
 }
 
-Row MakeRow(const Receipt* receipt, const Finding& f, const Masters& masters) {
-  Row row;
-  if (receipt) {
-    row.Receipt = receipt->Position + 1;
-    row.Chart = Bounded(ToUtf8(receipt->ChartNumber()));
-    row.Patient = Bounded(ToUtf8(receipt->PatientName()));
-  }
-  row.Line = f.Line;
-  row.Kind = std::string(FindingKindName(f.Kind));
-  row.Severity = std::string(SeverityName(SeverityOf(f.Kind)));
-  row.Record = f.Record;
-  row.Code = Bounded(ToUtf8(f.Code));
-  row.Name = Bounded(ToUtf8(f.Name));
-  for (const std::string& name : DiseaseNamesOf(f.Kind, f.DiseaseCodes, masters.Diseases))
-    row.Diseases.push_back(Bounded(ToUtf8(name)));
-  row.Totals = f.ComparesTotals();
-  row.Claimed = Bounded(ToUtf8(f.Claimed));
-  row.Computed = f.Computed;
-  row.Note = ToUtf8(f.Note);
-  row.EarlierReceipt = f.EarlierReceipt;
-  row.EarlierLine = f.EarlierLine;
-  return row;
-}
-
-// The claimed total as a number when it is one, else as written.
-json ClaimedJson(const std::string& claimed) {
-  // Read as wide as the check reads it; an empty total stays empty.
-  const std::optional<std::int64_t> value = ReadCount(claimed, 18);
-  return !claimed.empty() && value ? json(*value) : json(claimed);
+void AppendInt(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
@@ -97,29 +64,23 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
   return out;
 }
 
-// A CSV field, quoted when it holds a comma, a quote or a line end. A text
-// from the file that a spreadsheet would take for a formula (=, +, -, @, tab,
-// CR first) gets a leading apostrophe, as spreadsheet makers advise.
-std::string CsvField(const std::string& text, bool fromFile) {
-  std::string cell = text;
-  if (fromFile && !cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos)
-    cell.insert(0, 1, '\'');
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
-  std::string out = "\"";
-  for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 // Bad values listed by name; the rest are counted.
 constexpr std::size_t kListedBadValues = 10;
 
+bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
+
 // Control bytes shown as \xNN, so that one finding is always one line of text
-// and nothing from a file reaches the terminal as an escape sequence.
-std::string Visible(const std::string& text) {
-  std::string out;
-  for (char c : text) {
+// and nothing from a file reaches the terminal as an escape sequence: the
+// text from `at` to the end of `out`, in place.
+void VisibleInPlace(std::string& out, std::size_t at) {
+  std::size_t i = at;
+  while (i < out.size() && !IsControl(static_cast<unsigned char>(out[i]))) ++i;
+  if (i == out.size()) return;
+  const std::string rest = out.substr(i);
+  out.resize(i);
+  for (char c : rest) {
     const unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
+    if (IsControl(b)) {
       static const char* const kHex = "0123456789abcdef";
       out += "\\x";
       out += kHex[b >> 4];
@@ -128,12 +89,40 @@ std::string Visible(const std::string& text) {
       out += c;
     }
   }
+}
+std::string Visible(const std::string& text) {
+  std::string out = text;
+  VisibleInPlace(out, 0);
   return out;
 }
 
-// JSON text; bytes that are not UTF-8 (a file name as the system gave it) are
-// replaced instead of stopping the output.
-std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+// A CSV field, the text from `at` to the end of `out`, in place: quoted when
+// it holds a comma, a quote or a line end. A text from the file that a
+// spreadsheet would take for a formula (=, +, -, @, tab, CR first) gets a
+// leading apostrophe, as spreadsheet makers advise.
+void CsvInPlace(std::string& out, std::size_t at, bool fromFile) {
+  const bool formula =
+      fromFile && out.size() > at && std::string_view("=+-@\t\r").find(out[at]) != std::string_view::npos;
+  const bool quoted = out.find_first_of(",\"\r\n", at) != std::string::npos;
+  if (!formula && !quoted) return;
+  const std::string cell = out.substr(at);
+  out.resize(at);
+  if (quoted) out += '"';
+  if (formula) out += '\'';
+  for (char c : cell) {
+    if (quoted && c == '"') out += '"';
+    out += c;
+  }
+  if (quoted) out += '"';
+}
+
+// JSON text of a string; bytes that are not UTF-8 (a file name as the system
+// gave it) are replaced instead of stopping the output.
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  AppendJsonEscaped(out, text);
+  return out + "\"";
+}
 
 // Bytes for standard output, gathered and written in large pieces: a finding
 // is a line of a hundred bytes, and a stream call for each would cost more
@@ -171,56 +160,196 @@ class Formatter {
   Formatter(CheckFormat format, const std::string& file, const Masters& masters)
       : format_(format), visibleFile_(Visible(file)), masters_(masters) {}
 
-  // One finding; `receipt` is null for a finding on the file as a whole. A
-  // JSON finding starts with the comma that parts it from the one before.
-  void Append(std::string& out, const Receipt* receipt, const Finding& f) const {
-    const Row r = MakeRow(receipt, f, masters_);
-    switch (format_) {
-      case CheckFormat::Text: {
-        out += visibleFile_;
-        out += ":" + std::to_string(r.Line) + ": " + r.Severity + ": " + r.Kind + " " + r.Record + " ";
-        out += r.Code.empty() ? "\"\"" : Visible(r.Code);
-        if (!r.Name.empty()) out += " " + Visible(r.Name);
-        if (r.Totals)
-          out += " claimed " + (r.Claimed.empty() ? std::string("\"\"") : Visible(r.Claimed)) + " computed " +
-                 std::to_string(r.Computed);
-        if (r.Receipt > 0)
-          out += " (receipt " + std::to_string(r.Receipt) + ", chart " + Visible(r.Chart) + ", " + Visible(r.Patient) +
-                 ")";
-        else
-          out += " (the file)";
-        if (!r.Diseases.empty()) out += ": " + Visible(Join(r.Diseases, ", "));
-        if (!r.Note.empty()) out += ": " + Visible(r.Note);
-        out += "\n";
-        break;
-      }
-      case CheckFormat::Json: {
-        json j = {{"receipt", r.Receipt > 0 ? json(r.Receipt) : json(nullptr)}, {"chart", r.Chart},   {"patient", r.Patient}, {"line", r.Line},
-                  {"kind", r.Kind},       {"severity", r.Severity}, {"record", r.Record}, {"code", r.Code},
-                  {"name", r.Name},       {"diseases", r.Diseases}};
-        if (r.Totals) {
-          j["claimed"] = ClaimedJson(r.Claimed);
-          j["computed"] = r.Computed;
-        }
-        if (r.EarlierReceipt > 0) j["earlier"] = {{"receipt", r.EarlierReceipt}, {"line", r.EarlierLine}};
-        if (!r.Note.empty()) j["note"] = r.Note;
-        out += ",\n  " + Dump(j);
-        break;
-      }
-      case CheckFormat::Csv: {
-        const std::vector<std::string> fields = {
-            CsvField(r.Receipt > 0 ? std::to_string(r.Receipt) : "", false), CsvField(r.Chart, true),   CsvField(r.Patient, true),
-            CsvField(std::to_string(r.Line), false),    CsvField(r.Kind, false),   CsvField(r.Record, false),
-            CsvField(r.Code, true),                     CsvField(r.Name, true),    CsvField(Join(r.Diseases, ", "), true),
-            CsvField(r.Totals ? r.Claimed : "", true),  CsvField(r.Totals ? std::to_string(r.Computed) : "", false),
-            CsvField(r.Severity, false),                CsvField(r.Note, false)};
-        out += Join(fields, ",") + "\r\n";
-        break;
+  // Findings of one receipt (null: of the file as a whole). A JSON finding
+  // starts with the comma that parts it from the one before.
+  void Append(std::string& out, const Receipt* receipt, std::span<const Finding> findings) const {
+    // The receipt's chart number and patient, made once for all its findings.
+    thread_local std::string chart, patient;
+    chart.clear();
+    patient.clear();
+    if (receipt) {
+      Field(chart, receipt->ChartNumber());
+      Field(patient, receipt->PatientName());
+    } else if (format_ == CheckFormat::Json) {
+      chart = patient = "\"\"";
+    }
+    for (const Finding& f : findings) {
+      switch (format_) {
+        case CheckFormat::Text: Text(out, receipt, f, chart, patient); break;
+        case CheckFormat::Json: Json(out, receipt, f, chart, patient); break;
+        case CheckFormat::Csv: Csv(out, receipt, f, chart, patient); break;
       }
     }
   }
 
  private:
+  // A text of the file as the format writes it: shown, quoted, or made a field.
+  void Field(std::string& out, std::string_view sjis) const {
+    if (format_ == CheckFormat::Json) out += '"';
+    const std::size_t at = out.size();
+    AppendBounded(out, sjis);
+    if (format_ == CheckFormat::Text) {
+      VisibleInPlace(out, at);
+    } else if (format_ == CheckFormat::Json) {
+      EscapeJsonInPlace(out, at);
+      out += '"';
+    } else {
+      CsvInPlace(out, at, true);
+    }
+  }
+
+  // A text of the file as a JSON string.
+  static void JsonText(JsonWriter& j, std::string_view sjis) {
+    const std::size_t at = j.OpenString();
+    AppendBounded(j.Out(), sjis);
+    j.CloseString(at);
+  }
+
+  std::vector<std::string> Diseases(const Finding& f) const {
+    return DiseaseNamesOf(f.Kind, f.DiseaseCodes, masters_.Diseases);
+  }
+
+  void Text(std::string& out, const Receipt* receipt, const Finding& f, const std::string& chart,
+            const std::string& patient) const {
+    out += visibleFile_;
+    out += ':';
+    AppendInt(out, f.Line);
+    out += ": ";
+    out += SeverityName(SeverityOf(f.Kind));
+    out += ": ";
+    out += FindingKindName(f.Kind);
+    out += ' ';
+    out += f.Record;
+    out += ' ';
+    if (f.Code.empty()) out += "\"\"";
+    else Field(out, f.Code);
+    if (!f.Name.empty()) {
+      out += ' ';
+      Field(out, f.Name.View());
+    }
+    if (f.ComparesTotals()) {
+      out += " claimed ";
+      if (f.Claimed.empty()) out += "\"\"";
+      else Field(out, f.Claimed);
+      out += " computed ";
+      AppendInt(out, f.Computed);
+    }
+    if (receipt) {
+      out += " (receipt ";
+      AppendInt(out, receipt->Position + 1);
+      out += ", chart ";
+      out += chart;
+      out += ", ";
+      out += patient;
+      out += ')';
+    } else {
+      out += " (the file)";
+    }
+    const std::vector<std::string> diseases = Diseases(f);
+    if (!diseases.empty()) {
+      out += ": ";
+      const std::size_t at = out.size();
+      for (std::size_t i = 0; i < diseases.size(); ++i) {
+        if (i) out += ", ";
+        AppendBounded(out, diseases[i]);
+      }
+      VisibleInPlace(out, at);
+    }
+    if (!f.Note.empty()) {
+      out += ": ";
+      const std::size_t at = out.size();
+      AppendUtf8(out, f.Note);
+      VisibleInPlace(out, at);
+    }
+    out += '\n';
+  }
+
+  void Json(std::string& out, const Receipt* receipt, const Finding& f, const std::string& chart,
+            const std::string& patient) const {
+    out += ",\n  ";
+    JsonWriter j(out);
+    j.BeginObject().Key("receipt");
+    if (receipt) j.Int(receipt->Position + 1);
+    else j.Null();
+    j.Key("chart").Raw(chart).Key("patient").Raw(patient).Key("line").Int(f.Line);
+    j.Key("kind").String(FindingKindName(f.Kind)).Key("severity").String(SeverityName(SeverityOf(f.Kind)));
+    j.Key("record").String(f.Record);
+    JsonText(j.Key("code"), f.Code);
+    JsonText(j.Key("name"), f.Name.View());
+    j.Key("diseases").BeginArray();
+    for (const std::string& name : Diseases(f)) JsonText(j, name);
+    j.EndArray();
+    if (f.ComparesTotals()) {
+      // The claimed total as a number when it is one (read as wide as the
+      // check reads it), else as written; an empty total stays empty.
+      thread_local std::string claimed;
+      claimed.clear();
+      AppendBounded(claimed, f.Claimed);
+      const std::optional<std::int64_t> value = ReadCount(claimed, 18);
+      j.Key("claimed");
+      if (!claimed.empty() && value) j.Int(*value);
+      else j.String(claimed);
+      j.Key("computed").Int(f.Computed);
+    }
+    if (f.EarlierReceipt > 0)
+      j.Key("earlier").BeginObject().Key("receipt").Int(f.EarlierReceipt).Key("line").Int(f.EarlierLine).EndObject();
+    if (!f.Note.empty()) {
+      j.Key("note");
+      const std::size_t at = j.OpenString();
+      AppendUtf8(out, f.Note);
+      j.CloseString(at);
+    }
+    j.EndObject();
+  }
+
+  void Csv(std::string& out, const Receipt* receipt, const Finding& f, const std::string& chart,
+           const std::string& patient) const {
+    // Fields of the program's own: CsvInPlace(..., false) where they could hold a separator.
+    auto own = [&](std::string_view text) {
+      const std::size_t at = out.size();
+      out += text;
+      CsvInPlace(out, at, false);
+    };
+    if (receipt) AppendInt(out, receipt->Position + 1);
+    out += ',';
+    out += chart;
+    out += ',';
+    out += patient;
+    out += ',';
+    AppendInt(out, f.Line);
+    out += ',';
+    own(FindingKindName(f.Kind));
+    out += ',';
+    own(f.Record);
+    out += ',';
+    Field(out, f.Code);
+    out += ',';
+    Field(out, f.Name.View());
+    out += ',';
+    const std::vector<std::string> diseases = Diseases(f);
+    const std::size_t at = out.size();
+    for (std::size_t i = 0; i < diseases.size(); ++i) {
+      if (i) out += ", ";
+      AppendBounded(out, diseases[i]);
+    }
+    CsvInPlace(out, at, true);
+    out += ',';
+    if (f.ComparesTotals()) {
+      Field(out, f.Claimed);
+      out += ',';
+      AppendInt(out, f.Computed);
+    } else {
+      out += ',';
+    }
+    out += ',';
+    own(SeverityName(SeverityOf(f.Kind)));
+    out += ',';
+    const std::size_t note = out.size();
+    AppendUtf8(out, f.Note);
+    CsvInPlace(out, note, false);
+    out += "\r\n";
+  }
+
   CheckFormat format_;
   std::string visibleFile_;
   const Masters& masters_;
@@ -235,7 +364,7 @@ class Writer {
   // Findings go out as they are found, so the receipts are counted at the end.
   void Begin() {
     if (format_ == CheckFormat::Json) {
-      out_.Write("{\"file\": " + Dump(json(file_)) + ", \"findings\": [");
+      out_.Write("{\"file\": " + JsonString(file_) + ", \"findings\": [");
     } else if (format_ == CheckFormat::Csv) {
       // The byte-order mark makes spreadsheets read the Japanese text as UTF-8.
       out_.Write("\xEF\xBB\xBF"
@@ -262,16 +391,35 @@ class Writer {
     const std::size_t listed = std::min(bad.size(), kListedBadValues);
     std::string text;
     if (format_ == CheckFormat::Json) {
-      json counts = json::object();
-      for (FindingKind k : kFindingKinds) counts[std::string(FindingKindName(k))] = counts_[static_cast<std::size_t>(k)];
-      json badList = json::array();
+      std::string counts, severities, badList;
+      JsonWriter c(counts);
+      c.BeginObject();
+      for (FindingKind k : kFindingKinds) c.Key(FindingKindName(k)).Int(counts_[static_cast<std::size_t>(k)]);
+      c.EndObject();
+      JsonWriter(severities)
+          .BeginObject()
+          .Key("error")
+          .Int(severities_[static_cast<std::size_t>(Severity::Error)])
+          .Key("warning")
+          .Int(severities_[static_cast<std::size_t>(Severity::Warning)])
+          .EndObject();
+      JsonWriter b(badList);
+      b.BeginArray();
       for (std::size_t i = 0; i < listed; ++i)
-        badList.push_back({{"file", file_}, {"line", bad[i].Line}, {"field", bad[i].Field}, {"message", ToUtf8(bad[i].Text)}});
-      const json severities = {{"error", severities_[static_cast<std::size_t>(Severity::Error)]},
-                               {"warning", severities_[static_cast<std::size_t>(Severity::Warning)]}};
-      text = std::string(first_ ? "" : "\n") + "], \"receipts\": " + std::to_string(receipts) +
-             ", \"counts\": " + Dump(counts) + ", \"severities\": " + Dump(severities) +
-             ", \"bad_values\": " + std::to_string(bad.size()) + ", \"bad_value_list\": " + Dump(badList) + "}\n";
+        b.BeginObject()
+            .Key("file")
+            .String(file_)
+            .Key("line")
+            .Int(bad[i].Line)
+            .Key("field")
+            .Int(bad[i].Field)
+            .Key("message")
+            .String(ToUtf8(bad[i].Text))
+            .EndObject();
+      b.EndArray();
+      text = std::string(first_ ? "" : "\n") + "], \"receipts\": " + std::to_string(receipts) + ", \"counts\": " +
+             counts + ", \"severities\": " + severities + ", \"bad_values\": " + std::to_string(bad.size()) +
+             ", \"bad_value_list\": " + badList + "}\n";
     } else if (format_ == CheckFormat::Text) {
       const std::string visibleFile = Visible(file_);
       for (std::size_t i = 0; i < listed; ++i)
@@ -410,7 +558,7 @@ Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const Ch
   const Status checked = CheckAndFormatEveryReceipt(
       file, masters,
       [&](const Receipt& receipt, std::span<const Finding> findings, std::string& text) {
-        for (const Finding& f : findings) formatter.Append(text, &receipt, f);
+        formatter.Append(text, &receipt, findings);
       },
       [&](const FormattedReceipt& r) {
         ++receipts;
@@ -419,7 +567,7 @@ Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const Ch
         if (r.Duplicate) {
           writer.Count(r.Duplicate->Kind);
           duplicate.clear();
-          formatter.Append(duplicate, r.Checked, *r.Duplicate);
+          formatter.Append(duplicate, r.Checked, std::span<const Finding>(r.Duplicate, 1));
           writer.Put(duplicate);
         }
         writer.Put(r.After);
@@ -432,13 +580,11 @@ Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const Ch
     return checked.Error();
   }
   // The file as a whole, known once it is read to its end.
+  const std::vector<Finding> fileFindings = CheckFileRecords(file.Records());
   std::string text;
-  for (const Finding& f : CheckFileRecords(file.Records())) {
-    writer.Count(f.Kind);
-    text.clear();
-    formatter.Append(text, nullptr, f);
-    writer.Put(text);
-  }
+  for (const Finding& f : fileFindings) writer.Count(f.Kind);
+  formatter.Append(text, nullptr, fileFindings);
+  writer.Put(text);
   writer.End(receipts, file.BadValues());
   return CheckCounts{receipts, writer.Total()};
 }
