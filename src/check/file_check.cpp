@@ -1,8 +1,10 @@
 #include "check/file_check.hpp"
 
 #include "check/duplicate_patients.hpp"
+#include "platform/cpu_count.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -174,6 +176,14 @@ bool ReadBatch(ClaimFile& file, Batch& batch) {
   return batch.count > 0;
 }
 
+// Checkers beyond this many stop helping: the one thread that reads the file
+// and hands the receipts on in file order is then what the pass waits for
+// (bench: BM_HospitalCliCheck with QUILLET_THREADS from 1 to 15 levels off
+// from 6 on; the heap for the batches in flight grows with every thread).
+constexpr unsigned kMostThreads = 8;
+// A number of threads asked for beyond any machine's is a mistake, not a wish.
+constexpr unsigned kMostThreadsAsked = 256;
+
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
 // Hands a receipt on: its findings, the formatted text of them when there is
@@ -184,7 +194,7 @@ using Hand = std::function<bool(Receipt&, std::vector<Finding>&, std::string_vie
 // The pass, with or without a formatter. The duplicate-patient table is
 // walked here, on the caller's thread, in file order.
 Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* format, const Hand& hand,
-            const std::atomic<bool>* cancel, const CheckSettings& settings) {
+            const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   if (!file.IsOpen()) return {};
   file.StartPass();
   const bool duplicatesOn = settings.On(FindingKind::DuplicatePatient);
@@ -195,7 +205,7 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
   };
   // Receipts are judged each on its own, so they are checked in parallel
   // while this thread reads the file and hands the results on in file order.
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  if (threads == 0) threads = CheckThreads();
   if (threads == 1) {
     Receipt receipt;
     std::vector<Finding> findings;
@@ -257,9 +267,18 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
 
 }  // namespace
 
+unsigned CheckThreads() {
+  if (const char* asked = std::getenv("QUILLET_THREADS"); asked && *asked) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(asked, &end, 10);
+    if (*end == '\0' && n >= 1 && n <= kMostThreadsAsked) return static_cast<unsigned>(n);
+  }
+  return std::min(UsableCpuCount(), kMostThreads);
+}
+
 Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
-                         const std::atomic<bool>* cancel, const CheckSettings& settings) {
+                         const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   return Pass(
       file, masters, nullptr,
       [&](Receipt& receipt, std::vector<Finding>& findings, std::string_view, const Finding* duplicate,
@@ -268,19 +287,19 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
         if (duplicate) findings.insert(findings.begin() + DuplicateAt(receipt, findings), *duplicate);
         return visit(receipt, findings);
       },
-      cancel, settings);
+      cancel, settings, threads);
 }
 
 Status CheckAndFormatEveryReceipt(ClaimFile& file, const Masters& masters, const FormatFindings& format,
                                   const std::function<bool(const FormattedReceipt&)>& write,
-                                  const std::atomic<bool>* cancel, const CheckSettings& settings) {
+                                  const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   return Pass(
       file, masters, &format,
       [&](Receipt& receipt, std::vector<Finding>& findings, std::string_view before, const Finding* duplicate,
           std::string_view after) {
         return write(FormattedReceipt{&receipt, &findings, before, duplicate, after});
       },
-      cancel, settings);
+      cancel, settings, threads);
 }
 
 }  // namespace quillet

@@ -21,11 +21,13 @@ namespace quillet {
 // BadValues() lists the receipt numbers that are no integers (after an early
 // stop, those of receipts read ahead too). Besides each receipt's own
 // findings, a receipt of a patient an earlier receipt already billed gets a
-// DuplicatePatient finding on its RE line.
+// DuplicatePatient finding on its RE line. `threads` is how many threads
+// check, the caller's among them (0: CheckThreads()); the findings are the
+// same however many.
 Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
                          const std::atomic<bool>* cancel = nullptr,
-                         const CheckSettings& settings = DefaultCheckSettings());
+                         const CheckSettings& settings = DefaultCheckSettings(), unsigned threads = 0);
 
 // A receipt as CheckAndFormatEveryReceipt hands it on: its findings, what the
 // checking thread made of them, and its DuplicatePatient finding, which only
@@ -50,6 +52,11 @@ using FormatFindings = std::function<void(const Receipt&, std::span<const Findin
 Status CheckAndFormatEveryReceipt(ClaimFile& file, const Masters& masters, const FormatFindings& format,
                                   const std::function<bool(const FormattedReceipt&)>& write,
                                   const std::atomic<bool>* cancel = nullptr,
-                                  const CheckSettings& settings = DefaultCheckSettings());
+                                  const CheckSettings& settings = DefaultCheckSettings(), unsigned threads = 0);
+
+// The threads a pass checks on when not told (`threads` 0 above): the
+// environment's QUILLET_THREADS when it is a number from 1 on, else as many as
+// the CPUs the process may use, up to where more stop helping.
+unsigned CheckThreads();
 
 }  // namespace quillet
