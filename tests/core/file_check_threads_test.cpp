@@ -23,6 +23,16 @@
 namespace quillet {
 namespace {
 
+// Sets or (null) removes an environment variable of this process.
+void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value ? value : "");
+#else
+  if (value) setenv(name, value, 1);
+  else unsetenv(name);
+#endif
+}
+
 class FileCheckThreadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -138,8 +148,7 @@ TEST(CheckThreads, FromTheEnvironmentOrTheCpusTheProcessMayUse) {
   const std::string saved = before ? before : "";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
-    if (c.value) setenv("QUILLET_THREADS", c.value, 1);
-    else unsetenv("QUILLET_THREADS");
+    SetEnvironment("QUILLET_THREADS", c.value);
     const unsigned threads = CheckThreads();
     if (c.expected) {
       EXPECT_EQ(threads, c.expected);
@@ -148,8 +157,7 @@ TEST(CheckThreads, FromTheEnvironmentOrTheCpusTheProcessMayUse) {
       EXPECT_LE(threads, usable);
     }
   }
-  if (before) setenv("QUILLET_THREADS", saved.c_str(), 1);
-  else unsetenv("QUILLET_THREADS");
+  SetEnvironment("QUILLET_THREADS", before ? saved.c_str() : nullptr);
 }
 
 #ifdef __linux__
