@@ -135,6 +135,12 @@ class Output {
   Output& operator=(const Output&) = delete;
 
   void Write(std::string_view bytes) {
+    if (bytes.size() >= kDirect) {
+      // A batch's findings at once: written where they lie, not copied first.
+      Drain();
+      std::fwrite(bytes.data(), 1, bytes.size(), out_);
+      return;
+    }
     buffer_.append(bytes);
     if (buffer_.size() >= kSize) Drain();
   }
@@ -145,6 +151,7 @@ class Output {
 
  private:
   static constexpr std::size_t kSize = 1 << 20;
+  static constexpr std::size_t kDirect = 64 * 1024;
   void Drain() {
     if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
     buffer_.clear();
@@ -377,17 +384,30 @@ class Writer {
     ++severities_[static_cast<std::size_t>(SeverityOf(kind))];
   }
 
-  // Findings as Formatter made them, in file order.
+  // Findings as Formatter made them, in file order. Text that follows the
+  // text put before it in memory is held, to go out in one piece at the next
+  // Release() or at text that does not follow.
   void Put(std::string_view formatted) {
     if (formatted.empty()) return;
     if (first_ && format_ == CheckFormat::Json) formatted.remove_prefix(1);  // no comma before the first
-    out_.Write(formatted);
     first_ = false;
+    if (held_.data() + held_.size() == formatted.data()) {
+      held_ = std::string_view(held_.data(), held_.size() + formatted.size());
+      return;
+    }
+    Release();
+    held_ = formatted;
+  }
+  // Puts out the text held: before the text it views goes.
+  void Release() {
+    if (!held_.empty()) out_.Write(held_);
+    held_ = {};
   }
 
   // `bad` are the values of the file that are no numbers where numbers
   // belong: counted, and the first of them listed with their line and field.
   void End(int receipts, const std::vector<FileError>& bad) {
+    Release();
     const std::size_t listed = std::min(bad.size(), kListedBadValues);
     std::string text;
     if (format_ == CheckFormat::Json) {
@@ -439,7 +459,10 @@ class Writer {
     out_.Flush();
   }
 
-  void Flush() { out_.Flush(); }
+  void Flush() {
+    Release();
+    out_.Flush();
+  }
 
   long long Total() const {
     long long total = 0;
@@ -451,6 +474,7 @@ class Writer {
   CheckFormat format_;
   std::string file_;
   Output out_;
+  std::string_view held_;
   bool first_ = true;
   std::array<long long, kFindingKinds.size()> counts_{};
   std::array<long long, 2> severities_{};  // by Severity
@@ -569,8 +593,10 @@ Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const Ch
           duplicate.clear();
           formatter.Append(duplicate, r.Checked, std::span<const Finding>(r.Duplicate, 1));
           writer.Put(duplicate);
+          writer.Release();  // `duplicate` is made again for the next
         }
         writer.Put(r.After);
+        if (r.TextEnds) writer.Release();
         return true;
       },
       nullptr, settings);
@@ -585,6 +611,7 @@ Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const Ch
   for (const Finding& f : fileFindings) writer.Count(f.Kind);
   formatter.Append(text, nullptr, fileFindings);
   writer.Put(text);
+  writer.Release();
   writer.End(receipts, file.BadValues());
   return CheckCounts{receipts, writer.Total()};
 }

@@ -188,8 +188,10 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 
 // Hands a receipt on: its findings, the formatted text of them when there is
 // a formatter, and its DuplicatePatient finding (null when it has none).
+// `textEnds`: the text of the next receipt does not follow this one's in memory,
+// which does not outlive the call.
 using Hand = std::function<bool(Receipt&, std::vector<Finding>&, std::string_view before, const Finding* duplicate,
-                                std::string_view after)>;
+                                std::string_view after, bool textEnds)>;
 
 // The pass, with or without a formatter. The duplicate-patient table is
 // walked here, on the caller's thread, in file order.
@@ -219,7 +221,7 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
       text.clear();
       const std::size_t middle = format ? FormatReceipt(*format, receipt, findings, text) : 0;
       const std::string_view all(text);
-      if (!hand(receipt, findings, all.substr(0, middle), duplicateOf(receipt, keys), all.substr(middle)))
+      if (!hand(receipt, findings, all.substr(0, middle), duplicateOf(receipt, keys), all.substr(middle), true))
         return {};
     }
     return Cancelled(cancel) ? Status{} : file.PassStatus();
@@ -259,7 +261,9 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
         before = text.substr(start, batch.middles[i] - start);
         after = text.substr(batch.middles[i], batch.ends[i] - batch.middles[i]);
       }
-      if (Cancelled(cancel) || !hand(batch.receipts[i], batch.findings[i], before, found, after)) return {};
+      if (Cancelled(cancel) ||
+          !hand(batch.receipts[i], batch.findings[i], before, found, after, i + 1 == batch.count))
+        return {};
     }
     ++visited;
   }
@@ -282,7 +286,7 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
   return Pass(
       file, masters, nullptr,
       [&](Receipt& receipt, std::vector<Finding>& findings, std::string_view, const Finding* duplicate,
-          std::string_view) {
+          std::string_view, bool) {
         // Among the receipt's findings where its RE line stands.
         if (duplicate) findings.insert(findings.begin() + DuplicateAt(receipt, findings), *duplicate);
         return visit(receipt, findings);
@@ -296,8 +300,8 @@ Status CheckAndFormatEveryReceipt(ClaimFile& file, const Masters& masters, const
   return Pass(
       file, masters, &format,
       [&](Receipt& receipt, std::vector<Finding>& findings, std::string_view before, const Finding* duplicate,
-          std::string_view after) {
-        return write(FormattedReceipt{&receipt, &findings, before, duplicate, after});
+          std::string_view after, bool textEnds) {
+        return write(FormattedReceipt{&receipt, &findings, before, duplicate, after, textEnds});
       },
       cancel, settings, threads);
 }

@@ -39,6 +39,10 @@ struct FormattedReceipt {
   std::string_view Before;                         // `format` of the findings on lines up to the RE line
   const Finding* Duplicate = nullptr;              // null when no earlier receipt has the patient
   std::string_view After;                          // `format` of the findings after it
+  // The texts of receipts handed on one after another lie one after another
+  // in memory, up to the receipt where this is set: until then a writer may
+  // hold on to them and put them out in one piece.
+  bool TextEnds = true;
 };
 
 // Appends the finished output of some findings of the receipt to `out`. Runs
