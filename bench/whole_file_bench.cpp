@@ -2,7 +2,8 @@
 // synthetic receipts (about 26 MB) whose drugs come from a real-size drug
 // master, measured against a plain read of the same file in one run:
 //   raw fread  <  line reader  <  index pass, drug-amount pass, start-up,
-//   the whole-file check (quillet-cli check).
+//   the whole-file check, and the check as quillet-cli check writes it in
+//   each format (BM_HospitalCliCheck; QUILLET_THREADS sets its threads).
 // The file and the masters are written to a temporary folder at start and
 // removed at exit; nothing of them is stored.
 #include <benchmark/benchmark.h>
