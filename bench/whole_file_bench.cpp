@@ -2,7 +2,8 @@
 // synthetic receipts (about 26 MB) whose drugs come from a real-size drug
 // master, measured against a plain read of the same file in one run:
 //   raw fread  <  line reader  <  index pass, drug-amount pass, start-up,
-//   the whole-file check (quillet-cli check).
+//   the whole-file check, and the check as quillet-cli check writes it in
+//   each format (BM_HospitalCliCheck; QUILLET_THREADS sets its threads).
 // The file and the masters are written to a temporary folder at start and
 // removed at exit; nothing of them is stored.
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@
 #include "app/ui.hpp"
 #include "check/check_settings.hpp"
 #include "check/file_check.hpp"
+#include "check_command.hpp"
 #include "receipt/claim_file.hpp"
 #include "support/national_masters.hpp"
 #include "support/national_reference.hpp"
@@ -343,5 +345,32 @@ void BM_HospitalWriteFindings(benchmark::State& state) {
   state.counters["findings"] = static_cast<double>(all.size());
 }
 BENCHMARK(BM_HospitalWriteFindings)->Unit(benchmark::kMillisecond);
+
+// What quillet-cli check does after its start-up, in each format: the check
+// with every finding written as the command writes it, to the null device.
+// The figure to hold against the line reader.
+void BM_HospitalCliCheck(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  Opened opened(*h);
+  const quillet::Masters masters = opened.model.MastersInUse();
+  const auto format = static_cast<quillet::cli::CheckFormat>(state.range(0));
+  std::FILE* null = std::fopen("/dev/null", "wb");
+  long long findings = 0;
+  for (auto _ : state) {
+    quillet::ClaimFile file;
+    file.Open(h->ClaimFile());
+    const auto counts = quillet::cli::WriteCheck(file, masters, quillet::DefaultCheckSettings(), format,
+                                                 "work/hospital.uke", null);
+    if (!counts || counts->Receipts != kReceipts) state.SkipWithError("not every receipt was checked");
+    else findings = counts->Findings;
+  }
+  std::fclose(null);
+  state.SetBytesProcessed(state.iterations() * h->Bytes());
+  state.counters["findings"] = static_cast<double>(findings);
+  state.SetLabel(format == quillet::cli::CheckFormat::Text ? "text"
+                 : format == quillet::cli::CheckFormat::Json ? "json" : "csv");
+}
+BENCHMARK(BM_HospitalCliCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

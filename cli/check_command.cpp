@@ -5,11 +5,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <iostream>
-#include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "check/file_check.hpp"
 #include "check/file_findings.hpp"
 #include "check/finding.hpp"
+#include "json_writer.hpp"
 #include "masters/load_masters.hpp"
 #include "masters/settings.hpp"
 #include "platform/paths.hpp"
@@ -29,66 +32,30 @@
 namespace quillet::cli {
 namespace {
 
-// Keys in the order a reader expects them, not sorted.
-using json = nlohmann::ordered_json;
-
-enum class Format { Text, Json, Csv };
-
-// What every format says about one finding, in UTF-8.
-struct Row {
-  int Receipt = 0;  // 1-based position in the file; 0 for a finding on the file as a whole
-  std::string Chart, Patient, Kind, Severity, Record, Code, Name;
-  std::int64_t Line = 0;
-  std::vector<std::string> Diseases;
-  bool Totals = false;    // a points-total or visit-days finding: the two below count
-  std::string Claimed;    // as the line writes it
-  std::int64_t Computed = 0;
-  std::string Note;       // what the clerk reads about it; empty for the older kinds
-  std::int32_t EarlierReceipt = 0;  // duplicate-patient: the earlier receipt and its RE line
-  std::int64_t EarlierLine = 0;
-};
-
 // A text from the file, cut at kTextLimit characters ("…" marks the cut), so
 // that one long name cannot multiply into every finding of its receipt.
 constexpr std::size_t kTextLimit = 120;
-std::string Bounded(const std::string& utf8) {
+
+// Appends a text of the file (CP932) in UTF-8, cut at kTextLimit characters.
+void AppendBounded(std::string& out, std::string_view sjis) {
+  const std::size_t at = out.size();
+  AppendUtf8(out, sjis);
+  if (out.size() - at <= kTextLimit) return;  // no more characters than bytes
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // a continuation byte
-    if (++characters > kTextLimit) return utf8.substr(0, i) + "\xE2\x80\xA6";
+  for (std::size_t i = at; i < out.size(); ++i) {
+    if ((static_cast<unsigned char>(out[i]) & 0xC0) == 0x80) continue;  // a continuation byte
+    if (++characters > kTextLimit) {
+      out.resize(i);
+      out += "\xE2\x80\xA6";
+      return;
+    }
   }
-  return utf8;
 }
 
-Row MakeRow(const Receipt* receipt, const Finding& f, const Masters& masters) {
-  Row row;
-  if (receipt) {
-    row.Receipt = receipt->Position + 1;
-    row.Chart = Bounded(ToUtf8(receipt->ChartNumber()));
-    row.Patient = Bounded(ToUtf8(receipt->PatientName()));
-  }
-  row.Line = f.Line;
-  row.Kind = std::string(FindingKindName(f.Kind));
-  row.Severity = std::string(SeverityName(SeverityOf(f.Kind)));
-  row.Record = f.Record;
-  row.Code = Bounded(ToUtf8(f.Code));
-  row.Name = Bounded(ToUtf8(f.Name));
-  for (const std::string& name : DiseaseNamesOf(f.Kind, f.DiseaseCodes, masters.Diseases))
-    row.Diseases.push_back(Bounded(ToUtf8(name)));
-  row.Totals = f.ComparesTotals();
-  row.Claimed = Bounded(ToUtf8(f.Claimed));
-  row.Computed = f.Computed;
-  row.Note = ToUtf8(f.Note);
-  row.EarlierReceipt = f.EarlierReceipt;
-  row.EarlierLine = f.EarlierLine;
-  return row;
-}
-
-// The claimed total as a number when it is one, else as written.
-json ClaimedJson(const std::string& claimed) {
-  // Read as wide as the check reads it; an empty total stays empty.
-  const std::optional<std::int64_t> value = ReadCount(claimed, 18);
-  return !claimed.empty() && value ? json(*value) : json(claimed);
+void AppendInt(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
@@ -97,29 +64,23 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
   return out;
 }
 
-// A CSV field, quoted when it holds a comma, a quote or a line end. A text
-// from the file that a spreadsheet would take for a formula (=, +, -, @, tab,
-// CR first) gets a leading apostrophe, as spreadsheet makers advise.
-std::string CsvField(const std::string& text, bool fromFile) {
-  std::string cell = text;
-  if (fromFile && !cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos)
-    cell.insert(0, 1, '\'');
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
-  std::string out = "\"";
-  for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 // Bad values listed by name; the rest are counted.
 constexpr std::size_t kListedBadValues = 10;
 
+bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
+
 // Control bytes shown as \xNN, so that one finding is always one line of text
-// and nothing from a file reaches the terminal as an escape sequence.
-std::string Visible(const std::string& text) {
-  std::string out;
-  for (char c : text) {
+// and nothing from a file reaches the terminal as an escape sequence: the
+// text from `at` to the end of `out`, in place.
+void VisibleInPlace(std::string& out, std::size_t at) {
+  std::size_t i = at;
+  while (i < out.size() && !IsControl(static_cast<unsigned char>(out[i]))) ++i;
+  if (i == out.size()) return;
+  const std::string rest = out.substr(i);
+  out.resize(i);
+  for (char c : rest) {
     const unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
+    if (IsControl(b)) {
       static const char* const kHex = "0123456789abcdef";
       out += "\\x";
       out += kHex[b >> 4];
@@ -128,104 +89,381 @@ std::string Visible(const std::string& text) {
       out += c;
     }
   }
+}
+std::string Visible(const std::string& text) {
+  std::string out = text;
+  VisibleInPlace(out, 0);
   return out;
 }
 
-// JSON text; bytes that are not UTF-8 (a file name as the system gave it) are
-// replaced instead of stopping the output.
-std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+// A CSV field, the text from `at` to the end of `out`, in place: quoted when
+// it holds a comma, a quote or a line end. A text from the file that a
+// spreadsheet would take for a formula (=, +, -, @, tab, CR first) gets a
+// leading apostrophe, as spreadsheet makers advise.
+void CsvInPlace(std::string& out, std::size_t at, bool fromFile) {
+  const bool formula =
+      fromFile && out.size() > at && std::string_view("=+-@\t\r").find(out[at]) != std::string_view::npos;
+  const bool quoted = out.find_first_of(",\"\r\n", at) != std::string::npos;
+  if (!formula && !quoted) return;
+  const std::string cell = out.substr(at);
+  out.resize(at);
+  if (quoted) out += '"';
+  if (formula) out += '\'';
+  for (char c : cell) {
+    if (quoted && c == '"') out += '"';
+    out += c;
+  }
+  if (quoted) out += '"';
+}
 
+// JSON text of a string; bytes that are not UTF-8 (a file name as the system
+// gave it) are replaced instead of stopping the output.
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  AppendJsonEscaped(out, text);
+  return out + "\"";
+}
+
+// Bytes for standard output, gathered and written in large pieces: a finding
+// is a line of a hundred bytes, and a stream call for each would cost more
+// than making it.
+class Output {
+ public:
+  explicit Output(std::FILE* out) : out_(out) { buffer_.reserve(kSize + 4096); }
+  ~Output() { Flush(); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void Write(std::string_view bytes) {
+    if (bytes.size() >= kDirect) {
+      // A batch's findings at once: written where they lie, not copied first.
+      Drain();
+      std::fwrite(bytes.data(), 1, bytes.size(), out_);
+      return;
+    }
+    buffer_.append(bytes);
+    if (buffer_.size() >= kSize) Drain();
+  }
+  void Flush() {
+    Drain();
+    std::fflush(out_);
+  }
+
+ private:
+  static constexpr std::size_t kSize = 1 << 20;
+  static constexpr std::size_t kDirect = 64 * 1024;
+  void Drain() {
+    if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    buffer_.clear();
+  }
+  std::FILE* out_;
+  std::string buffer_;
+};
+
+// Makes findings into the finished bytes of the format. Const, so that the
+// checking threads share one.
+class Formatter {
+ public:
+  Formatter(CheckFormat format, const std::string& file, const Masters& masters)
+      : format_(format), visibleFile_(Visible(file)), masters_(masters) {}
+
+  // Findings of one receipt (null: of the file as a whole). A JSON finding
+  // starts with the comma that parts it from the one before.
+  void Append(std::string& out, const Receipt* receipt, std::span<const Finding> findings) const {
+    // The receipt's chart number and patient, made once for all its findings.
+    thread_local std::string chart, patient;
+    chart.clear();
+    patient.clear();
+    if (receipt) {
+      Field(chart, receipt->ChartNumber());
+      Field(patient, receipt->PatientName());
+    } else if (format_ == CheckFormat::Json) {
+      chart = patient = "\"\"";
+    }
+    for (const Finding& f : findings) {
+      switch (format_) {
+        case CheckFormat::Text: Text(out, receipt, f, chart, patient); break;
+        case CheckFormat::Json: Json(out, receipt, f, chart, patient); break;
+        case CheckFormat::Csv: Csv(out, receipt, f, chart, patient); break;
+      }
+    }
+  }
+
+ private:
+  // A text of the file as the format writes it: shown, quoted, or made a field.
+  void Field(std::string& out, std::string_view sjis) const {
+    if (format_ == CheckFormat::Json) out += '"';
+    const std::size_t at = out.size();
+    AppendBounded(out, sjis);
+    if (format_ == CheckFormat::Text) {
+      VisibleInPlace(out, at);
+    } else if (format_ == CheckFormat::Json) {
+      EscapeJsonInPlace(out, at);
+      out += '"';
+    } else {
+      CsvInPlace(out, at, true);
+    }
+  }
+
+  // A text of the file as a JSON string.
+  static void JsonText(JsonWriter& j, std::string_view sjis) {
+    const std::size_t at = j.OpenString();
+    AppendBounded(j.Out(), sjis);
+    j.CloseString(at);
+  }
+
+  std::vector<std::string> Diseases(const Finding& f) const {
+    return DiseaseNamesOf(f.Kind, f.DiseaseCodes, masters_.Diseases);
+  }
+
+  void Text(std::string& out, const Receipt* receipt, const Finding& f, const std::string& chart,
+            const std::string& patient) const {
+    out += visibleFile_;
+    out += ':';
+    AppendInt(out, f.Line);
+    out += ": ";
+    out += SeverityName(SeverityOf(f.Kind));
+    out += ": ";
+    out += FindingKindName(f.Kind);
+    out += ' ';
+    out += f.Record;
+    out += ' ';
+    if (f.Code.empty()) out += "\"\"";
+    else Field(out, f.Code);
+    if (!f.Name.empty()) {
+      out += ' ';
+      Field(out, f.Name.View());
+    }
+    if (f.ComparesTotals()) {
+      out += " claimed ";
+      if (f.Claimed.empty()) out += "\"\"";
+      else Field(out, f.Claimed);
+      out += " computed ";
+      AppendInt(out, f.Computed);
+    }
+    if (receipt) {
+      out += " (receipt ";
+      AppendInt(out, receipt->Position + 1);
+      out += ", chart ";
+      out += chart;
+      out += ", ";
+      out += patient;
+      out += ')';
+    } else {
+      out += " (the file)";
+    }
+    const std::vector<std::string> diseases = Diseases(f);
+    if (!diseases.empty()) {
+      out += ": ";
+      const std::size_t at = out.size();
+      for (std::size_t i = 0; i < diseases.size(); ++i) {
+        if (i) out += ", ";
+        AppendBounded(out, diseases[i]);
+      }
+      VisibleInPlace(out, at);
+    }
+    if (!f.Note.empty()) {
+      out += ": ";
+      const std::size_t at = out.size();
+      AppendUtf8(out, f.Note);
+      VisibleInPlace(out, at);
+    }
+    out += '\n';
+  }
+
+  void Json(std::string& out, const Receipt* receipt, const Finding& f, const std::string& chart,
+            const std::string& patient) const {
+    out += ",\n  ";
+    JsonWriter j(out);
+    j.BeginObject().Key("receipt");
+    if (receipt) j.Int(receipt->Position + 1);
+    else j.Null();
+    j.Key("chart").Raw(chart).Key("patient").Raw(patient).Key("line").Int(f.Line);
+    j.Key("kind").String(FindingKindName(f.Kind)).Key("severity").String(SeverityName(SeverityOf(f.Kind)));
+    j.Key("record").String(f.Record);
+    JsonText(j.Key("code"), f.Code);
+    JsonText(j.Key("name"), f.Name.View());
+    j.Key("diseases").BeginArray();
+    for (const std::string& name : Diseases(f)) JsonText(j, name);
+    j.EndArray();
+    if (f.ComparesTotals()) {
+      // The claimed total as a number when it is one (read as wide as the
+      // check reads it), else as written; an empty total stays empty.
+      thread_local std::string claimed;
+      claimed.clear();
+      AppendBounded(claimed, f.Claimed);
+      const std::optional<std::int64_t> value = ReadCount(claimed, 18);
+      j.Key("claimed");
+      if (!claimed.empty() && value) j.Int(*value);
+      else j.String(claimed);
+      j.Key("computed").Int(f.Computed);
+    }
+    if (f.EarlierReceipt > 0)
+      j.Key("earlier").BeginObject().Key("receipt").Int(f.EarlierReceipt).Key("line").Int(f.EarlierLine).EndObject();
+    if (!f.Note.empty()) {
+      j.Key("note");
+      const std::size_t at = j.OpenString();
+      AppendUtf8(out, f.Note);
+      j.CloseString(at);
+    }
+    j.EndObject();
+  }
+
+  void Csv(std::string& out, const Receipt* receipt, const Finding& f, const std::string& chart,
+           const std::string& patient) const {
+    // Fields of the program's own: CsvInPlace(..., false) where they could hold a separator.
+    auto own = [&](std::string_view text) {
+      const std::size_t at = out.size();
+      out += text;
+      CsvInPlace(out, at, false);
+    };
+    if (receipt) AppendInt(out, receipt->Position + 1);
+    out += ',';
+    out += chart;
+    out += ',';
+    out += patient;
+    out += ',';
+    AppendInt(out, f.Line);
+    out += ',';
+    own(FindingKindName(f.Kind));
+    out += ',';
+    own(f.Record);
+    out += ',';
+    Field(out, f.Code);
+    out += ',';
+    Field(out, f.Name.View());
+    out += ',';
+    const std::vector<std::string> diseases = Diseases(f);
+    const std::size_t at = out.size();
+    for (std::size_t i = 0; i < diseases.size(); ++i) {
+      if (i) out += ", ";
+      AppendBounded(out, diseases[i]);
+    }
+    CsvInPlace(out, at, true);
+    out += ',';
+    if (f.ComparesTotals()) {
+      Field(out, f.Claimed);
+      out += ',';
+      AppendInt(out, f.Computed);
+    } else {
+      out += ',';
+    }
+    out += ',';
+    own(SeverityName(SeverityOf(f.Kind)));
+    out += ',';
+    const std::size_t note = out.size();
+    AppendUtf8(out, f.Note);
+    CsvInPlace(out, note, false);
+    out += "\r\n";
+  }
+
+  CheckFormat format_;
+  std::string visibleFile_;
+  const Masters& masters_;
+};
+
+// Puts the formatted findings out in file order, counts them and closes with
+// the summary.
 class Writer {
  public:
-  Writer(Format format, std::string file, std::ostream& out, bool national)
+  Writer(CheckFormat format, std::string file, std::FILE* out, bool national)
       : format_(format), file_(std::move(file)), out_(out), national_(national) {}
 
   // Findings go out as they are found, so the receipts are counted at the end.
   void Begin() {
-    if (format_ == Format::Json) {
-      out_ << "{\"file\": " << Dump(json(file_)) << ", \"findings\": [";
-    } else if (format_ == Format::Csv) {
+    if (format_ == CheckFormat::Json) {
+      out_.Write("{\"file\": " + JsonString(file_) + ", \"findings\": [");
+    } else if (format_ == CheckFormat::Csv) {
       // The byte-order mark makes spreadsheets read the Japanese text as UTF-8.
-      out_ << "\xEF\xBB\xBF"
-           << "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed,severity,note\r\n";
+      out_.Write("\xEF\xBB\xBF"
+                 "receipt,chart,patient,line,kind,record,code,name,diseases,claimed,computed,severity,note\r\n");
     }
   }
 
-  void Add(const Row& r, FindingKind kind) {
+  void Count(FindingKind kind) {
     ++counts_[static_cast<std::size_t>(kind)];
     ++severities_[static_cast<std::size_t>(SeverityOf(kind))];
-    switch (format_) {
-      case Format::Text: {
-        out_ << Visible(file_) << ":" << r.Line << ": " << r.Severity << ": " << r.Kind << " " << r.Record << " "
-             << (r.Code.empty() ? "\"\"" : Visible(r.Code));
-        if (!r.Name.empty()) out_ << " " << Visible(r.Name);
-        if (r.Totals) out_ << " claimed " << (r.Claimed.empty() ? "\"\"" : Visible(r.Claimed)) << " computed " << r.Computed;
-        if (r.Receipt > 0)
-          out_ << " (receipt " << r.Receipt << ", chart " << Visible(r.Chart) << ", " << Visible(r.Patient) << ")";
-        else
-          out_ << " (the file)";
-        if (!r.Diseases.empty()) out_ << ": " << Visible(Join(r.Diseases, ", "));
-        if (!r.Note.empty()) out_ << ": " << Visible(r.Note);
-        out_ << "\n";
-        break;
-      }
-      case Format::Json: {
-        json j = {{"receipt", r.Receipt > 0 ? json(r.Receipt) : json(nullptr)}, {"chart", r.Chart},   {"patient", r.Patient}, {"line", r.Line},
-                  {"kind", r.Kind},       {"severity", r.Severity}, {"record", r.Record}, {"code", r.Code},
-                  {"name", r.Name},       {"diseases", r.Diseases}};
-        if (r.Totals) {
-          j["claimed"] = ClaimedJson(r.Claimed);
-          j["computed"] = r.Computed;
-        }
-        if (r.EarlierReceipt > 0) j["earlier"] = {{"receipt", r.EarlierReceipt}, {"line", r.EarlierLine}};
-        if (!r.Note.empty()) j["note"] = r.Note;
-        out_ << (first_ ? "\n  " : ",\n  ") << Dump(j);
-        break;
-      }
-      case Format::Csv: {
-        const std::vector<std::string> fields = {
-            CsvField(r.Receipt > 0 ? std::to_string(r.Receipt) : "", false), CsvField(r.Chart, true),   CsvField(r.Patient, true),
-            CsvField(std::to_string(r.Line), false),    CsvField(r.Kind, false),   CsvField(r.Record, false),
-            CsvField(r.Code, true),                     CsvField(r.Name, true),    CsvField(Join(r.Diseases, ", "), true),
-            CsvField(r.Totals ? r.Claimed : "", true),  CsvField(r.Totals ? std::to_string(r.Computed) : "", false),
-            CsvField(r.Severity, false),                CsvField(r.Note, false)};
-        out_ << Join(fields, ",") << "\r\n";
-        break;
-      }
-    }
+  }
+
+  // Findings as Formatter made them, in file order. Text that follows the
+  // text put before it in memory is held, to go out in one piece at the next
+  // Release() or at text that does not follow.
+  void Put(std::string_view formatted) {
+    if (formatted.empty()) return;
+    if (first_ && format_ == CheckFormat::Json) formatted.remove_prefix(1);  // no comma before the first
     first_ = false;
+    if (held_.data() + held_.size() == formatted.data()) {
+      held_ = std::string_view(held_.data(), held_.size() + formatted.size());
+      return;
+    }
+    Release();
+    held_ = formatted;
+  }
+  // Puts out the text held: before the text it views goes.
+  void Release() {
+    if (!held_.empty()) out_.Write(held_);
+    held_ = {};
   }
 
   // `bad` are the values of the file that are no numbers where numbers
   // belong: counted, and the first of them listed with their line and field.
   void End(int receipts, const std::vector<FileError>& bad) {
-    receipts_ = receipts;
+    Release();
     const std::size_t listed = std::min(bad.size(), kListedBadValues);
-    if (format_ == Format::Json) {
-      json counts = json::object();
+    std::string text;
+    if (format_ == CheckFormat::Json) {
+      std::string counts, severities, badList;
+      JsonWriter c(counts);
+      c.BeginObject();
       for (FindingKind k : kFindingKinds)
-        if (Listed(k)) counts[std::string(FindingKindName(k))] = counts_[static_cast<std::size_t>(k)];
-      json badList = json::array();
+        if (Listed(k)) c.Key(FindingKindName(k)).Int(counts_[static_cast<std::size_t>(k)]);
+      c.EndObject();
+      JsonWriter(severities)
+          .BeginObject()
+          .Key("error")
+          .Int(severities_[static_cast<std::size_t>(Severity::Error)])
+          .Key("warning")
+          .Int(severities_[static_cast<std::size_t>(Severity::Warning)])
+          .EndObject();
+      JsonWriter b(badList);
+      b.BeginArray();
       for (std::size_t i = 0; i < listed; ++i)
-        badList.push_back({{"file", file_}, {"line", bad[i].Line}, {"field", bad[i].Field}, {"message", ToUtf8(bad[i].Text)}});
-      const json severities = {{"error", severities_[static_cast<std::size_t>(Severity::Error)]},
-                               {"warning", severities_[static_cast<std::size_t>(Severity::Warning)]}};
-      out_ << (first_ ? "" : "\n") << "], \"receipts\": " << receipts << ", \"counts\": " << Dump(counts)
-           << ", \"severities\": " << Dump(severities)
-           << ", \"bad_values\": " << bad.size() << ", \"bad_value_list\": " << Dump(badList) << "}\n";
-    } else if (format_ == Format::Text) {
+        b.BeginObject()
+            .Key("file")
+            .String(file_)
+            .Key("line")
+            .Int(bad[i].Line)
+            .Key("field")
+            .Int(bad[i].Field)
+            .Key("message")
+            .String(ToUtf8(bad[i].Text))
+            .EndObject();
+      b.EndArray();
+      text = std::string(first_ ? "" : "\n") + "], \"receipts\": " + std::to_string(receipts) + ", \"counts\": " +
+             counts + ", \"severities\": " + severities + ", \"bad_values\": " + std::to_string(bad.size()) +
+             ", \"bad_value_list\": " + badList + "}\n";
+    } else if (format_ == CheckFormat::Text) {
+      const std::string visibleFile = Visible(file_);
       for (std::size_t i = 0; i < listed; ++i)
-        out_ << Visible(file_) << ":" << bad[i].Line << ": bad-value field " << bad[i].Field << ": " << ToUtf8(bad[i].Text) << "\n";
+        text += visibleFile + ":" + std::to_string(bad[i].Line) + ": bad-value field " + std::to_string(bad[i].Field) +
+                ": " + ToUtf8(bad[i].Text) + "\n";
       std::vector<std::string> parts;
       for (FindingKind k : kFindingKinds)
         if (Listed(k)) parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));
-      out_ << Visible(file_) << ": " << receipts_ << " receipts, " << Total() << " findings ("
-           << severities_[static_cast<std::size_t>(Severity::Error)] << " errors, "
-           << severities_[static_cast<std::size_t>(Severity::Warning)] << " warnings; " << Join(parts, ", ") << ")";
-      if (!bad.empty()) out_ << ", " << bad.size() << " bad values";
-      out_ << "\n";
+      text += visibleFile + ": " + std::to_string(receipts) + " receipts, " + std::to_string(Total()) + " findings (" +
+              std::to_string(severities_[static_cast<std::size_t>(Severity::Error)]) + " errors, " +
+              std::to_string(severities_[static_cast<std::size_t>(Severity::Warning)]) + " warnings; " +
+              Join(parts, ", ") + ")";
+      if (!bad.empty()) text += ", " + std::to_string(bad.size()) + " bad values";
+      text += "\n";
     }
-    out_.flush();
+    out_.Write(text);
+    out_.Flush();
+  }
+
+  void Flush() {
+    Release();
+    out_.Flush();
   }
 
   // The kinds of the national masters' rules are counted only when the check
@@ -239,11 +477,11 @@ class Writer {
   }
 
  private:
-  Format format_;
-  std::string file_;
-  std::ostream& out_;
-  int receipts_ = 0;
+  CheckFormat format_;
   bool national_;  // the national masters' rules ran
+  std::string file_;
+  Output out_;
+  std::string_view held_;
   bool first_ = true;
   std::array<long long, kFindingKinds.size()> counts_{};
   std::array<long long, 2> severities_{};  // by Severity
@@ -283,7 +521,9 @@ int RunCheckCommand(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
-  const Format format = formatName == "json" ? Format::Json : formatName == "csv" ? Format::Csv : Format::Text;
+  const CheckFormat format = formatName == "json"  ? CheckFormat::Json
+                            : formatName == "csv" ? CheckFormat::Csv
+                                                  : CheckFormat::Text;
 
   // The program's own start-up: the settings and masters of the current
   // folder, with the program's messages.
@@ -324,33 +564,63 @@ int RunCheckCommand(int argc, char** argv) {
     std::cerr << Visible(ToUtf8(Describe(ClaimKindError(ToSjis(claimFile), file.Kind())))) << "\n";
     return 2;
   }
-  Writer writer(format, claimFile, std::cout, checkSettings.Settings.National != nullptr);
-  writer.Begin();
-  int receipts = 0;
-  const Status checked =
-      CheckEveryReceipt(file, masters, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
-        ++receipts;
-        for (const Finding& f : findings) writer.Add(MakeRow(&receipt, f, masters), f.Kind);
-        return true;
-      },
-      nullptr, checkSettings.Settings);
-  if (!checked) {
-    // A file cut short by a failed read is no checked file: no summary.
-    std::cout.flush();
-    FileError error = checked.Error();
+  const Result<CheckCounts> counts = WriteCheck(file, masters, checkSettings.Settings, format, claimFile, stdout);
+  if (!counts) {
+    FileError error = counts.Error();
     error.File = ToSjis(claimFile);
     std::cerr << Visible(ToUtf8(Describe(error))) << "\n";
     return 2;
   }
-  // The file as a whole, known once it is read to its end.
-  for (const Finding& f : CheckFileRecords(file.Records())) writer.Add(MakeRow(nullptr, f, masters), f.Kind);
-  writer.End(receipts, file.BadValues());
   // Zeros, random bytes or another kind of file: no receipt is no clean claim file.
-  if (receipts == 0) {
+  if (counts->Receipts == 0) {
     std::cerr << Visible(claimFile) << ": レセプト(RE)がありません。請求ファイルではありません\n";
     return 2;
   }
-  return writer.Total() > 0 ? 1 : 0;
+  return counts->Findings > 0 ? 1 : 0;
+}
+
+Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const CheckSettings& settings,
+                               CheckFormat format, const std::string& name, std::FILE* out) {
+  const Formatter formatter(format, name, masters);
+  Writer writer(format, name, out, settings.National != nullptr);
+  writer.Begin();
+  int receipts = 0;
+  std::string duplicate;
+  const Status checked = CheckAndFormatEveryReceipt(
+      file, masters,
+      [&](const Receipt& receipt, std::span<const Finding> findings, std::string& text) {
+        formatter.Append(text, &receipt, findings);
+      },
+      [&](const FormattedReceipt& r) {
+        ++receipts;
+        for (const Finding& f : *r.Findings) writer.Count(f.Kind);
+        writer.Put(r.Before);
+        if (r.Duplicate) {
+          writer.Count(r.Duplicate->Kind);
+          duplicate.clear();
+          formatter.Append(duplicate, r.Checked, std::span<const Finding>(r.Duplicate, 1));
+          writer.Put(duplicate);
+          writer.Release();  // `duplicate` is made again for the next
+        }
+        writer.Put(r.After);
+        if (r.TextEnds) writer.Release();
+        return true;
+      },
+      nullptr, settings);
+  if (!checked) {
+    // A file cut short by a failed read is no checked file: no summary.
+    writer.Flush();
+    return checked.Error();
+  }
+  // The file as a whole, known once it is read to its end.
+  const std::vector<Finding> fileFindings = CheckFileRecords(file.Records());
+  std::string text;
+  for (const Finding& f : fileFindings) writer.Count(f.Kind);
+  formatter.Append(text, nullptr, fileFindings);
+  writer.Put(text);
+  writer.Release();
+  writer.End(receipts, file.BadValues());
+  return CheckCounts{receipts, writer.Total()};
 }
 
 }  // namespace quillet::cli

@@ -1,8 +1,10 @@
 #include "check/file_check.hpp"
 
 #include "check/duplicate_patients.hpp"
+#include "platform/cpu_count.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -23,21 +25,54 @@ struct Batch {
   std::vector<Receipt> receipts;  // storage reused from batch to batch
   std::vector<std::vector<Finding>> findings;
   std::vector<PatientKeys> keys;
+  // With a formatter: what it made of the batch's findings, one receipt after
+  // another, and for each receipt where its duplicate would stand and where it ends.
+  std::string text;
+  std::vector<std::size_t> middles, ends;
   std::size_t count = 0;
   bool checked = false;
   std::exception_ptr error;  // what the check of receipt errorAt threw
   std::size_t errorAt = 0;
 };
 
-void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& settings, CheckScratch& scratch) {
+// Where a DuplicatePatient finding, which stands on the RE line, goes among
+// the receipt's findings: after those on lines up to it.
+std::size_t DuplicateAt(const Receipt& receipt, const std::vector<Finding>& findings) {
+  const std::int64_t line = receipt.RE().LineNumber();
+  return static_cast<std::size_t>(
+      std::upper_bound(findings.begin(), findings.end(), line,
+                       [](std::int64_t l, const Finding& f) { return l < f.Line; }) -
+      findings.begin());
+}
+
+// Formats the findings in two parts, before and after the duplicate's place;
+// gives the end of the first.
+std::size_t FormatReceipt(const FormatFindings& format, const Receipt& receipt, const std::vector<Finding>& findings,
+                          std::string& out) {
+  if (findings.empty()) return out.size();
+  const std::size_t at = DuplicateAt(receipt, findings);
+  const std::span<const Finding> all(findings);
+  if (at > 0) format(receipt, all.first(at), out);
+  const std::size_t middle = out.size();
+  if (at < all.size()) format(receipt, all.subspan(at), out);
+  return middle;
+}
+
+void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& settings, CheckScratch& scratch,
+                const FormatFindings* format) {
   std::size_t i = 0;
   const bool keys = settings.On(FindingKind::DuplicatePatient);
+  batch.text.clear();
   try {
     for (; i < batch.count; ++i) {
       batch.receipts[i].Finish();
       batch.findings[i].clear();
       CheckReceipt(batch.receipts[i], masters, batch.findings[i], scratch, settings);
       if (keys) MakePatientKeys(batch.receipts[i], batch.keys[i]);
+      if (format) {
+        batch.middles[i] = FormatReceipt(*format, batch.receipts[i], batch.findings[i], batch.text);
+        batch.ends[i] = batch.text.size();
+      }
     }
   } catch (...) {
     // Thrown where a check on this thread would throw: after the receipts before it.
@@ -49,8 +84,8 @@ void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& setti
 // Checkers on threads of their own; the caller reads the file and visits.
 class CheckerPool {
  public:
-  CheckerPool(unsigned threads, const Masters& masters, const CheckSettings& settings)
-      : masters_(masters), settings_(settings) {
+  CheckerPool(unsigned threads, const Masters& masters, const CheckSettings& settings, const FormatFindings* format)
+      : masters_(masters), settings_(settings), format_(format) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
   ~CheckerPool() {
@@ -86,7 +121,7 @@ class CheckerPool {
       Batch* other = todo_.front();
       todo_.pop_front();
       lock.unlock();
-      CheckBatch(*other, masters_, settings_, waiterScratch_);
+      CheckBatch(*other, masters_, settings_, waiterScratch_, format_);
       lock.lock();
       other->checked = true;
     }
@@ -104,7 +139,7 @@ class CheckerPool {
         batch = todo_.front();
         todo_.pop_front();
       }
-      CheckBatch(*batch, masters_, settings_, scratch);
+      CheckBatch(*batch, masters_, settings_, scratch, format_);
       {
         std::lock_guard lock(mutex_);
         batch->checked = true;
@@ -115,6 +150,7 @@ class CheckerPool {
 
   const Masters& masters_;
   const CheckSettings& settings_;
+  const FormatFindings* format_;  // null: the findings are handed on as they are
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::deque<Batch*> todo_;
@@ -129,6 +165,8 @@ bool ReadBatch(ClaimFile& file, Batch& batch) {
     batch.receipts.resize(kBatchReceipts);
     batch.findings.resize(kBatchReceipts);
     batch.keys.resize(kBatchReceipts);
+    batch.middles.resize(kBatchReceipts);
+    batch.ends.resize(kBatchReceipts);
   }
   batch.count = 0;
   std::size_t lines = 0;
@@ -138,50 +176,59 @@ bool ReadBatch(ClaimFile& file, Batch& batch) {
   return batch.count > 0;
 }
 
+// Checkers beyond this many stop helping: the one thread that reads the file
+// and hands the receipts on in file order is then what the pass waits for
+// (bench: BM_HospitalCliCheck with QUILLET_THREADS from 1 to 15 levels off
+// from 6 on; the heap for the batches in flight grows with every thread).
+constexpr unsigned kMostThreads = 8;
+// A number of threads asked for beyond any machine's is a mistake, not a wish.
+constexpr unsigned kMostThreadsAsked = 256;
+
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// Adds the DuplicatePatient finding of a receipt, on the caller's thread in
-// file order, where its RE line stands among its findings.
-void AddDuplicate(DuplicatePatients& duplicates, const Receipt& receipt, const PatientKeys& keys,
-                  std::vector<Finding>& findings) {
-  Finding duplicate;
-  if (!duplicates.Check(receipt, keys, duplicate)) return;
-  const auto at = std::upper_bound(findings.begin(), findings.end(), duplicate.Line,
-                                   [](std::int64_t line, const Finding& f) { return line < f.Line; });
-  findings.insert(at, std::move(duplicate));
-}
+// Hands a receipt on: its findings, the formatted text of them when there is
+// a formatter, and its DuplicatePatient finding (null when it has none).
+// `textEnds`: the text of the next receipt does not follow this one's in memory,
+// which does not outlive the call.
+using Hand = std::function<bool(Receipt&, std::vector<Finding>&, std::string_view before, const Finding* duplicate,
+                                std::string_view after, bool textEnds)>;
 
-}  // namespace
-
-Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
-                         const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
-                         const std::atomic<bool>* cancel, const CheckSettings& settings) {
+// The pass, with or without a formatter. The duplicate-patient table is
+// walked here, on the caller's thread, in file order.
+Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* format, const Hand& hand,
+            const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   if (!file.IsOpen()) return {};
   file.StartPass();
   const bool duplicatesOn = settings.On(FindingKind::DuplicatePatient);
   DuplicatePatients duplicates;
+  Finding duplicate;
+  auto duplicateOf = [&](const Receipt& receipt, const PatientKeys& keys) -> const Finding* {
+    return duplicatesOn && duplicates.Check(receipt, keys, duplicate) ? &duplicate : nullptr;
+  };
   // Receipts are judged each on its own, so they are checked in parallel
   // while this thread reads the file and hands the results on in file order.
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  if (threads == 0) threads = CheckThreads();
   if (threads == 1) {
     Receipt receipt;
     std::vector<Finding> findings;
     CheckScratch scratch;
     PatientKeys keys;
+    std::string text;
     while (!Cancelled(cancel) && file.NextReceipt(receipt)) {
       findings.clear();
       CheckReceipt(receipt, masters, findings, scratch, settings);
-      if (duplicatesOn) {
-        MakePatientKeys(receipt, keys);
-        AddDuplicate(duplicates, receipt, keys, findings);
-      }
-      if (!visit(receipt, findings)) return {};
+      if (duplicatesOn) MakePatientKeys(receipt, keys);
+      text.clear();
+      const std::size_t middle = format ? FormatReceipt(*format, receipt, findings, text) : 0;
+      const std::string_view all(text);
+      if (!hand(receipt, findings, all.substr(0, middle), duplicateOf(receipt, keys), all.substr(middle), true))
+        return {};
     }
     return Cancelled(cancel) ? Status{} : file.PassStatus();
   }
   std::vector<Batch> ring(2 * threads + 1);
   // The reading thread checks too while it waits: one checker fewer than cores.
-  CheckerPool pool(threads - 1, masters, settings);
+  CheckerPool pool(threads - 1, masters, settings, format);
   std::size_t read = 0, visited = 0;  // batches read and visited so far
   bool end = false;
   for (;;) {
@@ -202,15 +249,61 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
     if (duplicatesOn)
       for (std::size_t i = 0; i < std::min(kAhead, batch.count); ++i)
         if (!batch.error || i < batch.errorAt) duplicates.Prefetch(batch.keys[i]);
+    const std::string_view text(batch.text);
     for (std::size_t i = 0; i < batch.count; ++i) {
       if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
       if (duplicatesOn && i + kAhead < batch.count && (!batch.error || i + kAhead < batch.errorAt))
         duplicates.Prefetch(batch.keys[i + kAhead]);
-      if (duplicatesOn) AddDuplicate(duplicates, batch.receipts[i], batch.keys[i], batch.findings[i]);
-      if (Cancelled(cancel) || !visit(batch.receipts[i], batch.findings[i])) return {};
+      const Finding* found = duplicateOf(batch.receipts[i], batch.keys[i]);
+      std::string_view before, after;
+      if (format) {
+        const std::size_t start = i == 0 ? 0 : batch.ends[i - 1];
+        before = text.substr(start, batch.middles[i] - start);
+        after = text.substr(batch.middles[i], batch.ends[i] - batch.middles[i]);
+      }
+      if (Cancelled(cancel) ||
+          !hand(batch.receipts[i], batch.findings[i], before, found, after, i + 1 == batch.count))
+        return {};
     }
     ++visited;
   }
+}
+
+}  // namespace
+
+unsigned CheckThreads() {
+  if (const char* asked = std::getenv("QUILLET_THREADS"); asked && *asked) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(asked, &end, 10);
+    if (*end == '\0' && n >= 1 && n <= kMostThreadsAsked) return static_cast<unsigned>(n);
+  }
+  return std::min(UsableCpuCount(), kMostThreads);
+}
+
+Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
+                         const std::function<bool(const Receipt&, const std::vector<Finding>&)>& visit,
+                         const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
+  return Pass(
+      file, masters, nullptr,
+      [&](Receipt& receipt, std::vector<Finding>& findings, std::string_view, const Finding* duplicate,
+          std::string_view, bool) {
+        // Among the receipt's findings where its RE line stands.
+        if (duplicate) findings.insert(findings.begin() + DuplicateAt(receipt, findings), *duplicate);
+        return visit(receipt, findings);
+      },
+      cancel, settings, threads);
+}
+
+Status CheckAndFormatEveryReceipt(ClaimFile& file, const Masters& masters, const FormatFindings& format,
+                                  const std::function<bool(const FormattedReceipt&)>& write,
+                                  const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
+  return Pass(
+      file, masters, &format,
+      [&](Receipt& receipt, std::vector<Finding>& findings, std::string_view before, const Finding* duplicate,
+          std::string_view after, bool textEnds) {
+        return write(FormattedReceipt{&receipt, &findings, before, duplicate, after, textEnds});
+      },
+      cancel, settings, threads);
 }
 
 }  // namespace quillet

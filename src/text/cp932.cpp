@@ -1,7 +1,8 @@
 #include "text/cp932.hpp"
 
 #include <cerrno>
-#include <mutex>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -61,7 +62,6 @@ class Converter {
   // Converts `in`; on an invalid or unconvertible sequence skips `skip` input
   // bytes (a whole character where it can) and writes `replacement`.
   std::string Run(std::string_view in, std::string_view replacement, bool sjisInput) {
-    std::lock_guard<std::mutex> lock(mutex_);
     std::string out;
     out.reserve(in.size() * 2 + 4);
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -99,15 +99,16 @@ class Converter {
 
  private:
   iconv_t cd_;
-  std::mutex mutex_;
 };
 
+// One of each for every thread: a conversion descriptor holds the state of
+// the conversion under way, and the checking threads convert at once.
 Converter& SjisToUtf8() {
-  static Converter c("UTF-8", "CP932");
+  thread_local Converter c("UTF-8", "CP932");
   return c;
 }
 Converter& Utf8ToSjis() {
-  static Converter c("CP932", "UTF-8");
+  thread_local Converter c("CP932", "UTF-8");
   return c;
 }
 
@@ -188,30 +189,88 @@ std::string CodePointToSjis(char32_t cp) {
   return bytes;
 }
 
+// CP932 -> UTF-8 a character at a time from a table, made once from the
+// system's own conversion: the check converts every text of every finding,
+// on several threads at once.
+struct Utf8Char {
+  char Bytes[3] = {};
+  std::uint8_t Size = 0;
+};
+constexpr Utf8Char kReplacement{{'\xEF', '\xBF', '\xBD'}, 3};
+
+struct DecodeTable {
+  // Lead bytes 81-9F and E0-FC, one row of every second byte each.
+  static std::size_t PairIndex(unsigned char lead, unsigned char trail) {
+    return static_cast<std::size_t>(lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31) * 256 + trail;
+  }
+  Utf8Char Single[256];
+  Utf8Char Pairs[60 * 256];
+};
+
+Utf8Char TableEntry(std::string_view sjisChar) {
+#ifdef _WIN32
+  const std::string utf8 = SjisCharToUtf8(sjisChar);
+#else
+  const std::string utf8 = SjisToUtf8().Run(sjisChar, "", true);
+#endif
+  // Every CP932 character is one in the Basic Multilingual Plane: three bytes at most.
+  if (utf8.empty() || utf8.size() > 3) return kReplacement;
+  Utf8Char c;
+  for (std::size_t k = 0; k < utf8.size(); ++k) c.Bytes[k] = utf8[k];
+  c.Size = static_cast<std::uint8_t>(utf8.size());
+  return c;
+}
+
+const DecodeTable& Decoding() {
+  static const std::unique_ptr<DecodeTable> table = [] {
+    auto t = std::make_unique<DecodeTable>();
+    for (int b = 0; b < 256; ++b) {
+      const char one = static_cast<char>(b);
+      t->Single[b] = IsSjisLeadByte(static_cast<unsigned char>(b)) ? kReplacement : TableEntry(std::string_view(&one, 1));
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!IsSjisLeadByte(static_cast<unsigned char>(lead))) continue;
+      for (int trail = 0; trail < 256; ++trail) {
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        Utf8Char& entry = t->Pairs[DecodeTable::PairIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail))];
+        entry = IsSjisTrailByte(static_cast<unsigned char>(trail)) ? TableEntry(std::string_view(pair, 2)) : kReplacement;
+      }
+    }
+    return t;
+  }();
+  return *table;
+}
+
 }  // namespace
 
-std::string ToUtf8(std::string_view sjis) {
-  if (IsAscii(sjis)) return std::string(sjis);
-#ifdef _WIN32
-  std::string out;
-  out.reserve(sjis.size() * 2);
-  for (std::size_t i = 0; i < sjis.size();) {
-    const unsigned char b = static_cast<unsigned char>(sjis[i]);
-    if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
-      ++i;
-      continue;
-    }
-    std::size_t length =
-        IsSjisLeadByte(b) && i + 1 < sjis.size() && IsSjisTrailByte(static_cast<unsigned char>(sjis[i + 1])) ? 2 : 1;
-    std::string c = SjisCharToUtf8(sjis.substr(i, length));
-    out += c.empty() ? std::string("\xEF\xBF\xBD") : c;
-    i += length;
+void AppendUtf8(std::string& out, std::string_view sjis) {
+  if (IsAscii(sjis)) {
+    out.append(sjis);
+    return;
   }
+  const DecodeTable& table = Decoding();
+  const auto* p = reinterpret_cast<const unsigned char*>(sjis.data());
+  const std::size_t n = sjis.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char b = p[i];
+    const Utf8Char* c;
+    if (IsSjisLeadByte(b) && i + 1 < n && IsSjisTrailByte(p[i + 1])) {
+      c = &table.Pairs[DecodeTable::PairIndex(b, p[i + 1])];
+      i += 2;
+    } else {
+      // A lead byte without a trail byte after it is one bad character.
+      c = IsSjisLeadByte(b) ? &kReplacement : &table.Single[b];
+      ++i;
+    }
+    out.append(c->Bytes, c->Size);
+  }
+}
+
+std::string ToUtf8(std::string_view sjis) {
+  std::string out;
+  out.reserve(sjis.size() + sjis.size() / 2);
+  AppendUtf8(out, sjis);
   return out;
-#else
-  return SjisToUtf8().Run(sjis, "\xEF\xBF\xBD", true);
-#endif
 }
 
 SjisString ToSjis(std::string_view utf8) {

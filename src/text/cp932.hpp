@@ -36,6 +36,8 @@ constexpr bool IsSjisTrailByte(unsigned char b) {
 // after it is one U+FFFD and the byte after it (a comma, a quote, a line end)
 // is kept.
 std::string ToUtf8(std::string_view sjis);
+// The same, appended to `out`.
+void AppendUtf8(std::string& out, std::string_view sjis);
 
 // UTF-8 -> CP932, character by character, alike on every system. A character
 // that CP932 cannot hold becomes one "?", and so does a broken UTF-8 sequence,
