@@ -15,13 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (FindingKind kind : kFindingKinds)
     if (!CanTurnOff(kind)) FUZZ_CHECK(s.On(kind));
   FUZZ_CHECK(s.SuspectedDiseaseMonths >= 1 && s.SuspectedDiseaseMonths <= kMaxSuspectedDiseaseMonths);
-  // Every problem names the file and a line the file has (0: the whole file).
+  // Every problem names its file: quillet.ini at a line the file has (0: the
+  // whole file), or a file of the national masters it names.
   const std::int64_t lines = static_cast<std::int64_t>(std::count(bytes.begin(), bytes.end(), '\n') +
                                                        std::count(bytes.begin(), bytes.end(), '\r')) + 1;
   for (const FileError& problem : loaded.Problems) {
-    FUZZ_CHECK(problem.File == "quillet.ini");
-    FUZZ_CHECK(problem.Line >= 0 && problem.Line <= lines);
     FUZZ_CHECK(!problem.Text.empty());
+    // The national masters' folder and files a national-masters= line names
+    // speak for themselves.
+    if (problem.File != "quillet.ini") {
+      FUZZ_CHECK(!problem.File.empty() && bytes.find("national-masters") != std::string_view::npos);
+      continue;
+    }
+    FUZZ_CHECK(problem.Line >= 0 && problem.Line <= lines);
   }
   // The same file read twice gives the same settings.
   const LoadedCheckSettings again = ReadCheckSettings(fuzz::Scratch() / "quillet.ini", "quillet.ini");
