@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli_runner.hpp"
+#include "support/clinic.hpp"
 #include "support/files.hpp"
 
 namespace fs = std::filesystem;
@@ -36,6 +37,9 @@ std::map<fs::path, std::string> Snapshot(const fs::path& dir) {
     if (e.symlink_status().type() == fs::file_type::regular) files[e.path()] = ReadBytes(e.path());
   return files;
 }
+
+// Stands in a case's messages for the message of a missing kvz.ini, which names the folder of the run.
+constexpr const char* kMissingSettings = "(kvz.ini missing)";
 
 struct Case {
   const char* name;
@@ -204,7 +208,7 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
          fs::remove(d / "kvz.ini");
          fs::create_symlink("/dev/zero", d / "kvz.ini");
        },
-       "work/good.uke", {"kvz.iniが見つかりません"}, 0},
+       "work/good.uke", {kMissingSettings}, 0},
 #endif
       {"comment.yak missing", [](const fs::path& d) { fs::remove(d / "work/comment.yak"); }, "work/good.uke",
        {"comment.yakが見つかりません"}, 0},
@@ -237,7 +241,8 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
     ASSERT_EQ(r.Status, 0) << "124: did not end";
     ASSERT_TRUE(r.State.is_object());
     json expected = json::array();
-    for (const std::string& m : c.messages) expected.push_back(m);
+    for (const std::string& m : c.messages)
+      expected.push_back(m == kMissingSettings ? quillet::test::MissingSettingsMessage(dir) : m);
     EXPECT_EQ(r.State["messages"], expected);
     EXPECT_EQ(r.State["state"]["FReceiptCount"], c.receipts);
     if (c.more) c.more(r.State, dir);

@@ -278,7 +278,7 @@ TEST_F(SpecialClinicTest, EveryFileInPlaceOfSomethingElseGetsItsOwnMessage) {
     std::vector<std::string> messages;
     bool receiptShown;
   } cases[] = {
-      {"kvz.ini", {"kvz.iniが見つかりません"}, false},
+      {"kvz.ini", {quillet::test::MissingSettingsMessage(clinic_.Folder())}, false},
       {"work/yak.csv", {"yak.csvが見つかりません"}, false},
       {"work/drdi.csv", {"drdi.csvが見つかりません"}, true},
       {"work/drdisy.csv", {}, true},

@@ -17,6 +17,10 @@ namespace quillet::test {
 // first KO line without one). The text as it is otherwise.
 std::string WithClosingRecord(std::string_view utf8);
 
+// What the clerk is told when `folder` holds no kvz.ini (UTF-8): the full
+// path looked at, and what the file is.
+std::string MissingSettingsMessage(const std::filesystem::path& folder);
+
 class ClinicFixture {
  public:
   // The masters most tests need; each test replaces the ones it is about.
