@@ -110,6 +110,9 @@ void TForm1::RememberFilesIn(QSettings& settings) {
   filesStore_ = &settings;
   recentFiles_ = settings.value(QString::fromLatin1(kRecentKey)).toStringList().mid(0, kMaxRecentFiles);
   lastFolder_ = settings.value(QString::fromLatin1(kFolderKey)).toString();
+  // A file open already goes first, as if opened now.
+  notedFile_.clear();
+  NoteOpenFile();
   FillRecentMenu();
 }
 
