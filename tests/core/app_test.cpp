@@ -66,11 +66,11 @@ TEST_F(AppTest, MissingFilesStopTheStartUpAtTheirStep) {
   };
   const Case cases[] = {
       {"kvz.ini", {quillet::test::MissingSettingsMessage(clinic_.Folder())}, false},
-      {"work/yak.csv", {"yak.csvが見つかりません"}, false},
-      {"work/drdi.csv", {"drdi.csvが見つかりません"}, true},
+      {"work/yak.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "yak.csv")}, false},
+      {"work/drdi.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "drdi.csv")}, true},
       {"work/drdisy.csv", {}, true},
-      {"work/diag.ref", {"diag.refが見つかりません"}, false},
-      {"work/comment.yak", {"comment.yakが見つかりません"}, false},
+      {"work/diag.ref", {quillet::test::MissingMasterMessage(clinic_.Folder(), "diag.ref")}, false},
+      {"work/comment.yak", {quillet::test::MissingMasterMessage(clinic_.Folder(), "comment.yak")}, false},
   };
   for (const Case& c : cases) {
     clinic_.Standard();

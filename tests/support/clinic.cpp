@@ -16,6 +16,14 @@ std::string MissingSettingsMessage(const std::filesystem::path& folder) {
          "プログラムを起動するフォルダーに置いてください";
 }
 
+std::string MissingMasterMessage(const std::filesystem::path& folder, std::string_view name) {
+  const std::filesystem::path full = std::filesystem::absolute(folder).lexically_normal();
+  const std::string inWork = (full / "work" / std::string(name)).string();
+  const bool inWorkOnly = name == "diag.ref" || name == "comment.yak";
+  return std::string(name) + "が見つかりません（探した場所: " +
+         (inWorkOnly ? inWork : (full / std::string(name)).string() + "、" + inWork) + "）";
+}
+
 std::string WithClosingRecord(std::string_view utf8) {
   std::int64_t count = 0, points = 0;
   bool receipts = false, closed = false;
