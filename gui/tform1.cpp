@@ -392,6 +392,8 @@ void TForm1::Render(const Form1Snapshot& shown) {
   RenderGrid(totalsGrid_);
   FitTotalsGrid();
   RenderNotes();
+  // While a program is waited for the menus open nothing.
+  menuBar_->setEnabled(shown_.Waiting.empty());
   setWindowTitle(TitleText());
   rendering_ = false;
   form2_->Render(shown_.Prescriptions);
@@ -653,6 +655,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Act(ActionFollow follow, const std::function<void()>& act) {
+  // The handler that waits for the editor has the model: a menu item or a
+  // shortcut must not start another one under it.
+  if (QtLauncher::Waiting()) return;
   const std::pair<std::string, int> receipt{shown_.ReceiptFileName, shown_.CurrentReceipt};
   // Open already for this receipt: only brought forward, its messages not repeated.
   if (follow == ActionFollow::Prescriptions && form2_->isVisible() && prescriptionsOf_ == receipt) {

@@ -17,6 +17,7 @@
 #include "command_line.hpp"
 #include "guide_window.hpp"
 #include "platform/paths.hpp"
+#include "qt_services.hpp"
 #include "tform1.hpp"
 #include "text/cp932.hpp"
 
@@ -151,6 +152,7 @@ void TForm1::OpenClaimFilePath(const QString& path) {
 }
 
 void TForm1::ChooseAndOpenClaimFile() {
+  if (QtLauncher::Waiting()) return;  // no dialog over the waited-for editor
   const QString chosen = AskForClaimFile ? AskForClaimFile(lastFolder_) : QString();
   if (chosen.isEmpty()) return;
   // The next dialog starts here even when this file could not be read.

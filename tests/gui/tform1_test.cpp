@@ -688,6 +688,12 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   model.SetCurrentFolder(dir_->path().toStdString());
   model.FormCreate("work/jcsvs.uke");
   gui::TForm1 window(model);
+  launcher.BeforeWait = [&window] { window.Render(); };
+  int asked = 0;
+  window.AskForClaimFile = [&](const QString&) {
+    ++asked;
+    return QString();
+  };
   window.Render();
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -706,7 +712,7 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   // While the editor runs: ask for a repaint, see it done, try to close the
   // window and to move on, then close the editor.
   int paintsAtStart = -1;
-  bool painted = false, stayedOpen = false;
+  bool painted = false, stayedOpen = false, menusGreyed = false;
   QTimer poll;
   connect(&poll, &QTimer::timeout, this, [&] {
     if (!gui::QtLauncher::Waiting()) return;
@@ -722,6 +728,11 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
     // A key and a click at the waiting window do nothing, now or later.
     QTest::keyClick(&window, Qt::Key_X);
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+    // Nor Ctrl+O or a menu's item; the menus are greyed.
+    menusGreyed = !window.MenuBar()->isEnabled();
+    QTest::keyClick(window.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    window.findChild<QAction*>(QStringLiteral("MenuButton3"))->trigger();
+    window.findChild<QAction*>(QStringLiteral("OpenAction"))->trigger();
     QFile flag(closed);
     QVERIFY(flag.open(QIODevice::WriteOnly));
     poll.stop();
@@ -736,6 +747,9 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   QVERIFY(stayedOpen);
   QApplication::processEvents();
   QCOMPARE(model.Snapshot().CurrentReceipt, 0);
+  QCOMPARE(asked, 0);
+  QVERIFY(menusGreyed);
+  QVERIFY(window.MenuBar()->isEnabled());
   QVERIFY(!gui::QtLauncher::Waiting());
   QCOMPARE(dialogs.Messages.size(), 0u);
   // The editor ended before the handler returned, was started once, and got
