@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -319,6 +320,9 @@ TForm1::Grid TForm1::MakeGrid(const char* name, const StringGrid& source, Window
   grid.View->setItemDelegate(*delegate);
   grid.View->setFont(JapaneseFont(U("Meiryo UI"), 15));
   grid.View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Never typed into: an input method switched on (Japanese) leaves the
+  // letters to the shortcuts here instead of composing them.
+  grid.View->setAttribute(Qt::WA_InputMethodEnabled, false);
   grid.View->setSelectionMode(QAbstractItemView::SingleSelection);
   grid.View->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid.View->setWordWrap(false);
@@ -563,6 +567,21 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       Render();
     }
     return false;
+  }
+  if (event->type() == QEvent::InputMethod && !rendering_) {
+    // What an input method still commits in a grid (ｘ) is the key's shortcut.
+    const bool grid = watched == detailGrid_.View || watched == diseaseGrid_.View || watched == totalsGrid_.View;
+    const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
+    if (!grid || commit.size() != 1) return grid;
+    char16_t c = commit.at(0).unicode();
+    if (c >= 0xFF01 && c <= 0xFF5E) c = static_cast<char16_t>(c - 0xFEE0);  // full width to ASCII
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c > 0x20 && c < 0x7F) {
+      const char key = static_cast<char>(c);
+      const WindowAction* action = ActionOfKey(key);
+      Act(action ? action->Follow : ActionFollow::Nothing, [this, key] { model_.FormKeyPress(key); });
+    }
+    return true;
   }
   const bool ourWindow = watched == windowHandle() && windowHandle() != nullptr;
   if (event->type() == QEvent::KeyPress && ourWindow) {

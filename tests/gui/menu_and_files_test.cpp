@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,6 +60,7 @@ class MenuAndFilesTest : public QObject {
   void altKeysOpenTheirMenusAndRunNoShortcut();
   void ctrlAMovesReceiptsInTheGridOnly_data();
   void ctrlAMovesReceiptsInTheGridOnly();
+  void inputMethodLeavesTheGridsKeysToTheShortcuts();
   void ctrlOOpensTheChosenFileAndRemembersFolderAndRecentFiles();
   void recentFilesAreKeptNewestFirstWithoutRepeats();
   void aDroppedFileIsOpened();
@@ -165,6 +167,31 @@ void MenuAndFilesTest::ctrlAMovesReceiptsInTheGridOnly() {
     QVERIFY(!box->text().isEmpty());
     QCOMPARE(box->selectedText(), box->text());
   }
+}
+
+// The grids take no input method, so that a Japanese one switched on leaves
+// x to the shortcut; a letter it still commits there (ｘ, X) acts as the key,
+// a kana does nothing. The boxes keep it for typing.
+void MenuAndFilesTest::inputMethodLeavesTheGridsKeysToTheShortcuts() {
+  for (const char* name : {"StringGrid1", "StringGrid2", "StringGrid3"})
+    QVERIFY2(!window_->findChild<QWidget*>(QString::fromLatin1(name))->testAttribute(Qt::WA_InputMethodEnabled), name);
+  QVERIFY(window_->findChild<QWidget*>(QStringLiteral("Edit21"))->testAttribute(Qt::WA_InputMethodEnabled));
+  auto* grid = window_->findChild<QWidget*>(QStringLiteral("StringGrid1"));
+  const struct {
+    QString Commit;
+    QString Title;
+  } commits[] = {
+      {U("ｘ"), U("jcsvs.uke 2/2 - Quillet")},
+      {U("あ"), U("jcsvs.uke 2/2 - Quillet")},
+      {QStringLiteral("Z"), U("jcsvs.uke 1/2 - Quillet")},
+  };
+  for (const auto& c : commits) {
+    QInputMethodEvent event;
+    event.setCommitString(c.Commit);
+    QApplication::sendEvent(grid, &event);
+    QCOMPARE(window_->windowTitle(), c.Title);
+  }
+  QCOMPARE(ui_->Messages.size(), 0u);
 }
 
 // Ctrl+O asks for a file in the folder of the last one, opens what was chosen
