@@ -530,7 +530,7 @@ int RunCheckCommand(int argc, char** argv) {
   MasterFolders folders;
   const Result<ClinicSettings> settings = ReadClinicSettings(folders.Resolve("kvz.ini"));
   if (!settings) {
-    std::cerr << "kvz.iniが見つかりません\n";
+    std::cerr << ToUtf8(ClinicSettingsProblem(folders.Resolve("kvz.ini"), settings.Error())) << '\n';
     return 2;
   }
   folders.WorkPath = settings->WorkPath.value_or("");

@@ -90,7 +90,11 @@ int main(int argc, char** argv) {
 
   // Where the clerk left the window, or fitted to the screen (never for a picture, which has the designed size).
   QSettings settings;
-  if (!headless) window.RememberGeometryIn(settings);
+  if (!headless) {
+    window.RememberGeometryIn(settings);
+    // The recent files and the file dialog's folder, kept across starts.
+    window.RememberFilesIn(settings);
+  }
 
   const std::string claimFileName = claimFile.toStdString();
   model.RunGuarded([&] { model.FormCreate(ToSjis(claimFileName), FileNamedOutsideCp932(claimFileName)); });

@@ -7,9 +7,11 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -83,6 +85,9 @@ TForm1::TForm1(Form1Model& model, QWidget* parent) : QWidget(parent), model_(mod
   form2_->AfterEvent = [this] { Render(); };
   form2_->Place = [this] { return SideWindowPlaces().Prescriptions; };
   SetUpKeyboard();
+  AskForClaimFile = [this](const QString& folder) { return ChooseClaimFileInDialog(this, folder); };
+  // A claim file dropped anywhere on the window is opened.
+  setAcceptDrops(true);
   // The window sees every key and wheel turn before its controls do.
   qApp->installEventFilter(this);
 }
@@ -101,6 +106,8 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  menuBar_ = BuildMenuBar();
+  outer->setMenuBar(menuBar_);
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("Form1Scroll"));
   scroll->setFrameShape(QFrame::NoFrame);
@@ -149,7 +156,8 @@ QWidget* TForm1::BuildLeftColumn() {
   auto* form = new QGridLayout(column);
   form->setContentsMargins(0, 0, 0, 0);
   form->setHorizontalSpacing(4);
-  form->setVerticalSpacing(2);
+  // Tight enough that the column fits a 1280 x 720 screen under the menu bar.
+  form->setVerticalSpacing(1);
   int row = 0;
   for (const LabelledBox& r : kLabelledBoxes) {
     auto* label = new QLabel(U(r.Caption), column);
@@ -192,6 +200,8 @@ QWidget* TForm1::BuildLeftColumn() {
   for (int n = 1; n <= Form1Model::kBoxCount; ++n) {
     QLineEdit* edit = boxes_[static_cast<std::size_t>(n)];
     edit->setObjectName(QStringLiteral("Edit%1").arg(n));
+    // A file dropped on a box is one to open, not a text to insert.
+    edit->setAcceptDrops(false);
     connect(edit, &QLineEdit::textEdited, this, [this, n](const QString& text) {
       if (!rendering_) model_.TypeInBox(n, ToSjis(text.toStdString()));
     });
@@ -310,6 +320,9 @@ TForm1::Grid TForm1::MakeGrid(const char* name, const StringGrid& source, Window
   grid.View->setItemDelegate(*delegate);
   grid.View->setFont(JapaneseFont(U("Meiryo UI"), 15));
   grid.View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Never typed into: an input method switched on (Japanese) leaves the
+  // letters to the shortcuts here instead of composing them.
+  grid.View->setAttribute(Qt::WA_InputMethodEnabled, false);
   grid.View->setSelectionMode(QAbstractItemView::SingleSelection);
   grid.View->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid.View->setWordWrap(false);
@@ -344,7 +357,10 @@ TForm1::Grid TForm1::MakeGrid(const char* name, const StringGrid& source, Window
   return grid;
 }
 
-void TForm1::Render() { Render(model_.Snapshot()); }
+void TForm1::Render() {
+  Render(model_.Snapshot());
+  NoteOpenFile();
+}
 
 void TForm1::Render(const Form1Snapshot& shown) {
   // Copied in place: the grids' models and painters hold on to its members.
@@ -380,6 +396,8 @@ void TForm1::Render(const Form1Snapshot& shown) {
   RenderGrid(totalsGrid_);
   FitTotalsGrid();
   RenderNotes();
+  // While a program is waited for the menus open nothing.
+  menuBar_->setEnabled(shown_.Waiting.empty());
   setWindowTitle(TitleText());
   rendering_ = false;
   form2_->Render(shown_.Prescriptions);
@@ -427,7 +445,12 @@ QWidget* TForm1::BuildStatusBar() {
 void TForm1::RenderNotes() {
   // While a program is waited for, that is what the clerk needs to know.
   const std::string& status = shown_.Waiting.empty() ? shown_.RowNote : shown_.Waiting;
-  statusLine_->setText(FromSjis(status));
+  // Without a claim file: how to open one.
+  if (status.empty() && !shown_.ClaimFileOpen)
+    statusLine_->setText(U("レセファイルが開かれていません。ファイル > 開く (Ctrl+O) で選ぶか、ファイルをこの画面へドロップしてください"
+                           "（社保・国保・後期・国後のボタンでは作業フォルダーの今月のファイルが開きます）"));
+  else
+    statusLine_->setText(FromSjis(status));
   pointsSums_->setText(FromSjis(shown_.PointsSums));
   pointsSums_->setVisible(!shown_.PointsSums.empty());
 }
@@ -484,12 +507,28 @@ void TForm1::Perform(const WindowAction& action) {
 }
 
 std::optional<char> TForm1::KeyChar(const QKeyEvent& event) {
-  if (event.key() == Qt::Key_Backspace) return '\x08';
-  if (event.key() == Qt::Key_A && (event.modifiers() & Qt::ControlModifier) && !(event.modifiers() & Qt::AltModifier))
-    return '\x01';
+  const int key = event.key();
+  if (key == Qt::Key_Backspace) return '\x08';
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier, meta = mods & Qt::MetaModifier;
+  if (key == Qt::Key_A && ctrl && !alt && !meta) return '\x01';
+  // Alt+F is the File menu's, Ctrl+C a copy: no shortcut of the window.
+  if (ctrl || alt || meta) return std::nullopt;
+  // The key, not its text: Caps Lock and Shift type X, an input method ｘ or nothing.
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<char>('a' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<char>('0' + (key - Qt::Key_0));
+  if (key == Qt::Key_Space) return ' ';
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return '\r';
   const QString text = event.text();
   if (text.size() != 1 || text.at(0).unicode() >= 0x80) return std::nullopt;
   return static_cast<char>(text.at(0).unicode());
+}
+
+bool TForm1::TextHasFocus() {
+  const QWidget* focus = QApplication::focusWidget();
+  if (qobject_cast<const QLineEdit*>(focus)) return true;
+  const auto* label = qobject_cast<const QLabel*>(focus);
+  return label && (label->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 }
 
 void TForm1::FitLeftColumn() {
@@ -529,6 +568,21 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  if (event->type() == QEvent::InputMethod && !rendering_) {
+    // What an input method still commits in a grid (ｘ) is the key's shortcut.
+    const bool grid = watched == detailGrid_.View || watched == diseaseGrid_.View || watched == totalsGrid_.View;
+    const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
+    if (!grid || commit.size() != 1) return grid;
+    char16_t c = commit.at(0).unicode();
+    if (c >= 0xFF01 && c <= 0xFF5E) c = static_cast<char16_t>(c - 0xFEE0);  // full width to ASCII
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c > 0x20 && c < 0x7F) {
+      const char key = static_cast<char>(c);
+      const WindowAction* action = ActionOfKey(key);
+      Act(action ? action->Follow : ActionFollow::Nothing, [this, key] { model_.FormKeyPress(key); });
+    }
+    return true;
+  }
   const bool ourWindow = watched == windowHandle() && windowHandle() != nullptr;
   if (event->type() == QEvent::KeyPress && ourWindow) {
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
@@ -537,6 +591,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // Seen at the window before it goes to the focused control, which then
     // still gets the key.
     if (auto key = KeyChar(keyEvent)) {
+      // In a box Ctrl+A selects its text, as everywhere else; in the grids it is the next receipt.
+      if (*key == '\x01' && TextHasFocus()) return false;
       const WindowAction* action = ActionOfKey(*key);
       Act(action ? action->Follow : ActionFollow::Nothing, [this, key] { model_.FormKeyPress(*key); });
     }
@@ -618,6 +674,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Act(ActionFollow follow, const std::function<void()>& act) {
+  // The handler that waits for the editor has the model: a menu item or a
+  // shortcut must not start another one under it.
+  if (QtLauncher::Waiting()) return;
   const std::pair<std::string, int> receipt{shown_.ReceiptFileName, shown_.CurrentReceipt};
   // Open already for this receipt: only brought forward, its messages not repeated.
   if (follow == ActionFollow::Prescriptions && form2_->isVisible() && prescriptionsOf_ == receipt) {

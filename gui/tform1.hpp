@@ -1,6 +1,7 @@
 #pragma once
 // The main window: a view over quillet::Form1Model. It forwards the user's
 // events to the model's handlers and shows what the model holds afterwards.
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -16,11 +17,15 @@
 #include "side_windows.hpp"
 
 class QKeyEvent;
+class QDragEnterEvent;
+class QDropEvent;
 namespace quillet::gui {
 class ProblemListWindow;
 }
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QScrollArea;
 class QSettings;
@@ -56,9 +61,37 @@ class TForm1 : public QWidget {
   // The window title: the open claim file and the receipt on show.
   QString TitleText() const;
 
-  // The character the window's key handler receives for a key press, if any:
-  // ASCII text as typed, Backspace 0x08, Ctrl+A 0x01.
+  // The character the window's key handler receives for a key press, if any.
+  // The key decides, not the text it types: x with Caps Lock, Shift or a
+  // Japanese input method switched on is still 'x' (and 1 is '1'); a key
+  // with Ctrl, Alt or the Windows key is the menus' or the system's, Ctrl+A
+  // (0x01) aside. Backspace 0x08, Enter '\r', Space ' '; other keys by their
+  // ASCII text.
   static std::optional<char> KeyChar(const QKeyEvent& event);
+  // Whether the focus is where text is selected (a box): Ctrl+A selects it there.
+  static bool TextHasFocus();
+
+  // The menu bar: ファイル 表示 点検 ヘルプ, the table's actions with their keys.
+  QMenuBar* MenuBar() { return menuBar_; }
+  // Opens the claim file at `path` (a file dialog's, a dropped file's, a
+  // recent file's), and keeps it first among the recent files.
+  void OpenClaimFilePath(const QString& path);
+  // ファイル > 開く: the clerk chooses a claim file, starting in the folder
+  // of the last file opened; cancelled, nothing changes.
+  void ChooseAndOpenClaimFile();
+  // Asks for the claim file to open, starting in `folder`; empty: cancelled.
+  // A file dialog unless a test puts another answer here.
+  std::function<QString(const QString& folder)> AskForClaimFile;
+  // The file dialog AskForClaimFile asks with.
+  static QString ChooseClaimFileInDialog(QWidget* parent, const QString& folder);
+  // Keeps the recent files and the last folder in `settings` from now on,
+  // starting from what it holds.
+  void RememberFilesIn(QSettings& settings);
+  // The claim files opened last, newest first (at most kMaxRecentFiles).
+  QStringList RecentFiles() const { return recentFiles_; }
+  static constexpr int kMaxRecentFiles = 8;
+  // The folder the file dialog starts in.
+  QString LastFolder() const { return lastFolder_; }
 
   // The prescription window beside this one.
   TForm2& Form2View() { return *form2_; }
@@ -76,6 +109,8 @@ class TForm1 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -86,6 +121,11 @@ class TForm1 : public QWidget {
   };
 
   void BuildControls();
+  QMenuBar* BuildMenuBar();
+  // The recent files' menu, made again each time it opens.
+  void FillRecentMenu();
+  // The file now open goes first among the recent files.
+  void NoteOpenFile();
   QWidget* BuildLeftColumn();
   QWidget* BuildMiddleColumn();
   // The colours' legend and the status line, below the columns.
@@ -144,6 +184,13 @@ class TForm1 : public QWidget {
   std::pair<std::string, int> receiptShown_{{}, -1};
   QLabel* statusLine_ = nullptr;
   QLabel* pointsSums_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QSettings* filesStore_ = nullptr;
+  QStringList recentFiles_;
+  QString lastFolder_;
+  // The claim file last put among the recent files.
+  std::string notedFile_;
 };
 
 }  // namespace quillet::gui

@@ -7,34 +7,33 @@ namespace {
 
 using F = Form1Model;
 using K = ActionKey;
+using M = ActionMenu;
 constexpr KeyPlace kInChartBox = KeyPlace::ChartSearchBox;
 
 // clang-format off
 constexpr WindowAction kActions[] = {
     {"Button1", {K{'r', "r"}}, &F::ImportClaimFolder, "レセフォルダ指定（ｒ）",
-     "フォルダからレセファイルと処方ファイルを作業フォルダへ取り込む"},
-    {"Button2", {K{'z', "z"}, K{' ', "スペース"}}, &F::ShowPreviousReceipt, "前に(ｚ)", "前のレセプト"},
-    {"Button3", {K{'x', "x"}, K{'\x01', "Ctrl+A"}}, &F::ShowNextReceipt, "次に(ｘ)", "次のレセプト"},
+     "フォルダからレセファイルと処方ファイルを作業フォルダへ取り込む", M::FileImport},
+    {"Button2", {K{'z', "z"}, K{' ', "スペース"}}, &F::ShowPreviousReceipt, "前に(ｚ)", "前のレセプト", M::View},
+    {"Button3", {K{'x', "x"}, K{'\x01', "Ctrl+A"}}, &F::ShowNextReceipt, "次に(ｘ)", "次のレセプト", M::View},
     {"Button4", {K{'\r', "Enter", kInChartBox}}, &F::ShowReceiptOfChart, "ｶﾙﾃ番号",
-     "表示レセ指定のカルテ番号のレセプトを表示"},
+     "表示レセ指定のカルテ番号のレセプトを表示", M::View},
     {"Button5", {K{'f', "f"}}, &F::OpenClaimFileInEditor, "エディタ起動（f）",
-     "レセファイルをこのレセプトの行でエディタに開く"},
-    {"Button6", {K{'a', "a"}}, &F::OpenTreatmentMonthFile, "当月ファイル（a）", "診療月の患者ファイルをエディタで開く"},
+     "レセファイルをこのレセプトの行でエディタに開く", M::FileEditor},
+    {"Button6", {K{'a', "a"}}, &F::OpenTreatmentMonthFile, "当月ファイル（a）", "診療月の患者ファイルをエディタで開く", M::FileEditor},
     {"Button7", {K{'c', "c"}, K{'\x08', "Backspace"}}, &F::JumpDetailTopOrBottom, "上下(c)",
-     "明細の先頭と末尾を行き来する", ActionFollow::LastLine},
-    {"Button8", {K{'1', "1"}}, &F::OpenSocialInsuranceFile, "社保", "社保のレセファイル jcsvs.uke を開く"},
-    {"Button9", {K{'2', "2"}}, &F::OpenNationalInsuranceFile, "国保", "国保のレセファイル jcsvk.uke を開く"},
-    {"Button10", {K{'3', "3"}}, &F::OpenLateElderlyFile, "後期", "後期のレセファイル jcsvkou.uke を開く"},
-    {"Button11", {K{'4', "4"}}, &F::OpenNationalLateElderlyFile, "国後", "国後のレセファイル jcsvkk.uke を開く"},
-    {"Button12", {K{'s', "s"}}, &F::OpenLastMonthFile, "先月(s)", "先月の患者ファイルをエディタで開く"},
-    {"Button13", {K{'d', "d"}}, &F::OpenMonthBeforeLastFile, "先々(d)", "先々月の患者ファイルをエディタで開く"},
-    {"Button14", {K{'v', "v"}}, &F::ToggleDayView, "日付(v)", "明細を日付ごとの表示に切り替える（もう一度で戻る）"},
-    {"Button15", {K{'g', "g"}}, &F::ComputeGenericRatio, "後発品比率", "レセファイル全体の後発品比率を計算"},
-    {"Button16", {K{'k', "k"}}, &F::ComputeCutOffValue, "カットオフ値", "レセファイル全体のカットオフ値を計算"},
-    {"Button17", {K{'b', "b"}}, &F::CheckPrescriptions, "処方箋確認(b)", "この患者の処方を開き、薬剤を病名と照合する",
-     ActionFollow::Prescriptions},
-    {"Button18", {K{'p', "p"}}, &F::OpenProblemList, "問題一覧(p)", "レセファイル全体の問題をレセプトごとに一覧する",
-     ActionFollow::ProblemList},
+     "明細の先頭と末尾を行き来する", M::View, ActionFollow::LastLine},
+    {"Button8", {K{'1', "1"}}, &F::OpenSocialInsuranceFile, "社保", "社保のレセファイル jcsvs.uke を開く", M::FileClaims},
+    {"Button9", {K{'2', "2"}}, &F::OpenNationalInsuranceFile, "国保", "国保のレセファイル jcsvk.uke を開く", M::FileClaims},
+    {"Button10", {K{'3', "3"}}, &F::OpenLateElderlyFile, "後期", "後期のレセファイル jcsvkou.uke を開く", M::FileClaims},
+    {"Button11", {K{'4', "4"}}, &F::OpenNationalLateElderlyFile, "国後", "国後のレセファイル jcsvkk.uke を開く", M::FileClaims},
+    {"Button12", {K{'s', "s"}}, &F::OpenLastMonthFile, "先月(s)", "先月の患者ファイルをエディタで開く", M::FileEditor},
+    {"Button13", {K{'d', "d"}}, &F::OpenMonthBeforeLastFile, "先々(d)", "先々月の患者ファイルをエディタで開く", M::FileEditor},
+    {"Button14", {K{'v', "v"}}, &F::ToggleDayView, "日付(v)", "明細を日付ごとの表示に切り替える（もう一度で戻る）", M::View},
+    {"Button15", {K{'g', "g"}}, &F::ComputeGenericRatio, "後発品比率", "レセファイル全体の後発品比率を計算", M::Check},
+    {"Button16", {K{'k', "k"}}, &F::ComputeCutOffValue, "カットオフ値", "レセファイル全体のカットオフ値を計算", M::Check},
+    {"Button17", {K{'b', "b"}}, &F::CheckPrescriptions, "処方箋確認(b)", "この患者の処方を開き、薬剤を病名と照合する", M::Check, ActionFollow::Prescriptions},
+    {"Button18", {K{'p', "p"}}, &F::OpenProblemList, "問題一覧(p)", "レセファイル全体の問題をレセプトごとに一覧する", M::Check, ActionFollow::ProblemList},
 };
 // clang-format on
 
@@ -106,6 +105,19 @@ const WindowAction& ActionOf(void (Form1Model::*handler)()) {
 }
 
 int ButtonNumber(const WindowAction& action) { return NumberOfName(action.ObjectName); }
+
+std::vector<const WindowAction*> ActionsOfMenu(ActionMenu menu) {
+  std::vector<const WindowAction*> found;
+  for (const WindowAction& action : kActions)
+    if (action.Menu == menu) found.push_back(&action);
+  return found;
+}
+
+std::string MenuKeyText(const WindowAction& action) {
+  std::string text;
+  for (const ActionKey& key : KeysOf(action)) text += (text.empty() ? "" : ", ") + TooltipKeyName(key);
+  return text;
+}
 
 std::string TooltipKeyName(const ActionKey& key) {
   if (key.Place == KeyPlace::ChartSearchBox) return std::string(kChartSearchBoxCaption) + "で " + key.Name;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/form1.hpp"
 
@@ -37,6 +38,16 @@ enum class ActionFollow {
   LastLine,       // the detail grid's last filled line comes in sight
 };
 
+// Where the window's menu bar carries an action: a menu and a group of it,
+// groups parted by a line.
+enum class ActionMenu {
+  FileClaims,  // ファイル: the month's four claim files
+  FileImport,  // ファイル: the folder import
+  FileEditor,  // ファイル: the files the editor opens
+  View,        // 表示: moving between receipts and within one
+  Check,       // 点検: the analyses and checks of the file
+};
+
 struct WindowAction {
   // The button's Qt object name, also the driver's "click:ButtonN".
   const char* ObjectName = "";
@@ -44,6 +55,7 @@ struct WindowAction {
   void (Form1Model::*Handler)() = nullptr;
   const char* Caption = "";  // the button's text (UTF-8)
   const char* Does = "";     // its tooltip before the keys (UTF-8)
+  ActionMenu Menu = ActionMenu::View;
   ActionFollow Follow = ActionFollow::Nothing;
 };
 
@@ -69,6 +81,13 @@ const WindowAction& ActionOf(void (Form1Model::*handler)());
 
 // The N of the action's object name "ButtonN".
 int ButtonNumber(const WindowAction& action);
+
+// The actions the menu bar carries in `menu`, in the table's order.
+std::vector<const WindowAction*> ActionsOfMenu(ActionMenu menu);
+
+// An action's keys as a menu item writes them beside its text (UTF-8):
+// "z, スペース"; empty for none.
+std::string MenuKeyText(const WindowAction& action);
 
 // A key's name as the tooltip writes it: "x", "表示レセ指定で Enter" (UTF-8).
 std::string TooltipKeyName(const ActionKey& key);

@@ -151,6 +151,12 @@ class Form1Model {
   // CP932 lacks.
   void FormCreate(const std::string& firstArgument, const std::filesystem::path& firstFile);
   void FormClose();
+  // Opens the claim file the clerk chose (a file dialog, a file dropped on
+  // the window, the recent files): `sjisName` as the clerk sees it, `file`
+  // the file as the system names it when CP932 cannot write its name
+  // (FileNamedOutsideCp932; empty: none). Its first receipt is shown, as the
+  // four claim-file buttons do.
+  void OpenClaimFileNamed(const std::string& sjisName, const std::filesystem::path& file = {});
   // A key pressed in the window: the handler of the action the key belongs
   // to (ActionOfKey); any other key does nothing.
   void FormKeyPress(char key);
@@ -223,6 +229,9 @@ class Form1Model {
   // keep a day view under the detail headers.
   void AfterNoReceiptShown();
   void OpenClaimFile(std::string_view fileName);
+  // Indexes the claim file claim_ names and shows its receipt `n`, or its
+  // last when it now holds fewer.
+  void IndexAndShow(std::int32_t n);
   // Starts a program; one that cannot be started is told to the user.
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait);
   // A program that cannot be started: told with the program and the kvz.ini setting that names it.

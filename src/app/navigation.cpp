@@ -1,6 +1,8 @@
 // Moving between receipts and between the month's four claim files.
 #include "app/navigation.hpp"
 
+#include <algorithm>
+
 #include "app/form1.hpp"
 #include "text/cp932.hpp"
 #include "view/half_width.hpp"
@@ -76,10 +78,21 @@ void Form1Model::ShowReceiptOfChart() {
 void Form1Model::OpenClaimFile(std::string_view fileName) {
   LeaveForNavigation();
   claim_.SetName(startup_.WorkPath() + std::string(fileName));
+  IndexAndShow(0);
+}
+
+void Form1Model::OpenClaimFileNamed(const std::string& sjisName, const std::filesystem::path& file) {
+  LeaveForNavigation();
+  claim_.NameOnCommandLine(file, sjisName);
+  claim_.SetName(sjisName);
+  IndexAndShow(0);
+}
+
+void Form1Model::IndexAndShow(std::int32_t n) {
   bool shown = false;
   try {
     if (IndexReceiptFile() && claim_.Count() >= 1) {
-      ShowReceipt(0);
+      ShowReceipt(std::min(n, claim_.Count() - 1));
       shown = true;
     }
   } catch (...) {

@@ -81,6 +81,13 @@ void Form1Model::ImportClaimFolder() {
   // One box says what was copied and names each file that was not.
   const ImportSummary summary = ImportReceiptFolder(*folder, startup_.WorkPath(), currentFolder_);
   if (!summary.Empty()) dialogs_.ShowMessage(DescribeImport(summary));
+  // A copy may have replaced the file on show: what the window shows is read
+  // again, at the same receipt (or the file's last, when it now has fewer).
+  if (!summary.Copied.empty() && !claim_.Name().empty() && claim_.Count() > 0) {
+    const std::int32_t at = claim_.Current();
+    LeaveForNavigation();
+    IndexAndShow(at);
+  }
 }
 
 void Form1Model::OpenClaimFileInEditor() {

@@ -14,7 +14,7 @@ bool StartupFiles::Load(const std::filesystem::path& currentFolder, UserDialogs&
   const std::filesystem::path ini = folders.Resolve("kvz.ini");
   const Result<ClinicSettings> settings = ReadClinicSettings(ini);
   if (!settings) {
-    dialogs.ShowMessage(ToSjis("kvz.iniが見つかりません"));
+    dialogs.ShowMessage(ClinicSettingsProblem(ini, settings.Error()));
     return false;
   }
   if (settings->WorkPath) workPath_ = *settings->WorkPath;

@@ -15,7 +15,7 @@ namespace {
 // Loads `T` from the first of `paths` that is a file; `load` is the master's
 // own Load with its arguments bound.
 template <typename T, typename LoadFn>
-Result<LoadedMaster<T>> LoadFirst(std::initializer_list<std::filesystem::path> paths, LoadFn load) {
+Result<LoadedMaster<T>> LoadFirst(const std::vector<std::filesystem::path>& paths, LoadFn load) {
   FileError last;
   for (const std::filesystem::path& path : paths) {
     auto master = std::make_unique<T>();
@@ -48,31 +48,39 @@ std::filesystem::path MasterFolders::Resolve(std::string_view sjisPath) const {
   return p;
 }
 
+std::vector<std::filesystem::path> MasterPlaces(const MasterFolders& folders, std::string_view name) {
+  const std::string inWork = folders.WorkPath + std::string(name);
+  if (name == "diag.ref" || name == "comment.yak") return {folders.Resolve(inWork)};
+  return {folders.Resolve(name), folders.Resolve(inWork)};
+}
+
 Result<LoadedMaster<DrugMaster>> LoadDrugMaster(const MasterFolders& folders) {
-  return LoadFirst<DrugMaster>({folders.Resolve("yak.csv"), folders.Resolve(folders.WorkPath + "yak.csv")},
+  return LoadFirst<DrugMaster>(MasterPlaces(folders, "yak.csv"),
                                [](DrugMaster& m, const std::filesystem::path& p) { return m.Load(p); });
 }
 
 Result<LoadedMaster<DrugDiseaseTable>> LoadDrugDiseaseTable(const MasterFolders& folders,
                                                             DrugDiseaseTable::Key key) {
   const std::string name = key == DrugDiseaseTable::Key::DrugCode ? "drdi.csv" : "drdisy.csv";
-  return LoadFirst<DrugDiseaseTable>({folders.Resolve(name), folders.Resolve(folders.WorkPath + name)},
+  return LoadFirst<DrugDiseaseTable>(MasterPlaces(folders, name),
                                      [key](DrugDiseaseTable& m, const std::filesystem::path& p) { return m.Load(p, key); });
 }
 
 Result<LoadedMaster<DiseaseMaster>> LoadDiseaseMaster(const MasterFolders& folders) {
-  return LoadFirst<DiseaseMaster>({folders.Resolve(folders.WorkPath + "diag.ref")},
+  return LoadFirst<DiseaseMaster>(MasterPlaces(folders, "diag.ref"),
                                   [](DiseaseMaster& m, const std::filesystem::path& p) { return m.Load(p); });
 }
 
 Result<LoadedMaster<CommentMaster>> LoadCommentMaster(const MasterFolders& folders) {
-  return LoadFirst<CommentMaster>({folders.Resolve(folders.WorkPath + "comment.yak")},
+  return LoadFirst<CommentMaster>(MasterPlaces(folders, "comment.yak"),
                                   [](CommentMaster& m, const std::filesystem::path& p) { return m.Load(p); });
 }
 
 LoadedMasters LoadMasters(const MasterFolders& folders) {
   LoadedMasters out;
-  auto notLoaded = [&](const char* name, const FileError& error) { out.Problems.push_back({name, true, error}); };
+  auto notLoaded = [&](const char* name, const FileError& error) {
+    out.Problems.push_back({name, true, error, MasterPlaces(folders, name)});
+  };
 
   auto drugs = LoadDrugMaster(folders);
   if (!drugs) {
@@ -118,11 +126,21 @@ LoadedMasters LoadMasters(const MasterFolders& folders) {
   return out;
 }
 
-std::string MasterNotLoadedMessage(std::string_view master, const FileError& why) {
+std::string MasterNotLoadedMessage(std::string_view master, const FileError& why,
+                                   const std::vector<std::filesystem::path>& lookedAt) {
   // A master that is there but cannot be read (another encoding, a failed
-  // read) says why; a missing one is named as missing.
+  // read) says why; a missing one is named as missing, with where it was
+  // looked for: the folder to put it in.
   if (!why.File.empty() && IsReadableFile(NativePath(why.File))) return Describe(why);
-  return std::string(master) + ToSjis("が見つかりません");
+  std::string message = std::string(master) + ToSjis("が見つかりません");
+  for (std::size_t i = 0; i < lookedAt.size(); ++i) {
+    std::error_code failed;
+    std::filesystem::path full = std::filesystem::absolute(lookedAt[i], failed);
+    if (failed) full = lookedAt[i];
+    message += (i == 0 ? ToSjis("（探した場所: ") : ToSjis("、")) + SjisPathName(full.lexically_normal());
+  }
+  if (!lookedAt.empty()) message += ToSjis("）");
+  return message;
 }
 
 std::vector<std::string> MasterMessages(const std::vector<MasterProblem>& problems) {
@@ -130,7 +148,7 @@ std::vector<std::string> MasterMessages(const std::vector<MasterProblem>& proble
   for (std::size_t i = 0; i < problems.size();) {
     const MasterProblem& p = problems[i];
     if (p.NotLoaded) {
-      if (p.Master != "drdisy.csv") out.push_back(MasterNotLoadedMessage(p.Master, p.Error));
+      if (p.Master != "drdisy.csv") out.push_back(MasterNotLoadedMessage(p.Master, p.Error, p.LookedAt));
       ++i;
       continue;
     }

@@ -47,11 +47,20 @@ struct MasterProblem {
   std::string Master;     // the master's file name: "yak.csv", "drdi.csv", ...
   bool NotLoaded = false; // the master could not be loaded (Error says why); else a bad value of it
   FileError Error;        // file, line and field
+  // Not loaded: the places the master was looked for, in order (MasterPlaces).
+  std::vector<std::filesystem::path> LookedAt;
 };
 
+// Where the master `name` ("yak.csv") is looked for, in order: yak.csv,
+// drdi.csv and drdisy.csv in the current folder, then in the working folder;
+// diag.ref and comment.yak in the working folder only.
+std::vector<std::filesystem::path> MasterPlaces(const MasterFolders& folders, std::string_view name);
+
 // The message for a master that could not be loaded: why, when the file is
-// there; "yak.csvが見つかりません" when it is not.
-std::string MasterNotLoadedMessage(std::string_view master, const FileError& why);
+// there; when it is not, "yak.csvが見つかりません" and the full path of each
+// place in `lookedAt`.
+std::string MasterNotLoadedMessage(std::string_view master, const FileError& why,
+                                   const std::vector<std::filesystem::path>& lookedAt = {});
 
 struct LoadedMasters {
   std::unique_ptr<DrugMaster> Drugs;                   // yak.csv

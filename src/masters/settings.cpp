@@ -1,6 +1,10 @@
 #include "masters/settings.hpp"
 
+#include <system_error>
+
+#include "text/cp932.hpp"
 #include "text/line_reader.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet {
 
@@ -30,6 +34,21 @@ Result<ClinicSettings> ReadClinicSettings(const std::filesystem::path& path) {
   }
   if (Status read = file.ReadStatus(); !read) return read.Error();
   return settings;
+}
+
+std::string ClinicSettingsProblem(const std::filesystem::path& path, const FileError& error) {
+  // The folder it was looked in is the one the clerk must put it in: named in full.
+  std::error_code failed;
+  std::filesystem::path full = std::filesystem::absolute(path, failed);
+  if (failed) full = path;
+  const std::string where = SjisPathName(full.lexically_normal());
+  if (!IsReadableFile(path))
+    return ToSjis("kvz.iniが見つかりません: ") + where +
+           ToSjis("\nkvz.ini は医院の作業フォルダー（wpath=）とエディタ（editor=）を書いた設定ファイルです。"
+                  "プログラムを起動するフォルダーに置いてください");
+  FileError named = error;
+  named.File = where;
+  return ToSjis("kvz.iniが読めません: ") + Describe(named);
 }
 
 }  // namespace quillet

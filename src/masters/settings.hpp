@@ -20,4 +20,10 @@ struct ClinicSettings {
 // why the file cannot be read.
 Result<ClinicSettings> ReadClinicSettings(const std::filesystem::path& path);
 
+// What the clerk is told when kvz.ini at `path` could not be read (`error`,
+// from ReadClinicSettings), CP932: a missing file with the full path it was
+// looked for at and what the file is; a file that is there with the line
+// and why (a line too long, a read that failed), never "missing".
+std::string ClinicSettingsProblem(const std::filesystem::path& path, const FileError& error);
+
 }  // namespace quillet

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli_runner.hpp"
+#include "support/clinic.hpp"
 #include "support/files.hpp"
 
 namespace fs = std::filesystem;
@@ -35,6 +36,16 @@ std::map<fs::path, std::string> Snapshot(const fs::path& dir) {
   for (const auto& e : fs::recursive_directory_iterator(dir))
     if (e.symlink_status().type() == fs::file_type::regular) files[e.path()] = ReadBytes(e.path());
   return files;
+}
+
+// Stands in a case's messages for the message of a missing kvz.ini or
+// master, which names the places looked at in the folder of the run.
+constexpr std::string_view kMissing = "(missing) ";
+std::string Missing(const char* file) { return std::string(kMissing) + file; }
+std::string ExpectedMessage(const std::string& m, const fs::path& dir) {
+  if (m.rfind(kMissing, 0) != 0) return m;
+  const std::string file = m.substr(kMissing.size());
+  return file == "kvz.ini" ? quillet::test::MissingSettingsMessage(dir) : quillet::test::MissingMasterMessage(dir, file);
 }
 
 struct Case {
@@ -187,7 +198,7 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
          fs::create_directory(d / "work/drdi.csv");
          Claim("good.uke")(d);
        },
-       "work/good.uke", {"drdi.csvが見つかりません"}, 2},
+       "work/good.uke", {Missing("drdi.csv")}, 2},
       {"drdisy.csv a folder", [](const fs::path& d) {
          fs::remove(d / "work/drdisy.csv");
          fs::create_directory(d / "work/drdisy.csv");
@@ -199,17 +210,17 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
          fs::remove(d / "work/yak.csv");
          ASSERT_EQ(mkfifo((d / "work/yak.csv").c_str(), 0600), 0);
        },
-       "work/good.uke", {"yak.csvが見つかりません"}, 0},
+       "work/good.uke", {Missing("yak.csv")}, 0},
       {"kvz.ini a link to /dev/zero", [](const fs::path& d) {
          fs::remove(d / "kvz.ini");
          fs::create_symlink("/dev/zero", d / "kvz.ini");
        },
-       "work/good.uke", {"kvz.iniが見つかりません"}, 0},
+       "work/good.uke", {Missing("kvz.ini")}, 0},
 #endif
       {"comment.yak missing", [](const fs::path& d) { fs::remove(d / "work/comment.yak"); }, "work/good.uke",
-       {"comment.yakが見つかりません"}, 0},
+       {Missing("comment.yak")}, 0},
       {"diag.ref unreadable", [](const fs::path& d) { fs::permissions(d / "work/diag.ref", fs::perms::none); },
-       "work/good.uke", {"diag.refが見つかりません"}, 0},
+       "work/good.uke", {Missing("diag.ref")}, 0},
       {"claim file named no_code.txt", [](const fs::path& d) { WriteBytes(d / "no_code.txt", Good()); }, "no_code.txt",
        {"no_code.txtが開けません"}, 0},
 #ifndef _WIN32
@@ -237,7 +248,8 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
     ASSERT_EQ(r.Status, 0) << "124: did not end";
     ASSERT_TRUE(r.State.is_object());
     json expected = json::array();
-    for (const std::string& m : c.messages) expected.push_back(m);
+    for (const std::string& m : c.messages)
+      expected.push_back(ExpectedMessage(m, dir));
     EXPECT_EQ(r.State["messages"], expected);
     EXPECT_EQ(r.State["state"]["FReceiptCount"], c.receipts);
     if (c.more) c.more(r.State, dir);

@@ -163,7 +163,7 @@ TEST_F(CliTest, TheKindOfClaimsIsReported) {
 TEST_F(CliTest, MissingSettingsStopsStartUp) {
   quillet::test::CliResult r = Cli({"--json", "work/jcsvs.uke"});
   ASSERT_EQ(r.Status, 0);
-  EXPECT_EQ(r.State["messages"], json({"kvz.iniが見つかりません"}));
+  EXPECT_EQ(r.State["messages"], json({quillet::test::MissingSettingsMessage(clinic_.Folder())}));
   EXPECT_EQ(r.State["state"]["FReceiptCount"], 0);
   EXPECT_EQ(r.State["state"]["FReceiptFileName"], "");
   EXPECT_EQ(r.State["grids"]["StringGrid1"]["cells"][0][0], "ﾚｺ");

@@ -65,12 +65,12 @@ TEST_F(AppTest, MissingFilesStopTheStartUpAtTheirStep) {
     bool receiptShown;
   };
   const Case cases[] = {
-      {"kvz.ini", {"kvz.iniが見つかりません"}, false},
-      {"work/yak.csv", {"yak.csvが見つかりません"}, false},
-      {"work/drdi.csv", {"drdi.csvが見つかりません"}, true},
+      {"kvz.ini", {quillet::test::MissingSettingsMessage(clinic_.Folder())}, false},
+      {"work/yak.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "yak.csv")}, false},
+      {"work/drdi.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "drdi.csv")}, true},
       {"work/drdisy.csv", {}, true},
-      {"work/diag.ref", {"diag.refが見つかりません"}, false},
-      {"work/comment.yak", {"comment.yakが見つかりません"}, false},
+      {"work/diag.ref", {quillet::test::MissingMasterMessage(clinic_.Folder(), "diag.ref")}, false},
+      {"work/comment.yak", {quillet::test::MissingMasterMessage(clinic_.Folder(), "comment.yak")}, false},
   };
   for (const Case& c : cases) {
     clinic_.Standard();
@@ -86,6 +86,41 @@ TEST_F(AppTest, MissingFilesStopTheStartUpAtTheirStep) {
   Form1Model& m = Start();
   EXPECT_EQ(m.MastersInUse().Drugs, nullptr);
   EXPECT_EQ(m.Snapshot().ReceiptFileName, "");
+}
+
+// A kvz.ini that is there but cannot be read is never said missing: the
+// message names it in full, with the line and why.
+TEST_F(AppTest, SettingsThatCannotBeReadSayWhereAndWhy) {
+  const std::string path = (std::filesystem::absolute(clinic_.Folder()) / "kvz.ini").lexically_normal().string();
+  const struct {
+    const char* name;
+    std::string text;  // kvz.ini's bytes
+    std::string message;
+  } cases[] = {
+      {"a line over 64 KB", "wpath=work/\r\n" + std::string(70000, 'x') + "\r\n",
+       "kvz.iniが読めません: " + path + " 2行目: 行が長すぎます（上限65536バイト）"},
+      {"a first line over 64 KB, no line end", std::string(65537, 'x'),
+       "kvz.iniが読めません: " + path + " 1行目: 行が長すぎます（上限65536バイト）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clinic_.Standard();
+    quillet::test::WriteBytes(clinic_ / "kvz.ini", c.text);
+    Form1Model& m = Start();
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(m.MastersInUse().Drugs, nullptr);
+  }
+  // A line at the limit is read.
+  clinic_.Standard();
+  quillet::test::WriteBytes(clinic_ / "kvz.ini", "wpath=work/\r\n" + std::string(65536, 'x') + "\r\n");
+  EXPECT_NE(Start("").MastersInUse().Drugs, nullptr);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  // A folder where the file should be is no file: missing, said with the path.
+  clinic_.Standard();
+  std::filesystem::remove(clinic_ / "kvz.ini");
+  std::filesystem::create_directory(clinic_ / "kvz.ini");
+  Start();
+  EXPECT_EQ(Messages(), std::vector<std::string>{quillet::test::MissingSettingsMessage(clinic_.Folder())});
 }
 
 TEST_F(AppTest, MastersInTheCurrentFolderComeFirst) {

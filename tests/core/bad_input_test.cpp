@@ -278,12 +278,12 @@ TEST_F(SpecialClinicTest, EveryFileInPlaceOfSomethingElseGetsItsOwnMessage) {
     std::vector<std::string> messages;
     bool receiptShown;
   } cases[] = {
-      {"kvz.ini", {"kvz.iniが見つかりません"}, false},
-      {"work/yak.csv", {"yak.csvが見つかりません"}, false},
-      {"work/drdi.csv", {"drdi.csvが見つかりません"}, true},
+      {"kvz.ini", {quillet::test::MissingSettingsMessage(clinic_.Folder())}, false},
+      {"work/yak.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "yak.csv")}, false},
+      {"work/drdi.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "drdi.csv")}, true},
       {"work/drdisy.csv", {}, true},
-      {"work/diag.ref", {"diag.refが見つかりません"}, false},
-      {"work/comment.yak", {"comment.yakが見つかりません"}, false},
+      {"work/diag.ref", {quillet::test::MissingMasterMessage(clinic_.Folder(), "diag.ref")}, false},
+      {"work/comment.yak", {quillet::test::MissingMasterMessage(clinic_.Folder(), "comment.yak")}, false},
       {"work/jcsvs.uke", {"ファイル不明です"}, false},
   };
   for (const auto& c : cases) {

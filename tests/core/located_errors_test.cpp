@@ -12,6 +12,7 @@
 #include "masters/load_masters.hpp"
 #include "masters/settings.hpp"
 #include "receipt/claim_file.hpp"
+#include "support/clinic.hpp"
 #include "test_support.hpp"
 #include "text/line_reader.hpp"
 #include "text/regular_file.hpp"
@@ -194,10 +195,10 @@ TEST_F(LoadMastersTest, WhatCannotBeLoadedStopsWhereTheProgramStops) {
     std::size_t files;
   } cases[] = {
       {"work/drdisy.csv", {}, true, 4},  // the program does without it, unsaid
-      {"work/drdi.csv", {"drdi.csvが見つかりません"}, true, 4},
-      {"work/yak.csv", {"yak.csvが見つかりません"}, false, 0},
-      {"work/diag.ref", {"diag.refが見つかりません"}, false, 3},
-      {"work/comment.yak", {"comment.yakが見つかりません"}, false, 4},
+      {"work/drdi.csv", {quillet::test::MissingMasterMessage(dir_.path(), "drdi.csv")}, true, 4},
+      {"work/yak.csv", {quillet::test::MissingMasterMessage(dir_.path(), "yak.csv")}, false, 0},
+      {"work/diag.ref", {quillet::test::MissingMasterMessage(dir_.path(), "diag.ref")}, false, 3},
+      {"work/comment.yak", {quillet::test::MissingMasterMessage(dir_.path(), "comment.yak")}, false, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remove);

@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -284,10 +288,25 @@ void TForm1Test::keyCharMapsKeysLikeTheWindowSystem_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("expected");  // -1: no character for the handler
   QTest::newRow("letter") << int(Qt::Key_X) << 0 << "x" << int('x');
-  QTest::newRow("upper case") << int(Qt::Key_X) << int(Qt::ShiftModifier) << "X" << int('X');
+  // The key decides, not what it types.
+  QTest::newRow("shift") << int(Qt::Key_X) << int(Qt::ShiftModifier) << "X" << int('x');
+  QTest::newRow("caps lock") << int(Qt::Key_B) << 0 << "B" << int('b');
+  QTest::newRow("input method, full width") << int(Qt::Key_Z) << 0 << U("ｚ") << int('z');
+  QTest::newRow("input method, no text") << int(Qt::Key_P) << 0 << "" << int('p');
+  QTest::newRow("digit") << int(Qt::Key_1) << 0 << "1" << int('1');
+  QTest::newRow("keypad digit") << int(Qt::Key_2) << int(Qt::KeypadModifier) << "2" << int('2');
+  QTest::newRow("full-width digit") << int(Qt::Key_3) << 0 << U("３") << int('3');
   QTest::newRow("space") << int(Qt::Key_Space) << 0 << " " << 0x20;
+  QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r" << int('\r');
   QTest::newRow("ctrl+a without text") << int(Qt::Key_A) << int(Qt::ControlModifier) << "" << 0x01;
+  QTest::newRow("ctrl+a with caps lock") << int(Qt::Key_A) << int(Qt::ControlModifier) << "\x01" << 0x01;
   QTest::newRow("backspace without text") << int(Qt::Key_Backspace) << 0 << "" << 0x08;
+  // The menus' and the system's keys: no shortcut of the window.
+  QTest::newRow("alt+f, the file menu") << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << -1;
+  QTest::newRow("ctrl+c, a copy") << int(Qt::Key_C) << int(Qt::ControlModifier) << "\x03" << -1;
+  QTest::newRow("ctrl+o, open") << int(Qt::Key_O) << int(Qt::ControlModifier) << "\x0f" << -1;
+  QTest::newRow("ctrl+alt+a, AltGr") << int(Qt::Key_A) << int(Qt::ControlModifier | Qt::AltModifier) << "" << -1;
+  QTest::newRow("windows key") << int(Qt::Key_X) << int(Qt::MetaModifier) << "x" << -1;
   QTest::newRow("arrow") << int(Qt::Key_Down) << 0 << "" << -1;
   QTest::newRow("kana") << int(Qt::Key_unknown) << 0 << U("あ") << -1;
 }
@@ -669,6 +688,12 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   model.SetCurrentFolder(dir_->path().toStdString());
   model.FormCreate("work/jcsvs.uke");
   gui::TForm1 window(model);
+  launcher.BeforeWait = [&window] { window.Render(); };
+  int asked = 0;
+  window.AskForClaimFile = [&](const QString&) {
+    ++asked;
+    return QString();
+  };
   window.Render();
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -687,7 +712,7 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   // While the editor runs: ask for a repaint, see it done, try to close the
   // window and to move on, then close the editor.
   int paintsAtStart = -1;
-  bool painted = false, stayedOpen = false;
+  bool painted = false, stayedOpen = false, menusGreyed = false;
   QTimer poll;
   connect(&poll, &QTimer::timeout, this, [&] {
     if (!gui::QtLauncher::Waiting()) return;
@@ -703,6 +728,11 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
     // A key and a click at the waiting window do nothing, now or later.
     QTest::keyClick(&window, Qt::Key_X);
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+    // Nor Ctrl+O or a menu's item; the menus are greyed.
+    menusGreyed = !window.MenuBar()->isEnabled();
+    QTest::keyClick(window.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    window.findChild<QAction*>(QStringLiteral("MenuButton3"))->trigger();
+    window.findChild<QAction*>(QStringLiteral("OpenAction"))->trigger();
     QFile flag(closed);
     QVERIFY(flag.open(QIODevice::WriteOnly));
     poll.stop();
@@ -717,6 +747,9 @@ void TForm1Test::waitingEditorKeepsWindowPaintedAndOpen() {
   QVERIFY(stayedOpen);
   QApplication::processEvents();
   QCOMPARE(model.Snapshot().CurrentReceipt, 0);
+  QCOMPARE(asked, 0);
+  QVERIFY(menusGreyed);
+  QVERIFY(window.MenuBar()->isEnabled());
   QVERIFY(!gui::QtLauncher::Waiting());
   QCOMPARE(dialogs.Messages.size(), 0u);
   // The editor ended before the handler returned, was started once, and got
@@ -1248,16 +1281,47 @@ void TForm1Test::everyKeyOfAnActionActsAsItsButton() {
         }
         QVERIFY2(!fee, qPrintable(what + ": the click changed nothing to compare with"));
       }
-      start(p, fee);
-      QTest::keyClick(window_->windowHandle(), static_cast<Qt::Key>(p.Key), p.Modifiers);
-      const QStringList pressed = Observed();
-      for (qsizetype i = 0; i < std::min(pressed.size(), clicked.size()); ++i)
-        QVERIFY2(pressed[i] == clicked[i], qPrintable(what + ": after the key " + pressed[i] + "; after a click " + clicked[i]));
-      QVERIFY2(pressed.size() == clicked.size(), qPrintable(what));
-      ++pressesTried;
+      // The same after the key as typed; after it typed in capitals (Caps
+      // Lock, text "X" without Shift) or as an input method gives it (full
+      // width); and after its menu item.
+      QAction* item = window_->findChild<QAction*>(QStringLiteral("Menu") + name);
+      QVERIFY2(item, qPrintable(what + ": no menu item"));
+      QVERIFY2(item->text().section(u'\t', 1).split(QStringLiteral(", ")).contains(p.Name), qPrintable(item->text()));
+      const bool letter = p.Key >= Qt::Key_A && p.Key <= Qt::Key_Z && p.Modifiers == Qt::NoModifier;
+      const QString typed = QString(QChar(u'a' + (p.Key - Qt::Key_A)));
+      const struct {
+        const char* How;
+        bool Tried;
+        std::function<void()> Do;
+      } ways[] = {
+          {"as typed", true, [&] { QTest::keyClick(window_->windowHandle(), static_cast<Qt::Key>(p.Key), p.Modifiers); }},
+          {"with caps lock", letter,
+           [&] { QTest::sendKeyEvent(QTest::Click, window_->windowHandle(), static_cast<Qt::Key>(p.Key), typed.toUpper(), {}); }},
+          {"through an input method", letter,
+           [&] {
+             // ａ..ｚ: the full-width letters an input method types.
+             const QString wide(QChar(0xFF41 + (p.Key - Qt::Key_A)));
+             QTest::sendKeyEvent(QTest::Click, window_->windowHandle(), static_cast<Qt::Key>(p.Key), wide, {});
+           }},
+          {"from the menu", true, [&] { window_->findChild<QAction*>(QStringLiteral("Menu") + name)->trigger(); }},
+      };
+      for (const auto& way : ways) {
+        if (!way.Tried) continue;
+        start(p, fee);
+        way.Do();
+        const QStringList pressed = Observed();
+        const QString how = what + QStringLiteral(" ") + QString::fromLatin1(way.How);
+        for (qsizetype i = 0; i < std::min(pressed.size(), clicked.size()); ++i)
+          QVERIFY2(pressed[i] == clicked[i], qPrintable(how + ": after the key " + pressed[i] + "; after a click " + clicked[i]));
+        QVERIFY2(pressed.size() == clicked.size(), qPrintable(how));
+        ++pressesTried;
+      }
     }
   }
   QVERIFY(pressesTried > 0);
+  // Each action is in the menus once.
+  QCOMPARE(window_->MenuBar()->findChildren<QAction*>(QRegularExpression(QStringLiteral("^MenuButton\\d+$"))).size(),
+           static_cast<qsizetype>(WindowActions().size()));
 }
 
 // The prescription window and the problem list belong to the main window (on

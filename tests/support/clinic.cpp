@@ -10,6 +10,20 @@ ClinicFixture& ClinicFixture::Settings(std::string_view workPath, std::string_vi
   return File("kvz.ini", "wpath=" + std::string(workPath) + "\r\neditor=" + std::string(editor) + "\r\n");
 }
 
+std::string MissingSettingsMessage(const std::filesystem::path& folder) {
+  return "kvz.iniが見つかりません: " + (std::filesystem::absolute(folder) / "kvz.ini").lexically_normal().string() +
+         "\nkvz.ini は医院の作業フォルダー（wpath=）とエディタ（editor=）を書いた設定ファイルです。"
+         "プログラムを起動するフォルダーに置いてください";
+}
+
+std::string MissingMasterMessage(const std::filesystem::path& folder, std::string_view name) {
+  const std::filesystem::path full = std::filesystem::absolute(folder).lexically_normal();
+  const std::string inWork = (full / "work" / std::string(name)).string();
+  const bool inWorkOnly = name == "diag.ref" || name == "comment.yak";
+  return std::string(name) + "が見つかりません（探した場所: " +
+         (inWorkOnly ? inWork : (full / std::string(name)).string() + "、" + inWork) + "）";
+}
+
 std::string WithClosingRecord(std::string_view utf8) {
   std::int64_t count = 0, points = 0;
   bool receipts = false, closed = false;

@@ -17,6 +17,16 @@ namespace quillet::test {
 // first KO line without one). The text as it is otherwise.
 std::string WithClosingRecord(std::string_view utf8);
 
+// What the clerk is told when `folder` holds no kvz.ini (UTF-8): the full
+// path looked at, and what the file is.
+std::string MissingSettingsMessage(const std::filesystem::path& folder);
+
+// What the clerk is told when the master `name` ("yak.csv") is in none of
+// its places below `folder`, whose working folder is work/ (UTF-8): yak.csv,
+// drdi.csv and drdisy.csv are looked for in `folder` first, the others in
+// work/ only; each place with its full path.
+std::string MissingMasterMessage(const std::filesystem::path& folder, std::string_view name);
+
 class ClinicFixture {
  public:
   // The masters most tests need; each test replaces the ones it is about.
