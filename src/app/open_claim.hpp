@@ -62,7 +62,9 @@ class OpenClaim {
   LineReader& Reader() { return reader_; }
   std::int64_t StartPosition() const { return file_.StartPosition(); }
 
-  // Adds a line to no_code.txt, when it is open.
+  // Adds a line to no_code.txt, when it is open. A line that cannot be
+  // written (a full disk) is told once, naming the list, and the list stops
+  // there: it never holds part of a line, nor a later line after a gap.
   void ListUncoded(std::string_view kind, std::string_view code, std::string_view chartNumber,
                    std::string_view patientName);
   // The DuplicatePatient finding of receipt n, whose RE line is `reLine`:
@@ -84,6 +86,7 @@ class OpenClaim {
   std::int32_t current_ = 0;
   std::int32_t count_ = 0;
   std::FILE* noCodeList_ = nullptr;
+  std::filesystem::path noCodePath_;
 
   // Earlier receipts of the same patient, walked so far.
   struct DuplicateWalk {

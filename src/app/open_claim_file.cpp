@@ -4,6 +4,7 @@
 
 #include "app/open_claim.hpp"
 #include "check/file_findings.hpp"
+#include "platform/file_replace.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
@@ -64,6 +65,7 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
   // or master named no_code.txt, or a link to one).
   keep.push_back(path);
   noCodeList_ = CreateListFile(noCodeList, keep);
+  noCodePath_ = noCodeList;
   if (!noCodeList_) {
     dialogs_.ShowMessage(ToSjis("no_code.txtが開けません"));
     file_.Open({});  // closed, with no index left
@@ -116,7 +118,11 @@ void OpenClaim::ListUncoded(std::string_view kind, std::string_view code, std::s
   line.append(CutChars(patientName, kMaxPart)).append("\r\n");
   // Each line reaches the disk whole when written: the clerk may read the list
   // while the program runs, and a crash must not lose or cut it.
-  WriteWhole(noCodeList_, line);
+  if (WriteWhole(noCodeList_, line)) return;
+  std::fclose(noCodeList_);
+  noCodeList_ = nullptr;
+  dialogs_.ShowMessage(SjisOfPath(noCodePath_) +
+                       ToSjis(" に書き込めません(ディスクの空きがないかもしれません)。これより後の未登録コードは書かれていません"));
 }
 
 std::optional<Finding> OpenClaim::DuplicateFinding(std::int32_t n, std::int64_t reLine) {
