@@ -25,7 +25,17 @@ std::filesystem::path OpenClaim::Path(const std::filesystem::path& currentFolder
   return p;
 }
 
+void OpenClaim::StopDuplicatePass() {
+  if (duplicatePass_) {
+    duplicatePass_->Cancel = true;
+    if (duplicatePass_->Worker.joinable()) duplicatePass_->Worker.join();
+  }
+  duplicatePass_.reset();
+  duplicatePassJoined_ = false;
+}
+
 void OpenClaim::Close() {
+  StopDuplicatePass();
   file_.Close();
   if (noCodeList_) std::fclose(noCodeList_);
   noCodeList_ = nullptr;
@@ -44,6 +54,7 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
   fileNote_.clear();
   duplicateWalk_ = {};
   const std::filesystem::path path = Path(currentFolder);
+  path_ = path;
   if (const Status opened = file_.Open(path); !opened) {
     // A file that is there but cannot be read as a claim file says why.
     if (IsReadableFile(path))
@@ -126,6 +137,42 @@ void OpenClaim::ListUncoded(std::string_view kind, std::string_view code, std::s
 }
 
 std::optional<Finding> OpenClaim::DuplicateFinding(std::int32_t n, std::int64_t reLine) {
+  auto findIn = [&](const std::vector<Finding>& found) -> std::optional<Finding> {
+    const auto it = std::lower_bound(found.begin(), found.end(), reLine,
+                                     [](const Finding& f, std::int64_t line) { return f.Line < line; });
+    if (it == found.end() || it->Line != reLine) return std::nullopt;
+    return *it;
+  };
+  if (!duplicatePass_) {
+    duplicatePass_ = std::make_unique<DuplicatePass>();
+    DuplicatePass& pass = *duplicatePass_;
+    pass.Worker = std::thread([&pass, path = path_] {
+      ClaimFile file;
+      if (!file.Open(path)) {
+        pass.Finished = true;
+        return;
+      }
+      DuplicatePatients seen;
+      PatientKeys keys;
+      Finding found;
+      const Status read = file.ForEachReceipt([&](const Receipt& receipt) {
+        MakePatientKeys(receipt, keys);
+        if (seen.Check(receipt, keys, found)) pass.Found.push_back(std::move(found));
+        return !pass.Cancel.load(std::memory_order_relaxed);
+      });
+      pass.Ok = read.Ok() && !pass.Cancel;
+      pass.Finished = true;
+    });
+  }
+  // Walking a few receipts by the index is quicker than waiting for the pass.
+  constexpr std::int32_t kWalkAhead = 256;
+  if (!duplicatePassJoined_ && (duplicatePass_->Finished || n - duplicateWalk_.Next >= kWalkAhead)) {
+    duplicatePass_->Worker.join();
+    duplicatePassJoined_ = true;
+  }
+  if (duplicatePassJoined_ && duplicatePass_->Ok) return findIn(duplicatePass_->Found);
+
+  // By the index, in order as far as receipt n: also where the pass failed.
   DuplicateWalk& walk = duplicateWalk_;
   Receipt walked;
   PatientKeys keys;
