@@ -1,6 +1,8 @@
 // The open claim file: its receipt index, what the check finds of the file as
 // a whole, and the uncoded-items list.
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/open_claim.hpp"
 #include "check/file_findings.hpp"
@@ -11,6 +13,90 @@
 #include "text/regular_file.hpp"
 
 namespace quillet {
+namespace {
+
+// The duplicate-patient findings of the whole file, in file order; false when
+// the file could not be read to its end or the pass was cancelled. Two
+// threads: one reads the receipts and makes their keys, the other matches
+// them in file order (a lookup in a table of every patient is a cache miss
+// each), a batch of receipts apart.
+bool FindDuplicates(const std::filesystem::path& path, const std::atomic<bool>& cancel, std::vector<Finding>& found) {
+  ClaimFile file;
+  if (!file.Open(path)) return false;
+  constexpr std::size_t kBatch = 512;
+  // What the matching needs of a receipt; the receipts themselves stay with the reader.
+  struct Read {
+    std::int32_t Position = 0;
+    std::int64_t Line = 0;
+    std::string ChartNumber, PatientName;
+    PatientKeys Keys;
+  };
+  // Apart in memory: each thread writes its own batch's fields.
+  struct alignas(64) Batch {
+    std::vector<Read> Receipts{kBatch};
+    std::size_t Count = 0;
+    bool Last = false;
+    bool Full = false;
+  };
+  Batch batches[2];
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::thread reader([&] {
+    Receipt receipt;
+    file.StartPass();
+    for (std::size_t b = 0;; b ^= 1) {
+      Batch& batch = batches[b];
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return !batch.Full; });
+      }
+      std::size_t count = 0;
+      while (count < kBatch && !cancel.load(std::memory_order_relaxed) && file.NextReceipt(receipt)) {
+        Read& r = batch.Receipts[count++];
+        r.Position = receipt.Position;
+        r.Line = receipt.RE().LineNumber();
+        r.ChartNumber.assign(receipt.ChartNumber());
+        r.PatientName.assign(receipt.PatientName());
+        MakePatientKeys(receipt, r.Keys);
+      }
+      batch.Count = count;
+      batch.Last = count < kBatch;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        batch.Full = true;
+      }
+      changed.notify_all();
+      if (batch.Last) return;
+    }
+  });
+  DuplicatePatients seen;
+  Finding finding;
+  for (std::size_t b = 0;; b ^= 1) {
+    Batch& batch = batches[b];
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return batch.Full; });
+    }
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = batch.Count;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) seen.Prefetch(batch.Receipts[i + kAhead].Keys);
+      const Read& r = batch.Receipts[i];
+      if (seen.Check(r.Position, r.Line, r.ChartNumber, r.PatientName, r.Keys, finding)) found.push_back(std::move(finding));
+    }
+    const bool last = batch.Last;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      batch.Full = false;
+    }
+    changed.notify_all();
+    if (last) break;
+  }
+  reader.join();
+  return file.PassStatus().Ok() && !cancel;
+}
+
+}  // namespace
 
 void OpenClaim::NameOnCommandLine(std::filesystem::path file, std::string shownName) {
   namedFile_ = std::move(file);
@@ -147,20 +233,7 @@ std::optional<Finding> OpenClaim::DuplicateFinding(std::int32_t n, std::int64_t 
     duplicatePass_ = std::make_unique<DuplicatePass>();
     DuplicatePass& pass = *duplicatePass_;
     pass.Worker = std::thread([&pass, path = path_] {
-      ClaimFile file;
-      if (!file.Open(path)) {
-        pass.Finished = true;
-        return;
-      }
-      DuplicatePatients seen;
-      PatientKeys keys;
-      Finding found;
-      const Status read = file.ForEachReceipt([&](const Receipt& receipt) {
-        MakePatientKeys(receipt, keys);
-        if (seen.Check(receipt, keys, found)) pass.Found.push_back(std::move(found));
-        return !pass.Cancel.load(std::memory_order_relaxed);
-      });
-      pass.Ok = read.Ok() && !pass.Cancel;
+      pass.Ok = FindDuplicates(path, pass.Cancel, pass.Found);
       pass.Finished = true;
     });
   }
