@@ -42,7 +42,12 @@ namespace fs = std::filesystem;
 using quillet::Form1Model;
 using quillet::RecordingUi;
 
-constexpr int kReceipts = 50000;
+// QUILLET_HOSPITAL_RECEIPTS makes a larger hospital (with QUILLET_HOSPITAL_DIR:
+// a file of a million receipts to measure the window's memory on).
+const int kReceipts = [] {
+  const char* n = std::getenv("QUILLET_HOSPITAL_RECEIPTS");
+  return n && std::atoi(n) > 0 ? std::atoi(n) : 50000;
+}();
 
 fs::path SharedData() {
   if (const char* env = std::getenv("QUILLET_SHARED_DATA")) return env;

@@ -56,20 +56,34 @@ int ProblemTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 int ProblemTableModel::ReceiptAt(int row) const {
-  return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(row)] : -1;
+  return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(row)].Position : -1;
 }
 
 int ProblemTableModel::RowOf(int receipt) const {
   for (std::size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i] == receipt) return static_cast<int>(i);
+    if (rows_[i].Position == receipt) return static_cast<int>(i);
   return -1;
 }
 
 QVariant ProblemTableModel::data(const QModelIndex& index, int role) const {
-  const int receipt = ReceiptAt(index.row());
-  if (!index.isValid() || receipt < 0 || static_cast<std::size_t>(receipt) >= list_.Receipts().size()) return {};
-  const ProblemReceipt& r = list_.Receipts()[static_cast<std::size_t>(receipt)];
+  if (!index.isValid() || index.row() < 0 || index.row() >= static_cast<int>(rows_.size())) return {};
+  const ProblemListRow& row = rows_[static_cast<std::size_t>(index.row())];
   const int col = index.column();
+  if (row.Problem < 0 || static_cast<std::size_t>(row.Problem) >= list_.Receipts().size()) {
+    // A clean receipt: its number and names as the claim file's index has them.
+    if (role == Qt::TextAlignmentRole && col <= 1) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    const bool named = index_ && static_cast<std::size_t>(row.Position) < index_->size();
+    const ReceiptIndexEntry e = named ? (*index_)[static_cast<std::size_t>(row.Position)] : ReceiptIndexEntry{};
+    switch (col) {
+      case 0: return row.Position + 1;
+      case 1: return named ? QVariant(e.ReceiptNumber) : QVariant(QString());
+      case 2: return FromSjis(std::string(e.ChartNumber));
+      case 3: return FromSjis(std::string(e.PatientName));
+      default: return QString();
+    }
+  }
+  const ProblemReceipt& r = list_.Receipts()[static_cast<std::size_t>(row.Problem)];
   if (col >= kFixedColumns) {
     const FindingKindRow& kind = KindOfColumn(col);
     const int count = r.Count(kind.Kind);
@@ -103,9 +117,10 @@ QVariant ProblemTableModel::headerData(int section, Qt::Orientation orientation,
   return {};
 }
 
-void ProblemTableModel::Refresh() {
+void ProblemTableModel::Refresh(const ReceiptIndex* index) {
   beginResetModel();
-  rows_ = list_.Visible();
+  index_ = index;
+  rows_ = list_.Visible(index);
   endResetModel();
 }
 
@@ -183,15 +198,15 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   connect(timer_, &QTimer::timeout, this, [this] { Poll(); });
   connect(onlyProblems_, &QCheckBox::toggled, this, [this](bool on) {
     list_.OnlyWithProblems = on;
-    table_->Refresh();
+    RefreshTable();
   });
   connect(severities_, &QComboBox::currentIndexChanged, this, [this](int index) {
     list_.Severities = static_cast<SeverityFilter>(std::clamp(index, 0, 2));
-    table_->Refresh();
+    RefreshTable();
   });
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     list_.Search = ToSjis(text.toStdString());
-    table_->Refresh();
+    RefreshTable();
     ShowState();
   });
   // Ctrl+F to the search, Escape closes the window.
@@ -221,7 +236,7 @@ void ProblemListWindow::CheckOpenFile() {
 }
 
 void ProblemListWindow::StartCheck() {
-  table_->Refresh();
+  RefreshTable();
   const Form1Snapshot shown = form_.Snapshot();
   if (shown.ReceiptFileName.empty() || shown.ReceiptCount == 0) {
     list_.Cancel();
@@ -233,7 +248,7 @@ void ProblemListWindow::StartCheck() {
   // The title names the claim file the list is of.
   const QString path = FromSjis(shown.ReceiptFileName);
   setWindowTitle(U("問題一覧 - ") + path.mid(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1));
-  table_->Refresh();
+  RefreshTable();
   timer_->start();
   ShowState();
 }
@@ -241,14 +256,14 @@ void ProblemListWindow::StartCheck() {
 void ProblemListWindow::StopCheck() {
   list_.Cancel();
   timer_->stop();
-  table_->Refresh();
+  RefreshTable();
   ShowState();
 }
 
 void ProblemListWindow::Poll() {
   if (list_.Poll()) {
     timer_->stop();
-    table_->Refresh();
+    RefreshTable();
   }
   ShowState();
 }
@@ -273,7 +288,7 @@ void ProblemListWindow::ShowState() {
   const auto totals = list_.Totals();
   long long findings = 0;
   for (auto t : totals) findings += t;
-  const int receipts = static_cast<int>(list_.Receipts().size());
+  const int receipts = list_.CheckedReceipts();
   switch (list_.CurrentState()) {
     case ProblemListModel::State::Failed:
       status_->setText(FromSjis(list_.Error()));
@@ -295,11 +310,16 @@ void ProblemListWindow::ShowState() {
   }
 }
 
+void ProblemListWindow::RefreshTable() {
+  const bool same = list_.FileName() == form_.Snapshot().ReceiptFileName;
+  table_->Refresh(same ? &form_.Index() : nullptr);
+}
+
 void ProblemListWindow::Choose(int row) {
   const int receipt = table_->ReceiptAt(row);
   if (receipt < 0) return;
   bool shown = true;
-  form_.RunGuarded([&] { shown = list_.ShowIn(form_, static_cast<std::size_t>(receipt)); });
+  form_.RunGuarded([&] { shown = list_.ShowIn(form_, receipt); });
   if (!shown) {
     // The main window has another claim file open now: the list follows it.
     StartCheck();

@@ -33,16 +33,18 @@ class ProblemTableModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-  // Takes the list's visible rows afresh.
-  void Refresh();
-  // Index into the list's receipts of a view row, or -1.
+  // Takes the list's visible rows afresh; `index` (the claim file's, or
+  // null) names the clean receipts and must stay until the next Refresh.
+  void Refresh(const ReceiptIndex* index);
+  // The receipt's position in the file of a view row, or -1.
   int ReceiptAt(int row) const;
-  // View row of a receipt index, or -1.
+  // View row of a receipt's position, or -1.
   int RowOf(int receipt) const;
 
  private:
   const ProblemListModel& list_;
-  std::vector<std::int32_t> rows_;
+  const ReceiptIndex* index_ = nullptr;
+  std::vector<ProblemListRow> rows_;
 };
 
 class ProblemListWindow : public QWidget {
@@ -69,6 +71,9 @@ class ProblemListWindow : public QWidget {
 
  private:
   void StartCheck();
+  // The table afresh, its clean receipts named by the main window's index
+  // while it holds the file checked.
+  void RefreshTable();
   void Poll();
   void ShowState();
 

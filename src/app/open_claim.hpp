@@ -2,11 +2,14 @@
 // The claim file open in the main window: its name as the clerk sees it, its
 // reader and index, which receipt is on show, what the check finds of the file
 // as a whole, and the list of uncoded items met in it (no_code.txt).
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,12 +65,18 @@ class OpenClaim {
   LineReader& Reader() { return reader_; }
   std::int64_t StartPosition() const { return file_.StartPosition(); }
 
-  // Adds a line to no_code.txt, when it is open.
+  // Adds a line to no_code.txt, when it is open. A line that cannot be
+  // written (a full disk) is told once, naming the list, and the list stops
+  // there: it never holds part of a line, nor a later line after a gap.
   void ListUncoded(std::string_view kind, std::string_view code, std::string_view chartNumber,
                    std::string_view patientName);
   // The DuplicatePatient finding of receipt n, whose RE line is `reLine`:
-  // the file is walked in order as far as receipt n, so it is named a
-  // duplicate of the same earlier receipt as the whole-file check names.
+  // the file is taken in order, so it is named a duplicate of the same
+  // earlier receipt as the whole-file check names. The first call starts one
+  // pass over the whole file on a thread of its own that keeps only the
+  // duplicates; a receipt near the start is walked to meanwhile, one further
+  // on waits for the pass (a sequential read, not a read of every receipt
+  // before it by the index).
   std::optional<Finding> DuplicateFinding(std::int32_t n, std::int64_t reLine);
 
  private:
@@ -84,6 +93,7 @@ class OpenClaim {
   std::int32_t current_ = 0;
   std::int32_t count_ = 0;
   std::FILE* noCodeList_ = nullptr;
+  std::filesystem::path noCodePath_;
 
   // Earlier receipts of the same patient, walked so far.
   struct DuplicateWalk {
@@ -92,6 +102,19 @@ class OpenClaim {
     std::vector<Finding> Found;  // in file order
   };
   DuplicateWalk duplicateWalk_;
+
+  // The pass over the whole file for the duplicates.
+  struct DuplicatePass {
+    std::thread Worker;
+    std::atomic<bool> Cancel{false};
+    std::atomic<bool> Finished{false};  // the worker is about to end: joining it waits no more
+    bool Ok = false;             // read to its end; set by the worker before it ends
+    std::vector<Finding> Found;  // in file order; read after Worker is joined
+  };
+  void StopDuplicatePass();
+  std::filesystem::path path_;
+  std::unique_ptr<DuplicatePass> duplicatePass_;
+  bool duplicatePassJoined_ = false;
 };
 
 }  // namespace quillet

@@ -1,15 +1,102 @@
 // The open claim file: its receipt index, what the check finds of the file as
 // a whole, and the uncoded-items list.
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/open_claim.hpp"
 #include "check/file_findings.hpp"
+#include "platform/file_replace.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
 #include "text/regular_file.hpp"
 
 namespace quillet {
+namespace {
+
+// The duplicate-patient findings of the whole file, in file order; false when
+// the file could not be read to its end or the pass was cancelled. Two
+// threads: one reads the receipts and makes their keys, the other matches
+// them in file order (a lookup in a table of every patient is a cache miss
+// each), a batch of receipts apart.
+bool FindDuplicates(const std::filesystem::path& path, const std::atomic<bool>& cancel, std::vector<Finding>& found) {
+  ClaimFile file;
+  if (!file.Open(path)) return false;
+  constexpr std::size_t kBatch = 512;
+  // What the matching needs of a receipt; the receipts themselves stay with the reader.
+  struct Read {
+    std::int32_t Position = 0;
+    std::int64_t Line = 0;
+    std::string ChartNumber, PatientName;
+    PatientKeys Keys;
+  };
+  // Apart in memory: each thread writes its own batch's fields.
+  struct alignas(64) Batch {
+    std::vector<Read> Receipts{kBatch};
+    std::size_t Count = 0;
+    bool Last = false;
+    bool Full = false;
+  };
+  Batch batches[2];
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::thread reader([&] {
+    Receipt receipt;
+    file.StartPass();
+    for (std::size_t b = 0;; b ^= 1) {
+      Batch& batch = batches[b];
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return !batch.Full; });
+      }
+      std::size_t count = 0;
+      while (count < kBatch && !cancel.load(std::memory_order_relaxed) && file.NextReceipt(receipt)) {
+        Read& r = batch.Receipts[count++];
+        r.Position = receipt.Position;
+        r.Line = receipt.RE().LineNumber();
+        r.ChartNumber.assign(receipt.ChartNumber());
+        r.PatientName.assign(receipt.PatientName());
+        MakePatientKeys(receipt, r.Keys);
+      }
+      batch.Count = count;
+      batch.Last = count < kBatch;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        batch.Full = true;
+      }
+      changed.notify_all();
+      if (batch.Last) return;
+    }
+  });
+  DuplicatePatients seen;
+  Finding finding;
+  for (std::size_t b = 0;; b ^= 1) {
+    Batch& batch = batches[b];
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return batch.Full; });
+    }
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = batch.Count;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) seen.Prefetch(batch.Receipts[i + kAhead].Keys);
+      const Read& r = batch.Receipts[i];
+      if (seen.Check(r.Position, r.Line, r.ChartNumber, r.PatientName, r.Keys, finding)) found.push_back(std::move(finding));
+    }
+    const bool last = batch.Last;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      batch.Full = false;
+    }
+    changed.notify_all();
+    if (last) break;
+  }
+  reader.join();
+  return file.PassStatus().Ok() && !cancel;
+}
+
+}  // namespace
 
 void OpenClaim::NameOnCommandLine(std::filesystem::path file, std::string shownName) {
   namedFile_ = std::move(file);
@@ -24,7 +111,17 @@ std::filesystem::path OpenClaim::Path(const std::filesystem::path& currentFolder
   return p;
 }
 
+void OpenClaim::StopDuplicatePass() {
+  if (duplicatePass_) {
+    duplicatePass_->Cancel = true;
+    if (duplicatePass_->Worker.joinable()) duplicatePass_->Worker.join();
+  }
+  duplicatePass_.reset();
+  duplicatePassJoined_ = false;
+}
+
 void OpenClaim::Close() {
+  StopDuplicatePass();
   file_.Close();
   if (noCodeList_) std::fclose(noCodeList_);
   noCodeList_ = nullptr;
@@ -43,6 +140,7 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
   fileNote_.clear();
   duplicateWalk_ = {};
   const std::filesystem::path path = Path(currentFolder);
+  path_ = path;
   if (const Status opened = file_.Open(path); !opened) {
     // A file that is there but cannot be read as a claim file says why.
     if (IsReadableFile(path))
@@ -64,6 +162,7 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
   // or master named no_code.txt, or a link to one).
   keep.push_back(path);
   noCodeList_ = CreateListFile(noCodeList, keep);
+  noCodePath_ = noCodeList;
   if (!noCodeList_) {
     dialogs_.ShowMessage(ToSjis("no_code.txtが開けません"));
     file_.Open({});  // closed, with no index left
@@ -116,10 +215,37 @@ void OpenClaim::ListUncoded(std::string_view kind, std::string_view code, std::s
   line.append(CutChars(patientName, kMaxPart)).append("\r\n");
   // Each line reaches the disk whole when written: the clerk may read the list
   // while the program runs, and a crash must not lose or cut it.
-  WriteWhole(noCodeList_, line);
+  if (WriteWhole(noCodeList_, line)) return;
+  std::fclose(noCodeList_);
+  noCodeList_ = nullptr;
+  dialogs_.ShowMessage(SjisOfPath(noCodePath_) +
+                       ToSjis(" に書き込めません(ディスクの空きがないかもしれません)。これより後の未登録コードは書かれていません"));
 }
 
 std::optional<Finding> OpenClaim::DuplicateFinding(std::int32_t n, std::int64_t reLine) {
+  auto findIn = [&](const std::vector<Finding>& found) -> std::optional<Finding> {
+    const auto it = std::lower_bound(found.begin(), found.end(), reLine,
+                                     [](const Finding& f, std::int64_t line) { return f.Line < line; });
+    if (it == found.end() || it->Line != reLine) return std::nullopt;
+    return *it;
+  };
+  if (!duplicatePass_) {
+    duplicatePass_ = std::make_unique<DuplicatePass>();
+    DuplicatePass& pass = *duplicatePass_;
+    pass.Worker = std::thread([&pass, path = path_] {
+      pass.Ok = FindDuplicates(path, pass.Cancel, pass.Found);
+      pass.Finished = true;
+    });
+  }
+  // Walking a few receipts by the index is quicker than waiting for the pass.
+  constexpr std::int32_t kWalkAhead = 256;
+  if (!duplicatePassJoined_ && (duplicatePass_->Finished || n - duplicateWalk_.Next >= kWalkAhead)) {
+    duplicatePass_->Worker.join();
+    duplicatePassJoined_ = true;
+  }
+  if (duplicatePassJoined_ && duplicatePass_->Ok) return findIn(duplicatePass_->Found);
+
+  // By the index, in order as far as receipt n: also where the pass failed.
   DuplicateWalk& walk = duplicateWalk_;
   Receipt walked;
   PatientKeys keys;

@@ -26,11 +26,11 @@ std::int32_t ProblemReceipt::Count(Severity severity) const {
   return total;
 }
 
-bool MatchesSearch(const ProblemReceipt& receipt, std::string_view search) {
+bool MatchesSearch(std::string_view chartNumber, std::string_view patientName, std::string_view search) {
   if (search.empty()) return true;
-  if (ContainsChars(receipt.ChartNumber, search)) return true;
+  if (ContainsChars(chartNumber, search)) return true;
   const std::string wanted = WithoutBlanks(search);
-  return !wanted.empty() && ContainsChars(WithoutBlanks(receipt.PatientName), wanted);
+  return !wanted.empty() && ContainsChars(WithoutBlanks(patientName), wanted);
 }
 
 ProblemListModel::~ProblemListModel() { Cancel(); }
@@ -54,6 +54,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
   bytesDone_ = 0;
   bytesTotal_ = 0;
   receipts_.clear();
+  checked_ = 0;
   fileFindings_.clear();
   error_.clear();
   fileName_ = fileName;
@@ -72,6 +73,9 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
         const Status checked = CheckEveryReceipt(
             file, masters,
             [&](const Receipt& receipt, const std::vector<Finding>& findings) {
+              done_ = outcome.Checked = receipt.Position + 1;
+              bytesDone_ = file.Reader().Tell();
+              if (findings.empty()) return true;  // counted only
               ProblemReceipt& r = outcome.Receipts.emplace_back();
               r.Position = receipt.Position;
               r.ReceiptNumber = std::string(receipt.RE().Field(re::ReceiptNumber));
@@ -88,8 +92,6 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
                 std::int32_t& first = at.Grid == LayoutGrid::Disease ? r.FirstDiseaseRow : r.FirstDetailRow;
                 if (first == 0) first = at.Row;
               }
-              done_ = receipt.Position + 1;
-              bytesDone_ = file.Reader().Tell();
               return true;
             },
             &cancel_, settings);
@@ -118,6 +120,7 @@ bool ProblemListModel::Poll() {
   Join();
   std::lock_guard<std::mutex> lock(mutex_);
   receipts_ = std::move(outcome_.Receipts);
+  checked_ = outcome_.Checked;
   fileFindings_ = std::move(outcome_.FileFindings);
   error_ = std::move(outcome_.Error);
   state_ = outcome_.End;
@@ -138,16 +141,31 @@ std::int32_t ProblemListModel::Progress() const {
   return total > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(1000, bytesDone_ * 1000 / total)) : 0;
 }
 
-std::vector<std::int32_t> ProblemListModel::Visible() const {
-  std::vector<std::int32_t> rows;
+std::vector<ProblemListRow> ProblemListModel::Visible(const ReceiptIndex* index) const {
+  std::vector<ProblemListRow> rows;
+  // The clean receipts stand between those with findings, named by the index.
+  const bool named = index && index->size() >= static_cast<std::size_t>(checked_);
+  const bool clean = !OnlyWithProblems && Severities == SeverityFilter::Any && (named || Search.empty());
+  std::int32_t next = 0;  // the next position not yet passed
+  auto cleanUpTo = [&](std::int32_t end) {
+    for (; clean && next < end; ++next) {
+      if (named) {
+        const ReceiptIndexEntry e = (*index)[static_cast<std::size_t>(next)];
+        if (!MatchesSearch(e.ChartNumber, e.PatientName, Search)) continue;
+      }
+      rows.push_back({next, -1});
+    }
+  };
   for (std::size_t i = 0; i < receipts_.size(); ++i) {
     const ProblemReceipt& r = receipts_[i];
-    if (OnlyWithProblems && r.Total() == 0) continue;
+    cleanUpTo(r.Position);
+    next = r.Position + 1;
     if (Severities == SeverityFilter::Errors && r.Count(Severity::Error) == 0) continue;
     if (Severities == SeverityFilter::Warnings && r.Count(Severity::Warning) == 0) continue;
-    if (!MatchesSearch(r, Search)) continue;
-    rows.push_back(static_cast<std::int32_t>(i));
+    if (!MatchesSearch(r.ChartNumber, r.PatientName, Search)) continue;
+    rows.push_back({r.Position, static_cast<std::int32_t>(i)});
   }
+  cleanUpTo(checked_);
   return rows;
 }
 
@@ -159,17 +177,18 @@ std::array<std::int64_t, kFindingKinds.size()> ProblemListModel::Totals() const 
   return totals;
 }
 
-std::int32_t ProblemListModel::ReceiptsWithProblems() const {
-  return static_cast<std::int32_t>(
-      std::count_if(receipts_.begin(), receipts_.end(), [](const ProblemReceipt& r) { return r.Total() > 0; }));
-}
+std::int32_t ProblemListModel::ReceiptsWithProblems() const { return static_cast<std::int32_t>(receipts_.size()); }
 
-bool ProblemListModel::ShowIn(Form1Model& form, std::size_t index) const {
-  if (index >= receipts_.size()) return false;
-  const ProblemReceipt& r = receipts_[index];
+bool ProblemListModel::ShowIn(Form1Model& form, std::int32_t position) const {
+  if (position < 0 || position >= checked_) return false;
   const Form1Snapshot shown = form.Snapshot();
-  if (shown.ReceiptFileName != fileName_ || r.Position >= shown.ReceiptCount) return false;
-  form.ShowReceiptAt(r.Position, r.FirstDetailRow, r.FirstDiseaseRow);
+  if (shown.ReceiptFileName != fileName_ || position >= shown.ReceiptCount) return false;
+  const auto it = std::lower_bound(receipts_.begin(), receipts_.end(), position,
+                                   [](const ProblemReceipt& r, std::int32_t p) { return r.Position < p; });
+  if (it != receipts_.end() && it->Position == position)
+    form.ShowReceiptAt(position, it->FirstDetailRow, it->FirstDiseaseRow);
+  else
+    form.ShowReceiptAt(position, 0, 0);  // a clean receipt: no row is concerned
   return true;
 }
 

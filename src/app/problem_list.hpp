@@ -1,6 +1,7 @@
 #pragma once
-// The problem list: every receipt of the claim file with its findings counted
-// by kind, a filter to the receipts with problems, a search by chart number or
+// The problem list: the receipts of the claim file with findings, counted by
+// kind (the clean ones only counted, so that a hospital's file of millions of
+// receipts costs memory by its findings), a filter to the receipts with problems, a search by chart number or
 // name, and the jump that shows a receipt in the main window at its first
 // concerned row. The check runs on a thread of its own, so that the main
 // window stays usable on a hospital's file; it can be cancelled.
@@ -17,6 +18,7 @@
 #include "check/check_settings.hpp"
 #include "check/finding.hpp"
 #include "masters/masters.hpp"
+#include "receipt/receipt_index.hpp"
 
 namespace quillet {
 
@@ -35,6 +37,14 @@ struct ProblemReceipt {
   std::int32_t Count(FindingKind kind) const { return Counts[static_cast<std::size_t>(kind)]; }
   // The findings of one severity.
   std::int32_t Count(Severity severity) const;
+};
+
+// A row the list shows: a receipt with findings (Problem: its index in
+// Receipts()) or a clean one (Problem -1), named by the claim file's index.
+struct ProblemListRow {
+  std::int32_t Position = 0;
+  std::int32_t Problem = -1;
+  bool operator==(const ProblemListRow&) const = default;
 };
 
 // Which receipts the list shows by the severity of their findings.
@@ -73,7 +83,11 @@ class ProblemListModel {
   const std::string& FileName() const { return fileName_; }
 
   // ---- The list.
+  // The receipts with findings, in file order.
   const std::vector<ProblemReceipt>& Receipts() const { return receipts_; }
+  // Receipts checked, and those of them without a finding.
+  std::int32_t CheckedReceipts() const { return checked_; }
+  std::int32_t CleanReceipts() const { return checked_ - static_cast<std::int32_t>(receipts_.size()); }
   // What the check found of the file as a whole (its header, its closing
   // record), in line order; counted in Totals().
   const std::vector<Finding>& FileFindings() const { return fileFindings_; }
@@ -82,19 +96,23 @@ class ProblemListModel {
   SeverityFilter Severities = SeverityFilter::Any;
   // Chart number or name, CP932; blanks are ignored in names.
   std::string Search;
-  // Positions (indexes into Receipts()) of the rows shown, in file order.
-  std::vector<std::int32_t> Visible() const;
+  // The rows shown, in file order. The clean receipts (with
+  // OnlyWithProblems off) take their chart numbers and names from `index`,
+  // the index of the same claim file; without it they are listed only while
+  // no search is given.
+  std::vector<ProblemListRow> Visible(const ReceiptIndex* index = nullptr) const;
   std::array<std::int64_t, kFindingKinds.size()> Totals() const;
   std::int32_t ReceiptsWithProblems() const;
 
-  // Shows receipt `index` of Receipts() in the main window with the first
-  // concerned rows current. False (and nothing changes) when the main window
-  // has another claim file open than the one checked.
-  bool ShowIn(Form1Model& form, std::size_t index) const;
+  // Shows the receipt at `position` of the file in the main window with the
+  // first concerned rows current. False (and nothing changes) when the main
+  // window has another claim file open than the one checked.
+  bool ShowIn(Form1Model& form, std::int32_t position) const;
 
  private:
   struct Outcome {
     std::vector<ProblemReceipt> Receipts;
+    std::int32_t Checked = 0;
     std::vector<Finding> FileFindings;
     State End = State::Done;
     std::string Error;
@@ -113,11 +131,12 @@ class ProblemListModel {
   std::string error_;
   std::string fileName_;
   std::vector<ProblemReceipt> receipts_;
+  std::int32_t checked_ = 0;
   std::vector<Finding> fileFindings_;
 };
 
 // True when `search` (CP932) matches the chart number or the name; blanks
 // (ASCII and ideographic) of the name and of the search do not count.
-bool MatchesSearch(const ProblemReceipt& receipt, std::string_view search);
+bool MatchesSearch(std::string_view chartNumber, std::string_view patientName, std::string_view search);
 
 }  // namespace quillet

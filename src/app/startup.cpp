@@ -21,7 +21,10 @@ bool StartupFiles::Load(const std::filesystem::path& currentFolder, UserDialogs&
   if (settings->EditorPath) editorPath_ = *settings->EditorPath;
   LoadedCheckSettings checks = ReadCheckSettings(folders.Resolve(kCheckSettingsFile), std::string(kCheckSettingsFile));
   checks_ = checks.Settings;
-  for (const FileError& problem : checks.Problems) dialogs.ShowMessage(Describe(problem));
+  // All told in one box: a file of many bad lines is not a box for each.
+  std::string told;
+  for (const FileError& problem : checks.Problems) told += (told.empty() ? "" : "\n") + Describe(problem);
+  if (!told.empty()) dialogs.ShowMessage(told);
   readFiles_.push_back(ini);
 
   masters_ = LoadMasters({currentFolder, workPath_});

@@ -37,7 +37,12 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
   LoadedCheckSettings loaded;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return loaded;  // the defaults
+  // A file of thousands of bad lines is told as bad values are: the first
+  // ten, then how many more.
+  constexpr std::size_t kShownLines = 10;
+  std::size_t badLines = 0;
   auto problem = [&](std::int64_t line, const std::string& utf8Text) {
+    if (line > 0 && ++badLines > kShownLines) return;
     loaded.Problems.push_back({std::string(sjisName), line, 0, ToSjis(utf8Text)});
   };
   LineReader file;
@@ -97,6 +102,10 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
     }
     if (!known) problem(line.Number, "「" + shown + "」は知らない設定です。読み飛ばします");
   }
+  if (badLines > kShownLines)
+    loaded.Problems.push_back({std::string(sjisName), 0, 0,
+                               ToSjis("ほかに " + std::to_string(badLines - kShownLines) +
+                                      " 件の誤った行があります。読み飛ばすか既定の値で確認します")});
   if (Status read = file.ReadStatus(); !read) problem(0, "読み終えられません。読めた所までの設定で確認します");
   return loaded;
 }

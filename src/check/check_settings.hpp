@@ -59,7 +59,8 @@ bool CanTurnOff(FindingKind kind);
 // used instead. A missing file gives the defaults and no problem. With
 // national-masters= the problems also name the master files in use with their
 // dates, and what of them could not be read, so that the clerk learns once
-// which rules run.
+// which rules run. Only the first ten bad lines are listed, then one problem
+// (line 0) says how many more there are.
 struct LoadedCheckSettings {
   CheckSettings Settings;
   std::vector<FileError> Problems;

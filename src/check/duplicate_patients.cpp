@@ -88,7 +88,12 @@ std::optional<DuplicatePatients::Earlier> DuplicatePatients::FirstWith(std::stri
 }
 
 bool DuplicatePatients::Check(const Receipt& receipt, const PatientKeys& keys, Finding& out) {
-  const Earlier now{receipt.Position + 1, receipt.RE().LineNumber()};
+  return Check(receipt.Position, receipt.RE().LineNumber(), receipt.ChartNumber(), receipt.PatientName(), keys, out);
+}
+
+bool DuplicatePatients::Check(std::int32_t position, std::int64_t reLine, std::string_view chartNumber,
+                              std::string_view patientName, const PatientKeys& keys, Finding& out) {
+  const Earlier now{position + 1, reLine};
   std::optional<Earlier> earlier;
   static const std::string byChart = ToSjis("とカルテ番号"), byName = ToSjis("と氏名と生年月日"),
                            receiptText = ToSjis("レセ "), lineText = ToSjis("（"), lineEnd = ToSjis("行目）"),
@@ -107,8 +112,8 @@ bool DuplicatePatients::Check(const Receipt& receipt, const PatientKeys& keys, F
   out.Kind = FindingKind::DuplicatePatient;
   out.Line = now.Line;
   out.Record = "RE";
-  out.Code = std::string(receipt.ChartNumber());
-  out.Name = std::string(receipt.PatientName());
+  out.Code = std::string(chartNumber);
+  out.Name = std::string(patientName);
   out.EarlierReceipt = earlier->Receipt;
   out.EarlierLine = earlier->Line;
   out.Note = receiptText + std::to_string(earlier->Receipt) + lineText + std::to_string(earlier->Line) + lineEnd + *by +

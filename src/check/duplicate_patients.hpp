@@ -36,6 +36,10 @@ class DuplicatePatients {
   // Takes the receipts in file order. True, with a DuplicatePatient finding
   // on its RE line in `out`, when an earlier receipt has one of its keys.
   bool Check(const Receipt& receipt, const PatientKeys& keys, Finding& out);
+  // The same for a receipt known by its 0-based position, its RE line, its
+  // chart number and name (CP932): a pass that keeps no receipts.
+  bool Check(std::int32_t position, std::int64_t reLine, std::string_view chartNumber, std::string_view patientName,
+             const PatientKeys& keys, Finding& out);
   // Starts loading the slots where the keys will be looked for, a few
   // receipts before their Check: in a file of many patients each lookup is a
   // cache miss, and Check runs on the one thread that hands receipts on.

@@ -61,7 +61,9 @@ struct Handle {
   }
 };
 
-Status Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+Status Stage(const std::filesystem::path& from, const std::filesystem::path& to, std::filesystem::path& staged,
+             bool& refused) {
+  refused = true;
   Handle in;
   // Opening the reparse point itself shows a link for what it is.
   in.h = CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -69,14 +71,19 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
   if (in.h == INVALID_HANDLE_VALUE) {
     const DWORD e = GetLastError();
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return ErrorAbout(from, "ファイルがありません");
+    refused = false;
     return ErrorAbout(from, "開けません");
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(in.h, &info)) return ErrorAbout(from, "開けません");
+  if (!GetFileInformationByHandle(in.h, &info)) {
+    refused = false;
+    return ErrorAbout(from, "開けません");
+  }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return ErrorAbout(from, "リンクなのでコピーしません");
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(in.h) != FILE_TYPE_DISK)
     return ErrorAbout(from, "通常のファイルではありません");
   if (info.nNumberOfLinks > 1) return ErrorAbout(from, "ほかの名前（ハードリンク）もあるファイルなのでコピーしません");
+  refused = false;
 
   RemoveStaleCopies(to);
   const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
@@ -110,8 +117,15 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
   if (!FlushFileBuffers(out.h)) return fail(to, "書き込めません");
   CloseHandle(out.h);
   out.h = INVALID_HANDLE_VALUE;
-  if (!MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(temp.c_str());
+  staged = temp;
+  return {};
+}
+
+void Discard(const std::filesystem::path& staged) { DeleteFileW(staged.c_str()); }
+
+Status PutInPlace(const std::filesystem::path& staged, const std::filesystem::path& to) {
+  if (!MoveFileExW(staged.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(staged.c_str());
     return ErrorAbout(to, "置き換えられません");
   }
   return {};
@@ -149,19 +163,23 @@ struct Descriptor {
   }
 };
 
-Status Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+Status Stage(const std::filesystem::path& from, const std::filesystem::path& to, std::filesystem::path& staged,
+             bool& refused) {
+  refused = true;
   Descriptor in;
   // O_NOFOLLOW: a link is refused, not followed to whatever file it names.
   in.fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in.fd == -1) {
     if (errno == ENOENT || errno == ENOTDIR) return ErrorAbout(from, "ファイルがありません");
     if (errno == ELOOP) return ErrorAbout(from, "リンクなのでコピーしません");
+    refused = false;
     return ErrorAbout(from, "開けません");
   }
   struct stat st{};
   if (fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return ErrorAbout(from, "通常のファイルではありません");
   // A second name makes the file someone else's as well: what it holds is not the records system's alone.
   if (st.st_nlink > 1) return ErrorAbout(from, "ほかの名前（ハードリンク）もあるファイルなのでコピーしません");
+  refused = false;
 
   RemoveStaleCopies(to);
   const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
@@ -201,9 +219,17 @@ Status Replace(const std::filesystem::path& from, const std::filesystem::path& t
     return ErrorAbout(to, "書き込めません");
   }
   out.fd = -1;
+  staged = temp;
+  return {};
+}
+
+void Discard(const std::filesystem::path& staged) { ::unlink(staged.c_str()); }
+
+Status PutInPlace(const std::filesystem::path& staged, const std::filesystem::path& to) {
+  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
   // rename replaces the directory entry: a link at `to` is replaced, its target untouched.
-  if (::rename(temp.c_str(), to.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  if (::rename(staged.c_str(), to.c_str()) != 0) {
+    ::unlink(staged.c_str());
     return ErrorAbout(to, "置き換えられません");
   }
   // The new name reaches the disk with the folder.
@@ -228,7 +254,39 @@ std::string SjisOfPath(const std::filesystem::path& path) {
 }
 
 Status ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
-  return Replace(from, to);
+  std::filesystem::path staged;
+  bool refused = false;
+  if (Status made = Stage(from, to, staged, refused); !made) return made;
+  return PutInPlace(staged, to);
+}
+
+StagedCopies::~StagedCopies() { DiscardAll(); }
+
+Status StagedCopies::Add(const std::filesystem::path& from, const std::filesystem::path& to, bool& refused) {
+  std::filesystem::path staged;
+  if (Status made = Stage(from, to, staged, refused); !made) return made;
+  copies_.push_back({std::move(staged), to});
+  return {};
+}
+
+Status StagedCopies::PutAllInPlace() {
+  placed_ = 0;
+  Status result;
+  for (const Copy& c : copies_) {
+    if (result) {
+      result = PutInPlace(c.Staged, c.Target);
+      if (result) ++placed_;
+    } else {
+      Discard(c.Staged);
+    }
+  }
+  copies_.clear();
+  return result;
+}
+
+void StagedCopies::DiscardAll() {
+  for (const Copy& c : copies_) Discard(c.Staged);
+  copies_.clear();
 }
 
 void RemoveLeftoverCopies(const std::filesystem::path& folder) { RemoveCopiesInTheMaking(folder, {}); }

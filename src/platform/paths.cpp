@@ -170,19 +170,29 @@ bool WriteWhole(std::FILE* file, std::string_view bytes) {
   if (std::fflush(file) != 0) return false;
 #ifdef _WIN32
   const int fd = _fileno(file);
+  const __int64 start = _lseeki64(fd, 0, SEEK_CUR);
   while (!bytes.empty()) {
     const int n = _write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
-    if (n <= 0) return false;
+    if (n <= 0) {
+      // Part of a line is worse than none: the list ends where it ended.
+      if (start >= 0 && _chsize_s(fd, start) == 0) _lseeki64(fd, start, SEEK_SET);
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 #else
   const int fd = fileno(file);
+  const off_t start = ::lseek(fd, 0, SEEK_CUR);
   // One call writes the whole line to a regular file; the loop only covers an
   // interrupted or partial write (a full disk).
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      // Part of a line is worse than none: the list ends where it ended.
+      if (start >= 0 && ::ftruncate(fd, start) == 0) ::lseek(fd, start, SEEK_SET);
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 #endif

@@ -40,7 +40,9 @@ Status ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 std::FILE* CreateListFile(const std::filesystem::path& path, const std::vector<std::filesystem::path>& keep);
 
 // Writes `bytes` to the file in one write call, so that a line reaches the disk
-// whole even when the program is killed right after. False on a failed write.
+// whole even when the program is killed right after. False on a failed write
+// (a full disk), which takes back what part of `bytes` it wrote: the file ends
+// with a whole line or none.
 bool WriteWhole(std::FILE* file, std::string_view bytes);
 
 // Whether `name` (CP932 or UTF-8, the last component of a path) is one of the

@@ -94,13 +94,29 @@ ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_vie
   const std::filesystem::path workFolder = Resolve(work + "x", currentFolder).parent_path();
   RemoveLeftoverCopies(workFolder.empty() ? std::filesystem::path(".") : workFolder);
 
+  // Every copy is made first and put in place only when none failed: an
+  // import never leaves this month's files mixed with last month's. A file
+  // refused by its kind (missing, a link, a second name) only stays out.
+  StagedCopies staged;
+  std::vector<std::string> stagedNames;
+  std::vector<bool> stagedIsClaim;
+  bool failed = false;
+  auto stage = [&](const std::filesystem::path& from, const std::filesystem::path& to, std::string sjisName,
+                   std::vector<FileError>& failures, bool claim) {
+    bool refused = false;
+    if (const Status made = staged.Add(from, to, refused); !made) {
+      failures.push_back(made.Error());
+      failed = failed || !refused;
+      return;
+    }
+    stagedNames.push_back(std::move(sjisName));
+    stagedIsClaim.push_back(claim);
+  };
+
   for (std::size_t i = 0; i < std::size(kClaimFiles); ++i) {
     const std::filesystem::path from = claimSources[i].value_or(source / std::string(kClaimFiles[i]));
-    const Status copied = ReplaceWithCopy(from, Resolve(work + std::string(kClaimFiles[i]), currentFolder));
-    if (copied)
-      summary.Copied.emplace_back(kClaimFiles[i]);
-    else
-      summary.ClaimFileFailures.push_back(copied.Error());
+    stage(from, Resolve(work + std::string(kClaimFiles[i]), currentFolder), std::string(kClaimFiles[i]),
+          summary.ClaimFileFailures, true);
   }
 
   // Directory order differs between systems; name order is the same everywhere.
@@ -136,12 +152,17 @@ ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_vie
       refuse(destination, "作業フォルダの外になるのでコピーしません");
       continue;
     }
-    const Status copied = ReplaceWithCopy(file.Path, destination);
-    if (copied)
-      summary.Copied.push_back(target);
-    else
-      summary.PrescriptionFailures.push_back(copied.Error());
+    stage(file.Path, destination, target, summary.PrescriptionFailures, false);
   }
+
+  if (failed) {
+    summary.NothingReplaced = !stagedNames.empty();
+    staged.DiscardAll();
+    return summary;
+  }
+  const Status placed = staged.PutAllInPlace();
+  for (std::size_t i = 0; i < staged.Placed(); ++i) summary.Copied.push_back(stagedNames[i]);
+  if (!placed) (stagedIsClaim[staged.Placed()] ? summary.ClaimFileFailures : summary.PrescriptionFailures).push_back(placed.Error());
   return summary;
 }
 
@@ -162,6 +183,7 @@ std::string DescribeImport(const ImportSummary& summary) {
   };
   failures("コピーできません", summary.ClaimFileFailures);
   failures("処方ファイルをコピーできません", summary.PrescriptionFailures);
+  if (summary.NothingReplaced) line("コピーに失敗したファイルがあるので、どのファイルも置き換えていません");
   return text;
 }
 

@@ -16,22 +16,29 @@ struct ImportSummary {
   std::vector<std::string> Copied;                // CP932 file names
   std::vector<FileError> ClaimFileFailures;       // jcsvs.uke, jcsvkk.uke
   std::vector<FileError> PrescriptionFailures;    // Syoho*.txt
+  // A copy failed, so that the copies made were not put in place: the working
+  // folder holds last time's files, all of them.
+  bool NothingReplaced = false;
   bool Empty() const { return Copied.empty() && ClaimFileFailures.empty() && PrescriptionFailures.empty(); }
 };
 
 // `chosenFolder` and `workPath` are CP932 paths written as configured: the
 // working folder is a prefix of the destination names (it ends with its own
 // separator). Relative paths are taken below `currentFolder` (empty: the
-// process's current folder). Each file replaces its copy in one step (see
-// ReplaceWithCopy): an interrupted import leaves the old copy or the new one.
+// process's current folder). Every copy is made beside its target first and
+// then all are renamed (StagedCopies): a copy that fails (a source that cannot
+// be read, a full disk) changes no file, and a killed import leaves each file
+// old or new, whole.
 // Source names are matched whatever their letter case, and each copy takes the
 // name the program reads (jcsvs.uke, SyohoMMDD.txt), so that a copy never lands
-// beside the file that is read. A failure does not stop the other copies.
+// beside the file that is read. Each failure is named; the other files are
+// still tried.
 // Refused, each named in the summary: a prescription file whose name would be
 // no plain file name in the working folder (PlainFileNameProblem: separators,
 // "..", streams, devices, characters CP932 lacks), names that differ only in
 // case (each names the other), a source with a second name (a hard link) and,
-// as ReplaceWithCopy refuses them, links. What a killed import left in the
+// as ReplaceWithCopy refuses them, links; these stay out and the rest is
+// copied. What a killed import left in the
 // working folder is removed first.
 // An empty chosen folder copies nothing: it is no folder the user chose.
 ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_view workPath,

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -413,6 +415,75 @@ TEST(NoCodeWrite, WholeLineInOneWrite) {
   EXPECT_EQ(ReadBytes(dir / "list.txt"), "head " + big) << "on the disk before the file is closed";
   std::fclose(f);
 }
+
+#ifndef _WIN32
+// A full disk: the write fails, and the list keeps what it had.
+TEST(NoCodeWrite, FailedWriteLeavesNoPartOfTheLine) {
+#ifdef __linux__
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  EXPECT_FALSE(WriteWhole(full, "IY:999999999 1001\r\n"));
+  std::fclose(full);
+#endif
+  // A file limited to 40 bytes takes 25 of the second line, then fails.
+  TempDir dir;
+  const auto child = [&] {
+        const rlimit limit{40, 40};
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::FILE* f = CreateListFile(dir / "list.txt", {});
+        const bool first = f && WriteWhole(f, std::string(15, 'a'));
+        const bool second = f && setrlimit(RLIMIT_FSIZE, &limit) == 0 && WriteWhole(f, std::string(50, 'b'));
+        const bool third = f && WriteWhole(f, std::string(5, 'c'));
+        if (f) std::fclose(f);
+        std::_Exit(first && !second && third && ReadBytes(dir / "list.txt") == std::string(15, 'a') + "ccccc" ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+using NoCodeFullDiskTest = ClinicTest;
+
+// Three uncoded items and a list file that takes only so many bytes: every
+// line is whole, the list stops at the first that fails, and the clerk is told
+// once which file it was.
+TEST_F(NoCodeFullDiskTest, ListStopsAtAWholeLineAndSaysSoOnce) {
+  const std::string lines[] = {"IY:999999999 1001 山田　太郎\r\n",  // 30 bytes each in CP932
+                                "IY:999999998 1001 山田　太郎\r\n", "IY:999999997 1001 山田　太郎\r\n"};
+  const std::string told = (clinic_ / "no_code.txt").string() +
+                           " に書き込めません(ディスクの空きがないかもしれません)。これより後の未登録コードは書かれていません";
+  const struct {
+    const char* name;
+    rlim_t limit;
+    std::size_t listed;  // lines
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"no room at all", 0, 0, {told}},
+      {"room for one line and a half", 45, 1, {told}},
+      {"room for two lines exactly", 60, 2, {told}},
+      {"room enough", 4096, 3, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clinic_.Standard();
+    clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                  "IY,21,1,999999999,1,10,1,\r\n"
+                  "IY,21,1,999999998,1,10,1,\r\n"
+                  "IY,21,1,999999997,1,10,1,\r\n");
+    // The limit holds in a child process only; the child says by its exit
+    // status whether the list and the messages were as expected.
+    const auto child = [&] {
+          const rlimit limit{c.limit, c.limit};
+          std::signal(SIGXFSZ, SIG_IGN);
+          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+          Start();
+          const std::string list = NoCodeList();
+          std::string expected;
+          for (std::size_t i = 0; i < c.listed; ++i) expected += lines[i];
+          std::_Exit(list == expected && Messages() == c.messages ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+  }
+}
+#endif
 
 // A receipt is read from the file again when it is shown: a file changed
 // since its index may no longer read. That is the error naming the file and

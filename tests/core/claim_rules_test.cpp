@@ -4,6 +4,7 @@
 // rule's edges among them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,37 @@ TEST(CheckSettingsFile, TurnsKindsOffAndSetsTheMonths) {
   EXPECT_TRUE(Found(Make("HO,33120016,,,1,0,\r\n"), FindingKind::PayerNumber, off).empty());
 }
 
+// Many bad lines are told as bad values are: the first ten, then how many more.
+TEST(CheckSettingsFile, ManyBadLinesListTheFirstTenAndCountTheRest) {
+  TempDir dir;
+  const struct {
+    int badLines;
+    std::vector<std::string> tail;  // the problems after the tenth
+  } cases[] = {
+      {9, {}},
+      {10, {}},
+      {11, {"0: ほかに 1 件の誤った行があります。読み飛ばすか既定の値で確認します"}},
+      {5000, {"0: ほかに 4990 件の誤った行があります。読み飛ばすか既定の値で確認します"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.badLines);
+    std::string text;
+    for (int i = 0; i < c.badLines; ++i) text += i % 2 ? "visit-days=maybe\r\n" : "colour=blue\r\n";
+    text += "payer-number=off\r\n";  // a good line after them still counts
+    WriteSjis(dir / "quillet.ini", text);
+    const LoadedCheckSettings loaded = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
+    EXPECT_FALSE(loaded.Settings.On(FindingKind::PayerNumber));
+    std::vector<std::string> listed, tail;
+    for (const FileError& e : loaded.Problems) {
+      EXPECT_EQ(e.File, "quillet.ini");
+      (listed.size() < 10 && e.Line > 0 ? listed : tail).push_back(std::to_string(e.Line) + ": " + U(e.Text));
+    }
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(std::min(c.badLines, 10)));
+    for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_TRUE(listed[i].starts_with(std::to_string(i + 1) + ": "));
+    EXPECT_EQ(tail, c.tail);
+  }
+}
+
 // The window reads quillet.ini beside kvz.ini at start-up: a bad value is
 // told naming the file and its line, and the check of the receipt on show
 // follows what the file turns off.
@@ -297,6 +329,19 @@ TEST_F(CheckSettingsWindowTest, TheWindowTellsABadValueAndFollowsTheSettings) {
   EXPECT_FALSE(off.Checks().On(FindingKind::VisitDays));
   EXPECT_EQ(off.Snapshot().TotalsMarks[1], RowMark::None);
   EXPECT_TRUE(off.Snapshot().TotalsDaysTips[1].empty());
+
+  // Thousands of bad lines: one box, the first ten and how many more.
+  std::string many = "visit-days=off\r\n";
+  for (int i = 0; i < 5000; ++i) many += "colour=blue\r\n";
+  clinic_.File("quillet.ini", many);
+  Start();
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string box = Messages()[0];
+  EXPECT_EQ(std::count(box.begin(), box.end(), '\n'), 10);
+  EXPECT_TRUE(box.starts_with("quillet.ini 2行目: 「colour=blue」は知らない設定です。読み飛ばします\n")) << box;
+  EXPECT_TRUE(box.ends_with("\nquillet.ini 11行目: 「colour=blue」は知らない設定です。読み飛ばします\n"
+                            "quillet.ini: ほかに 4990 件の誤った行があります。読み飛ばすか既定の値で確認します"))
+      << box;
 }
 
 // A receipt with more diseases than the grid's first rows: the rows it grows

@@ -3,11 +3,13 @@
 // names a receipt's earlier duplicate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/open_claim.hpp"
+#include "check/file_check.hpp"
 #include "clinic_fixture.hpp"
 
 namespace quillet::test {
@@ -94,6 +96,53 @@ TEST_F(OpenClaimTest, TheDuplicateWalkNamesTheLaterReceiptOfAPatient) {
   // Walked out of order, the answer is the same.
   EXPECT_TRUE(claim.DuplicateFinding(2, 4).has_value());
   EXPECT_TRUE(claim.DuplicateFinding(1, 3).has_value());
+}
+
+// Whichever receipt is asked first, near the start or far on, and in any
+// order after, each receipt's duplicate is the one the whole-file check
+// names, and only those receipts have one.
+TEST_F(OpenClaimTest, TheDuplicatesOfAnyReceiptAreThoseOfTheWholeFileCheck) {
+  constexpr int kReceipts = 1500;
+  std::string text = kIr;
+  for (int r = 1; r <= kReceipts; ++r) {
+    // Receipts 1001 on repeat the charts of 501 on; every seventh shares a name and birth date.
+    const int chart = r > 1000 ? r - 500 : r;
+    const std::string name = r % 7 == 0 ? "同名" : "name" + std::to_string(r);
+    text += "RE," + std::to_string(r) + ",1112,202610," + name + ",1,19600101,70,,,,,," + std::to_string(chart) +
+            ",\r\nHO,33120015,,,0,0,\r\n";
+  }
+  clinic_.Claim(text);
+  std::vector<std::string> expected(kReceipts, "none");
+  {
+    ClaimFile file;
+    ASSERT_TRUE(file.Open(clinic_ / "work/jcsvs.uke"));
+    ASSERT_TRUE(CheckEveryReceipt(file, Masters{}, [&](const Receipt& receipt, const std::vector<Finding>& findings) {
+      for (const Finding& f : findings)
+        if (f.Kind == FindingKind::DuplicatePatient)
+          expected[static_cast<std::size_t>(receipt.Position)] = std::to_string(f.EarlierReceipt) + "@" + std::to_string(f.EarlierLine);
+      return true;
+    }));
+  }
+  ASSERT_GT(std::count(expected.begin(), expected.end(), "none"), 0);
+  ASSERT_LT(std::count(expected.begin(), expected.end(), "none"), kReceipts - 500);
+  std::vector<int> forward(kReceipts), backward(kReceipts), farFirst;
+  for (int n = 0; n < kReceipts; ++n) forward[n] = backward[kReceipts - 1 - n] = n;
+  farFirst = {kReceipts - 1, 3, 1200};
+  for (int n = 0; n < kReceipts; n += 5) farFirst.push_back(n);
+  const struct {
+    const char* name;
+    const std::vector<int>& order;
+  } cases[] = {{"from the first on", forward}, {"from the last back", backward}, {"the last first, then here and there", farFirst}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenClaim claim(ui_);
+    ASSERT_TRUE(Open(claim, "work/jcsvs.uke"));
+    for (int n : c.order) {
+      const std::optional<Finding> found = claim.DuplicateFinding(n, 2 + 2 * static_cast<std::int64_t>(n));
+      const std::string got = found ? std::to_string(found->EarlierReceipt) + "@" + std::to_string(found->EarlierLine) : "none";
+      ASSERT_EQ(got, expected[static_cast<std::size_t>(n)]) << "receipt " << n;
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -535,6 +536,61 @@ TEST_F(FolderImportTest, ACopyKeepsTheStricterModeWithinTheUmask) {
 // The kills are timed by the copy itself, not by the clock (a loaded machine
 // may sleep the test past the whole copy): each comes while the copy's
 // temporary file is part-written, and later ones once it is whole.
+// A copy that fails partway (here: the copy's writes stop at a file size
+// limit, as on a full disk; or a source the clerk may not read) changes no
+// file: last time's files all stay, and no copy in the making is left.
+TEST_F(FolderImportTest, ACopyThatFailsChangesNoFile) {
+  const std::string big(64 << 10, 'n');
+  const struct {
+    const char* name;
+    const char* failing;        // the source file that fails
+    rlim_t sizeLimit;           // 0: none
+    bool unreadable;            // the failing source is made unreadable
+    std::string failure;        // as Failed() gives it
+  } cases[] = {
+      {"the claim file written partway", "jcsvs.uke", 16 << 10, false, "jcsvs.uke: 書き込めません"},
+      {"the last prescription written partway", "Syoho0102.txt", 16 << 10, false, "Syoho0102.txt: 書き込めません"},
+      {"a prescription that cannot be read", "Syoho0101.txt", 0, true, "Syoho0101.txt: 開けません"},
+  };
+  const char* const names[] = {"jcsvs.uke", "jcsvkk.uke", "Syoho0101.txt", "Syoho0102.txt"};
+  std::error_code ec;  // a file not written yet has no permissions to open up
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.unreadable && geteuid() == 0) continue;  // the superuser reads any file
+    for (const char* n : names) {
+      std::filesystem::permissions(clinic_ / "src" / n, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+      WriteBytes(clinic_ / "src" / n, std::string(n) == c.failing ? big : "new " + std::string(n));
+      WriteBytes(clinic_ / "work" / n, "old " + std::string(n));
+    }
+    if (c.unreadable) std::filesystem::permissions(clinic_ / "src" / c.failing, std::filesystem::perms::none);
+    // The limit holds in a child process only; the child says by its exit
+    // status whether the summary was as expected.
+    const auto child = [&] {
+      const rlimit limit{c.sizeLimit, c.sizeLimit};
+      signal(SIGXFSZ, SIG_IGN);
+      if (c.sizeLimit > 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+      const ImportSummary s = Import(Source());
+      std::vector<std::string> failures = Failed(s.ClaimFileFailures);
+      for (const std::string& f : Failed(s.PrescriptionFailures)) failures.push_back(f);
+      const bool told = U(DescribeImport(s)).ends_with("\nコピーに失敗したファイルがあるので、どのファイルも置き換えていません");
+      _exit(s.Copied.empty() && s.NothingReplaced && told && failures == std::vector<std::string>{c.failure} ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    for (const char* n : names) EXPECT_EQ(ReadBytes(clinic_ / "work" / n), "old " + std::string(n)) << n;
+    for (const auto& e : std::filesystem::directory_iterator(clinic_ / "work"))
+      EXPECT_EQ(e.path().filename().string().find(".quillet-new-"), std::string::npos) << e.path();
+  }
+  // Without a failure, all four are replaced.
+  for (const char* n : names) {
+    std::filesystem::permissions(clinic_ / "src" / n, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    WriteBytes(clinic_ / "src" / n, "new " + std::string(n));
+  }
+  const ImportSummary s = Import(Source());
+  EXPECT_EQ(s.Copied.size(), 4u);
+  EXPECT_FALSE(s.NothingReplaced);
+  for (const char* n : names) EXPECT_EQ(ReadBytes(clinic_ / "work" / n), "new " + std::string(n)) << n;
+}
+
 TEST_F(FolderImportTest, AKilledImportNeverLeavesTheClaimFileCut) {
   const std::string older(1 << 20, 'o');
   const std::string newer(8 << 20, 'n');

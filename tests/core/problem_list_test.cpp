@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "app/problem_list.hpp"
 #include "check/file_check.hpp"
@@ -47,7 +48,13 @@ class ProblemListTest : public ClinicTest {
   std::vector<std::int32_t> VisibleWith(bool onlyWithProblems, const std::string& utf8Search) {
     list_.OnlyWithProblems = onlyWithProblems;
     list_.Search = S(utf8Search);
-    return list_.Visible();
+    std::vector<std::int32_t> positions;
+    for (const ProblemListRow& row : list_.Visible(&model_->Index())) {
+      positions.push_back(row.Position);
+      // A receipt with findings points at its row of Receipts(); a clean one at none.
+      if (row.Problem >= 0) EXPECT_EQ(list_.Receipts().at(static_cast<std::size_t>(row.Problem)).Position, row.Position);
+    }
+    return positions;
   }
 
   ProblemListModel list_;
@@ -57,26 +64,31 @@ TEST_F(ProblemListTest, CountsEveryReceiptsFindingsByKind) {
   ASSERT_EQ(list_.CurrentState(), ProblemListModel::State::Done);
   EXPECT_EQ(list_.Done(), 4);
   EXPECT_EQ(list_.Progress(), 1000);
-  const auto& r = list_.Receipts();
-  ASSERT_EQ(r.size(), 4u);
-  EXPECT_EQ(U(r[1].PatientName), "鈴木　一郎");
-  EXPECT_EQ(r[1].ChartNumber, "1002");
-  EXPECT_EQ(r[1].ReceiptNumber, "2");
-  EXPECT_EQ(r[0].Total(), 0);
-  EXPECT_EQ(r[1].Count(FindingKind::UnknownDisease), 1);
-  EXPECT_EQ(r[1].Count(FindingKind::UnknownCode), 1);
-  EXPECT_EQ(r[1].FirstDiseaseRow, 2);
-  EXPECT_EQ(r[1].FirstDetailRow, 2);
-  EXPECT_EQ(r[2].Count(FindingKind::Contraindicated), 1);
-  EXPECT_EQ(r[2].Count(FindingKind::DayCount), 1);
-  EXPECT_EQ(r[2].Count(FindingKind::PointsTotal), 1);
-  EXPECT_EQ(r[2].FirstDetailRow, 2);  // the day count: the totals row is no detail row
-  EXPECT_EQ(r[2].FirstDiseaseRow, 0);
-  EXPECT_EQ(r[3].Count(FindingKind::SuspectedDisease), 1);
-  EXPECT_EQ(r[3].FirstDiseaseRow, 1);
-  EXPECT_EQ(r[2].Count(Severity::Error), 3);
-  EXPECT_EQ(r[3].Count(Severity::Error), 0);
-  EXPECT_EQ(r[3].Count(Severity::Warning), 1);
+  // Receipt 1 is clean: counted, without a row.
+  EXPECT_EQ(list_.CheckedReceipts(), 4);
+  EXPECT_EQ(list_.CleanReceipts(), 1);
+  const auto& listed = list_.Receipts();
+  ASSERT_EQ(listed.size(), 3u);
+  // r(n): the receipt at position n
+  const auto r = [&](std::size_t n) -> const ProblemReceipt& { return listed.at(n - 1); };
+  for (std::int32_t n = 1; n <= 3; ++n) EXPECT_EQ(r(n).Position, n);
+  EXPECT_EQ(U(r(1).PatientName), "鈴木　一郎");
+  EXPECT_EQ(r(1).ChartNumber, "1002");
+  EXPECT_EQ(r(1).ReceiptNumber, "2");
+  EXPECT_EQ(r(1).Count(FindingKind::UnknownDisease), 1);
+  EXPECT_EQ(r(1).Count(FindingKind::UnknownCode), 1);
+  EXPECT_EQ(r(1).FirstDiseaseRow, 2);
+  EXPECT_EQ(r(1).FirstDetailRow, 2);
+  EXPECT_EQ(r(2).Count(FindingKind::Contraindicated), 1);
+  EXPECT_EQ(r(2).Count(FindingKind::DayCount), 1);
+  EXPECT_EQ(r(2).Count(FindingKind::PointsTotal), 1);
+  EXPECT_EQ(r(2).FirstDetailRow, 2);  // the day count: the totals row is no detail row
+  EXPECT_EQ(r(2).FirstDiseaseRow, 0);
+  EXPECT_EQ(r(3).Count(FindingKind::SuspectedDisease), 1);
+  EXPECT_EQ(r(3).FirstDiseaseRow, 1);
+  EXPECT_EQ(r(2).Count(Severity::Error), 3);
+  EXPECT_EQ(r(3).Count(Severity::Error), 0);
+  EXPECT_EQ(r(3).Count(Severity::Warning), 1);
   EXPECT_EQ(list_.ReceiptsWithProblems(), 3);
   EXPECT_EQ(list_.Totals(), (std::array<std::int64_t, kFindingKinds.size()>{1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 1, 0}));
 }
@@ -109,6 +121,45 @@ TEST_F(ProblemListTest, FilterAndSearch) {
     list_.Severities = c.severities;
     EXPECT_EQ(VisibleWith(c.onlyWithProblems, c.search), c.visible);
   }
+}
+
+// A file of many clean receipts keeps a row for the one with findings only;
+// the clean ones are counted and, listed, named by the claim file's index.
+TEST_F(ProblemListTest, CleanReceiptsAreCountedWithoutRows) {
+  std::string claim = "IR,1,13,1,1234567,,医院,202611,\r\n";
+  for (int i = 0; i < 300; ++i) {
+    // Another birthday each: no duplicate patient.
+    char born[9];
+    std::snprintf(born, sizeof born, "1960%02d%02d", i / 28 + 1, i % 28 + 1);
+    claim += "RE," + std::to_string(i + 1) + ",1112,202610,山田　太郎,1," + born + ",70,,,,,,K" + std::to_string(i) + ",\r\n"
+             "HO,06131239,,1,0,0,\r\nSY,8833421,20240401,1,,,01,\r\nIY,21,1,610463147,1,10,,\r\n";
+  }
+  claim += "RE,301,1112,202610,鈴木　一郎,1,19600101,70,,,,,,1002,\r\nSY,9999999,20240401,1,,,,\r\n";
+  clinic_.Claim(claim);
+  Form1Model& m = Start();
+  ASSERT_EQ(m.Snapshot().ReceiptCount, 301);
+  list_.RunNow(m.Snapshot().ReceiptFileName, m.ReceiptFilePath(), m.MastersInUse());
+  EXPECT_EQ(list_.CheckedReceipts(), 301);
+  EXPECT_EQ(list_.CleanReceipts(), 300);
+  ASSERT_EQ(list_.Receipts().size(), 1u);
+  EXPECT_EQ(list_.Receipts()[0].Position, 300);
+
+  const struct {
+    bool withIndex;
+    const char* search;
+    std::size_t rows;
+  } cases[] = {{true, "", 301}, {true, "山田", 300}, {true, "1002", 1}, {false, "", 301}, {false, "山田", 0}, {false, "鈴木", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.search) + (c.withIndex ? " with the index" : " without it"));
+    list_.OnlyWithProblems = false;
+    list_.Search = S(c.search);
+    const std::vector<ProblemListRow> rows = list_.Visible(c.withIndex ? &m.Index() : nullptr);
+    EXPECT_EQ(rows.size(), c.rows);
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i - 1].Position, rows[i].Position);
+  }
+  // A clean receipt is shown as any other.
+  ASSERT_TRUE(list_.ShowIn(m, 7));
+  EXPECT_EQ(m.Snapshot().CurrentReceipt, 7);
 }
 
 TEST_F(ProblemListTest, ChoosingAReceiptShowsItAtItsFirstConcernedRows) {
@@ -156,13 +207,16 @@ TEST_F(ProblemListTest, AFileThatCannotBeReadSaysWhy) {
   EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Failed);
   EXPECT_EQ(U(list.Error()), "ファイル不明です");
   EXPECT_TRUE(list.Receipts().empty());
+  EXPECT_EQ(list.CheckedReceipts(), 0);
 
   // A receipt number the index would refuse does not keep the check from running.
   clinic_.Claim("RE,1,1112,202610,a,1,19600101,70,,,,,,1,\r\nRE,2A,1112,202610,b,1,19600101,70,,,,,,2,\r\n", "bad.uke");
   list.RunNow("bad.uke", clinic_ / "work" / "bad.uke", model_->MastersInUse());
   EXPECT_EQ(list.CurrentState(), ProblemListModel::State::Done);
-  ASSERT_EQ(list.Receipts().size(), 2u);
-  EXPECT_EQ(list.Receipts()[1].ReceiptNumber, "2A");
+  EXPECT_EQ(list.CheckedReceipts(), 2);
+  ASSERT_FALSE(list.Receipts().empty());
+  EXPECT_EQ(list.Receipts().back().Position, 1);
+  EXPECT_EQ(list.Receipts().back().ReceiptNumber, "2A");
 }
 
 TEST_F(ProblemListTest, ACancelledCheckKeepsWhatItChecked) {
@@ -186,9 +240,15 @@ TEST_F(ProblemListTest, ACancelledCheckKeepsWhatItChecked) {
   list.Cancel();
   const auto state = list.CurrentState();
   EXPECT_TRUE(state == ProblemListModel::State::Cancelled || state == ProblemListModel::State::Done);
-  for (std::size_t i = 0; i < list.Receipts().size(); ++i) EXPECT_EQ(list.Receipts()[i].Position, static_cast<std::int32_t>(i));
+  std::int32_t last = -1;
+  for (const ProblemReceipt& r : list.Receipts()) {
+    EXPECT_GT(r.Position, last);
+    last = r.Position;
+  }
+  EXPECT_LT(last, list.CheckedReceipts());
   if (state == ProblemListModel::State::Done) {
-    EXPECT_EQ(list.Receipts().size(), 4u);
+    EXPECT_EQ(list.CheckedReceipts(), 4);
+    EXPECT_EQ(list.Receipts().size(), 3u);
   }
 }
 

@@ -118,6 +118,13 @@ void ProblemListWindowTest::button18OpensTheListAndAChoiceShowsTheReceipt() {
 
   list->findChild<QCheckBox*>(QStringLiteral("OnlyProblems"))->setChecked(false);
   QCOMPARE(table->model()->rowCount(), 3);
+  // A clean receipt, kept by the list as a count only, is named by the main window's index.
+  QCOMPARE(table->model()->index(0, 0).data().toInt(), 1);
+  QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("1"));
+  QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("1001"));
+  QCOMPARE(table->model()->index(0, 3).data().toString(), QString::fromUtf8("山田　太郎"));
+  QCOMPARE(table->model()->index(0, 4).data().toString(), QString());
+  QCOMPARE(table->model()->index(1, 2).data().toString(), QStringLiteral("1002"));
   list->findChild<QLineEdit*>(QStringLiteral("Search"))->setText(QString::fromUtf8("鈴木花子"));
   QCOMPARE(table->model()->rowCount(), 1);
 
