@@ -273,6 +273,9 @@ int main(int argc, char** argv) {
   // The masters are tens of thousands of small blocks, and freeing them one by
   // one costs the driver a good part of its start-up: everything written is
   // flushed (the no-code list included) and the process ends as it stands.
+  // No thread of the model's may be left running: under wine a process that
+  // ends with one is killed, not ended.
+  form.StopBackgroundWork();
   std::cout.flush();
   std::fflush(nullptr);
   std::_Exit(0);

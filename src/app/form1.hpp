@@ -151,6 +151,9 @@ class Form1Model {
   // CP932 lacks.
   void FormCreate(const std::string& firstArgument, const std::filesystem::path& firstFile);
   void FormClose();
+  // Ends every thread of the model's own, nothing else torn down: for a
+  // process that then ends at once (the driver).
+  void StopBackgroundWork() { claim_.StopBackgroundWork(); }
   // Opens the claim file the clerk chose (a file dialog, a file dropped on
   // the window, the recent files): `sjisName` as the clerk sees it, `file`
   // the file as the system names it when CP932 cannot write its name

@@ -48,6 +48,10 @@ class OpenClaim {
   bool Open(const std::filesystem::path& currentFolder, const std::filesystem::path& noCodeList,
             std::vector<std::filesystem::path> keep, const std::function<void(const FacilityHeader&)>& showFacility);
   void Close();
+  // Ends the work the open file runs on threads of its own (the pass for the
+  // duplicates), the file itself left open: before a process ends without
+  // tearing down, no thread may still be running.
+  void StopBackgroundWork() { StopDuplicatePass(); }
 
   bool IsOpen() const { return reader_.IsOpen(); }
   // The kind of claims of the last file opened; none before a file was opened.
