@@ -279,10 +279,7 @@ void ProblemListWindow::ShowState() {
     return;
   }
   // The file's own faults, once for the file, above its receipts.
-  QString fileText;
-  for (const Finding& f : list_.FileFindings())
-    fileText += (fileText.isEmpty() ? QString() : QStringLiteral("\n")) +
-                U("%1 %2行目: ").arg(QString::fromLatin1(f.Record.c_str())).arg(f.Line) + FromSjis(f.Note);
+  const QString fileText = FromSjis(list_.FileNote());
   fileFindings_->setText(fileText);
   fileFindings_->setVisible(!fileText.isEmpty());
   const auto totals = list_.Totals();

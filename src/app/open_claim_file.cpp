@@ -192,10 +192,7 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
   current_ = 0;
   // A header or closing record the payer would refuse the file for: said
   // once, naming the file, and kept for the window's title.
-  for (const Finding& f : CheckFileRecords(file_.Records())) {
-    if (!fileNote_.empty()) fileNote_ += '\n';
-    fileNote_ += std::string(f.Record) + " " + std::to_string(f.Line) + ToSjis("行目: ") + f.Note;
-  }
+  fileNote_ = FileFindingsNote(CheckFileRecords(file_.Records()));
   const std::string shownName = SjisFileName(name_);
   if (!fileNote_.empty()) dialogs_.ShowMessage(shownName + ToSjis(" はこのままでは請求できません:\n") + fileNote_);
   for (const std::string& m : BadValueMessages(shownName, file_.BadValues())) dialogs_.ShowMessage(m);

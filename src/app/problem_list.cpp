@@ -169,6 +169,8 @@ std::vector<ProblemListRow> ProblemListModel::Visible(const ReceiptIndex* index)
   return rows;
 }
 
+std::string ProblemListModel::FileNote() const { return FileFindingsNote(fileFindings_); }
+
 std::array<std::int64_t, kFindingKinds.size()> ProblemListModel::Totals() const {
   std::array<std::int64_t, kFindingKinds.size()> totals{};
   for (const ProblemReceipt& r : receipts_)

@@ -91,6 +91,8 @@ class ProblemListModel {
   // What the check found of the file as a whole (its header, its closing
   // record), in line order; counted in Totals().
   const std::vector<Finding>& FileFindings() const { return fileFindings_; }
+  // What they say, one line each (CP932; FileFindingsNote); empty for none.
+  std::string FileNote() const;
   bool OnlyWithProblems = true;
   // Errors: only receipts with an error; Warnings: only those with a warning.
   SeverityFilter Severities = SeverityFilter::Any;

@@ -1,6 +1,5 @@
 #include "check/file_findings.hpp"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -10,9 +9,7 @@
 namespace quillet {
 namespace {
 
-bool Digits(std::string_view s, std::size_t length) {
-  return s.size() == length && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool Digits(std::string_view s, std::size_t length) { return s.size() == length && IsPlainDigits(s); }
 
 Finding& Add(std::vector<Finding>& out, FindingKind kind, std::string_view record, std::int64_t line,
              std::string_view code, const char* utf8Name, const std::string& utf8Note) {
@@ -82,6 +79,15 @@ std::vector<Finding> CheckFileRecords(const FileRecords& records) {
   if (records.Header()) CheckHeader(*records.Header(), out);
   CheckClosing(records, out);
   return out;
+}
+
+std::string FileFindingsNote(const std::vector<Finding>& findings) {
+  std::string note;
+  for (const Finding& f : findings) {
+    if (!note.empty()) note += '\n';
+    note += f.Record + " " + std::to_string(f.Line) + ToSjis("行目: ") + f.Note;
+  }
+  return note;
 }
 
 }  // namespace quillet

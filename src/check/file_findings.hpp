@@ -3,6 +3,7 @@
 // be, and a closing record (GO) that is missing or does not match the
 // receipts before it. The payer refuses such a file before it reads a
 // receipt; a file cut short shows here, not as faults of its last receipt.
+#include <string>
 #include <vector>
 
 #include "check/finding.hpp"
@@ -13,5 +14,9 @@ namespace quillet {
 // ClaimHeader and FileTotal findings of the file whose records a whole pass
 // gathered, in line order.
 std::vector<Finding> CheckFileRecords(const FileRecords& records);
+
+// What those findings say, one line each ("GO 212行目: …", CP932), as the
+// window and the problem list tell them; empty for none.
+std::string FileFindingsNote(const std::vector<Finding>& findings);
 
 }  // namespace quillet
