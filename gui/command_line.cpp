@@ -13,6 +13,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       line.Help = true;
     } else if (options && a == QLatin1String("--version")) {
       line.Version = true;
+    } else if (options && a == QLatin1String("--open-dialog")) {
+      line.OpenDialog = true;
     } else if (options && (a == QLatin1String("--screenshot") || a == QLatin1String("--keys") ||
                            a == QLatin1String("--click"))) {
       if (i + 1 >= arguments.size()) {
@@ -44,7 +46,7 @@ QString VersionText() { return QStringLiteral("quillet " QUILLET_VERSION); }
 
 QString HelpText() {
   return QStringLiteral(
-      "Usage: quillet [--screenshot FILE [--keys KEYS] [--click ButtonN]...] [CLAIMFILE]\n"
+      "Usage: quillet [--screenshot FILE [--keys KEYS] [--click ButtonN]...] [--open-dialog] [CLAIMFILE]\n"
       "       quillet --help | --version\n"
       "\n"
       "Shows the receipts of a claim file one at a time: the header, diseases, detail\n"
@@ -56,6 +58,7 @@ QString HelpText() {
       "                     to standard error\n"
       "  --keys KEYS        with --screenshot: press these shortcut keys first\n"
       "  --click ButtonN    with --screenshot: then click this button (repeatable)\n"
+      "  --open-dialog      without CLAIMFILE: ask for the claim file to open at start\n"
       "  -h, --help         show this help and end\n"
       "  --version          show the version and end\n"
       "\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line:
-//   quillet [--screenshot FILE [--keys KEYS] [--click ButtonN]...] [CLAIMFILE]
+//   quillet [--screenshot FILE [--keys KEYS] [--click ButtonN]...] [--open-dialog] [CLAIMFILE]
 //   quillet --help | --version
 #include <QList>
 #include <QString>
@@ -13,6 +13,7 @@ struct CommandLine {
   QString Screenshot;  // --screenshot FILE
   QString Keys;        // --keys KEYS
   QList<int> Clicks;   // --click ButtonN, in order: N
+  bool OpenDialog = false;  // --open-dialog: without CLAIMFILE, ask for one (the menu entry's start)
   bool Help = false;
   bool Version = false;
   QString Error;  // an option not understood or without its value; empty: none

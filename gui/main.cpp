@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QThread>
+#include <QTimer>
 #include <QStringList>
 #include <QTranslator>
 #include <algorithm>
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
   QShortcut help(QKeySequence(Qt::Key_F1), &window);
   help.setContext(Qt::ApplicationShortcut);
   QObject::connect(&help, &QShortcut::activated, &window, [&window] { gui::ShowGuide(&window); });
+
+  // Started from the desktop's menu without a file: the clerk is asked for one at once.
+  if (!headless && line.OpenDialog && claimFile.isEmpty())
+    QTimer::singleShot(0, &window, [&window] { window.ChooseAndOpenClaimFile(); });
 
   if (!headless) return QApplication::exec();
 

@@ -11,15 +11,17 @@ quillet_deb() {
   echo "$QUILLET_DEB: made"
 }
 
-# The package holds the two programs, the menu entry with its icon, the guide where the window
-# looks for it and the copyright file; the menu entry is valid and names what the package has;
-# unpacked in a scratch root its programs run on the demo clinic.
+# The package holds the two programs, the menu entry with its icon, the claim files' MIME type,
+# the guide where the window looks for it, the demo clinic and the copyright file; the menu entry
+# is valid, names what the package has, asks for a file and opens the claim files' type; unpacked
+# in a scratch root its programs run on the package's own demo clinic.
 quillet_deb_test() {
   local deb="$1" root="$QUILLET_BUILD/deb-root" bad=0 f
   rm -rf "$root"
   dpkg-deb -x "$deb" "$root"
   local expected=(usr/bin/quillet usr/bin/quillet-cli usr/share/applications/quillet.desktop
                   usr/share/icons/hicolor/scalable/apps/quillet.svg usr/share/quillet/guide/README.md
+                  usr/share/mime/packages/quillet-uke.xml usr/share/quillet/demo/kvz.ini
                   usr/share/doc/quillet/copyright)
   for f in "${expected[@]}"; do
     [ -f "$root/$f" ] || { echo "package: no $f" >&2; bad=1; }
@@ -36,6 +38,24 @@ quillet_deb_test() {
   [ -x "$root/usr/bin/$exec" ] || { echo "package: the menu entry starts $exec, which it does not hold" >&2; bad=1; }
   ls "$root"/usr/share/icons/hicolor/*/apps/"$icon".* >/dev/null 2>&1 ||
     { echo "package: no icon $icon" >&2; bad=1; }
+  grep -q '^Exec=quillet --open-dialog %f$' "$desktop" ||
+    { echo "package: the menu entry does not ask for a claim file" >&2; bad=1; }
+  # The type the menu entry opens is the one the package declares, for *.uke.
+  local mime
+  mime=$(python3 - "$root/usr/share/mime/packages/quillet-uke.xml" <<'PY'
+import sys, xml.etree.ElementTree as ET
+ns = {'m': 'http://www.freedesktop.org/standards/shared-mime-info'}
+for t in ET.parse(sys.argv[1]).getroot().findall('m:mime-type', ns):
+    if any(g.get('pattern') == '*.uke' for g in t.findall('m:glob', ns)):
+        print(t.get('type'))
+PY
+)
+  [ -n "$mime" ] && grep -q "^MimeType=.*$mime;" "$desktop" ||
+    { echo "package: no MIME type for *.uke that the menu entry opens ($mime)" >&2; bad=1; }
+  # The demo clinic is whole.
+  cmp -s <(cd "$QUILLET_ROOT/demo" && find kvz.ini c -type f | sort) \
+         <(cd "$root/usr/share/quillet/demo" && find . -type f | sed 's|^\./||' | sort) ||
+    { echo "package: the demo clinic is not whole" >&2; bad=1; }
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
   [[ "$depends" == *libqt6widgets6* ]] || { echo "package: Depends lacks Qt's widgets: $depends" >&2; bad=1; }
@@ -43,16 +63,17 @@ quillet_deb_test() {
   local clinic="$QUILLET_BUILD/deb-clinic" status=0
   rm -rf "$clinic"
   mkdir -p "$clinic"
-  cp "$QUILLET_ROOT/demo/kvz.ini" "$clinic/"
-  (cd "$clinic" && QUILLET_DRIVE_C="$QUILLET_ROOT/demo/c" "$root/usr/bin/quillet-cli" check 'C:\kvz\work\jcsvs.uke' \
+  local demo="$root/usr/share/quillet/demo"
+  cp "$demo/kvz.ini" "$clinic/"
+  (cd "$clinic" && QUILLET_DRIVE_C="$demo/c" "$root/usr/bin/quillet-cli" check 'C:\kvz\work\jcsvs.uke' \
      > check.txt) || status=$?
   if [ "$status" -ne 1 ] || ! grep -q '^C:\\kvz\\work\\jcsvs.uke: 8 receipts' "$clinic/check.txt"; then
     echo "package: quillet-cli check failed (status $status)" >&2; bad=1
   fi
-  (cd "$clinic" && QT_QPA_PLATFORM=offscreen QUILLET_DRIVE_C="$QUILLET_ROOT/demo/c" \
+  (cd "$clinic" && QT_QPA_PLATFORM=offscreen QUILLET_DRIVE_C="$demo/c" \
      "$root/usr/bin/quillet" --screenshot shot.png 'C:\kvz\work\jcsvs.uke' 2>/dev/null && [ -s shot.png ]) ||
     { echo "package: quillet --screenshot failed" >&2; bad=1; }
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "$(declare -f quillet_deb_f1_test); quillet_deb_f1_test '$root' '$clinic' '$QUILLET_ROOT/demo/c'" ||
+  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "$(declare -f quillet_deb_f1_test); quillet_deb_f1_test '$root' '$clinic' '$demo/c'" ||
     { echo "package: F1 did not open the guide" >&2; bad=1; }
   [ "$bad" -eq 0 ] && echo "$deb: $(dpkg-deb -c "$deb" | grep -c '^-') files, menu entry valid, F1 opens the guide"
   return $bad

@@ -193,7 +193,9 @@ QUILLET_RUNTIME_DLLS=(/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll
                       /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll
                       /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll)
 # Everything the zip holds but the demo clinic and the guide (checked file by file).
-QUILLET_ZIP_FILES=(quillet.exe quillet-cli.exe run-demo.cmd SOURCES.txt
+# The readme a clerk sees first when she opens the zip, at its top.
+QUILLET_ZIP_README="はじめにお読みください.txt"
+QUILLET_ZIP_FILES=(quillet.exe quillet-cli.exe run-demo.cmd SOURCES.txt "$QUILLET_ZIP_README"
                    Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
                    platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_ja.qm
                    licenses/LGPL-3.0-only.txt licenses/GPL-2.0-only.txt licenses/GPL-3.0-only.txt
@@ -222,6 +224,10 @@ quillet_windows_zip() {
   $strip --strip-unneeded -o "$stage/styles/qwindowsvistastyle.dll" "$qt/plugins/styles/qwindowsvistastyle.dll"
   cp /usr/share/qt6/translations/qtbase_ja.qm "$stage/translations/"
   cp "$QUILLET_ROOT/packaging/windows/run-demo.cmd" "$QUILLET_ROOT/packaging/SOURCES.txt" "$stage/"
+  # UTF-8 with a byte-order mark and CR LF: Notepad of every Windows reads it as Japanese.
+  { printf '\xef\xbb\xbf'
+    sed -e "s/@VERSION@/$QUILLET_VERSION/" -e 's/$/\r/' "$QUILLET_ROOT/packaging/windows/readme-ja.txt.in"
+  } > "$stage/$QUILLET_ZIP_README"
   cp "$QUILLET_QT_MINGW"/licenses/*.txt "$stage/licenses/"
   cp "$QUILLET_QT_MINGW/qwindows-directwrite-needs-direct2d.patch" "$QUILLET_QT_MINGW/build.sh" "$stage/licenses/qt-patches/"
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime-copyright.txt"
@@ -230,7 +236,9 @@ quillet_windows_zip() {
   cp -r "$QUILLET_ROOT/demo/kvz.ini" "$QUILLET_ROOT/demo/c" "$stage/demo/"
   cp -r "$QUILLET_ROOT/docs/guide" "$stage/guide"
   quillet_windows_zip_check "$stage"
-  (cd "$QUILLET_BUILD_WINDOWS/zip" && cmake -E tar cf "$QUILLET_ZIP" --format=zip "$QUILLET_ZIP_NAME")
+  # A UTF-8 locale: the zip then marks its names as UTF-8, so Explorer shows the Japanese name.
+  (cd "$QUILLET_BUILD_WINDOWS/zip" && LC_ALL=C.UTF-8 cmake -E tar cf "$QUILLET_ZIP" --format=zip "$QUILLET_ZIP_NAME")
+  quillet_windows_zip_names_check "$QUILLET_ZIP"
   echo "$QUILLET_ZIP: $(du -k "$QUILLET_ZIP" | cut -f1) KB"
 }
 
@@ -261,10 +269,44 @@ quillet_windows_zip_check() {
       fi
     done < <(x86_64-w64-mingw32-objdump -p "$stage/$f" | sed -n 's/^\s*DLL Name: //p')
   done < <(cd "$stage" && find . \( -name '*.exe' -o -name '*.dll' \) | sed 's|^\./||')
+  quillet_windows_resource_check "$stage/quillet.exe" || bad=1
+  quillet_windows_resource_check "$stage/quillet-cli.exe" || bad=1
   if ! grep -q 'DLL Name: libstdc++-6.dll' <<<"$(x86_64-w64-mingw32-objdump -p "$stage/quillet.exe")"; then
     echo "zip: quillet.exe does not use the shipped libstdc++-6.dll (a second C++ runtime beside Qt's)" >&2
     bad=1
   fi
+  return $bad
+}
+
+# Every name in the zip that is not ASCII is marked as UTF-8 (general purpose bit 11), or Explorer
+# would read it in the code page and show the readme's name garbled.
+quillet_windows_zip_names_check() {
+  python3 - "$1" <<'PY'
+import sys, zipfile
+bad = [i.filename for i in zipfile.ZipFile(sys.argv[1]).infolist()
+       if not i.filename.isascii() and not i.flag_bits & 0x800]
+for name in bad:
+    print(f"zip: {name} is not marked as UTF-8", file=sys.stderr)
+sys.exit(1 if bad else 0)
+PY
+}
+
+# The programs carry their icon and their version (Explorer, a shortcut and the file's properties
+# show them): a resource section with the version strings and every image of the icon file.
+quillet_windows_resource_check() {
+  local exe="$1" bad=0
+  x86_64-w64-mingw32-objdump -h "$exe" | grep -q ' \.rsrc ' || { echo "$exe: no resources" >&2; return 1; }
+  strings -el "$exe" | grep -qx "ProductVersion" || { echo "$exe: no version resource" >&2; bad=1; }
+  strings -el -n 1 "$exe" | grep -qx "$QUILLET_VERSION" || { echo "$exe: its version resource lacks $QUILLET_VERSION" >&2; bad=1; }
+  python3 - "$exe" "$QUILLET_ROOT/packaging/windows/quillet.ico" <<'PY' || bad=1
+import struct, sys
+exe, ico = (open(p, 'rb').read() for p in sys.argv[1:3])
+count = struct.unpack_from('<H', ico, 4)[0]
+for i in range(count):
+    size, offset = struct.unpack_from('<II', ico, 6 + 16 * i + 8)
+    if ico[offset:offset + size] not in exe:
+        sys.exit(f"{sys.argv[1]}: icon image {i + 1} of {count} is not in it")
+PY
   return $bad
 }
 

@@ -1602,6 +1602,8 @@ void TForm1Test::commandLineIsParsed_data() {
   QTest::newRow("clicks") << QStringList{"--screenshot", "s.png", "--click", "Button15", "--click", "Button16"} << ""
                           << "s.png" << "" << false << false << false;
   QTest::newRow("click without a button") << QStringList{"--click", "15"} << "" << "" << "" << false << false << true;
+  QTest::newRow("open dialog, with a file") << QStringList{"--open-dialog", "a.uke"} << "a.uke" << "" << "" << false
+                                            << false << false;
 }
 
 void TForm1Test::commandLineIsParsed() {
@@ -1620,6 +1622,7 @@ void TForm1Test::commandLineIsParsed() {
   QCOMPARE(line.Version, version);
   QCOMPARE(!line.Error.isEmpty(), error);
   if (QTest::currentDataTag() == QLatin1String("clicks")) QCOMPARE(line.Clicks, (QList<int>{15, 16}));
+  QCOMPARE(line.OpenDialog, args.contains(QStringLiteral("--open-dialog")));
 }
 
 void TForm1Test::versionAndHelpAnswerWithoutAWindow() {
