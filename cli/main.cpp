@@ -65,10 +65,11 @@ json Form2Json(const PrescriptionSnapshot& f) {
       lines.push_back(ToUtf8(tab.Lines[i]));
       marks.push_back(MarkNumber(f.LineMark(t, static_cast<int>(i))));
     }
-    tabs.push_back({{"caption", ToUtf8(Form2Model::TabCaption(t))}, {"visible", tab.Visible}, {"lines", lines},
-                    {"marks", marks}});
+    tabs.push_back({{"caption", ToUtf8(Form2Model::TabCaption(t))}, {"date", ToUtf8(tab.Date)}, {"visible", tab.Visible},
+                    {"lines", lines}, {"marks", marks}});
   }
-  return {{"visible", f.Visible}, {"caption", ToUtf8(Form2Model::Caption())}, {"tabs", tabs}};
+  return {{"visible", f.Visible}, {"caption", ToUtf8(Form2Model::Caption())}, {"title", ToUtf8(f.Title)},
+          {"notice", ToUtf8(f.Notice)}, {"tabs", tabs}};
 }
 
 json StateJson(const Form1Snapshot& m, const RecordingUi& ui) {

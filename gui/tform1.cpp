@@ -84,6 +84,14 @@ TForm1::TForm1(Form1Model& model, QWidget* parent) : QWidget(parent), model_(mod
   form2_ = std::make_unique<TForm2>(model_, this);
   form2_->AfterEvent = [this] { Render(); };
   form2_->Place = [this] { return SideWindowPlaces().Prescriptions; };
+  // x and z move both windows to the next receipt, p opens the problem list, from here too.
+  form2_->MainWindowKey = [this](const QKeyEvent& event) {
+    const std::optional<char> key = KeyChar(event);
+    if (!key || (*key != 'x' && *key != 'z' && *key != 'p')) return false;
+    const WindowAction* action = ActionOfKey(*key);
+    Act(action ? action->Follow : ActionFollow::Nothing, [this, key] { model_.FormKeyPress(*key); });
+    return true;
+  };
   SetUpKeyboard();
   AskForClaimFile = [this](const QString& folder) { return ChooseClaimFileInDialog(this, folder); };
   // A claim file dropped anywhere on the window is opened.

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QScreen>
@@ -68,7 +69,9 @@ bool MarkedLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
 void PrescriptionList::keyPressEvent(QKeyEvent* event) {
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (plain && enter && OnEnter) {
+  if (OnMainWindowKey && OnMainWindowKey(*event)) {
+    // Taken by the main window.
+  } else if (plain && enter && OnEnter) {
     OnEnter();
   } else if (plain && event->key() == Qt::Key_Escape && OnEscape) {
     OnEscape();
@@ -95,6 +98,27 @@ TForm2::TForm2(Form1Model& model, QWidget* mainWindow)
   pages_->setObjectName(QStringLiteral("PageControl1"));
   pages_->setFont(JapaneseFont(QString::fromUtf8("メイリオ"), 15));
   frame->addWidget(pages_);
+  // Said instead of lines: no prescription fee, or files not found while the
+  // window follows the main window.
+  notice_ = new QLabel(this);
+  notice_->setObjectName(QStringLiteral("Notice"));
+  notice_->setWordWrap(true);
+  notice_->setContentsMargins(6, 4, 6, 4);
+  notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  notice_->hide();
+  frame->addWidget(notice_);
+  // What each colour means, and how the window closes.
+  QString legendText;
+  for (const PrescriptionSnapshot::LegendEntry& entry : Form2Model::Legend())
+    legendText += QStringLiteral("<span style=\"background-color:%1; color:black\">&nbsp;%2&nbsp;</span> ")
+                      .arg(MarkColour(entry.Mark, Qt::white).name(), Q(entry.Text).toHtmlEscaped());
+  legendText += QStringLiteral("<br>") + Q(Form2Model::Caption()).toHtmlEscaped();
+  legend_ = new QLabel(legendText, this);
+  legend_->setObjectName(QStringLiteral("Legend"));
+  legend_->setTextFormat(Qt::RichText);
+  legend_->setWordWrap(true);
+  legend_->setContentsMargins(4, 2, 4, 2);
+  frame->addWidget(legend_);
   for (int t = 1; t <= Form2Model::kTabCount; ++t) {
     auto* page = new QWidget();
     page->setObjectName(QStringLiteral("TabSheet%1").arg(t));
@@ -115,6 +139,7 @@ TForm2::TForm2(Form1Model& model, QWidget* mainWindow)
       Render();
       if (AfterEvent) AfterEvent();
     };
+    list->OnMainWindowKey = [this](const QKeyEvent& event) { return MainWindowKey && MainWindowKey(event); };
     list->setItemDelegate(new MarkedLineDelegate(shown_, t, list));
     connect(list, &QListWidget::clicked, this, [this, t](const QModelIndex& i) { Clicked(t, i.row(), false); });
     connect(list, &QListWidget::doubleClicked, this, [this, t](const QModelIndex& i) { Clicked(t, i.row(), true); });
@@ -177,7 +202,14 @@ void TForm2::Render(const PrescriptionSnapshot& shown) {
     pages_->setCurrentIndex(0);
     shownGeneration_ = f.Generation;
   }
+  // Whose prescriptions these are, of which month and claim file.
+  setWindowTitle(Q(f.Title.empty() ? Form2Model::Caption() : f.Title));
+  notice_->setText(Q(f.Notice));
+  notice_->setVisible(!f.Notice.empty());
   for (int t = 1; t <= Form2Model::kTabCount; ++t) {
+    const std::string& date = f.TabAt(t).Date;
+    const QString caption = Q(Form2Model::TabCaption(t)) + (date.empty() ? QString() : QStringLiteral("　") + Q(date));
+    if (pages_->tabText(t - 1) != caption) pages_->setTabText(t - 1, caption);
     // The tabs are decided when the loading ends, after its messages.
     if (pages_->isTabVisible(t - 1) != f.TabAt(t).Visible) pages_->setTabVisible(t - 1, f.TabAt(t).Visible);
     QListWidget* list = List(t);
@@ -214,6 +246,14 @@ void TForm2::Clicked(int list, int row, bool doubleClick) {
     window.ListBoxClick(list);
   Render();
   if (AfterEvent) AfterEvent();
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+  if (MainWindowKey && MainWindowKey(*event)) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,7 @@
 
 #include "app/form1.hpp"
 
+class QLabel;
 class QListWidget;
 class QTabWidget;
 
@@ -40,6 +41,8 @@ class PrescriptionList : public QListWidget {
   void keyboardSearch(const QString&) override {}
   std::function<void()> OnEnter;
   std::function<void()> OnEscape;
+  // A key of the main window's (x, z, p): true when it took it.
+  std::function<bool(const QKeyEvent&)> OnMainWindowKey;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -59,8 +62,14 @@ class TForm2 : public QWidget {
   // Runs after the window changed the model (a click or a double click), so
   // that the main window can show it too.
   std::function<void()> AfterEvent;
+  // The main window's keys pressed here (x, z, p: to the next or the previous
+  // receipt, the problem list): true when the main window took the key.
+  std::function<bool(const QKeyEvent&)> MainWindowKey;
 
   QListWidget* List(int list) const { return lists_.at(static_cast<std::size_t>(list - 1)); }
+  // What the window says instead of lines, and the colours' legend.
+  QLabel* Notice() const { return notice_; }
+  QLabel* Legend() const { return legend_; }
   QTabWidget* Pages() const { return pages_; }
   // Where the window stands: right of the main window, on the screen.
   QPoint Placement() const;
@@ -76,6 +85,7 @@ class TForm2 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Clicked(int list, int row, bool doubleClick);
@@ -85,6 +95,8 @@ class TForm2 : public QWidget {
   PrescriptionSnapshot shown_;
   QWidget* mainWindow_;
   QTabWidget* pages_ = nullptr;
+  QLabel* notice_ = nullptr;
+  QLabel* legend_ = nullptr;
   std::array<PrescriptionList*, Form2Model::kTabCount> lists_{};
   // What the lists show: the model window's generation and line counts.
   std::int32_t shownGeneration_ = -1;

@@ -227,7 +227,12 @@ class Form1Model {
   // gets the first few and one message counting the rest.
   void ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad);
   // Common first steps of navigation and file buttons.
-  void LeaveForNavigation();
+  // Closes what stands beside the receipt on show; true when the prescription
+  // window was open, so that a move to another receipt takes it along.
+  bool LeaveForNavigation();
+  // The prescription check of the receipt on show; `following` (the window
+  // moved along with the main window): what it finds is said in the window, not in boxes.
+  void LoadPrescriptions(bool following);
   // After a navigation or file action that showed no receipt: the rows must not
   // keep a day view under the detail headers.
   void AfterNoReceiptShown();

@@ -1,5 +1,7 @@
 #include "app/form2.hpp"
 
+#include <utility>
+
 #include "app/ui.hpp"
 #include "check/receipt_check.hpp"
 #include "masters/drug_disease.hpp"
@@ -32,30 +34,54 @@ PrescriptionSnapshot Form2Model::Snapshot() const {
     s.Tabs[t].Marks = tabs_[t].Marks;
     s.Tabs[t].Notes = tabs_[t].Notes;
     s.Tabs[t].Selected = tabs_[t].ItemIndex;
+    s.Tabs[t].Date = tabDates_[t];
   }
+  s.Title = request_.Title;
+  s.Notice = notice_;
+  if (created_) s.Legend = Legend();
   return s;
+}
+
+Form2Model Form2Model::Saying(std::string title, std::string notice, UserDialogs& dialogs, std::int32_t generation) {
+  Form2Model window;
+  window.request_.Title = std::move(title);
+  window.notice_ = std::move(notice);
+  window.dialogs_ = &dialogs;
+  window.created_ = true;
+  window.generation_ = generation;
+  return window;
+}
+
+std::vector<std::string> Form2Model::TakeMessages() { return std::exchange(messages_, {}); }
+
+std::vector<PrescriptionSnapshot::LegendEntry> Form2Model::Legend() {
+  return {{RowMark::Uncoded, ToSjis("黄: 薬効・病名表にない薬剤")},
+          {RowMark::NotIndicated, ToSjis("水色: 適応病名がない")},
+          {RowMark::Contraindicated, ToSjis("桃色: 禁忌の病名がある")}};
 }
 
 Form2Model::Form2Model(const PrescriptionRequest& request, UserDialogs& dialogs, std::int32_t generation)
     : request_(request), dialogs_(&dialogs), created_(true), generation_(generation) {
   int found = 0;
-  for (const std::string& fileName : request_.FileNames) {
+  for (std::size_t f = 0; f < request_.FileNames.size(); ++f) {
+    const std::string& fileName = request_.FileNames[f];
     if (fileName.empty()) break;  // the later entries are not read
     PrescriptionBlock block = ReadPrescriptionBlock(NativePath(fileName), request_.PatientName);
     if (block.Status == BlockFileMissing) {
-      dialogs.ShowMessage(fileName + ToSjis("の処方ファイル不明です"));
+      messages_.push_back(fileName + ToSjis("の処方ファイル不明です"));
       continue;
     }
     if (block.Status == BlockNotCp932) {
-      dialogs.ShowMessage(Describe(block.Error));
+      messages_.push_back(Describe(block.Error));
       continue;
     }
     if (block.Status == BlockPatientMissing) {
-      dialogs.ShowMessage(fileName + ToSjis("に") + request_.PatientName + ToSjis("の処方ありません"));
+      messages_.push_back(fileName + ToSjis("に") + request_.PatientName + ToSjis("の処方ありません"));
       continue;
     }
     const std::size_t t = static_cast<std::size_t>(found++);
     if (t >= kTabCount) break;  // four entries give four tabs at most
+    tabDates_[t] = request_.Dates[f];
     for (const std::string& line : block.Lines) {
       tabs_[t].Items.push_back(line);
       tabs_[t].Marks.push_back(MarkDrugLine(line, t == 0));

@@ -26,6 +26,12 @@ struct PrescriptionSnapshot {
     std::vector<RowMark> Marks;      // one per line
     std::vector<std::string> Notes;  // one per line: what its mark means (CP932), "" for none
     int Selected = -1;               // the selected line, -1 for none
+    std::string Date;                // CP932: the day of the prescription ("10月6日"), "" for none
+  };
+  // A colour the lines are painted in, with what it means (CP932).
+  struct LegendEntry {
+    RowMark Mark = RowMark::None;
+    std::string Text;
   };
   // False for the empty window of the start-up, until a check creates one.
   bool Created = false;
@@ -33,6 +39,12 @@ struct PrescriptionSnapshot {
   // Counts the windows made: a view rebuilds its lists when it changes.
   std::int32_t Generation = 0;
   std::array<Tab, kTabCount> Tabs{};
+  // CP932: whose prescriptions of which month, from which claim file; "" before a check.
+  std::string Title;
+  // CP932: what the window says instead of lines (no prescription fee, files not
+  // found while following the main window); "" for nothing.
+  std::string Notice;
+  std::vector<LegendEntry> Legend;
 
   // Tab `tab` (1..4).
   const Tab& TabAt(int tab) const { return Tabs.at(static_cast<std::size_t>(tab - 1)); }
@@ -48,6 +60,8 @@ struct PrescriptionRequest {
   std::vector<std::int32_t> DiseaseCodes;  // the receipt's coded diseases
   const DrugDiseaseTable* DrugsByName = nullptr;  // drdisy.csv; none: every drug line is uncoded
   const DiseaseMaster* Diseases = nullptr;        // names the diseases behind a mark
+  std::string Title;                              // CP932, the window's title
+  std::array<std::string, 4> Dates;               // CP932, the day of each file ("10月6日")
 };
 
 class Form2Model {
@@ -60,6 +74,16 @@ class Form2Model {
   // ones in message boxes, fills the tabs in the order the patient was found
   // and marks every line. `generation` counts the windows made so far.
   Form2Model(const PrescriptionRequest& request, UserDialogs& dialogs, std::int32_t generation);
+  // A window without lines that says `notice` (CP932) under `title`.
+  static Form2Model Saying(std::string title, std::string notice, UserDialogs& dialogs, std::int32_t generation);
+
+  // What the loading found to tell (missing files, a patient not in a file),
+  // CP932, taken once: the main window says them after the window shows, or
+  // in the window when it follows the main window from receipt to receipt.
+  std::vector<std::string> TakeMessages();
+  void SetNotice(std::string notice) { notice_ = std::move(notice); }
+  // The colours of the lines, with what each means.
+  static std::vector<PrescriptionSnapshot::LegendEntry> Legend();
 
   static std::string Caption();            // CP932
   static std::string TabCaption(int tab);  // tab 1..4, CP932
@@ -97,6 +121,9 @@ class Form2Model {
 
   PrescriptionRequest request_;
   UserDialogs* dialogs_ = nullptr;
+  std::vector<std::string> messages_;
+  std::string notice_;
+  std::array<std::string, kTabCount> tabDates_{};
   bool created_ = false;
   bool visible_ = false;
   std::int32_t generation_ = 0;

@@ -26,9 +26,11 @@ std::optional<std::int32_t> ReceiptOfChart(const ReceiptIndex& index, std::strin
   return std::nullopt;
 }
 
-void Form1Model::LeaveForNavigation() {
-  if (prescriptionWindow_.Visible()) prescriptionWindow_.Close();
+bool Form1Model::LeaveForNavigation() {
+  const bool prescriptionsOpen = prescriptionWindow_.Visible();
+  if (prescriptionsOpen) prescriptionWindow_.Close();
   if (dayViewShown_) RestoreDetailLayout();
+  return prescriptionsOpen;
 }
 
 void Form1Model::AfterNoReceiptShown() {
@@ -44,23 +46,29 @@ void Form1Model::AfterNoReceiptShown() {
 }
 
 void Form1Model::ShowPreviousReceipt() {
-  LeaveForNavigation();
+  // The prescription window moves along: it shows the prescriptions of the receipt now on show.
+  const bool prescriptionsOpen = LeaveForNavigation();
   if (const std::optional<std::int32_t> to = PreviousReceipt(claim_.Current())) {
     ShowReceipt(*to);
+    if (prescriptionsOpen) LoadPrescriptions(true);
     return;
   }
   Message("ファイルの先頭です");
   AfterNoReceiptShown();
+  if (prescriptionsOpen) prescriptionWindow_.Show();
 }
 
 void Form1Model::ShowNextReceipt() {
-  LeaveForNavigation();
+  // The prescription window moves along: it shows the prescriptions of the receipt now on show.
+  const bool prescriptionsOpen = LeaveForNavigation();
   if (const std::optional<std::int32_t> to = NextReceipt(claim_.Current(), claim_.Count())) {
     ShowReceipt(*to);
+    if (prescriptionsOpen) LoadPrescriptions(true);
     return;
   }
   Message("ファイルの末尾です");
   AfterNoReceiptShown();
+  if (prescriptionsOpen) prescriptionWindow_.Show();
 }
 
 void Form1Model::ShowReceiptOfChart() {

@@ -45,7 +45,10 @@ class RecordingUi : public UserDialogs, public ProcessLauncher {
     bool Wait = false;
   };
 
-  void ShowMessage(const std::string& sjisText) override { Messages.push_back(sjisText); }
+  void ShowMessage(const std::string& sjisText) override {
+    if (OnMessage) OnMessage();
+    Messages.push_back(sjisText);
+  }
   void ShowMessageWithDetail(const std::string& sjisText, const std::string& sjisDetail) override {
     ShowMessage(sjisText);
     Details.push_back({Messages.size() - 1, sjisDetail});
@@ -63,6 +66,8 @@ class RecordingUi : public UserDialogs, public ProcessLauncher {
   }
 
   std::vector<std::string> Messages;
+  // Runs as each message is shown, before it is recorded: what stands on the screen then.
+  std::function<void()> OnMessage;
   // Detail lines, each with the index in Messages of its message.
   std::vector<std::pair<std::size_t, std::string>> Details;
   std::vector<Launch> Launches;

@@ -93,9 +93,12 @@ TEST_F(DemoPrescriptions, ClicksNameTheDiseasesAndADoubleClickCloses) {
                                        "適応病名:胃潰瘍,急性胃炎,慢性胃炎,胃炎,",
                                        "適応病名:急性上気道炎,頭痛,腰痛症,変形性膝関節症,"}));
   EXPECT_EQ(r.State["form2"]["visible"], false);
-  // The next receipt closes the window as well.
+  // The window goes along to the next receipt: its title names it, and it
+  // says that the receipt bills no prescription fee.
   auto next = Run("jcsvs.uke", 6, {"key:b", "key:x"});
-  EXPECT_EQ(next.State["form2"]["visible"], false);
+  EXPECT_EQ(next.State["form2"]["visible"], true);
+  EXPECT_EQ(next.State["form2"]["title"], next.State["edits"]["Edit5"].get<std::string>().substr(1) + "　" +
+                                              next.State["edits"]["Edit17"].get<std::string>() + "の処方　jcsvs.uke");
 }
 
 TEST_F(DemoPrescriptions, ListClicksTheUserCouldNotMakeAreRefused) {
@@ -103,7 +106,7 @@ TEST_F(DemoPrescriptions, ListClicksTheUserCouldNotMakeAreRefused) {
        {std::vector<std::string>{"click:ListBox1:0"},                // no window yet
         std::vector<std::string>{"key:b", "click:ListBox3:0"},       // hidden tab
         std::vector<std::string>{"key:b", "click:ListBox1:10"},      // past the last line
-        std::vector<std::string>{"key:b", "key:x", "dblclick:ListBox1:0"}}) {  // window closed
+        std::vector<std::string>{"key:b", "dblclick:ListBox1:0", "dblclick:ListBox1:0"}}) {  // window closed
     EXPECT_EQ(Run("jcsvs.uke", 6, actions).Status, 2) << actions.back();
   }
 }

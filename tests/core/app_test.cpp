@@ -262,7 +262,7 @@ TEST_F(AppTest, TypingAndSelectingAreEventsTheSnapshotShows) {
 TEST_F(AppTest, ButtonsCloseThePrescriptionWindow) {
   clinic_.Standard();
   Form1Model& m = Start("");
-  for (int b : {2, 3, 4, 7, 8, 17}) {
+  for (int b : {4, 7, 8, 17}) {
     m.PrescriptionWindow().Show();
     m.ClickButton(b);
     EXPECT_FALSE(m.Snapshot().Prescriptions.Visible) << "Button" << b;

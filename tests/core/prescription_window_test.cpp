@@ -64,6 +64,8 @@ class PrescriptionWindow : public ClinicTest {
     request.DrugsByName = names_.get();
     request.Diseases = model_->MastersInUse().Diseases;
     window_.emplace(request, ui_, 1);
+    // As the main window does once the window stands.
+    for (const std::string& message : window_->TakeMessages()) ui_.ShowMessage(message);
     return *window_;
   }
   // The window Open made, else the one the main window's check made.
@@ -355,6 +357,55 @@ TEST_F(PrescriptionCheck, FeeOnTheFirstRowBilledTwiceOnOneDayGivesThatDaysFileOn
   EXPECT_EQ(Items(1), std::vector<std::string>{"レバミピド錠"});
 }
 
+TEST_F(PrescriptionCheck, TheWindowFollowsTheMovesAndSaysInItselfWhatItFinds) {
+  Prescription("1015", "レバミピド錠\r\n");
+  // Receipt 2 bills the fee on day 20, whose file is missing; receipt 3 bills none.
+  Receipt(1, "1", {{15, "1"}},
+          "RE,2,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\n" + SiLine("120002910", "1", {{20, "1"}}) +
+              "RE,3,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\n" + SiLine("112007410", "1", {{15, "1"}}));
+  model_->CheckPrescriptions();
+  PrescriptionSnapshot f = model_->Snapshot().Prescriptions;
+  ASSERT_TRUE(f.Visible);
+  EXPECT_EQ(U(f.Title), "青木　健一　2026年10月の処方　jcsvs.uke");
+  EXPECT_EQ(U(f.TabAt(1).Date), "10月15日");
+  EXPECT_EQ(f.Legend.size(), 3u);
+  const std::int32_t generation = f.Generation;
+
+  model_->FormKeyPress('x');
+  f = model_->Snapshot().Prescriptions;
+  EXPECT_TRUE(f.Visible);
+  EXPECT_GT(f.Generation, generation);
+  EXPECT_TRUE(Items(1).empty());
+  EXPECT_EQ(U(f.Notice), "C:\\kvz\\work\\Syoho1020.txtの処方ファイル不明です");
+  model_->FormKeyPress('x');
+  f = model_->Snapshot().Prescriptions;
+  EXPECT_TRUE(f.Visible);
+  EXPECT_EQ(U(f.Notice), "このレセプトには処方箋料がありません（処方の確認なし）");
+  // Said in the window, never in a box over it.
+  EXPECT_TRUE(Messages().empty());
+  // At the end of the file it stays as it is; back at the first receipt, its lines again.
+  model_->FormKeyPress('x');
+  EXPECT_TRUE(model_->Snapshot().Prescriptions.Visible);
+  model_->FormKeyPress('z');
+  model_->FormKeyPress('z');
+  EXPECT_EQ(Items(1), std::vector<std::string>{"レバミピド錠"});
+  EXPECT_EQ(U(model_->Snapshot().Prescriptions.Notice), "");
+  // Closed, it stays closed on the next move.
+  model_->PrescriptionWindow().Close();
+  model_->FormKeyPress('x');
+  EXPECT_FALSE(model_->Snapshot().Prescriptions.Visible);
+}
+
+TEST_F(PrescriptionCheck, ItsMessagesComeOnceTheWindowStands) {
+  Receipt(1, "1", {{15, "1"}});
+  std::vector<bool> windowShown;
+  ui_.OnMessage = [&] { windowShown.push_back(model_->Snapshot().Prescriptions.Visible); };
+  model_->CheckPrescriptions();
+  ui_.OnMessage = nullptr;
+  EXPECT_EQ(Messages(), std::vector<std::string>{"C:\\kvz\\work\\Syoho1015.txtの処方ファイル不明です"});
+  EXPECT_EQ(windowShown, std::vector<bool>{true});
+}
+
 TEST_F(PrescriptionCheck, WithoutAFeeRowTheOpenWindowClosesAndTheClerkIsTold) {
   Prescription("1015", "レバミピド錠\r\n");
   Receipt(1, "1", {{15, "1"}}, "RE,2,1112,202610,青木　健一,1,19600101,70,,,,,,1001,\r\n" +
@@ -390,10 +441,10 @@ TEST_F(PrescriptionCheck, AFeeCountThatIsNoNumberEndsTheCommandWithItsError) {
   EXPECT_FALSE(model_->Snapshot().Prescriptions.Created);
 }
 
-TEST_F(PrescriptionCheck, EveryCommandButTheImportAndAGridClickClosesTheWindow) {
+TEST_F(PrescriptionCheck, EveryCommandButTheImportAGridClickAndTheMovesClosesTheWindow) {
   Prescription("1015", "レバミピド錠\r\n");
   Receipt(1, "1", {{15, "1"}});
-  for (int b = 2; b <= 16; ++b) {
+  for (int b = 4; b <= 16; ++b) {
     Receipt(1, "1", {{15, "1"}});
     model_->CheckPrescriptions();
     ASSERT_TRUE(model_->Snapshot().Prescriptions.Visible);

@@ -3,6 +3,7 @@
 // the double click, and closing with the main window's commands; the window on
 // a small screen, long lines, and the keyboard.
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QScreen>
 #include <QTabWidget>
@@ -65,6 +66,7 @@ class TForm2Test : public QObject {
   void fitsTheScreenAndItsListsFillIt();
   void longLineEndsInEllipsisAndShowsWholeAsTooltip();
   void enterNamesDiseasesAndEscapeCloses();
+  void theMovesFromItTakeBothWindowsAlong();
 
  private:
   QListWidget* List(int n) const { return window_->Form2View().List(n); }
@@ -128,7 +130,13 @@ void TForm2Test::opensBesideTheMainWindowWithItsTabs() {
   QVERIFY(f.isVisible());
   QVERIFY(f.isWindow());
   QCOMPARE(f.windowModality(), Qt::NonModal);
-  QCOMPARE(f.windowTitle(), U("表上ダブルクリックで閉じる"));
+  // Whose prescriptions, of which month, from which claim file.
+  QCOMPARE(f.windowTitle(), U("青木　健一　2026年10月の処方　claim.uke"));
+  // What each colour means, and how the window closes.
+  QVERIFY(f.Legend()->isVisible());
+  for (const char* words : {"黄", "水色", "桃色", "表上ダブルクリックで閉じる"})
+    QVERIFY2(f.Legend()->text().contains(U(words)), words);
+  QVERIFY(!f.Notice()->isVisible());
   // Where the main window places its side windows; never off the screen.
   QCOMPARE(f.pos(), window_->SideWindowPlaces().Prescriptions.topLeft());
   const QRect screen = window_->screen()->availableGeometry();
@@ -136,7 +144,9 @@ void TForm2Test::opensBesideTheMainWindowWithItsTabs() {
   QTabWidget* pages = f.Pages();
   QCOMPARE(pages->count(), 4);
   for (int t = 0; t < 4; ++t) {
-    QCOMPARE(pages->tabText(t), U("処方") + QString::number(t + 1));
+    // The tab of each billed day says its date.
+    const QString date = t == 0 ? U("　10月5日") : t == 1 ? U("　10月9日") : QString();
+    QCOMPARE(pages->tabText(t), U("処方") + QString::number(t + 1) + date);
     QCOMPARE(pages->isTabVisible(t), t < 2);
   }
   QCOMPARE(List(1)->count(), 5);
@@ -202,7 +212,7 @@ void TForm2Test::fitsTheScreenAndItsListsFillIt() {
   f.resize(547, 300);
   QTRY_COMPARE(f.height(), 300);
   QListWidget* l = List(1);
-  QVERIFY(l->height() > 300 - 60);
+  QVERIFY(l->height() > 300 - 60 - f.Legend()->height());
   QVERIFY(f.rect().contains(QRect(l->mapTo(&f, QPoint(0, 0)), l->size())));
   for (int i = 0; i < 12; ++i) l->addItem(QStringLiteral("line %1").arg(i));
   l->scrollToBottom();
@@ -261,5 +271,24 @@ void TForm2Test::enterNamesDiseasesAndEscapeCloses() {
   QVERIFY(!f.isVisible());
 }
 
+// x and z pressed in the prescription window are the main window's: here at
+// the file's only receipt they say so, and the window stays open beside it.
+void TForm2Test::theMovesFromItTakeBothWindowsAlong() {
+  gui::TForm2& f = window_->Form2View();
+  QListWidget* l = List(1);
+  l->setFocus();
+  QTest::keyClick(l, 'x');
+  QCOMPARE(ui_->Messages.size(), 1u);
+  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), U("ファイルの末尾です"));
+  QVERIFY(f.isVisible());
+  // Caps Lock on: the key, not its letter.
+  QTest::keyClick(l, Qt::Key_Z, Qt::ShiftModifier);
+  QCOMPARE(ui_->Messages.size(), 2u);
+  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[1])), U("ファイルの先頭です"));
+  QVERIFY(f.isVisible());
+  QCOMPARE(List(1)->count(), 5);
+}
+
 QTEST_MAIN(TForm2Test)
 #include "tform2_test.moc"
+
