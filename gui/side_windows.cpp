@@ -14,37 +14,57 @@ long long Covered(const QRect& window, const QRect& detail) {
 
 }  // namespace
 
-SidePlaces PlaceSideWindows(const QRect& area, const QRect& main, const QRect& detail, const QSize& prescriptions,
-                            const QSize& problems) {
-  const QSize first = prescriptions.boundedTo(area.size());
+SidePlaces PlaceSideWindows(const SideScene& scene, const QSize& prescriptions, const QSize& problems) {
+  const QRect& area = scene.Area;
+  QSize first = prescriptions.boundedTo(area.size());
   const QSize second = problems.boundedTo(area.size());
+  // Too narrow for both as they are: the prescriptions give way, so that the
+  // two never stand over each other.
+  if (area.width() - first.width() < kNarrowestProblemList)
+    first.setWidth(std::max(area.width() - kNarrowestProblemList, area.width() / 2));
   const int room = area.width() - first.width();
-  if (room < kNarrowestProblemList) {
-    // No room side by side: each at its own edge of the screen.
-    return {QRect(QPoint(area.right() + 1 - first.width(), area.top()), first), QRect(area.topLeft(), second)};
-  }
-  // The pair as one block, the list as wide as it was made or at its
-  // narrowest; its left edge at either edge of the screen, of the main
-  // window or of the detail grid. Detail lines hidden count double the rest
-  // of the main window hidden.
+  // What a place hides: the patient and the diseases first (by far), then the
+  // current row, the filled detail columns, the rest of the main window, and
+  // what the windows lose of their own size.
+  const long long wanted = static_cast<long long>(first.width()) * first.height() +
+                           static_cast<long long>(second.width()) * second.height();
+  const auto cost = [&scene, wanted](const SidePlaces& places) {
+    const QRect& a = places.Prescriptions;
+    const QRect& b = places.Problems;
+    long long keep = 0;
+    for (const QRect& kept : scene.Keep) keep += Covered(a, kept) + Covered(b, kept);
+    const long long shown = static_cast<long long>(a.width()) * a.height() + static_cast<long long>(b.width()) * b.height();
+    return keep * 1'000'000 + 10 * (Covered(a, scene.Current) + Covered(b, scene.Current)) +
+           2 * (Covered(a, scene.Detail) + Covered(b, scene.Detail)) + Covered(a, scene.Main) + Covered(b, scene.Main) +
+           2 * (wanted - shown);
+  };
   SidePlaces best;
   long long bestCost = -1;
-  for (int listWidth : {std::min(second.width(), room), kNarrowestProblemList}) {
+  const auto consider = [&](const SidePlaces& places) {
+    const long long c = cost(places);
+    if (bestCost < 0 || c < bestCost) {
+      best = places;
+      bestCost = c;
+    }
+  };
+  // The pair side by side at every place across the screen, the list left or
+  // right of the prescriptions, as wide as it was made or at its narrowest;
+  // from the right edge, so that a tie goes right.
+  for (int listWidth : {std::min(second.width(), room), std::min(kNarrowestProblemList, room)}) {
     const int total = first.width() + listWidth;
-    const int rightmost = area.right() + 1 - total;
-    for (int x : {rightmost, main.right() + 1, detail.right() + 1, main.left() - total, detail.left() - total,
-                  area.left()}) {
-      x = std::clamp(x, area.left(), rightmost);
-      const SidePlaces places{QRect(QPoint(x + listWidth, area.top()), first),
-                              QRect(QPoint(x, area.top()), QSize(listWidth, second.height()))};
-      const long long cost = 2 * (Covered(places.Prescriptions, detail) + Covered(places.Problems, detail)) +
-                             Covered(places.Prescriptions, main) + Covered(places.Problems, main);
-      if (bestCost < 0 || cost < bestCost) {
-        best = places;
-        bestCost = cost;
+    for (int x = area.right() + 1 - total; x >= area.left(); --x) {
+      for (bool listLeft : {true, false}) {
+        const QRect list(QPoint(listLeft ? x : x + first.width(), area.top()), QSize(listWidth, second.height()));
+        consider({QRect(QPoint(listLeft ? x + listWidth : x, area.top()), first), list});
       }
     }
   }
+  // One above the other in a column of the prescriptions' width: the
+  // prescriptions on three fifths of the height, the list below.
+  const int upper = std::min(first.height(), area.height() * 3 / 5);
+  const int lower = std::min(second.height(), area.height() - upper);
+  for (int x = area.right() + 1 - first.width(); x >= area.left(); --x)
+    consider({QRect(x, area.top(), first.width(), upper), QRect(x, area.top() + upper, first.width(), lower)});
   return best;
 }
 

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <Qt>
+#include <vector>
 
 class QWidget;
 
@@ -25,16 +26,28 @@ inline constexpr Qt::WindowFlags kSideWindowFlags =
 // prescription window rather than over it.
 inline constexpr int kNarrowestProblemList = 420;
 
-// Places the two windows of frame sizes `prescriptions` and `problems` side by
-// side at the top of the screen's free area `area`, where they hide the least
-// of `detail` (the detail grid on the screen) and then of `main` (the main
-// window's frame); on a tie, at the screen's right edge. Each is shrunk to the
-// screen; the list may be made as narrow as kNarrowestProblemList when that
-// hides less. A screen narrower than the prescriptions and the narrowest list
-// puts the prescriptions at the right edge and the list at the left,
-// overlapping in the middle.
-SidePlaces PlaceSideWindows(const QRect& area, const QRect& main, const QRect& detail, const QSize& prescriptions,
-                            const QSize& problems);
+// What the side windows must leave in sight, in screen coordinates.
+struct SideScene {
+  QRect Area;    // the screen's free area
+  QRect Main;    // the main window's frame
+  QRect Detail;  // the detail grid's filled columns (the part of it that holds text)
+  // What the clerk compares with the side windows: the patient's boxes and
+  // the diseases, never covered while any place leaves them free.
+  std::vector<QRect> Keep;
+  // The current detail row: covered only where that spares the rest.
+  QRect Current;
+};
+
+// Places the two windows of frame sizes `prescriptions` and `problems` at the
+// top of the screen's free area, never over each other: side by side, or one
+// above the other (each shorter) where only that leaves the patient and the
+// diseases in sight. The place hides the least of the scene's Keep, then of
+// its current row, its Detail and the main window, and shortens the windows
+// the least; on a tie, the nearer the screen's right edge. Each is shrunk to
+// the screen; the list may be made as narrow as kNarrowestProblemList when
+// that hides less. On a screen narrower than the prescriptions and the
+// narrowest list, the prescriptions are made narrower.
+SidePlaces PlaceSideWindows(const SideScene& scene, const QSize& prescriptions, const QSize& problems);
 
 // The frame a window manager draws around `window`: as drawn once it was
 // shown, else `guess`.

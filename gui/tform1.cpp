@@ -724,10 +724,25 @@ bool TForm1::ChartBoxKey(const QKeyEvent& event) {
 SidePlaces TForm1::SideWindowPlaces() const {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
-  const QRect detail(detailGrid_.View->mapToGlobal(QPoint(0, 0)), detailGrid_.View->size());
+  const auto onScreen = [](const QWidget* widget) {
+    return widget ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) : QRect();
+  };
+  SideScene scene;
+  scene.Area = area;
+  scene.Main = frameGeometry();
+  // The detail grid as far as its columns go: a maximised window's room right of them is free.
+  QTableView* detail = detailGrid_.View;
+  const QRect view = onScreen(detail->viewport());
+  scene.Detail = QRect(view.topLeft(), QSize(std::min(view.width(), detail->horizontalHeader()->length()), view.height()));
+  // The patient's boxes and the diseases stay in sight, and the current detail line where it can.
+  scene.Keep = {onScreen(leftScroll_), onScreen(diseaseGrid_.View)};
+  if (const QModelIndex current = detail->currentIndex(); current.isValid()) {
+    const QRect row = detail->visualRect(current);
+    scene.Current = QRect(QPoint(scene.Detail.left(), view.top() + row.top()), QSize(scene.Detail.width(), row.height()));
+  }
   const QMargins frame = FrameOf(*this, kFrameGuess);
   const QSize listSize = problems_ ? problems_->size() : ProblemListWindow::DesignSize();
-  return PlaceSideWindows(area, frameGeometry(), detail, TForm2::DesignSize().grownBy(frame), listSize.grownBy(frame));
+  return PlaceSideWindows(scene, TForm2::DesignSize().grownBy(frame), listSize.grownBy(frame));
 }
 
 void TForm1::ShowLastFilledLine() {

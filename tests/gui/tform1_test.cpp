@@ -1368,55 +1368,64 @@ void TForm1Test::sideWindowsAreOwnedAndComeForward() {
 
 void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines_data() {
   QTest::addColumn<QRect>("area");
-  QTest::addColumn<QRect>("main");  // the main window's frame
-  QTest::addColumn<QRect>("detail");
-  QTest::addColumn<QString>("expected");  // "left", "right" (the pair's place) or "apart"
-  QTest::addColumn<bool>("narrowList");   // the list at its narrowest
-  // Maximised on a laptop or a desktop: at the left, over the boxes rather than the lines.
-  QTest::newRow("1280x720 maximised") << QRect(0, 0, 1280, 690) << QRect(0, 0, 1280, 690)
-                                      << QRect(560, 60, 720, 600) << "left" << true;
-  QTest::newRow("1920x1080 maximised") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1920, 1050)
-                                       << QRect(640, 60, 1280, 900) << "left" << true;
-  // The designed window at the top left: at the right, over its last columns at most.
-  QTest::newRow("1920x1080 designed size") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1387, 785)
-                                           << QRect(600, 40, 779, 700) << "right" << true;
-  // Room for both beside the window: there, the list as it was made.
-  QTest::newRow("3840x2160 designed size") << QRect(0, 0, 3840, 2130) << QRect(0, 0, 1387, 785)
-                                           << QRect(600, 40, 779, 700) << "right" << false;
-  // A second screen to the right of the first.
-  QTest::newRow("second screen") << QRect(1920, 0, 2560, 1440) << QRect(1920, 0, 1387, 790)
-                                 << QRect(2510, 40, 790, 700) << "right" << true;
-  QTest::newRow("too narrow for both") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600)
-                                       << QRect(300, 40, 500, 500) << "apart" << false;
+  QTest::addColumn<QRect>("main");          // the main window's frame
+  QTest::addColumn<int>("scale");           // the screen's scaling in per cent: the window's parts grow with it
+  QTest::addColumn<QString>("uncovered");   // what stays in sight: b boxes, d diseases, r the current row, m the main window
+  // The main window's parts at 100 %, from its top left: the patient's boxes,
+  // the diseases, the detail grid's filled columns and its current row.
+  // Maximised: the side windows take the room right of the filled columns
+  // (one above the other where side by side they would hide lines), never
+  // the patient or the diseases.
+  QTest::newRow("1920x1080 maximised") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1920, 1050) << 100 << "bd";
+  QTest::newRow("2560x1440 maximised") << QRect(0, 0, 2560, 1410) << QRect(0, 0, 2560, 1410) << 100 << "bdr";
+  QTest::newRow("3840x2160 at 150 %, maximised") << QRect(0, 0, 2560, 1410) << QRect(0, 0, 2560, 1410) << 150 << "bd";
+  // The designed window at the top left: beside it where there is room.
+  QTest::newRow("1920x1080 designed size") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1387, 785) << 100 << "bd";
+  QTest::newRow("3840x2160 designed size") << QRect(0, 0, 3840, 2130) << QRect(0, 0, 1387, 785) << 100 << "bdrm";
+  QTest::newRow("second screen") << QRect(1920, 0, 2560, 1440) << QRect(1920, 0, 1387, 790) << 100 << "bd";
+  // No room beside the patient and the diseases for both side by side: one
+  // above the other right of the diseases, over the detail lines.
+  QTest::newRow("1366x768 maximised") << QRect(0, 0, 1366, 738) << QRect(0, 0, 1366, 738) << 100 << "bd";
+  QTest::newRow("1280x720 at 125 %") << QRect(0, 0, 1024, 546) << QRect(0, 0, 1024, 546) << 125 << "";
+  QTest::newRow("too narrow for both") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << 100 << "";
 }
 
 void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines() {
   QFETCH(QRect, area);
   QFETCH(QRect, main);
-  QFETCH(QRect, detail);
-  QFETCH(QString, expected);
-  QFETCH(bool, narrowList);
-  const QSize form2(555, 762), problems(788, 636);
-  const gui::SidePlaces places = gui::PlaceSideWindows(area, main, detail, form2, problems);
+  QFETCH(int, scale);
+  QFETCH(QString, uncovered);
+  const auto scaled = [scale](int v) { return v * scale / 100; };
+  const QPoint at = main.topLeft();
+  gui::SideScene scene;
+  scene.Area = area;
+  scene.Main = main;
+  const QRect boxes(at + QPoint(0, scaled(40)), QSize(scaled(210), scaled(660)));
+  const QRect diseases(at + QPoint(scaled(212), scaled(40)), QSize(scaled(388), scaled(420)));
+  scene.Detail = QRect(at + QPoint(scaled(602), scaled(40)), QSize(std::min(scaled(780), main.width() - scaled(602)), scaled(680)));
+  const QRect row(scene.Detail.topLeft() + QPoint(0, scaled(23) * 3), QSize(scene.Detail.width(), scaled(23)));
+  scene.Keep = {boxes, diseases};
+  scene.Current = row;
+  const QSize form2(scaled(555), scaled(762)), problems(scaled(788), scaled(636));
+  const gui::SidePlaces places = gui::PlaceSideWindows(scene, form2, problems);
+  for (const QRect& r : {places.Prescriptions, places.Problems}) QVERIFY(area.contains(r));
+  // Never over each other: side by side at the top, or one above the other in
+  // a column, each keeping at least its narrowest width and two fifths of the
+  // screen's height.
+  QVERIFY(!places.Prescriptions.intersects(places.Problems));
+  QCOMPARE(places.Prescriptions.top(), area.top());
+  const bool stacked = places.Problems.top() != area.top();
+  if (stacked) QCOMPARE(places.Problems.top(), places.Prescriptions.bottom() + 1);
   for (const QRect& r : {places.Prescriptions, places.Problems}) {
-    QVERIFY(area.contains(r));
-    QCOMPARE(r.top(), area.top());
+    QVERIFY(r.width() >= std::min({gui::kNarrowestProblemList, problems.width(), area.width() / 2}));
+    QVERIFY(r.height() >= std::min(area.height() * 2 / 5, problems.height()));
   }
-  QCOMPARE(places.Prescriptions.size(), form2.boundedTo(area.size()));
-  if (expected == "apart") {
-    QCOMPARE(places.Prescriptions.right(), area.right());
-    QCOMPARE(places.Problems.left(), area.left());
-    return;
+  const std::pair<QChar, QRect> parts[] = {{u'b', boxes}, {u'd', diseases}, {u'r', row}, {u'm', main}};
+  for (const auto& [name, part] : parts) {
+    if (!uncovered.contains(name)) continue;
+    QVERIFY2(!places.Prescriptions.intersects(part), qPrintable(QString(name)));
+    QVERIFY2(!places.Problems.intersects(part), qPrintable(QString(name)));
   }
-  QCOMPARE(places.Problems.right() + 1, places.Prescriptions.left());
-  QCOMPARE(places.Problems.width(), narrowList ? gui::kNarrowestProblemList : problems.width());
-  if (expected == "left")
-    QCOMPARE(places.Problems.left(), area.left());
-  else
-    QCOMPARE(places.Prescriptions.right(), area.right());
-  // Nothing of the detail grid is hidden when the screen has the room.
-  if (area.right() - main.right() >= form2.width() + problems.width())
-    QVERIFY(!places.Problems.intersects(main) && !places.Prescriptions.intersects(main));
 }
 
 // The current row is framed in every grid, with the focus or without; Ctrl+End
