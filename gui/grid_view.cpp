@@ -1,5 +1,8 @@
 #include "grid_view.hpp"
 
+#include <QStyle>
+#include <QStyleOptionHeader>
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -97,7 +100,30 @@ void GridView::ShowGrid(GridModel& model) {
     gridWidths_[c] = width;
     userWidths_[c] = 0;
   }
+  MeasureShortColumns(model);
   LayOutColumns();
+}
+
+void GridView::MeasureShortColumns(const GridModel& model) {
+  const int cols = model.columnCount();
+  needed_.assign(static_cast<std::size_t>(cols), 0);
+  const QFontMetrics cells(font());
+  const QFontMetrics header(horizontalHeader()->font());
+  QStyleOptionHeader option;
+  option.initFrom(horizontalHeader());
+  const int headerMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, &option, horizontalHeader()) + 2;
+  const int stretch = StretchColumn();
+  for (int c = 0; c < cols; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    if (c == stretch || i >= gridWidths_.size() || gridWidths_[i] <= 0 || gridWidths_[i] > kShortColumn) continue;
+    int need = header.horizontalAdvance(model.headerData(c, Qt::Horizontal).toString()) + headerMargins;
+    for (int r = 0; r < model.rowCount(); ++r) {
+      const QString text = model.data(model.index(r, c)).toString();
+      // The text starts 2 px in from the left and keeps 2 px from the grid line.
+      if (!text.isEmpty()) need = std::max(need, cells.horizontalAdvance(text) + 4);
+    }
+    needed_[i] = need;
+  }
 }
 
 int GridView::StretchColumn() const {
@@ -112,11 +138,22 @@ void GridView::LayOutColumns() {
   const bool was = applying_;
   applying_ = true;
   const int cols = std::min(model()->columnCount(), static_cast<int>(gridWidths_.size()));
+  // The short columns first: what they grow by comes out of the name
+  // column's stretch, never out of its own width (the grid scrolls sideways).
+  std::vector<int> widths(static_cast<std::size_t>(cols));
+  int grown = 0;
   for (int c = 0; c < cols; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    const int width = userWidths_[i] > 0 ? userWidths_[i] : gridWidths_[i] + (c == stretch ? extra : 0);
-    if (columnWidth(c) != width) setColumnWidth(c, width);
+    const int need = i < needed_.size() ? needed_[i] : 0;
+    widths[i] = userWidths_[i] > 0 ? userWidths_[i] : std::max(gridWidths_[i], need);
+    if (userWidths_[i] == 0) grown += widths[i] - gridWidths_[i];
   }
+  if (stretch >= 0 && stretch < cols && userWidths_[static_cast<std::size_t>(stretch)] == 0) {
+    const int base = gridWidths_[static_cast<std::size_t>(stretch)];
+    widths[static_cast<std::size_t>(stretch)] = base + std::max(0, extra - grown);
+  }
+  for (int c = 0; c < cols; ++c)
+    if (columnWidth(c) != widths[static_cast<std::size_t>(c)]) setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
   applying_ = was;
 }
 

@@ -47,6 +47,7 @@ class GridModel : public QAbstractTableModel {
 // belong to the window's shortcuts, so that search is switched off.
 class GridView : public QTableView {
  public:
+  static constexpr int kShortColumn = 80;
   explicit GridView(QWidget* parent = nullptr);
   void keyboardSearch(const QString&) override {}
 
@@ -58,8 +59,12 @@ class GridView : public QTableView {
   // 0: no column stretches.
   void SetStretch(int baseWidth);
   // Brings the view up to date with the grid behind `model`: cells, headers and
-  // column widths as the grid holds them. A column the user widened keeps his
-  // width until the grid itself gives that column another width.
+  // column widths as the grid holds them, a short column (numbers, dates,
+  // codes: kShortColumn pixels or less, the name column aside) widened to what
+  // its texts need in the font on screen, at any scaling, out of the name
+  // column's stretch first.
+  // A column the user widened keeps his width until the grid itself gives
+  // that column another width.
   void ShowGrid(GridModel& model);
   // The view column that stretches, or -1.
   int StretchColumn() const;
@@ -75,7 +80,11 @@ class GridView : public QTableView {
  private:
   void LayOutColumns();
 
+  // The width each short column's header and cells need in the fonts on
+  // screen (0 for a column made wide, which keeps its width and cuts with "…").
+  void MeasureShortColumns(const GridModel& model);
   std::vector<int> gridWidths_;  // per view column, as the grid last gave them
+  std::vector<int> needed_;      // per view column: see MeasureShortColumns
   std::vector<int> userWidths_;  // per view column; 0: not set by the user
   int stretchBase_ = 0;
   bool applying_ = false;

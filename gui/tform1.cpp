@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "app/actions.hpp"
+#include "app/day_view.hpp"
 #include "app/mark_notes.hpp"
 #include "app_icon.hpp"
 #include "fonts.hpp"
@@ -169,7 +170,8 @@ QWidget* TForm1::BuildLeftColumn() {
   int row = 0;
   for (const LabelledBox& r : kLabelledBoxes) {
     auto* label = new QLabel(U(r.Caption), column);
-    label->setFixedWidth(kLabelW);
+    // At least the designed width, and what the caption needs in the font on screen.
+    label->setMinimumWidth(kLabelW);
     auto* edit = new QLineEdit(column);
     edit->setFixedWidth(kEditW);
     boxes_[static_cast<std::size_t>(r.Box)] = edit;
@@ -214,7 +216,7 @@ QWidget* TForm1::BuildLeftColumn() {
       if (!rendering_) model_.TypeInBox(n, ToSjis(text.toStdString()));
     });
   }
-  column->setFixedWidth(kLabelW + 4 + kEditW);
+  column->setMinimumWidth(kLabelW + 4 + kEditW);
   return column;
 }
 
@@ -394,7 +396,11 @@ void TForm1::Render(const Form1Snapshot& shown) {
     // A long text shows its start, as it is read.
     if (edit->isReadOnly()) edit->setCursorPosition(0);
   }
+  FitLeftColumn();
   RenderGrid(detailGrid_);
+  // The day view is its 33 columns: the detail layout's later columns are out of sight.
+  for (int c = kDayViewColumns; c < detailGrid_.Model->columnCount(); ++c)
+    if (detailGrid_.View->isColumnHidden(c) != shown_.DayViewShown) detailGrid_.View->setColumnHidden(c, shown_.DayViewShown);
   RenderGrid(diseaseGrid_);
   const std::pair<std::string, int> receipt{shown_.ReceiptFileName, shown_.CurrentReceipt};
   if (receipt != receiptShown_) {
@@ -540,10 +546,15 @@ bool TForm1::TextHasFocus() {
 }
 
 void TForm1::FitLeftColumn() {
+  // As wide as its captions and buttons need in the font on screen (another
+  // system's fonts or a scaling may make them wider than designed).
+  QWidget* column = leftScroll_->widget();
+  const int width = std::max(column->minimumWidth(), column->sizeHint().width());
+  if (column->width() != width) column->setFixedWidth(width);
   // The scroll bar, when there is one, stands beside the boxes, not over them.
   QScrollBar* bar = leftScroll_->verticalScrollBar();
   const int barWidth = bar->isVisibleTo(leftScroll_) ? bar->sizeHint().width() : 0;
-  leftScroll_->setFixedWidth(leftScroll_->widget()->width() + barWidth);
+  if (leftScroll_->width() != width + barWidth) leftScroll_->setFixedWidth(width + barWidth);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

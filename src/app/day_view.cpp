@@ -33,6 +33,10 @@ std::vector<FileError> DrawDayView(const ReceiptToRender& in, ReceiptCells& cell
 
   // Every detail row, also those a long receipt added beyond the grid's 79.
   const int rows = grid.RowCount();
+  // The columns right of the 31st day held the detail layout's later fields
+  // (day counts among them): emptied, so that nothing reads as a 32nd day.
+  for (int r = 0; r < rows; ++r)
+    for (int c = kDayViewColumns; c < grid.ColCount(); ++c) grid.Cell(c, r).clear();
   cells.DetailMarks.assign(static_cast<std::size_t>(rows), RowMark::None);
   cells.DetailNotes.assign(static_cast<std::size_t>(rows), std::string());
 

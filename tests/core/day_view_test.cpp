@@ -95,6 +95,11 @@ TEST_F(DayViewTest, RowsBecomeACalendarAndRowsThatDoNotAddUpAreMarked) {
   EXPECT_EQ(Cell1(0, 6), "特記事項");
   for (int c = 1; c <= 32; ++c) EXPECT_EQ(Cell1(c, 6), "") << c;
   EXPECT_EQ(Cell1(0, 7), "999999999");
+  // Right of day 31 nothing is left of the detail layout's later fields (the
+  // TO row's day 31 stood in column 47): nothing reads as a 32nd day.
+  const auto cells = Cells();
+  for (std::size_t r = 0; r < cells.size(); ++r)
+    for (std::size_t c = 33; c < cells[r].size(); ++c) EXPECT_EQ(cells[r][c], "") << r << "," << c;
 
   // Row 0 is the header row. Counts are numbers: the empty count without days
   // (row 3) and "07" with seven days (row 4) add up; the TO row's 3 and 4 add

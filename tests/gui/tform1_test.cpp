@@ -160,6 +160,8 @@ class TForm1Test : public QObject {
   void longBoxTextShowsItsStart();
   void everythingReachableOnSmallScreensAndGridsGrowOnLarge();
   void userWidenedColumnKeepsWidthUntilGridChangesIt();
+  void nothingIsCutInLargerFonts_data();
+  void nothingIsCutInLargerFonts();
   void titleNamesClaimFileAndReceipt();
   void everyKeyOfAnActionActsAsItsButton();
   void messagesNameTheFileOrChartNumber();
@@ -1017,10 +1019,12 @@ void TForm1Test::cutTextsShowWholeAsTooltip_data() {
   const QString longName = U("アムロジピンベシル酸塩口腔内崩壊錠５ｍｇ「テスト」長い名称");
   QTest::newRow("long drug name") << "StringGrid1" << 3 << 1 << longName << true;
   QTest::newRow("short drug name") << "StringGrid1" << 3 << 1 << U("初診料") << false;
-  QTest::newRow("number wider than 点数") << "StringGrid1" << 5 << 1 << U("840000096") << true;
-  QTest::newRow("unit wider than 単位") << "StringGrid1" << 7 << 2 << U("ｃｍ２") << true;
+  // A short column (numbers, units, dates, flags) takes the width its text needs: never cut.
+  QTest::newRow("number wider than 点数") << "StringGrid1" << 5 << 1 << U("840000096") << false;
+  QTest::newRow("unit wider than 単位") << "StringGrid1" << 7 << 2 << U("ｃｍ２") << false;
+  QTest::newRow("転帰") << "StringGrid3" << 3 << 1 << U("継続中") << false;
   QTest::newRow("suspected disease") << "StringGrid3" << 1 << 1 << U("本態性高血圧症に伴う慢性腎臓病の疑い") << true;
-  QTest::newRow("totals") << "StringGrid2" << 2 << 1 << U("123456789012") << true;
+  QTest::newRow("totals") << "StringGrid2" << 2 << 1 << U("123456789012") << false;
   QTest::newRow("empty cell") << "StringGrid1" << 9 << 1 << QString() << false;
 }
 
@@ -1159,12 +1163,76 @@ void TForm1Test::everythingReachableOnSmallScreensAndGridsGrowOnLarge() {
   QApplication::processEvents();
   QVERIFY(detail->width() > smallWidth + 400);
   QVERIFY(diseases->height() > smallDiseaseHeight + 300);
-  QCOMPARE(detail->columnWidth(3), 280 + detail->viewport()->width() - 783);
+  // What the short columns grew by to hold their texts comes out of the name column's stretch.
+  int grown = 0;
+  for (int c = 0; c < detail->model()->columnCount(); ++c) {
+    if (c == 3) continue;
+    QVERIFY(detail->columnWidth(c) >= model_->Snapshot().DetailGrid.ColWidth(c));
+    grown += detail->columnWidth(c) - model_->Snapshot().DetailGrid.ColWidth(c);
+  }
+  QCOMPARE(detail->columnWidth(3), 280 + detail->viewport()->width() - 783 - grown);
   QCOMPARE(diseases->columnWidth(1), 158 + diseases->viewport()->width() - 375);
   QCOMPARE(detail->columnWidth(9), 240);
   // The model keeps its widths: the driver reports them.
   QCOMPARE(model_->Snapshot().DetailGrid.ColWidth(3), 280);
   QCOMPARE(model_->Snapshot().DiseaseGrid.ColWidth(1), 158);
+}
+
+// A screen's scaling or another system's fonts (wine's stand-in for MS P
+// Gothic) make every text wider: the short columns and the buttons grow with
+// their texts, so that none is cut.
+void TForm1Test::nothingIsCutInLargerFonts_data() {
+  QTest::addColumn<double>("factor");
+  QTest::newRow("125 %") << 1.25;
+  QTest::newRow("150 %") << 1.5;
+  QTest::newRow("200 %") << 2.0;
+}
+
+void TForm1Test::nothingIsCutInLargerFonts() {
+  QFETCH(double, factor);
+  Form1Snapshot given = model_->Snapshot();
+  // Texts as wide as the columns hold on real receipts.
+  given.DetailGrid.Cell(5, 1) = "12345";
+  given.DetailGrid.Cell(7, 1) = ToSjis("ｃｍ２");
+  given.DiseaseGrid.Cell(3, 1) = ToSjis("継続");
+  given.DiseaseGrid.Cell(4, 1) = ToSjis("主病");
+  given.TotalsGrid.Cell(2, 1) = "1234567";
+  for (QWidget* w : window_->findChildren<QWidget*>()) {
+    if (!qobject_cast<QTableView*>(w) && !qobject_cast<QPushButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
+    QFont f = w->font();
+    f.setPointSizeF(f.pointSizeF() * factor);
+    w->setFont(f);
+    if (auto* view = qobject_cast<QTableView*>(w)) view->horizontalHeader()->setFont(f);
+  }
+  window_->Render(given);
+  QApplication::processEvents();
+  for (const QString& name : {QStringLiteral("StringGrid1"), QStringLiteral("StringGrid2"), QStringLiteral("StringGrid3")}) {
+    auto* view = static_cast<gui::GridView*>(Grid(name));
+    const QAbstractItemModel* m = view->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+      if (c == view->StretchColumn() || view->isColumnHidden(c)) continue;
+      const StringGrid& grid = name == "StringGrid1" ? given.DetailGrid : name == "StringGrid2" ? given.TotalsGrid : given.DiseaseGrid;
+      if (grid.ColWidth(c + grid.FixedCols()) > gui::GridView::kShortColumn) continue;
+      const QString header = m->headerData(c, Qt::Horizontal).toString();
+      QVERIFY2(view->horizontalHeader()->fontMetrics().horizontalAdvance(header) <= view->columnWidth(c),
+               qPrintable(name + ": " + header));
+      for (int r = 0; r < m->rowCount(); ++r) {
+        const QString text = m->data(m->index(r, c)).toString();
+        QVERIFY2(gui::GridDelegate::ShownText(view->fontMetrics(), text, view->columnWidth(c)) == text,
+                 qPrintable(QStringLiteral("%1 column %2: %3").arg(name).arg(c).arg(text)));
+      }
+    }
+  }
+  for (QPushButton* button : window_->findChildren<QPushButton*>()) {
+    if (!button->isVisibleTo(window_.get())) continue;
+    const int needed = button->fontMetrics().horizontalAdvance(button->text());
+    QVERIFY2(button->width() >= needed, qPrintable(button->objectName() + " " + button->text()));
+  }
+  for (QLabel* label : window_->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(window_.get()) || label->wordWrap() || label->textFormat() == Qt::RichText || label->text().isEmpty())
+      continue;
+    QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
+  }
 }
 
 void TForm1Test::userWidenedColumnKeepsWidthUntilGridChangesIt() {
