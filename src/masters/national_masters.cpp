@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <system_error>
+#include <type_traits>
+#include <utility>
 
 #include "masters/quoted_csv.hpp"
 #include "platform/paths.hpp"
@@ -110,6 +112,13 @@ const Row* Find(const std::vector<Row>& rows, std::int32_t code) {
   return it != rows.end() && it->Code == code ? &*it : nullptr;
 }
 
+// A column of one digit.
+bool ReadDigit(const std::string& field, std::uint8_t& digit) {
+  if (field.size() != 1 || field[0] < '0' || field[0] > '9') return false;
+  digit = static_cast<std::uint8_t>(field[0] - '0');
+  return true;
+}
+
 std::array<char, 2> AgeCode(const std::string& field) {
   if (field.size() != 2) return {'0', '0'};
   return {field[0], field[1]};
@@ -151,9 +160,13 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
     else
       ReadMaster(folder / table.File.Name, table.File, table.Rows, problems_, readRow);
   };
-  const auto procedure = [](const std::vector<std::string>& f, NationalProcedure& row) -> std::int32_t {
+  // The age bands are kept as the rows are read: a row that cannot be read
+  // leaves its bands out with it.
+  std::vector<NationalAgeBand> bands;
+  const auto procedure = [&bands](const std::vector<std::string>& f, NationalProcedure& row) -> std::int32_t {
     namespace s = national_s;
-    if (f.size() < static_cast<std::size_t>(s::AbolishedOn)) return static_cast<std::int32_t>(f.size() + 1);
+    constexpr int last = s::FirstAgeBand + 3 * s::AgeBands - 1;
+    if (f.size() < static_cast<std::size_t>(last)) return static_cast<std::int32_t>(f.size() + 1);
     if (!ReadCode(f[s::Code - 1], 9, row.Code)) return s::Code;
     const std::string& setting = f[s::CareSetting - 1];
     row.Setting = setting == "1"   ? CareSetting::InpatientOnly
@@ -166,9 +179,41 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
     row.LowerAge = AgeCode(f[s::LowerAge - 1]);
     row.UpperAge = AgeCode(f[s::UpperAge - 1]);
     row.AbolishedOn = ReadDate(f[s::AbolishedOn - 1]);
+    std::uint8_t digit = 0;
+    if (!ReadDigit(f[s::Institution - 1], digit)) return s::Institution;
+    row.Institution = digit == 1 ? InstitutionKind::HospitalOnly
+                      : digit == 2 ? InstitutionKind::ClinicOnly
+                                   : InstitutionKind::Any;
+    if (!ReadDigit(f[s::NoticeKind - 1], row.NoticeKind)) return s::NoticeKind;
+    if (!ReadDigit(f[s::TestJudgement - 1], row.TestJudgement)) return s::TestJudgement;
+    if (!ReadDigit(f[s::ManagementAddition - 1], row.ManagementAddition)) return s::ManagementAddition;
+    const std::string& group = f[s::AddOnGroup - 1];
+    if (group.empty() || group.size() > 4 || !IsPlainDigits(group)) return s::AddOnGroup;
+    row.AddOnGroup = static_cast<std::uint16_t>(*ReadInt(group));
+    const std::string& serial = f[s::AddOnSerial - 1];
+    if (serial.size() != 1 || !((serial[0] >= '0' && serial[0] <= '9') || (serial[0] >= 'A' && serial[0] <= 'Z')))
+      return s::AddOnSerial;
+    row.AddOnSerial = serial[0];
+    const std::string& testGroup = f[s::TestGroup - 1];
+    if (testGroup.empty() || testGroup.size() > 2 || !IsPlainDigits(testGroup)) return s::TestGroup;
+    row.TestGroup = static_cast<std::uint8_t>(*ReadInt(testGroup));
+    const std::size_t before = bands.size();
+    for (int b = 0; b < s::AgeBands; ++b) {
+      const int column = s::FirstAgeBand + 3 * b;
+      const std::string& addOn = f[column + 1];
+      if (addOn == "0") continue;  // an unused band ("00", "00", "0")
+      std::int32_t code = 0;
+      if (!ReadCode(addOn, 9, code)) {
+        bands.resize(before);
+        return column + 2;
+      }
+      bands.push_back({code, row.Code, AgeCode(f[column - 1]), AgeCode(f[column])});
+    }
+    row.AgeBase = bands.size() > before;
     return 0;
   };
   load(procedures_, "s_ALL", ".csv", "s_ALL*.csv", procedure);
+  IndexProcedures(std::move(bands));
   auto codes = [](int codeColumn, int abolishedColumn, std::size_t digits) {
     return [=](const std::vector<std::string>& f, NationalCode& row) -> std::int32_t {
       if (f.size() < static_cast<std::size_t>(abolishedColumn)) return static_cast<std::int32_t>(f.size() + 1);
@@ -187,7 +232,55 @@ void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesyste
   Load(folder, sjisFolder);
 }
 
+void NationalMasters::IndexProcedures(std::vector<NationalAgeBand> bands) {
+  // A code the file repeats keeps the bands of each of its rows (the payers'
+  // files hold one row per code).
+  std::stable_sort(bands.begin(), bands.end(), [](const NationalAgeBand& a, const NationalAgeBand& b) {
+    return a.AddOn != b.AddOn ? a.AddOn < b.AddOn : a.Base < b.Base;
+  });
+  bands.erase(std::unique(bands.begin(), bands.end(),
+                          [](const NationalAgeBand& a, const NationalAgeBand& b) {
+                            return a.AddOn == b.AddOn && a.Base == b.Base && a.Lower == b.Lower && a.Upper == b.Upper;
+                          }),
+              bands.end());
+  std::vector<NationalProcedure>& rows = procedures_.Rows;
+  for (const NationalAgeBand& b : bands) {
+    const auto it = std::lower_bound(rows.begin(), rows.end(), b.AddOn,
+                                     [](const NationalProcedure& r, std::int32_t c) { return r.Code < c; });
+    if (it != rows.end() && it->Code == b.AddOn) it->AgeAddOn = true;
+  }
+  ageBands_ = std::move(bands);
+  // The rows are in code order: the bases of a group come out in code order.
+  std::vector<std::pair<std::uint16_t, std::int32_t>> bases;
+  for (const NationalProcedure& p : procedures_.Rows)
+    if (p.IsBase()) bases.emplace_back(p.AddOnGroup, p.Code);
+  std::stable_sort(bases.begin(), bases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  baseGroups_.clear();
+  baseCodes_.clear();
+  for (const auto& [group, code] : bases) {
+    baseGroups_.push_back(group);
+    baseCodes_.push_back(code);
+  }
+}
+
 const NationalProcedure* NationalMasters::FindProcedure(std::int32_t code) const { return Find(procedures_.Rows, code); }
+
+std::span<const NationalAgeBand> NationalMasters::AgeBandsOf(std::int32_t addOn) const {
+  const auto [from, to] = std::equal_range(
+      ageBands_.begin(), ageBands_.end(), addOn,
+      [](const auto& a, const auto& b) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, NationalAgeBand>)
+          return a.AddOn < b;
+        else
+          return a < b.AddOn;
+      });
+  return {from, to};
+}
+
+std::span<const std::int32_t> NationalMasters::BasesOf(std::uint16_t addOnGroup) const {
+  const auto [from, to] = std::equal_range(baseGroups_.begin(), baseGroups_.end(), addOnGroup);
+  return {baseCodes_.data() + (from - baseGroups_.begin()), static_cast<std::size_t>(to - from)};
+}
 const NationalCode* NationalMasters::FindDrug(std::int32_t code) const { return Find(drugs_.Rows, code); }
 const NationalCode* NationalMasters::FindDisease(std::int32_t code) const { return Find(diseases_.Rows, code); }
 
