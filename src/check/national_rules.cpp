@@ -310,7 +310,7 @@ class NationalRules {
       });
       if (!tested) {
         Add(FindingKind::JudgementFee, *fee.Line).Note =
-            QUILLET_SJIS("判断料（") + GroupText(group) + QUILLET_SJIS("）のグループの検査がこのレセプトにありません");
+            QUILLET_SJIS("判断料の") + GroupText(group) + QUILLET_SJIS("の検査がこのレセプトにありません");
         continue;
       }
       std::int64_t times = 0;
@@ -321,7 +321,7 @@ class NationalRules {
       if (times <= 1 || std::find(told.begin(), told.end(), group) != told.end()) continue;
       told.push_back(group);
       Add(FindingKind::JudgementFee, *fee.Line).Note = QUILLET_SJIS("判断料は月1回です: ") + GroupText(group) +
-                                                       QUILLET_SJIS(" の判断料が ") + std::to_string(times) +
+                                                       QUILLET_SJIS("の判断料が ") + std::to_string(times) +
                                                        QUILLET_SJIS(" 回あります");
     }
   }

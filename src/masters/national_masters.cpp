@@ -1,6 +1,7 @@
 #include "masters/national_masters.hpp"
 
 #include <algorithm>
+#include <future>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -60,24 +61,24 @@ std::int32_t ReadDate(std::string_view text) {
   return date ? *date : kNeverAbolished;
 }
 
-// Reads one master file: `take` gets the fields of each row and returns the
-// 1-based column it could not read, or 0.
+// Reads one master file: `take` gets the fields of each row up to column
+// `columns` and returns the 1-based column it could not read, or 0.
 template <typename Row, typename Take>
-void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std::vector<Row>& rows,
-                std::vector<FileError>& problems, Take take) {
+void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std::size_t columns,
+                std::vector<Row>& rows, std::vector<FileError>& problems, Take take) {
   LineReader reader;
   if (Status opened = reader.Open(path); !opened) {
     problems.push_back({file.Name, 0, 0, ToSjis("読めません。この表による確認はしません")});
     return;
   }
-  std::vector<std::string> fields;
+  QuotedFields fields;
   std::string_view text;
   std::size_t badRows = 0;
   while (reader.ReadLine(text)) {
     if (text.empty()) continue;
-    std::int32_t bad = SplitQuotedCsv(text, fields);
+    std::int32_t bad = SplitQuotedCsv(text, fields, columns);
     Row row;
-    if (bad == 0) bad = take(fields, row);
+    if (bad == 0) bad = take(fields.Fields, row);
     if (bad != 0) {
       if (++badRows > kListedBadRows) continue;
       problems.push_back({file.Name, reader.LineNumber(), bad, ToSjis("読めない項目です。この行は使いません")});
@@ -100,7 +101,7 @@ void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std
 }
 
 // The code column as a number: nine digits (procedures, drugs) or seven (diseases).
-bool ReadCode(const std::string& field, std::size_t digits, std::int32_t& code) {
+bool ReadCode(std::string_view field, std::size_t digits, std::int32_t& code) {
   if (field.size() != digits || !IsPlainDigits(field)) return false;
   code = *ReadInt(field);
   return true;
@@ -113,13 +114,13 @@ const Row* Find(const std::vector<Row>& rows, std::int32_t code) {
 }
 
 // A column of one digit.
-bool ReadDigit(const std::string& field, std::uint8_t& digit) {
+bool ReadDigit(std::string_view field, std::uint8_t& digit) {
   if (field.size() != 1 || field[0] < '0' || field[0] > '9') return false;
   digit = static_cast<std::uint8_t>(field[0] - '0');
   return true;
 }
 
-std::array<char, 2> AgeCode(const std::string& field) {
+std::array<char, 2> AgeCode(std::string_view field) {
   if (field.size() != 2) return {'0', '0'};
   return {field[0], field[1]};
 }
@@ -148,32 +149,32 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
                          ToSjis("national-masters のフォルダがありません。全国マスタによる確認はしません")});
     return;
   }
-  auto missing = [&](const char* pattern) {
-    problems_.push_back({std::string(folderName), 0, 0,
-                         ToSjis(std::string(pattern) + " がありません。この表による確認はしません")});
-  };
   // Each master from the newest of its files; without one its rules stay off.
-  auto load = [&](auto& table, const char* prefix, const char* extension, const char* pattern, auto readRow) {
+  // Its problems go to its own list: the masters are read side by side.
+  auto load = [&folder, &folderName](auto& table, std::vector<FileError>& problems, const char* prefix,
+                                     const char* extension, const char* pattern, int columns, auto readRow) {
     table.File = NewestMasterFile(folder, prefix, extension);
     if (table.File.Date == 0)
-      missing(pattern);
+      problems.push_back({std::string(folderName), 0, 0,
+                          ToSjis(std::string(pattern) + " がありません。この表による確認はしません")});
     else
-      ReadMaster(folder / table.File.Name, table.File, table.Rows, problems_, readRow);
+      ReadMaster(folder / table.File.Name, table.File, static_cast<std::size_t>(columns), table.Rows, problems,
+                 readRow);
   };
   // The age bands are kept as the rows are read: a row that cannot be read
   // leaves its bands out with it.
   std::vector<NationalAgeBand> bands;
-  const auto procedure = [&bands](const std::vector<std::string>& f, NationalProcedure& row) -> std::int32_t {
-    namespace s = national_s;
-    constexpr int last = s::FirstAgeBand + 3 * s::AgeBands - 1;
+  namespace s = national_s;
+  constexpr int last = s::FirstAgeBand + 3 * s::AgeBands - 1;  // the last column read
+  const auto procedure = [&bands](const std::vector<std::string_view>& f, NationalProcedure& row) -> std::int32_t {
     if (f.size() < static_cast<std::size_t>(last)) return static_cast<std::int32_t>(f.size() + 1);
     if (!ReadCode(f[s::Code - 1], 9, row.Code)) return s::Code;
-    const std::string& setting = f[s::CareSetting - 1];
+    const std::string_view setting = f[s::CareSetting - 1];
     row.Setting = setting == "1"   ? CareSetting::InpatientOnly
                   : setting == "2" ? CareSetting::OutpatientOnly
                                    : CareSetting::Any;
-    const std::string& visits = f[s::VisitDays - 1];
-    const std::string& kind = f[s::DaysOrCount - 1];
+    const std::string_view visits = f[s::VisitDays - 1];
+    const std::string_view kind = f[s::DaysOrCount - 1];
     row.VisitDays = visits.size() == 1 && IsPlainDigits(visits) ? static_cast<std::uint8_t>(visits[0] - '0') : 0;
     row.DaysOrCount = kind.size() == 1 && IsPlainDigits(kind) ? static_cast<std::uint8_t>(kind[0] - '0') : 0;
     row.LowerAge = AgeCode(f[s::LowerAge - 1]);
@@ -187,20 +188,20 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
     if (!ReadDigit(f[s::NoticeKind - 1], row.NoticeKind)) return s::NoticeKind;
     if (!ReadDigit(f[s::TestJudgement - 1], row.TestJudgement)) return s::TestJudgement;
     if (!ReadDigit(f[s::ManagementAddition - 1], row.ManagementAddition)) return s::ManagementAddition;
-    const std::string& group = f[s::AddOnGroup - 1];
+    const std::string_view group = f[s::AddOnGroup - 1];
     if (group.empty() || group.size() > 4 || !IsPlainDigits(group)) return s::AddOnGroup;
     row.AddOnGroup = static_cast<std::uint16_t>(*ReadInt(group));
-    const std::string& serial = f[s::AddOnSerial - 1];
+    const std::string_view serial = f[s::AddOnSerial - 1];
     if (serial.size() != 1 || !((serial[0] >= '0' && serial[0] <= '9') || (serial[0] >= 'A' && serial[0] <= 'Z')))
       return s::AddOnSerial;
     row.AddOnSerial = serial[0];
-    const std::string& testGroup = f[s::TestGroup - 1];
+    const std::string_view testGroup = f[s::TestGroup - 1];
     if (testGroup.empty() || testGroup.size() > 2 || !IsPlainDigits(testGroup)) return s::TestGroup;
     row.TestGroup = static_cast<std::uint8_t>(*ReadInt(testGroup));
     const std::size_t before = bands.size();
     for (int b = 0; b < s::AgeBands; ++b) {
       const int column = s::FirstAgeBand + 3 * b;
-      const std::string& addOn = f[column + 1];
+      const std::string_view addOn = f[static_cast<std::size_t>(column + 1)];
       if (addOn == "0") continue;  // an unused band ("00", "00", "0")
       std::int32_t code = 0;
       if (!ReadCode(addOn, 9, code)) {
@@ -212,18 +213,42 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
     row.AgeBase = bands.size() > before;
     return 0;
   };
-  load(procedures_, "s_ALL", ".csv", "s_ALL*.csv", procedure);
-  IndexProcedures(std::move(bands));
   auto codes = [](int codeColumn, int abolishedColumn, std::size_t digits) {
-    return [=](const std::vector<std::string>& f, NationalCode& row) -> std::int32_t {
+    return [=](const std::vector<std::string_view>& f, NationalCode& row) -> std::int32_t {
       if (f.size() < static_cast<std::size_t>(abolishedColumn)) return static_cast<std::int32_t>(f.size() + 1);
       if (!ReadCode(f[codeColumn - 1], digits, row.Code)) return codeColumn;
       row.AbolishedOn = ReadDate(f[abolishedColumn - 1]);
       return 0;
     };
   };
-  load(drugs_, "y_ALL", ".csv", "y_ALL*.csv", codes(national_y::Code, national_y::AbolishedOn, 9));
-  load(diseases_, "b_", ".txt", "b_*.txt", codes(national_b::Code, national_b::AbolishedOn, 7));
+  // The drugs and the diseases on threads of their own while this one reads
+  // the procedures: start-up waits for the largest file, not for all three.
+  std::vector<FileError> drugProblems, diseaseProblems;
+  const auto drugs = [&] {
+    load(drugs_, drugProblems, "y_ALL", ".csv", "y_ALL*.csv", national_y::AbolishedOn,
+         codes(national_y::Code, national_y::AbolishedOn, 9));
+  };
+  const auto diseases = [&] {
+    load(diseases_, diseaseProblems, "b_", ".txt", "b_*.txt", national_b::AbolishedOn,
+         codes(national_b::Code, national_b::AbolishedOn, 7));
+  };
+  // Without a thread to be had, one after the other.
+  const auto start = [](const auto& work) {
+    try {
+      return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+      work();
+      return std::future<void>();
+    }
+  };
+  std::future<void> drugsRead = start(drugs);
+  std::future<void> diseasesRead = start(diseases);
+  load(procedures_, problems_, "s_ALL", ".csv", "s_ALL*.csv", last, procedure);
+  IndexProcedures(std::move(bands));
+  if (drugsRead.valid()) drugsRead.get();
+  if (diseasesRead.valid()) diseasesRead.get();
+  problems_.insert(problems_.end(), drugProblems.begin(), drugProblems.end());
+  problems_.insert(problems_.end(), diseaseProblems.begin(), diseaseProblems.end());
 }
 
 void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesystem::path& base) {

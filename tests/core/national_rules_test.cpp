@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,31 +32,39 @@ namespace {
 TEST(QuotedCsv, SplitsTheFieldsOfALine) {
   struct Case {
     const char* line;
+    std::size_t maxFields;
     std::int32_t bad;
     std::vector<std::string> fields;
   };
+  constexpr std::size_t all = std::numeric_limits<std::size_t>::max();
   const Case cases[] = {
-      {R"("0","S","111000110")", 0, {"0", "S", "111000110"}},
-      {R"("","a""b","")", 0, {"", "a\"b", ""}},        // empty fields, a doubled quote
-      {R"(1,"2",,x)", 0, {"1", "2", "", "x"}},         // unquoted fields as written
-      {R"("a,b","c")", 0, {"a,b", "c"}},               // a comma inside quotes
-      {R"("a",)", 0, {"a", ""}},                       // a last empty field
-      {"", 0, {""}},
-      {R"("a","b)", 2, {}},                            // never closed
-      {R"("a"x,"b")", 1, {}},                          // text after the closing quote
+      {R"("0","S","111000110")", all, 0, {"0", "S", "111000110"}},
+      {R"("","a""b","")", all, 0, {"", "a\"b", ""}},        // empty fields, a doubled quote
+      {R"("""a""""b""")", all, 0, {"\"a\"\"b\""}},          // doubled quotes at its ends and together
+      {R"(1,"2",,x)", all, 0, {"1", "2", "", "x"}},         // unquoted fields as written
+      {R"("a,b","c")", all, 0, {"a,b", "c"}},               // a comma inside quotes
+      {R"("a",)", all, 0, {"a", ""}},                       // a last empty field
+      {"", all, 0, {""}},
+      {R"("a","b)", all, 2, {}},                            // never closed
+      {R"("a","b"")", all, 2, {}},                          // never closed after a doubled quote
+      {R"("a"x,"b")", all, 1, {}},                          // text after the closing quote
+      {R"("a","b","c)", 2, 0, {"a", "b"}},                  // the columns after the last asked for are not read
+      {R"("a","b")", 3, 0, {"a", "b"}},                     // fewer than asked for
   };
-  std::vector<std::string> fields{"left", "over", "from", "before", "many", "fields"};
+  QuotedFields fields;
+  fields.Fields = {"left", "over", "from", "before", "many", "fields"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(SplitQuotedCsv(c.line, fields), c.bad);
+    EXPECT_EQ(SplitQuotedCsv(c.line, fields, c.maxFields), c.bad);
     if (c.bad == 0) {
-      EXPECT_EQ(fields, c.fields);
+      EXPECT_EQ(std::vector<std::string>(fields.Fields.begin(), fields.Fields.end()), c.fields);
     }
   }
   // CP932 whose second byte is a backslash or a bracket stays whole.
   const std::string sjis = "\"" + S("ソ表") + "\",\"" + S("初診料") + "\"";
   ASSERT_EQ(SplitQuotedCsv(sjis, fields), 0);
-  EXPECT_EQ(fields, (std::vector<std::string>{S("ソ表"), S("初診料")}));
+  EXPECT_EQ(std::vector<std::string>(fields.Fields.begin(), fields.Fields.end()),
+            (std::vector<std::string>{S("ソ表"), S("初診料")}));
 }
 
 // A row of a national master: `columns` quoted fields, the given ones set.
@@ -467,8 +476,8 @@ TEST_F(NationalRulesTest, TheRulesBetweenLinesNameTheirFiguresAndTurnOff) {
                        "1960/01/01）",
                        "7 addition-base 注加算の基本となる診療行為（注加算コード 1201: 112007410、112008350）が "
                        "2024/05/02 にありません",
-                       "9 judgement-fee 判断料（グループ 1「尿・糞便等検査」）のグループの検査がこのレセプトにありません",
-                       "10 judgement-fee 判断料は月1回です: グループ 3「生化学的検査（Ⅰ）」 の判断料が 2 回あります",
+                       "9 judgement-fee 判断料のグループ 1「尿・糞便等検査」の検査がこのレセプトにありません",
+                       "10 judgement-fee 判断料は月1回です: グループ 3「生化学的検査（Ⅰ）」の判断料が 2 回あります",
                        "12 management-addition 外来管理加算を算定できない診療行為 140000610（11行目）と同じ日（2024/05/02）です",
                    }));
   const FindingKind kinds[] = {FindingKind::InstitutionKind, FindingKind::AgeAddition, FindingKind::AdditionBase,
