@@ -132,7 +132,11 @@ class NationalRules {
       CheckInstitution(*line, *procedure);
       const NationalProcedure& p = *procedure;
       if (p.AgeAddOn || p.AgeBase || p.AddOnGroup != 0 || p.TestJudgement != 0 || p.ManagementAddition != 0)
-        billed_.push_back({line, procedure, BilledDays(billed), ReadCount(billed.Count(), 12).value_or(1)});
+        billed_.push_back({line, procedure});
+      ageAddOns_ = ageAddOns_ || p.AgeAddOn;
+      addOns_ = addOns_ || p.IsAddOn();
+      fees_ = fees_ || p.TestJudgement == kJudgementFee;
+      management_ = management_ || p.ManagementAddition == kManagementAddition;
       if (!settings_.On(FindingKind::VisitCount) || inpatient_ != false || !visitDays_ || receipt_.Dpc()) continue;
       const std::optional<std::int64_t> count = ReadCount(billed.Count(), 12);
       if (!count) continue;  // the day-count check tells a count that is no number
@@ -150,13 +154,14 @@ class NationalRules {
                                                     std::to_string(*visitDays_) + QUILLET_SJIS(" を超えます");
       }
     }
-    CheckAgeAdditions();
+    // Each rule only where the receipt bills what it judges: most receipts bill none of them.
+    if (ageAddOns_) CheckAgeAdditions();
     // A DPC receipt bills its bases, tests and visits bundled: its lines alone
     // cannot show what is missing.
     if (receipt_.Dpc()) return;
-    CheckAdditionBases();
-    CheckJudgementFees();
-    CheckManagementAddition();
+    if (addOns_) CheckAdditionBases();
+    if (fees_) CheckJudgementFees();
+    if (management_) CheckManagementAddition();
   }
 
  private:
@@ -164,9 +169,15 @@ class NationalRules {
   struct Billed {
     const ClaimRecord* Line;
     const NationalProcedure* Procedure;
-    std::uint32_t Days;   // bit d-1 for day d; 0 for a line that marks no day
-    std::int64_t Count;   // 1 when it cannot be read (the day-count check tells it)
+    // Bit d-1 for day d, 0 for a line that marks no day: read when a rule
+    // first asks (DaysOf).
+    mutable std::optional<std::uint32_t> Days = std::nullopt;
   };
+
+  static std::uint32_t DaysOf(const Billed& b) {
+    if (!b.Days) b.Days = BilledDays(BilledLine(*b.Line));
+    return *b.Days;
+  }
 
   static std::uint32_t BilledDays(const BilledLine& line) {
     if (!line.HasDays()) return 0;
@@ -181,7 +192,10 @@ class NationalRules {
 
   // Whether a line of `b` meets a line of days `days` on some day; a line
   // that marks no day meets every line.
-  static bool Meets(const Billed& b, std::uint32_t days) { return b.Days == 0 || days == 0 || (b.Days & days) != 0; }
+  static bool Meets(const Billed& b, std::uint32_t days) {
+    const std::uint32_t own = DaysOf(b);
+    return own == 0 || days == 0 || (own & days) != 0;
+  }
 
   std::string DayText(int d) const {
     return month_ ? ShownDate(*month_ * 100 + d) : std::to_string(d) + QUILLET_SJIS("日");
@@ -206,7 +220,7 @@ class NationalRules {
       if (!b.Procedure->AgeAddOn) continue;
       const std::span<const NationalAgeBand> bands = national_.AgeBandsOf(b.Procedure->Code);
       for (int d = 1; d <= kMonthDays; ++d) {
-        if ((b.Days & DayBit(d)) == 0) continue;
+        if ((DaysOf(b) & DayBit(d)) == 0) continue;
         const std::int32_t date = *month_ * 100 + d;
         if (date < *birth_) continue;  // the date check's
         const auto baseOnDay = [&](const NationalAgeBand& band) {
@@ -261,11 +275,12 @@ class NationalRules {
       };
       // The first day without its base; 0 for an add-on marking no day and no base on the receipt.
       int missing = -1;
-      if (a.Days == 0) {
+      const std::uint32_t days = DaysOf(a);
+      if (days == 0) {
         if (!baseMeets(0)) missing = 0;
       } else {
         for (int d = 1; d <= kMonthDays && missing < 0; ++d)
-          if ((a.Days & DayBit(d)) != 0 && !baseMeets(DayBit(d))) missing = d;
+          if ((days & DayBit(d)) != 0 && !baseMeets(DayBit(d))) missing = d;
       }
       if (missing >= 0) {
         Add(FindingKind::AdditionBase, *a.Line).Note =
@@ -279,7 +294,7 @@ class NationalRules {
         const Billed& other = billed_[j];
         if (!other.Procedure->IsAddOn() || other.Procedure->AddOnGroup != group ||
             other.Procedure->AddOnSerial != a.Procedure->AddOnSerial || other.Procedure->Code == a.Procedure->Code ||
-            !Meets(other, a.Days))
+            !Meets(other, days))
           continue;
         Add(FindingKind::AdditionBase, *a.Line).Note =
             QUILLET_SJIS("同時に算定できない注加算です: ") + std::to_string(other.Procedure->Code) + QUILLET_SJIS("（") +
@@ -313,11 +328,12 @@ class NationalRules {
             QUILLET_SJIS("判断料の") + GroupText(group) + QUILLET_SJIS("の検査がこのレセプトにありません");
         continue;
       }
+      // A count that is no number counts once (the day-count check tells it).
       std::int64_t times = 0;
       for (std::size_t j = 0; j <= i; ++j)
         if (billed_[j].Procedure->TestJudgement == kJudgementFee &&
             SameJudgementGroup(billed_[j].Procedure->TestGroup, group))
-          times += billed_[j].Count;
+          times += ReadCount(BilledLine(*billed_[j].Line).Count(), 12).value_or(1);
       if (times <= 1 || std::find(told.begin(), told.end(), group) != told.end()) continue;
       told.push_back(group);
       Add(FindingKind::JudgementFee, *fee.Line).Note = QUILLET_SJIS("判断料は月1回です: ") + GroupText(group) +
@@ -335,9 +351,9 @@ class NationalRules {
       const Billed* excluding = nullptr;
       int day = 0;
       for (int d = 1; d <= kMonthDays && !excluding; ++d) {
-        if ((m.Days & DayBit(d)) == 0) continue;
+        if ((DaysOf(m) & DayBit(d)) == 0) continue;
         for (const Billed& x : billed_)
-          if (x.Procedure->ManagementAddition == kExcludesManagement && (x.Days & DayBit(d)) != 0) {
+          if (x.Procedure->ManagementAddition == kExcludesManagement && (DaysOf(x) & DayBit(d)) != 0) {
             excluding = &x;
             day = d;
             break;
@@ -419,6 +435,7 @@ class NationalRules {
   std::optional<int> birth_;
   std::optional<std::int64_t> visitDays_;
   std::vector<Billed> billed_;
+  bool ageAddOns_ = false, addOns_ = false, fees_ = false, management_ = false;
 };
 
 #undef QUILLET_SJIS
