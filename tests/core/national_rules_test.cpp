@@ -690,6 +690,30 @@ TEST_F(NationalRulesShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
   EXPECT_EQ(shown.DetailMarks[2], RowMark::None);  // the drug is in use
 }
 
+// A rule between lines marks the detail row it tells of; institution= names
+// the kind of institution the window judges by.
+TEST_F(NationalRulesShown, TheRulesBetweenLinesMarkTheirRows) {
+  clinic_.Standard();
+  clinic_.File("national/s_ALL20240531.csv",
+               ProcedureRow({"112007410", "0", "2", "00", "00", "99999999", Base("1201")}) +
+                   ProcedureRow({"112000970", "0", "0", "00", "00", "99999999", AddOn("1201", "1")}) +
+                   ProcedureRow({"111000110", "0", "2", "00", "00", "99999999", {{19, "2"}}}));
+  clinic_.File("quillet.ini", "national-masters=national\r\ninstitution=hospital\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,1,2,298,,,,,,0,\r\n"
+                "SY,5319009,20240101,1,,,01,\r\n" + Line("SI", "111000110", 1, 1) + Line("SI", "112007410", 1, 1) +
+                Line("SI", "112000970", 1, 2));
+  Form1Model& m = Start();
+  m.ShowReceiptAt(0, 0, 0);
+  const Form1Snapshot shown = m.Snapshot();
+  EXPECT_EQ(shown.DetailMarks[1], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DetailNotes[1]).find("診療所に限る診療行為を病院"), std::string::npos) << U(shown.DetailNotes[1]);
+  // The base on its own day is told nothing by the national rules.
+  EXPECT_EQ(U(shown.DetailNotes[2]).find("全国"), std::string::npos) << U(shown.DetailNotes[2]);
+  EXPECT_EQ(U(shown.DetailNotes[2]).find("注加算"), std::string::npos) << U(shown.DetailNotes[2]);
+  EXPECT_EQ(shown.DetailMarks[3], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DetailNotes[3]).find("注加算コード 1201: 112007410"), std::string::npos) << U(shown.DetailNotes[3]);
+}
+
 // The real outpatient claim file against the payers' full masters of 2024.
 TEST(NationalRulesRealData, TheRealClaimFileKeepsItsFindings) {
   const std::filesystem::path masters = FullNationalMastersDir(SharedData());
