@@ -268,19 +268,22 @@ class NationalRules {
       const Billed& a = billed_[i];
       if (!a.Procedure->IsAddOn()) continue;
       const std::uint16_t group = a.Procedure->AddOnGroup;
-      const auto baseMeets = [&](std::uint32_t days) {
-        for (const Billed& b : billed_)
-          if (b.Procedure->IsBase() && b.Procedure->AddOnGroup == group && Meets(b, days)) return true;
-        return false;
-      };
+      // The days of its bases, in one pass: a base marking no day is on every day.
+      bool anyBase = false;
+      std::uint32_t baseDays = 0;
+      for (const Billed& base : billed_) {
+        if (!base.Procedure->IsBase() || base.Procedure->AddOnGroup != group) continue;
+        anyBase = true;
+        baseDays |= DaysOf(base) == 0 ? ~std::uint32_t{0} : DaysOf(base);
+      }
       // The first day without its base; 0 for an add-on marking no day and no base on the receipt.
       int missing = -1;
       const std::uint32_t days = DaysOf(a);
       if (days == 0) {
-        if (!baseMeets(0)) missing = 0;
+        if (!anyBase) missing = 0;
       } else {
         for (int d = 1; d <= kMonthDays && missing < 0; ++d)
-          if ((days & DayBit(d)) != 0 && !baseMeets(DayBit(d))) missing = d;
+          if ((days & DayBit(d)) != 0 && (baseDays & DayBit(d)) == 0) missing = d;
       }
       if (missing >= 0) {
         Add(FindingKind::AdditionBase, *a.Line).Note =
