@@ -79,6 +79,13 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
       loaded.Settings.National = std::move(national);
       continue;
     }
+    if (key == "institution") {
+      if (value == "clinic" || value == "hospital")
+        loaded.Settings.Hospital = value == "hospital";
+      else
+        problem(line.Number, "「" + shown + "」は clinic か hospital ではありません。既定の clinic（診療所）で確認します");
+      continue;
+    }
     if (key == "suspected-disease-months") {
       const std::optional<std::int64_t> months = ReadCount(value, 3);
       if (eq != std::string_view::npos && months && *months >= 1 && *months <= kMaxSuspectedDiseaseMonths) {

@@ -11,6 +11,7 @@
 //   suspected-disease=off
 //   suspected-disease-months=6
 //   national-masters=C:\masters\   (the payers' masters; no line: their rules off)
+//   institution=clinic              (or hospital: the kind the payers' masters judge by)
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -38,9 +39,12 @@ struct CheckSettings {
   // many months before the treatment month.
   int SuspectedDiseaseMonths = 6;
   // The payers' masters named by national-masters=: their rules run only
-  // with them (care-setting, retired-code, visit-count, age-limit). Shared by
-  // the copies of the settings; null without the line.
+  // with them (the kinds NeedsNationalMasters names). Shared by the copies of
+  // the settings; null without the line.
   std::shared_ptr<const NationalMasters> National;
+  // institution=hospital: the institution is a hospital (病院), not a clinic
+  // (診療所), for the procedures the national master gives to one of them.
+  bool Hospital = false;
 
   bool On(FindingKind kind) const { return Enabled[static_cast<std::size_t>(kind)]; }
 };

@@ -36,6 +36,11 @@ enum class FindingKind {
   RetiredCode,
   VisitCount,
   AgeLimit,
+  InstitutionKind,
+  AgeAddition,
+  AdditionBase,
+  JudgementFee,
+  ManagementAddition,
 };
 
 // Error: what the payer's checks return or cut. Warning: what the clerk
@@ -128,13 +133,29 @@ inline constexpr FindingKindRow kFindingKindTable[] = {
      "初診・再診の回数の合計、または実日数以下とされる診療行為の回数が実日数を超える（全国マスタ）"},
     {FindingKind::AgeLimit, "age-limit", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
      MarkRole::Unmatched, "算定できる年齢の外", "年齢", "算定できる年齢の範囲外の患者の診療行為（全国マスタ）"},
+    {FindingKind::InstitutionKind, "institution-kind", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5,
+     {}, MarkRole::Unmatched, "病院・診療所の別に合わない診療行為", "病診",
+     "病院に限る診療行為を診療所が、診療所に限るものを病院が算定している（全国マスタ、設定の病院・診療所の別）"},
+    {FindingKind::AgeAddition, "age-addition", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "年齢の帯の外の年齢加算", "年齢加算", "年齢加算（乳幼児加算など）が算定できる年齢の帯の外（全国マスタ）"},
+    {FindingKind::AdditionBase, "addition-base", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "基本の診療行為のない注加算", "注加算",
+     "同じ日に基本の診療行為のない注加算、同時に算定できない注加算（同じ注加算コード・通番）（全国マスタ）"},
+    {FindingKind::JudgementFee, "judgement-fee", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "判断料の重複・検査のない判断料", "判断料",
+     "同じグループの判断料が月に2回以上、またはそのグループの検査のない判断料（全国マスタ）"},
+    {FindingKind::ManagementAddition, "management-addition", Severity::Error, true, KindPlace::Row, RowMark::Uncoded,
+     5, {}, MarkRole::Unmatched, "外来管理加算を算定できない日", "外来管理",
+     "外来管理加算を算定できない診療行為と同じ日の外来管理加算（全国マスタ）"},
 };
 
 // The kinds judged by the payers' national masters: without them they never
 // occur, and the check's counts leave them out.
 constexpr bool NeedsNationalMasters(FindingKind kind) {
   return kind == FindingKind::CareSetting || kind == FindingKind::RetiredCode || kind == FindingKind::VisitCount ||
-         kind == FindingKind::AgeLimit;
+         kind == FindingKind::AgeLimit || kind == FindingKind::InstitutionKind || kind == FindingKind::AgeAddition ||
+         kind == FindingKind::AdditionBase || kind == FindingKind::JudgementFee ||
+         kind == FindingKind::ManagementAddition;
 }
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);

@@ -1,7 +1,10 @@
 #include "masters/national_masters.hpp"
 
 #include <algorithm>
+#include <future>
 #include <system_error>
+#include <type_traits>
+#include <utility>
 
 #include "masters/quoted_csv.hpp"
 #include "platform/paths.hpp"
@@ -58,24 +61,24 @@ std::int32_t ReadDate(std::string_view text) {
   return date ? *date : kNeverAbolished;
 }
 
-// Reads one master file: `take` gets the fields of each row and returns the
-// 1-based column it could not read, or 0.
+// Reads one master file: `take` gets the fields of each row up to column
+// `columns` and returns the 1-based column it could not read, or 0.
 template <typename Row, typename Take>
-void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std::vector<Row>& rows,
-                std::vector<FileError>& problems, Take take) {
+void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std::size_t columns,
+                std::vector<Row>& rows, std::vector<FileError>& problems, Take take) {
   LineReader reader;
   if (Status opened = reader.Open(path); !opened) {
     problems.push_back({file.Name, 0, 0, ToSjis("読めません。この表による確認はしません")});
     return;
   }
-  std::vector<std::string> fields;
+  QuotedFields fields;
   std::string_view text;
   std::size_t badRows = 0;
   while (reader.ReadLine(text)) {
     if (text.empty()) continue;
-    std::int32_t bad = SplitQuotedCsv(text, fields);
+    std::int32_t bad = SplitQuotedCsv(text, fields, columns);
     Row row;
-    if (bad == 0) bad = take(fields, row);
+    if (bad == 0) bad = take(fields.Fields, row);
     if (bad != 0) {
       if (++badRows > kListedBadRows) continue;
       problems.push_back({file.Name, reader.LineNumber(), bad, ToSjis("読めない項目です。この行は使いません")});
@@ -98,7 +101,7 @@ void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std
 }
 
 // The code column as a number: nine digits (procedures, drugs) or seven (diseases).
-bool ReadCode(const std::string& field, std::size_t digits, std::int32_t& code) {
+bool ReadCode(std::string_view field, std::size_t digits, std::int32_t& code) {
   if (field.size() != digits || !IsPlainDigits(field)) return false;
   code = *ReadInt(field);
   return true;
@@ -110,7 +113,14 @@ const Row* Find(const std::vector<Row>& rows, std::int32_t code) {
   return it != rows.end() && it->Code == code ? &*it : nullptr;
 }
 
-std::array<char, 2> AgeCode(const std::string& field) {
+// A column of one digit.
+bool ReadDigit(std::string_view field, std::uint8_t& digit) {
+  if (field.size() != 1 || field[0] < '0' || field[0] > '9') return false;
+  digit = static_cast<std::uint8_t>(field[0] - '0');
+  return true;
+}
+
+std::array<char, 2> AgeCode(std::string_view field) {
   if (field.size() != 2) return {'0', '0'};
   return {field[0], field[1]};
 }
@@ -139,46 +149,106 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
                          ToSjis("national-masters のフォルダがありません。全国マスタによる確認はしません")});
     return;
   }
-  auto missing = [&](const char* pattern) {
-    problems_.push_back({std::string(folderName), 0, 0,
-                         ToSjis(std::string(pattern) + " がありません。この表による確認はしません")});
-  };
   // Each master from the newest of its files; without one its rules stay off.
-  auto load = [&](auto& table, const char* prefix, const char* extension, const char* pattern, auto readRow) {
+  // Its problems go to its own list: the masters are read side by side.
+  auto load = [&folder, &folderName](auto& table, std::vector<FileError>& problems, const char* prefix,
+                                     const char* extension, const char* pattern, int columns, auto readRow) {
     table.File = NewestMasterFile(folder, prefix, extension);
     if (table.File.Date == 0)
-      missing(pattern);
+      problems.push_back({std::string(folderName), 0, 0,
+                          ToSjis(std::string(pattern) + " がありません。この表による確認はしません")});
     else
-      ReadMaster(folder / table.File.Name, table.File, table.Rows, problems_, readRow);
+      ReadMaster(folder / table.File.Name, table.File, static_cast<std::size_t>(columns), table.Rows, problems,
+                 readRow);
   };
-  const auto procedure = [](const std::vector<std::string>& f, NationalProcedure& row) -> std::int32_t {
-    namespace s = national_s;
-    if (f.size() < static_cast<std::size_t>(s::AbolishedOn)) return static_cast<std::int32_t>(f.size() + 1);
+  // The age bands are kept as the rows are read: a row that cannot be read
+  // leaves its bands out with it.
+  std::vector<NationalAgeBand> bands;
+  namespace s = national_s;
+  constexpr int last = s::FirstAgeBand + 3 * s::AgeBands - 1;  // the last column read
+  const auto procedure = [&bands](const std::vector<std::string_view>& f, NationalProcedure& row) -> std::int32_t {
+    if (f.size() < static_cast<std::size_t>(last)) return static_cast<std::int32_t>(f.size() + 1);
     if (!ReadCode(f[s::Code - 1], 9, row.Code)) return s::Code;
-    const std::string& setting = f[s::CareSetting - 1];
+    const std::string_view setting = f[s::CareSetting - 1];
     row.Setting = setting == "1"   ? CareSetting::InpatientOnly
                   : setting == "2" ? CareSetting::OutpatientOnly
                                    : CareSetting::Any;
-    const std::string& visits = f[s::VisitDays - 1];
-    const std::string& kind = f[s::DaysOrCount - 1];
+    const std::string_view visits = f[s::VisitDays - 1];
+    const std::string_view kind = f[s::DaysOrCount - 1];
     row.VisitDays = visits.size() == 1 && IsPlainDigits(visits) ? static_cast<std::uint8_t>(visits[0] - '0') : 0;
     row.DaysOrCount = kind.size() == 1 && IsPlainDigits(kind) ? static_cast<std::uint8_t>(kind[0] - '0') : 0;
     row.LowerAge = AgeCode(f[s::LowerAge - 1]);
     row.UpperAge = AgeCode(f[s::UpperAge - 1]);
     row.AbolishedOn = ReadDate(f[s::AbolishedOn - 1]);
+    std::uint8_t digit = 0;
+    if (!ReadDigit(f[s::Institution - 1], digit)) return s::Institution;
+    row.Institution = digit == 1 ? InstitutionKind::HospitalOnly
+                      : digit == 2 ? InstitutionKind::ClinicOnly
+                                   : InstitutionKind::Any;
+    if (!ReadDigit(f[s::NoticeKind - 1], row.NoticeKind)) return s::NoticeKind;
+    if (!ReadDigit(f[s::TestJudgement - 1], row.TestJudgement)) return s::TestJudgement;
+    if (!ReadDigit(f[s::ManagementAddition - 1], row.ManagementAddition)) return s::ManagementAddition;
+    const std::string_view group = f[s::AddOnGroup - 1];
+    if (group.empty() || group.size() > 4 || !IsPlainDigits(group)) return s::AddOnGroup;
+    row.AddOnGroup = static_cast<std::uint16_t>(*ReadInt(group));
+    const std::string_view serial = f[s::AddOnSerial - 1];
+    if (serial.size() != 1 || !((serial[0] >= '0' && serial[0] <= '9') || (serial[0] >= 'A' && serial[0] <= 'Z')))
+      return s::AddOnSerial;
+    row.AddOnSerial = serial[0];
+    const std::string_view testGroup = f[s::TestGroup - 1];
+    if (testGroup.empty() || testGroup.size() > 2 || !IsPlainDigits(testGroup)) return s::TestGroup;
+    row.TestGroup = static_cast<std::uint8_t>(*ReadInt(testGroup));
+    const std::size_t before = bands.size();
+    for (int b = 0; b < s::AgeBands; ++b) {
+      const int column = s::FirstAgeBand + 3 * b;
+      const std::string_view addOn = f[static_cast<std::size_t>(column + 1)];
+      if (addOn == "0") continue;  // an unused band ("00", "00", "0")
+      std::int32_t code = 0;
+      if (!ReadCode(addOn, 9, code)) {
+        bands.resize(before);
+        return column + 2;
+      }
+      bands.push_back({code, row.Code, AgeCode(f[column - 1]), AgeCode(f[column])});
+    }
+    row.AgeBase = bands.size() > before;
     return 0;
   };
-  load(procedures_, "s_ALL", ".csv", "s_ALL*.csv", procedure);
   auto codes = [](int codeColumn, int abolishedColumn, std::size_t digits) {
-    return [=](const std::vector<std::string>& f, NationalCode& row) -> std::int32_t {
+    return [=](const std::vector<std::string_view>& f, NationalCode& row) -> std::int32_t {
       if (f.size() < static_cast<std::size_t>(abolishedColumn)) return static_cast<std::int32_t>(f.size() + 1);
       if (!ReadCode(f[codeColumn - 1], digits, row.Code)) return codeColumn;
       row.AbolishedOn = ReadDate(f[abolishedColumn - 1]);
       return 0;
     };
   };
-  load(drugs_, "y_ALL", ".csv", "y_ALL*.csv", codes(national_y::Code, national_y::AbolishedOn, 9));
-  load(diseases_, "b_", ".txt", "b_*.txt", codes(national_b::Code, national_b::AbolishedOn, 7));
+  // The drugs and the diseases on threads of their own while this one reads
+  // the procedures: start-up waits for the largest file, not for all three.
+  std::vector<FileError> drugProblems, diseaseProblems;
+  const auto drugs = [&] {
+    load(drugs_, drugProblems, "y_ALL", ".csv", "y_ALL*.csv", national_y::AbolishedOn,
+         codes(national_y::Code, national_y::AbolishedOn, 9));
+  };
+  const auto diseases = [&] {
+    load(diseases_, diseaseProblems, "b_", ".txt", "b_*.txt", national_b::AbolishedOn,
+         codes(national_b::Code, national_b::AbolishedOn, 7));
+  };
+  // Without a thread to be had, one after the other.
+  const auto start = [](const auto& work) {
+    try {
+      return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+      work();
+      return std::future<void>();
+    }
+  };
+  std::future<void> drugsRead = start(drugs);
+  std::future<void> diseasesRead = start(diseases);
+  load(procedures_, problems_, "s_ALL", ".csv", "s_ALL*.csv", last, procedure);
+  IndexProcedures(std::move(bands));
+  if (drugsRead.valid()) drugsRead.get();
+  if (diseasesRead.valid()) diseasesRead.get();
+  problems_.insert(problems_.end(), drugProblems.begin(), drugProblems.end());
+  problems_.insert(problems_.end(), diseaseProblems.begin(), diseaseProblems.end());
 }
 
 void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesystem::path& base) {
@@ -187,7 +257,55 @@ void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesyste
   Load(folder, sjisFolder);
 }
 
+void NationalMasters::IndexProcedures(std::vector<NationalAgeBand> bands) {
+  // A code the file repeats keeps the bands of each of its rows (the payers'
+  // files hold one row per code).
+  std::stable_sort(bands.begin(), bands.end(), [](const NationalAgeBand& a, const NationalAgeBand& b) {
+    return a.AddOn != b.AddOn ? a.AddOn < b.AddOn : a.Base < b.Base;
+  });
+  bands.erase(std::unique(bands.begin(), bands.end(),
+                          [](const NationalAgeBand& a, const NationalAgeBand& b) {
+                            return a.AddOn == b.AddOn && a.Base == b.Base && a.Lower == b.Lower && a.Upper == b.Upper;
+                          }),
+              bands.end());
+  std::vector<NationalProcedure>& rows = procedures_.Rows;
+  for (const NationalAgeBand& b : bands) {
+    const auto it = std::lower_bound(rows.begin(), rows.end(), b.AddOn,
+                                     [](const NationalProcedure& r, std::int32_t c) { return r.Code < c; });
+    if (it != rows.end() && it->Code == b.AddOn) it->AgeAddOn = true;
+  }
+  ageBands_ = std::move(bands);
+  // The rows are in code order: the bases of a group come out in code order.
+  std::vector<std::pair<std::uint16_t, std::int32_t>> bases;
+  for (const NationalProcedure& p : procedures_.Rows)
+    if (p.IsBase()) bases.emplace_back(p.AddOnGroup, p.Code);
+  std::stable_sort(bases.begin(), bases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  baseGroups_.clear();
+  baseCodes_.clear();
+  for (const auto& [group, code] : bases) {
+    baseGroups_.push_back(group);
+    baseCodes_.push_back(code);
+  }
+}
+
 const NationalProcedure* NationalMasters::FindProcedure(std::int32_t code) const { return Find(procedures_.Rows, code); }
+
+std::span<const NationalAgeBand> NationalMasters::AgeBandsOf(std::int32_t addOn) const {
+  const auto [from, to] = std::equal_range(
+      ageBands_.begin(), ageBands_.end(), addOn,
+      [](const auto& a, const auto& b) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, NationalAgeBand>)
+          return a.AddOn < b;
+        else
+          return a < b.AddOn;
+      });
+  return {from, to};
+}
+
+std::span<const std::int32_t> NationalMasters::BasesOf(std::uint16_t addOnGroup) const {
+  const auto [from, to] = std::equal_range(baseGroups_.begin(), baseGroups_.end(), addOnGroup);
+  return {baseCodes_.data() + (from - baseGroups_.begin()), static_cast<std::size_t>(to - from)};
+}
 const NationalCode* NationalMasters::FindDrug(std::int32_t code) const { return Find(drugs_.Rows, code); }
 const NationalCode* NationalMasters::FindDisease(std::int32_t code) const { return Find(diseases_.Rows, code); }
 

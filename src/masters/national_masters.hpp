@@ -1,7 +1,10 @@
 #pragma once
 // What the checks take from the payers' national masters (the full files as
 // the payers publish them: every field quoted, CP932): per procedure its care
-// setting, its tie to the visit days, its ages and the day it was abolished;
+// setting, its tie to the visit days, its ages and the day it was abolished,
+// the kind of institution it is for, its tie to the add-ons of its notes, the
+// judgement fee of its tests, whether it excludes 外来管理加算, and the age
+// add-ons it takes by band;
 // per drug and per disease the day it was abolished. Codes are kept as
 // numbers in tables sorted by code.
 //
@@ -12,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +28,11 @@ namespace quillet {
 namespace national_s {
 inline constexpr int Code = 3, CareSetting = 13, VisitDays = 27, DaysOrCount = 28, LowerAge = 41, UpperAge = 42,
                      AbolishedOn = 88;
+inline constexpr int Institution = 19, AddOnGroup = 38, AddOnSerial = 39, TestJudgement = 50, TestGroup = 51,
+                     ManagementAddition = 56, NoticeKind = 68;
+// Four bands of the age add-ons from column 100: lower age, upper age, the
+// add-on's code.
+inline constexpr int FirstAgeBand = 100, AgeBands = 4;
 }  // namespace national_s
 // Columns of the drug master and of the disease master.
 namespace national_y {
@@ -35,6 +44,19 @@ inline constexpr int Code = 3, AbolishedOn = 24;
 
 // Which receipts may record a procedure (column 13).
 enum class CareSetting : std::uint8_t { Any = 0, InpatientOnly = 1, OutpatientOnly = 2 };
+
+// Where a procedure may be billed (column 19); 4 短期滞在手術等基本料３ is
+// none of the two.
+enum class InstitutionKind : std::uint8_t { Any = 0, HospitalOnly = 1, ClinicOnly = 2 };
+
+// Column 68: how a code is recorded; an add-on (7) belongs to the base of
+// the same column 38.
+inline constexpr std::uint8_t kNoticeAddOn = 7;
+// Column 50: a test or image whose judgement fee is of its group (1), the
+// judgement fee itself (2).
+inline constexpr std::uint8_t kJudgedTest = 1, kJudgementFee = 2;
+// Column 56: a procedure on whose day 外来管理加算 is not billed (1), 外来管理加算 itself (2).
+inline constexpr std::uint8_t kExcludesManagement = 1, kManagementAddition = 2;
 
 // The most rows of one file told one by one; the rest are counted.
 inline constexpr std::size_t kListedBadRows = 10;
@@ -53,6 +75,28 @@ struct NationalProcedure {
   // 3rd, 6th, 15th, 20th birthday, MG 未就学児); "00" no bound.
   std::array<char, 2> LowerAge{'0', '0'};
   std::array<char, 2> UpperAge{'0', '0'};
+  InstitutionKind Institution = InstitutionKind::Any;
+  std::uint8_t NoticeKind = 0;          // column 68
+  std::uint16_t AddOnGroup = 0;         // column 38 注加算コード, 0 none
+  char AddOnSerial = '0';               // column 39 注加算通番: '0' the base, 1-9 A-Z its add-ons
+  std::uint8_t TestJudgement = 0;       // column 50
+  std::uint8_t TestGroup = 0;           // column 51
+  std::uint8_t ManagementAddition = 0;  // column 56
+  bool AgeAddOn = false;                // some procedure's bands (columns 100-111) name it
+  bool AgeBase = false;                 // its own bands name age add-ons
+
+  bool IsAddOn() const { return NoticeKind == kNoticeAddOn && AddOnGroup != 0 && AddOnSerial != '0'; }
+  bool IsBase() const { return NoticeKind != kNoticeAddOn && AddOnGroup != 0 && AddOnSerial == '0'; }
+};
+
+// One band of an age add-on (columns 100-111 of its base): the add-on may be
+// billed with the base from Lower (at least) to Upper (below), coded as
+// columns 41 and 42.
+struct NationalAgeBand {
+  std::int32_t AddOn = 0;
+  std::int32_t Base = 0;
+  std::array<char, 2> Lower{'0', '0'};
+  std::array<char, 2> Upper{'0', '0'};
 };
 
 struct NationalCode {
@@ -80,6 +124,10 @@ class NationalMasters {
   const NationalProcedure* FindProcedure(std::int32_t code) const;
   const NationalCode* FindDrug(std::int32_t code) const;
   const NationalCode* FindDisease(std::int32_t code) const;
+  // The bands that name the age add-on `addOn`, by base code.
+  std::span<const NationalAgeBand> AgeBandsOf(std::int32_t addOn) const;
+  // The base codes of a 注加算コード (column 39 = 0), in code order.
+  std::span<const std::int32_t> BasesOf(std::uint16_t addOnGroup) const;
 
   bool HasProcedures() const { return procedures_.File.Date != 0; }
   bool HasDrugs() const { return drugs_.File.Date != 0; }
@@ -93,6 +141,9 @@ class NationalMasters {
   std::size_t DiseaseCount() const { return diseases_.Rows.size(); }
 
  private:
+  // After the procedures are read: their age bands by add-on, and the bases of each 注加算コード.
+  void IndexProcedures(std::vector<NationalAgeBand> bands);
+
   template <typename Row>
   struct Table {
     NationalFile File;
@@ -101,6 +152,10 @@ class NationalMasters {
   Table<NationalProcedure> procedures_;
   Table<NationalCode> drugs_;
   Table<NationalCode> diseases_;
+  std::vector<NationalAgeBand> ageBands_;  // by add-on, then base
+  // The bases of each 注加算コード, sorted by group then code: two columns.
+  std::vector<std::uint16_t> baseGroups_;
+  std::vector<std::int32_t> baseCodes_;
   std::vector<FileError> problems_;
 };
 

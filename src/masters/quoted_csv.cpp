@@ -1,46 +1,70 @@
 #include "masters/quoted_csv.hpp"
 
+#include <cstring>
+
 namespace quillet {
 
-std::int32_t SplitQuotedCsv(std::string_view line, std::vector<std::string>& fields) {
-  std::size_t used = 0;
-  std::size_t at = 0;
+namespace {
+
+// The first `c` from `p` on, or `end`. The masters' fields are mostly one or
+// two characters, where a call costs more than a look at each byte; their
+// names are long, where memchr is many times faster.
+inline const char* Next(const char* p, const char* end, char c) {
+  for (int i = 0; i < 4; ++i, ++p)
+    if (p == end || *p == c) return p;
+  const void* found = std::memchr(p, c, static_cast<std::size_t>(end - p));
+  return found ? static_cast<const char*>(found) : end;
+}
+
+}  // namespace
+
+std::int32_t SplitQuotedCsv(std::string_view line, QuotedFields& out, std::size_t maxFields) {
+  std::vector<std::string_view>& fields = out.Fields;
+  fields.clear();
+  out.Unquoted.clear();
+  // Unquoted text is never longer than the line: the views into it stay put.
+  bool reserved = false;
+  const char* p = line.data();
+  const char* const end = p + line.size();
   for (;;) {
-    if (used == fields.size()) fields.emplace_back();
-    std::string& field = fields[used++];
-    field.clear();
-    const std::int32_t column = static_cast<std::int32_t>(used);
-    if (at < line.size() && line[at] == '"') {
-      ++at;
-      for (;;) {
-        const std::size_t quote = line.find('"', at);
-        if (quote == std::string_view::npos) {
-          fields.resize(used);
-          return column;  // never closed
+    const std::int32_t column = static_cast<std::int32_t>(fields.size() + 1);
+    if (p < end && *p == '"') {
+      const char* const start = ++p;
+      p = Next(p, end, '"');
+      if (p == end) return column;  // never closed
+      if (p + 1 < end && p[1] == '"') {
+        // A doubled quote: the field is copied with its quotes made single.
+        if (!reserved) {
+          out.Unquoted.reserve(line.size());
+          reserved = true;
         }
-        field.append(line.substr(at, quote - at));
-        at = quote + 1;
-        if (at < line.size() && line[at] == '"') {  // a doubled quote
-          field.push_back('"');
-          ++at;
-          continue;
+        const std::size_t from = out.Unquoted.size();
+        out.Unquoted.append(start, p);
+        for (;;) {
+          if (p + 1 < end && p[1] == '"') {
+            out.Unquoted.push_back('"');
+            const char* const piece = p += 2;
+            p = Next(p, end, '"');
+            if (p == end) return column;
+            out.Unquoted.append(piece, p);
+            continue;
+          }
+          break;
         }
-        break;
+        fields.emplace_back(out.Unquoted.data() + from, out.Unquoted.size() - from);
+      } else {
+        fields.emplace_back(start, static_cast<std::size_t>(p - start));
       }
-      if (at < line.size() && line[at] != ',') {
-        fields.resize(used);
-        return column;  // text after the closing quote
-      }
+      ++p;  // the closing quote
+      if (p < end && *p != ',') return column;  // text after the closing quote
     } else {
-      const std::size_t comma = line.find(',', at);
-      const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-      field.assign(line.substr(at, end - at));
-      at = end;
+      const char* const start = p;
+      p = Next(p, end, ',');
+      fields.emplace_back(start, static_cast<std::size_t>(p - start));
     }
-    if (at >= line.size()) break;
-    ++at;  // the comma
+    if (p >= end || fields.size() >= maxFields) break;
+    ++p;  // the comma
   }
-  fields.resize(used);
   return 0;
 }
 

@@ -5,6 +5,9 @@
 // masters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,31 +32,39 @@ namespace {
 TEST(QuotedCsv, SplitsTheFieldsOfALine) {
   struct Case {
     const char* line;
+    std::size_t maxFields;
     std::int32_t bad;
     std::vector<std::string> fields;
   };
+  constexpr std::size_t all = std::numeric_limits<std::size_t>::max();
   const Case cases[] = {
-      {R"("0","S","111000110")", 0, {"0", "S", "111000110"}},
-      {R"("","a""b","")", 0, {"", "a\"b", ""}},        // empty fields, a doubled quote
-      {R"(1,"2",,x)", 0, {"1", "2", "", "x"}},         // unquoted fields as written
-      {R"("a,b","c")", 0, {"a,b", "c"}},               // a comma inside quotes
-      {R"("a",)", 0, {"a", ""}},                       // a last empty field
-      {"", 0, {""}},
-      {R"("a","b)", 2, {}},                            // never closed
-      {R"("a"x,"b")", 1, {}},                          // text after the closing quote
+      {R"("0","S","111000110")", all, 0, {"0", "S", "111000110"}},
+      {R"("","a""b","")", all, 0, {"", "a\"b", ""}},        // empty fields, a doubled quote
+      {R"("""a""""b""")", all, 0, {"\"a\"\"b\""}},          // doubled quotes at its ends and together
+      {R"(1,"2",,x)", all, 0, {"1", "2", "", "x"}},         // unquoted fields as written
+      {R"("a,b","c")", all, 0, {"a,b", "c"}},               // a comma inside quotes
+      {R"("a",)", all, 0, {"a", ""}},                       // a last empty field
+      {"", all, 0, {""}},
+      {R"("a","b)", all, 2, {}},                            // never closed
+      {R"("a","b"")", all, 2, {}},                          // never closed after a doubled quote
+      {R"("a"x,"b")", all, 1, {}},                          // text after the closing quote
+      {R"("a","b","c)", 2, 0, {"a", "b"}},                  // the columns after the last asked for are not read
+      {R"("a","b")", 3, 0, {"a", "b"}},                     // fewer than asked for
   };
-  std::vector<std::string> fields{"left", "over", "from", "before", "many", "fields"};
+  QuotedFields fields;
+  fields.Fields = {"left", "over", "from", "before", "many", "fields"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(SplitQuotedCsv(c.line, fields), c.bad);
+    EXPECT_EQ(SplitQuotedCsv(c.line, fields, c.maxFields), c.bad);
     if (c.bad == 0) {
-      EXPECT_EQ(fields, c.fields);
+      EXPECT_EQ(std::vector<std::string>(fields.Fields.begin(), fields.Fields.end()), c.fields);
     }
   }
   // CP932 whose second byte is a backslash or a bracket stays whole.
   const std::string sjis = "\"" + S("ソ表") + "\",\"" + S("初診料") + "\"";
   ASSERT_EQ(SplitQuotedCsv(sjis, fields), 0);
-  EXPECT_EQ(fields, (std::vector<std::string>{S("ソ表"), S("初診料")}));
+  EXPECT_EQ(std::vector<std::string>(fields.Fields.begin(), fields.Fields.end()),
+            (std::vector<std::string>{S("ソ表"), S("初診料")}));
 }
 
 // A row of a national master: `columns` quoted fields, the given ones set.
@@ -73,12 +84,28 @@ struct Procedure {
   const char* lower = "00";
   const char* upper = "00";
   const char* abolished = "99999999";
+  std::map<int, std::string> more = {};  // other columns, by number
 };
 
 std::string ProcedureRow(const Procedure& p) {
-  return Row(150, {{1, "0"}, {2, "S"}, {3, p.code}, {5, "診療行為"}, {13, p.setting}, {27, p.visitDays},
-                   {41, p.lower}, {42, p.upper}, {87, "20240601"}, {88, p.abolished}});
+  std::map<int, std::string> set{{1, "0"}, {2, "S"}, {3, p.code}, {5, "診療行為"}, {13, p.setting}, {27, p.visitDays},
+                                 {41, p.lower}, {42, p.upper}, {87, "20240601"}, {88, p.abolished}};
+  // As the payers write an unused band of the age add-ons.
+  for (int band = 0; band < 4; ++band) {
+    set[100 + 3 * band] = "00";
+    set[101 + 3 * band] = "00";
+  }
+  for (const auto& [column, value] : p.more) set[column] = value;
+  return Row(150, set);
 }
+
+// The columns of an add-on's tie to its base: 68 告示等識別区分, 38 注加算コード, 39 注加算通番.
+std::map<int, std::string> AddOn(const char* group, const char* serial) {
+  return {{68, "7"}, {38, group}, {39, serial}};
+}
+std::map<int, std::string> Base(const char* group) { return {{68, "1"}, {38, group}, {39, "0"}}; }
+// Columns 50 and 51: a test (1) or a judgement fee (2) of a group.
+std::map<int, std::string> Judged(const char* kind, const char* group) { return {{50, kind}, {51, group}}; }
 
 std::string DrugRow(const char* code, const char* abolished) {
   return Row(42, {{2, "Y"}, {3, code}, {5, "薬剤"}, {30, "20240401"}, {31, abolished}});
@@ -89,8 +116,8 @@ const Procedure kProcedures[] = {
     {"190000001", "1"},                    // inpatients only
     {"190000002", "2"},                    // outpatients only
     {"190000003"},                         // either
-    {"111000110", "0", "2"},               // 初診
-    {"112007410", "0", "2"},               // 再診
+    {"111000110", "0", "2", "00", "00", "99999999", Base("1101")},  // 初診
+    {"112007410", "0", "2", "00", "00", "99999999", Base("1201")},  // 再診
     {"190000004", "0", "1"},               // at most once a visit day
     {"190000005", "0", "0", "00", "00", "20240430"},  // abolished before May
     {"190000006", "0", "0", "00", "00", "20240501"},  // abolished in May
@@ -100,6 +127,39 @@ const Procedure kProcedures[] = {
     {"190000013", "0", "0", "00", "B3"},
     {"190000014", "0", "0", "00", "MG"},   // 未就学児
     {"190000015", "0", "0", "AA", "00"},   // from 28 days old
+    // Hospitals only, clinics only, 短期滞在手術等基本料３ (column 19).
+    {"190000020", "0", "0", "00", "00", "99999999", {{19, "1"}}},
+    {"190000021", "0", "0", "00", "00", "99999999", {{19, "2"}}},
+    {"190000022", "0", "0", "00", "00", "99999999", {{19, "4"}}},
+    // Bases naming their age add-ons by band (columns 100-111), and the add-ons.
+    {"190000030", "0", "0", "00", "00", "99999999",
+     {{100, "00"}, {101, "AA"}, {102, "190000031"}, {103, "AA"}, {104, "03"}, {105, "190000032"}}},
+    {"190000033", "0", "0", "00", "00", "99999999", {{100, "00"}, {101, "03"}, {102, "190000032"}}},
+    {"190000034", "0", "0", "00", "00", "99999999", {{100, "03"}, {101, "06"}, {102, "190000035"}}},
+    {"190000031", "0", "0", "00", "00", "99999999", {{68, "7"}}},  // 新生児加算
+    {"190000032", "0", "0", "00", "00", "99999999", {{68, "7"}}},  // 乳幼児加算
+    {"190000035", "0", "0", "00", "00", "99999999", {{68, "7"}}},  // 幼児加算
+    // The add-ons of 初診 and 再診 (注加算コード 1101 and 1201), another base of 1201.
+    {"111000370", "0", "0", "00", "00", "99999999", AddOn("1101", "1")},
+    {"112000970", "0", "0", "00", "00", "99999999", AddOn("1201", "1")},
+    {"112016070", "0", "0", "00", "00", "99999999", AddOn("1201", "2")},
+    {"112015670", "0", "0", "00", "00", "99999999", AddOn("1201", "2")},
+    {"112008350", "0", "2", "00", "00", "99999999", Base("1201")},
+    // Tests and their judgement fees (columns 50 and 51).
+    {"160000410", "0", "0", "00", "00", "99999999", Judged("1", "1")},   // 尿蛋白
+    {"160000310"},                                                       // 尿一般: no judgement fee
+    {"160017410", "0", "0", "00", "00", "99999999", Judged("1", "3")},   // TP
+    {"160061710", "0", "0", "00", "00", "99999999", Judged("2", "1")},   // 尿・糞便等検査判断料
+    {"160061910", "0", "0", "00", "00", "99999999", Judged("2", "3")},   // 生化学的検査（Ⅰ）判断料
+    {"160060510", "0", "0", "00", "00", "99999999", Judged("1", "40")},  // 細胞診（婦人科材料等）
+    {"190000041", "0", "0", "00", "00", "99999999", Judged("1", "41")},  // a test of 組織診断
+    {"190000042", "0", "0", "00", "00", "99999999", Judged("1", "42")},  // a test of 細胞診断
+    {"160062310", "0", "0", "00", "00", "99999999", Judged("2", "40")},  // 病理判断料
+    {"160155110", "0", "0", "00", "00", "99999999", Judged("2", "41")},  // 組織診断料
+    {"160185210", "0", "0", "00", "00", "99999999", Judged("2", "42")},  // 細胞診断料
+    // 外来管理加算, and a procedure on whose day it is not billed (column 56).
+    {"112011010", "0", "0", "00", "00", "99999999", {{56, "2"}}},
+    {"140000610", "0", "0", "00", "00", "99999999", {{56, "1"}}},
 };
 
 class NationalRulesTest : public ::testing::Test {
@@ -140,6 +200,13 @@ std::string Ho(int days) { return "HO,06132013,1,2," + std::to_string(days) + ",
 std::string Line(const char* kind, const char* code, int count = 1, int day = 1) {
   std::string line = std::string(kind) + ",11,1," + code + ",,100," + std::to_string(count) + ",,,,,,";
   for (int d = 1; d <= 31; ++d) line += "," + (d == day ? std::to_string(count) : std::string());
+  return line + "\r\n";
+}
+
+// A line billing `code` once on each of `days` (none: no day marked).
+std::string OnDays(const char* code, std::initializer_list<int> days) {
+  std::string line = std::string("SI,11,1,") + code + ",,100," + std::to_string(days.size()) + ",,,,,,";
+  for (int d = 1; d <= 31; ++d) line += std::string(",") + (std::find(days.begin(), days.end(), d) != days.end() ? "1" : "");
   return line + "\r\n";
 }
 
@@ -246,6 +313,188 @@ TEST_F(NationalRulesTest, AgeLimitOnTheDayBilled) {
   }
 }
 
+TEST_F(NationalRulesTest, InstitutionKindByTheSetting) {
+  struct Case {
+    const char* code;
+    bool hospital;
+    bool found;
+  };
+  const Case cases[] = {
+      {"190000020", false, true},   // hospitals only, billed by a clinic
+      {"190000020", true, false},
+      {"190000021", false, false},  // clinics only
+      {"190000021", true, true},
+      {"190000022", false, false},  // 短期滞在手術等基本料３: neither
+      {"190000022", true, false},
+      {"190000003", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + (c.hospital ? " hospital" : " clinic"));
+    settings_.Hospital = c.hospital;
+    EXPECT_EQ(Found(FindingKind::InstitutionKind, Re("1112"), Ho(1) + Line("SI", c.code)).size(), c.found ? 1u : 0u);
+  }
+}
+
+TEST_F(NationalRulesTest, AgeAdditionByTheBandOfItsBase) {
+  struct Case {
+    const char* name;
+    const char* birth;
+    std::string lines;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"乳幼児加算 at 27 days, its base's band from 28 days", "20240501",
+       OnDays("190000030", {28}) + OnDays("190000032", {28}), {"4 190000032"}},
+      {"乳幼児加算 at 28 days", "20240501", OnDays("190000030", {29}) + OnDays("190000032", {29}), {}},
+      {"新生児加算 at 27 days", "20240501", OnDays("190000030", {28}) + OnDays("190000031", {28}), {}},
+      {"新生児加算 at 28 days", "20240501", OnDays("190000030", {29}) + OnDays("190000031", {29}), {"4 190000031"}},
+      {"乳幼児加算 at 27 days with a base whose band starts at birth", "20240501",
+       OnDays("190000033", {28}) + OnDays("190000032", {28}), {}},
+      {"乳幼児加算 with its base on another day: any band of the master", "20240501",
+       OnDays("190000030", {2}) + OnDays("190000032", {28}), {}},
+      {"the last day of two years", "20210502", OnDays("190000030", {1}) + OnDays("190000032", {1}), {}},
+      {"the third birthday", "20210502", OnDays("190000030", {2}) + OnDays("190000032", {2}), {"4 190000032"}},
+      {"the third birthday on the second of its days", "20210502",
+       OnDays("190000030", {1, 2}) + OnDays("190000032", {1, 2}), {"4 190000032"}},
+      {"幼児加算 on the last day of two years", "20210502", OnDays("190000034", {1}) + OnDays("190000035", {1}),
+       {"4 190000035"}},
+      {"幼児加算 at three", "20210502", OnDays("190000034", {2}) + OnDays("190000035", {2}), {}},
+      {"no day marked: not judged", "19600101", OnDays("190000030", {}) + OnDays("190000032", {}), {}},
+      {"born after the day: the date check's", "20240520", OnDays("190000030", {2}) + OnDays("190000032", {2}), {}},
+      {"a base is no add-on", "19600101", OnDays("190000030", {2}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Found(FindingKind::AgeAddition, Re("1112", c.birth), Ho(2) + c.lines), c.found);
+  }
+}
+
+TEST_F(NationalRulesTest, AdditionBaseOnTheSameDay) {
+  struct Case {
+    const char* name;
+    std::string re;
+    std::string lines;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"乳幼児加算（再診） with 再診 on its day", Re("1112"), OnDays("112007410", {1}) + OnDays("112000970", {1}), {}},
+      {"with another base of its 注加算コード", Re("1112"), OnDays("112008350", {1}) + OnDays("112000970", {1}), {}},
+      {"on another day than its base", Re("1112"), OnDays("112007410", {1}) + OnDays("112000970", {2}),
+       {"4 112000970"}},
+      {"on two days, its base on one", Re("1112"), OnDays("112007410", {1}) + OnDays("112000970", {1, 2}),
+       {"4 112000970"}},
+      {"with the base of another 注加算コード", Re("1112"), OnDays("111000110", {1}) + OnDays("112000970", {1}),
+       {"4 112000970"}},
+      {"alone", Re("1112"), OnDays("112000970", {1}), {"3 112000970"}},
+      {"marking no day, its base on the receipt", Re("1112"), OnDays("112007410", {3}) + OnDays("112000970", {}), {}},
+      {"marking no day, no base", Re("1112"), OnDays("111000110", {3}) + OnDays("112000970", {}), {"4 112000970"}},
+      {"its base marking no day", Re("1112"), OnDays("112007410", {}) + OnDays("112000970", {5}), {}},
+      {"two add-ons of one 通番 on one day: the later", Re("1112"),
+       OnDays("112007410", {1}) + OnDays("112016070", {1}) + OnDays("112015670", {1}), {"5 112015670"}},
+      {"two add-ons of one 通番 on two days", Re("1112"),
+       OnDays("112007410", {1, 2}) + OnDays("112016070", {1}) + OnDays("112015670", {2}), {}},
+      {"two add-ons of two 通番", Re("1112"),
+       OnDays("112007410", {1}) + OnDays("112016070", {1}) + OnDays("112000970", {1}), {}},
+      {"one add-on on two lines is not two of one 通番", Re("1112"),
+       OnDays("112007410", {1}) + OnDays("112016070", {1}) + OnDays("112016070", {1}), {}},
+      {"an add-on with no 注加算コード is not judged", Re("1112"), OnDays("190000032", {1}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Found(FindingKind::AdditionBase, c.re, Ho(2) + c.lines), c.found);
+  }
+}
+
+TEST_F(NationalRulesTest, JudgementFeeOnceAMonthWithATestOfItsGroup) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"尿・糞便等検査判断料 with 尿蛋白", OnDays("160000410", {1}) + OnDays("160061710", {1}), {}},
+      {"with a test of its group on another day", OnDays("160000410", {9}) + OnDays("160061710", {1}), {}},
+      {"with 尿一般 only, which has no judgement fee", OnDays("160000310", {1}) + OnDays("160061710", {1}),
+       {"4 160061710"}},
+      {"with a test of another group", OnDays("160017410", {1}) + OnDays("160061710", {1}), {"4 160061710"}},
+      {"alone", OnDays("160061710", {1}), {"3 160061710"}},
+      {"twice on one line", OnDays("160017410", {1}) + OnDays("160061910", {1, 20}), {"4 160061910"}},
+      {"twice on two lines: the later", OnDays("160017410", {1}) + OnDays("160061910", {1}) + OnDays("160061910", {20}),
+       {"5 160061910"}},
+      {"two groups once each", OnDays("160000410", {1}) + OnDays("160017410", {1}) + OnDays("160061710", {1}) +
+                                   OnDays("160061910", {1}), {}},
+      {"病理判断料 with a test of 組織診断", OnDays("190000041", {1}) + OnDays("160062310", {1}), {}},
+      {"組織診断料 with a test of 病理診断", OnDays("160060510", {1}) + OnDays("160155110", {1}), {}},
+      {"組織診断料 with a test of 細胞診断", OnDays("190000042", {1}) + OnDays("160155110", {1}), {"4 160155110"}},
+      {"病理判断料 with 組織診断料", OnDays("190000041", {1}) + OnDays("160155110", {1}) + OnDays("160062310", {2}),
+       {"5 160062310"}},
+      {"組織診断料 with 細胞診断料", OnDays("190000041", {1}) + OnDays("190000042", {1}) + OnDays("160155110", {1}) +
+                                      OnDays("160185210", {1}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Found(FindingKind::JudgementFee, Re("1112"), Ho(2) + c.lines), c.found);
+  }
+}
+
+TEST_F(NationalRulesTest, ManagementAdditionNotOnTheDayOfAProcedureThatExcludesIt) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"外来管理加算 with 創傷処置 on its day", OnDays("140000610", {4}) + OnDays("112011010", {4}), {"4 112011010"}},
+      {"on another day", OnDays("140000610", {4}) + OnDays("112011010", {5}), {}},
+      {"on two days, one with 創傷処置", OnDays("140000610", {5}) + OnDays("112011010", {4, 5}), {"4 112011010"}},
+      {"創傷処置 marking no day: not judged", OnDays("140000610", {}) + OnDays("112011010", {4}), {}},
+      {"with a procedure that allows it", OnDays("160000410", {4}) + OnDays("112011010", {4}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Found(FindingKind::ManagementAddition, Re("1112"), Ho(2) + c.lines), c.found);
+  }
+}
+
+// The rules between the lines of a receipt: what each note says, and each
+// turned off alone.
+TEST_F(NationalRulesTest, TheRulesBetweenLinesNameTheirFiguresAndTurnOff) {
+  const std::string lines = Ho(2) + OnDays("190000020", {1}) +                      // line 3
+                            OnDays("190000030", {1}) + OnDays("190000032", {1}) +   // 4, 5
+                            OnDays("112007410", {1}) + OnDays("112000970", {2}) +   // 6, 7
+                            OnDays("160017410", {1}) + OnDays("160061710", {1}) +   // 8, 9
+                            OnDays("160061910", {1, 2}) +                           // 10
+                            OnDays("140000610", {2}) + OnDays("112011010", {2});    // 11, 12
+  const std::string re = Re("1112", "19600101");
+  std::vector<std::string> notes;
+  for (const Finding& f : CheckReceipt(MakeReceipt(re, lines), Masters{}, settings_))
+    if (f.Kind >= FindingKind::InstitutionKind && f.Kind <= FindingKind::ManagementAddition)
+      notes.push_back(std::to_string(f.Line) + " " + std::string(FindingKindName(f.Kind)) + " " + U(f.Note));
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "3 institution-kind 病院に限る診療行為を診療所（quillet.ini の institution=clinic）が算定しています",
+                       "5 age-addition 年齢加算の年齢の帯（生後28日以上、3歳未満）の外です: 2024/05/01 に 64歳（生年月日 "
+                       "1960/01/01）",
+                       "7 addition-base 注加算の基本となる診療行為（注加算コード 1201: 112007410、112008350）が "
+                       "2024/05/02 にありません",
+                       "9 judgement-fee 判断料のグループ 1「尿・糞便等検査」の検査がこのレセプトにありません",
+                       "10 judgement-fee 判断料は月1回です: グループ 3「生化学的検査（Ⅰ）」の判断料が 2 回あります",
+                       "12 management-addition 外来管理加算を算定できない診療行為 140000610（11行目）と同じ日（2024/05/02）です",
+                   }));
+  const FindingKind kinds[] = {FindingKind::InstitutionKind, FindingKind::AgeAddition, FindingKind::AdditionBase,
+                               FindingKind::JudgementFee, FindingKind::ManagementAddition};
+  for (FindingKind kind : kinds) {
+    SCOPED_TRACE(std::string(FindingKindName(kind)));
+    EXPECT_FALSE(Found(kind, re, lines).empty());
+    settings_.Enabled[static_cast<std::size_t>(kind)] = false;
+    EXPECT_TRUE(Found(kind, re, lines).empty());
+    for (FindingKind other : kinds)
+      if (other != kind) EXPECT_FALSE(Found(other, re, lines).empty()) << FindingKindName(other);
+    settings_.Enabled[static_cast<std::size_t>(kind)] = true;
+  }
+  settings_.National = nullptr;
+  for (FindingKind kind : kinds) EXPECT_TRUE(Found(kind, re, lines).empty());
+}
+
 TEST_F(NationalRulesTest, TheNoteNamesTheFigures) {
   const Receipt receipt = MakeReceipt(Re("1112", "20180510"), Ho(3) + Line("SI", "190000010", 1, 9) +
                                                                   Line("SI", "190000005") + Line("SI", "190000004", 4));
@@ -306,6 +555,88 @@ TEST(NationalMastersLoad, TheNewestFileOfEachNameAndTheRowsThatCannotBeRead) {
   EXPECT_EQ(national.Files()[0].Date, 20240531);
 }
 
+TEST(NationalMastersLoad, TheColumnsOfTheRulesBetweenLines) {
+  TempDir dir;
+  WriteSjis(dir / "s_ALL20240531.csv",
+            ProcedureRow({"112007410", "0", "2", "00", "00", "99999999", {{68, "1"}, {38, "1201"}, {39, "0"}, {19, "0"}}}) +
+                ProcedureRow({"112016070", "0", "0", "00", "00", "99999999", {{68, "7"}, {38, "1201"}, {39, "B"}, {19, "2"}}}) +
+                ProcedureRow({"111000110", "0", "2", "00", "00", "99999999", {{68, "1"}, {38, "1101"}, {39, "0"}}}) +
+                ProcedureRow({"112008350", "0", "2", "00", "00", "99999999", {{68, "3"}, {38, "1201"}, {39, "0"}}}) +
+                ProcedureRow({"160061710", "0", "0", "00", "00", "99999999", {{50, "2"}, {51, "17"}, {56, "1"}}}) +
+                ProcedureRow({"160064510", "0", "0", "00", "00", "99999999",
+                              {{100, "00"}, {101, "AA"}, {102, "160185970"}, {103, "AA"}, {104, "03"}, {105, "160186070"}}}) +
+                ProcedureRow({"160068410", "0", "0", "00", "00", "99999999", {{100, "AA"}, {101, "03"}, {102, "160186070"}}}) +
+                // Rows that cannot be read: a 通番 of two characters, a 注加算コード of letters, an add-on code of 8 digits.
+                ProcedureRow({"190000001", "0", "0", "00", "00", "99999999", {{39, "10"}}}) +
+                ProcedureRow({"190000002", "0", "0", "00", "00", "99999999", {{38, "12a"}}}) +
+                ProcedureRow({"190000003", "0", "0", "00", "00", "99999999", {{100, "00"}, {101, "03"}, {102, "16018607"}}}) +
+                ProcedureRow({"160186070"}) + ProcedureRow({"160185970"}));
+  NationalMasters national;
+  national.Load(dir.path(), "m");
+  std::vector<std::string> problems;
+  for (const FileError& p : national.Problems()) problems.push_back(U(Describe(p)));
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "s_ALL20240531.csv 8行目 39項目: 読めない項目です。この行は使いません",
+                          "s_ALL20240531.csv 9行目 38項目: 読めない項目です。この行は使いません",
+                          "s_ALL20240531.csv 10行目 102項目: 読めない項目です。この行は使いません",
+                          "m: y_ALL*.csv がありません。この表による確認はしません",
+                          "m: b_*.txt がありません。この表による確認はしません",
+                      }));
+  EXPECT_EQ(national.FindProcedure(190000003), nullptr);
+  const NationalProcedure* addOn = national.FindProcedure(112016070);
+  ASSERT_NE(addOn, nullptr);
+  EXPECT_TRUE(addOn->IsAddOn());
+  EXPECT_EQ(addOn->AddOnGroup, 1201);
+  EXPECT_EQ(addOn->AddOnSerial, 'B');
+  EXPECT_EQ(addOn->Institution, InstitutionKind::ClinicOnly);
+  EXPECT_TRUE(national.FindProcedure(112008350)->IsBase());  // 合成項目
+  const NationalProcedure* fee = national.FindProcedure(160061710);
+  EXPECT_EQ(fee->TestJudgement, kJudgementFee);
+  EXPECT_EQ(fee->TestGroup, 17);
+  EXPECT_EQ(fee->ManagementAddition, kExcludesManagement);
+  const std::span<const std::int32_t> bases = national.BasesOf(1201);
+  EXPECT_EQ(std::vector<std::int32_t>(bases.begin(), bases.end()), (std::vector<std::int32_t>{112007410, 112008350}));
+  EXPECT_TRUE(national.BasesOf(1301).empty());
+  // An add-on named by two bases has a band of each; the bases know they name some.
+  std::vector<std::string> bands;
+  for (const NationalAgeBand& b : national.AgeBandsOf(160186070))
+    bands.push_back(std::to_string(b.Base) + " " + std::string(b.Lower.begin(), b.Lower.end()) + "-" +
+                    std::string(b.Upper.begin(), b.Upper.end()));
+  EXPECT_EQ(bands, (std::vector<std::string>{"160064510 AA-03", "160068410 AA-03"}));
+  EXPECT_EQ(national.AgeBandsOf(160185970).size(), 1u);
+  EXPECT_TRUE(national.FindProcedure(160186070)->AgeAddOn);
+  EXPECT_TRUE(national.FindProcedure(160064510)->AgeBase);
+  EXPECT_FALSE(national.FindProcedure(160064510)->AgeAddOn);
+}
+
+TEST(NationalMastersLoad, QuilletIniSaysWhichKindOfInstitution) {
+  TempDir dir;
+  struct Case {
+    const char* line;
+    bool hospital;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"institution=hospital", true, {}},
+      {"institution=clinic", false, {}},
+      {"institution = hospital ", true, {}},
+      {"institution=病院", false,
+       {"quillet.ini 1行目: 「institution=病院」は clinic か hospital ではありません。既定の clinic（診療所）で確認します"}},
+      {"institution=", false,
+       {"quillet.ini 1行目: 「institution=」は clinic か hospital ではありません。既定の clinic（診療所）で確認します"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteSjis(dir / "quillet.ini", std::string(c.line) + "\r\n");
+    const LoadedCheckSettings loaded = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
+    EXPECT_EQ(loaded.Settings.Hospital, c.hospital);
+    std::vector<std::string> problems;
+    for (const FileError& p : loaded.Problems) problems.push_back(U(Describe(p)));
+    EXPECT_EQ(problems, c.problems);
+  }
+  EXPECT_FALSE(DefaultCheckSettings().Hospital);
+}
+
 TEST(NationalMastersLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
   TempDir dir;
   WriteSjis(dir / "national" / "s_ALL20240531.csv", ProcedureRow({"190000001", "1"}));
@@ -359,6 +690,30 @@ TEST_F(NationalRulesShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
   EXPECT_EQ(shown.DetailMarks[2], RowMark::None);  // the drug is in use
 }
 
+// A rule between lines marks the detail row it tells of; institution= names
+// the kind of institution the window judges by.
+TEST_F(NationalRulesShown, TheRulesBetweenLinesMarkTheirRows) {
+  clinic_.Standard();
+  clinic_.File("national/s_ALL20240531.csv",
+               ProcedureRow({"112007410", "0", "2", "00", "00", "99999999", Base("1201")}) +
+                   ProcedureRow({"112000970", "0", "0", "00", "00", "99999999", AddOn("1201", "1")}) +
+                   ProcedureRow({"111000110", "0", "2", "00", "00", "99999999", {{19, "2"}}}));
+  clinic_.File("quillet.ini", "national-masters=national\r\ninstitution=hospital\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,1,2,298,,,,,,0,\r\n"
+                "SY,5319009,20240101,1,,,01,\r\n" + Line("SI", "111000110", 1, 1) + Line("SI", "112007410", 1, 1) +
+                Line("SI", "112000970", 1, 2));
+  Form1Model& m = Start();
+  m.ShowReceiptAt(0, 0, 0);
+  const Form1Snapshot shown = m.Snapshot();
+  EXPECT_EQ(shown.DetailMarks[1], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DetailNotes[1]).find("診療所に限る診療行為を病院"), std::string::npos) << U(shown.DetailNotes[1]);
+  // The base on its own day is told nothing by the national rules.
+  EXPECT_EQ(U(shown.DetailNotes[2]).find("全国"), std::string::npos) << U(shown.DetailNotes[2]);
+  EXPECT_EQ(U(shown.DetailNotes[2]).find("注加算"), std::string::npos) << U(shown.DetailNotes[2]);
+  EXPECT_EQ(shown.DetailMarks[3], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DetailNotes[3]).find("注加算コード 1201: 112007410"), std::string::npos) << U(shown.DetailNotes[3]);
+}
+
 // The real outpatient claim file against the payers' full masters of 2024.
 TEST(NationalRulesRealData, TheRealClaimFileKeepsItsFindings) {
   const std::filesystem::path masters = FullNationalMastersDir(SharedData());
@@ -402,6 +757,20 @@ TEST(NationalRulesRealData, TheRealClaimFileKeepsItsFindings) {
   // six) at six and at eleven; 幼児加算 (3 to 6) at two.
   EXPECT_EQ(found["age-limit"], (Lines{"47 160155390", "48 160155390", "50 160155390", "53 160155390",
                                        "98 113003610", "421 113003710", "423 113003810", "458 170034170"}));
+  // No procedure of hospitals only (the file is judged as a clinic's).
+  EXPECT_EQ(found["institution-kind"], Lines{});
+  // 乳幼児加算（生体検査） (its bases' band 生後28日 to 3 years) for a patient of 29, and 幼児加算
+  // (3 to 6) at two: the add-ons age-limit finds by their own ages, here by their bases' bands. A
+  // 乳幼児加算 billed before the birth date is the date check's.
+  EXPECT_EQ(found["age-addition"],
+            (Lines{"47 160155390", "48 160155390", "50 160155390", "53 160155390", "458 170034170"}));
+  // Every add-on with a 注加算コード has its base on its day.
+  EXPECT_EQ(found["addition-base"], Lines{});
+  // 尿・糞便等検査判断料 with 尿一般 only (D000 bears no judgement fee: column 50 = 0) twice; 血液学的検査
+  // 判断料 with the tests of 生化学的検査（Ⅰ） only; 生化学的検査（Ⅰ）判断料 on two days.
+  EXPECT_EQ(found["judgement-fee"], (Lines{"131 160061710", "138 160061810", "225 160061910", "310 160061710"}));
+  // 外来管理加算 is billed on days without a procedure that excludes it.
+  EXPECT_EQ(found["management-addition"], Lines{});
 }
 
 }  // namespace
