@@ -166,6 +166,10 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
     row.LowerAge = AgeCode(f[s::LowerAge - 1]);
     row.UpperAge = AgeCode(f[s::UpperAge - 1]);
     row.AbolishedOn = ReadDate(f[s::AbolishedOn - 1]);
+    const std::string& most = f[s::MaxCount - 1];
+    const std::string& handling = f[s::MaxCountHandling - 1];
+    row.MaxCount = most.size() <= 3 && IsPlainDigits(most) ? static_cast<std::uint16_t>(*ReadInt(most)) : 0;
+    row.MaxCountHandling = handling == "1" ? 1 : 0;
     return 0;
   };
   load(procedures_, "s_ALL", ".csv", "s_ALL*.csv", procedure);

@@ -24,6 +24,7 @@ namespace quillet {
 namespace national_s {
 inline constexpr int Code = 3, CareSetting = 13, VisitDays = 27, DaysOrCount = 28, LowerAge = 41, UpperAge = 42,
                      AbolishedOn = 88;
+inline constexpr int MaxCount = 36, MaxCountHandling = 37;  // 上限回数, 上限回数エラー処理
 }  // namespace national_s
 // Columns of the drug master and of the disease master.
 namespace national_y {
@@ -53,6 +54,10 @@ struct NationalProcedure {
   // 3rd, 6th, 15th, 20th birthday, MG 未就学児); "00" no bound.
   std::array<char, 2> LowerAge{'0', '0'};
   std::array<char, 2> UpperAge{'0', '0'};
+  // Column 36, the most times it may be billed (0: no limit; the column names
+  // no period), and 37: 0 the payer checks the limit, 1 bills the limit.
+  std::uint16_t MaxCount = 0;
+  std::uint8_t MaxCountHandling = 0;
 };
 
 struct NationalCode {

@@ -1,0 +1,274 @@
+#include "masters/point_table.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "masters/quoted_csv.hpp"
+#include "platform/paths.hpp"
+#include "text/cp932.hpp"
+#include "text/encoding.hpp"
+#include "text/line_reader.hpp"
+#include "text/number.hpp"
+
+namespace quillet {
+namespace {
+
+// A field of digits only, at most `digits` of them.
+bool ReadNumber(const std::string& field, std::size_t digits, std::int32_t& value) {
+  if (field.empty() || field.size() > digits || !IsPlainDigits(field)) return false;
+  value = *ReadInt(field);
+  return true;
+}
+
+// A procedure code: nine digits.
+bool ReadCode(const std::string& field, std::int32_t& code) {
+  return field.size() == 9 && ReadNumber(field, 9, code);
+}
+
+// 新設年月日 and 廃止年月日: eight digits; an empty one (or zeros) sets no bound.
+bool ReadDates(const std::string& from, const std::string& to, InForce& dates) {
+  auto one = [](const std::string& field, std::int32_t none, std::int32_t& date) {
+    if (field.empty() || field == "0" || field == "00000000") {
+      date = none;
+      return true;
+    }
+    return field.size() == 8 && ReadNumber(field, 8, date);
+  };
+  return one(from, 0, dates.From) && one(to, kNeverAbolished, dates.To);
+}
+
+// 特例条件: 0 or 1, empty for 0.
+bool ReadSpecial(const std::string& field, bool& special) {
+  if (field.empty() || field == "0") {
+    special = false;
+    return true;
+  }
+  special = field == "1";
+  return special;
+}
+
+std::string ShownName(const std::filesystem::path& name) {
+  const std::u8string u8 = name.u8string();
+  const std::string bytes(reinterpret_cast<const char*>(u8.data()), u8.size());
+  // A name the system gives as UTF-8 (Windows, or an unzip that converted
+  // it) is told in CP932 like every message; CP932 bytes as they are.
+  return GuessEncoding(bytes) == TextEncoding::Utf8 ? std::string(ToSjis(bytes)) : bytes;
+}
+
+// Reads one file of the table: `take` gets the fields of each row and returns
+// the 1-based column it could not read, or 0. Lines before the first row whose
+// `keyColumn` is no number are the file's header.
+template <typename Row, typename Take>
+void ReadTable(const std::filesystem::path& path, const std::string& name, int keyColumn, std::vector<Row>& rows,
+               std::vector<FileError>& problems, Take take) {
+  LineReader reader;
+  if (Status opened = reader.Open(path); !opened) {
+    problems.push_back({name, 0, 0, ToSjis("読めません。この表による確認はしません")});
+    return;
+  }
+  std::vector<std::string> fields;
+  std::string_view text;
+  std::size_t badRows = 0;
+  bool header = true;
+  while (reader.ReadLine(text)) {
+    if (text.empty()) continue;
+    std::int32_t bad = SplitQuotedCsv(text, fields);
+    if (header) {
+      const std::size_t key = static_cast<std::size_t>(keyColumn - 1);
+      if (bad == 0 && (fields.size() <= key || !IsPlainDigits(fields[key]))) continue;
+      header = false;
+    }
+    Row row;
+    if (bad == 0) bad = take(fields, row);
+    if (bad != 0) {
+      if (++badRows > kListedBadRows) continue;
+      problems.push_back({name, reader.LineNumber(), bad, ToSjis("読めない項目です。この行は使いません")});
+      continue;
+    }
+    rows.push_back(row);
+  }
+  if (badRows > kListedBadRows)
+    problems.push_back(
+        {name, 0, 0, ToSjis("ほかに" + std::to_string(badRows - kListedBadRows) + "行の読めない行があります")});
+  if (Status read = reader.ReadStatus(); !read) {
+    FileError error = read.Error();
+    error.File = name;
+    problems.push_back(error);
+  }
+}
+
+// The column a row lacks when it is shorter than `columns`, or 0.
+std::int32_t Short(const std::vector<std::string>& f, int columns) {
+  return f.size() < static_cast<std::size_t>(columns) ? static_cast<std::int32_t>(f.size() + 1) : 0;
+}
+
+template <typename Row, typename Key>
+std::span<const Row> EqualRange(const std::vector<Row>& rows, Key key, auto keyOf) {
+  const auto lo = std::lower_bound(rows.begin(), rows.end(), key, [&](const Row& r, Key k) { return keyOf(r) < k; });
+  auto hi = lo;
+  while (hi != rows.end() && !(key < keyOf(*hi))) ++hi;
+  return {lo, hi};
+}
+
+constexpr std::array<std::string_view, kPairPeriods> kPairNumbers = {"03-1", "03-2", "03-3", "03-4"};
+
+}  // namespace
+
+std::string PointTableFileName(const std::filesystem::path& folder, std::string_view number,
+                               std::filesystem::path* found) {
+  std::string best;
+  std::filesystem::path bestPath;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::u8string u8 = it->path().filename().u8string();
+    const std::string_view name(reinterpret_cast<const char*>(u8.data()), u8.size());
+    if (!name.starts_with(number)) continue;
+    // "01" is not "010…", "03" not "03-1": the number ends where a digit or a dash does not follow.
+    if (name.size() > number.size() && ((name[number.size()] >= '0' && name[number.size()] <= '9') ||
+                                        name[number.size()] == '-'))
+      continue;
+    if (!it->is_regular_file(ec)) continue;
+    if (best.empty() || name > std::string_view(best)) {
+      best.assign(name);
+      bestPath = it->path();
+    }
+  }
+  if (best.empty()) return {};
+  if (found) *found = bestPath;
+  return ShownName(bestPath.filename());
+}
+
+void PointTable::Load(const std::filesystem::path& folder, std::string_view folderName) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    problems_.push_back({std::string(folderName), 0, 0,
+                         ToSjis("point-table のフォルダがありません。電子点数表による確認はしません")});
+    return;
+  }
+  // Each table from its file; without one its rules stay off.
+  auto find = [&](PointTableFile& file, std::string_view number, std::filesystem::path& path) {
+    file.Number = number;
+    file.Name = PointTableFileName(folder, number, &path);
+    if (file.Name.empty())
+      problems_.push_back({std::string(folderName), 0, 0,
+                           std::string(number) + ToSjis(" で始まる名前のファイルがありません。この表による確認はしません")});
+    return !file.Name.empty();
+  };
+  std::filesystem::path path;
+  if (find(bundlingFile_, "01", path))
+    ReadTable(path, bundlingFile_.Name, point_01::Code, bundling_, problems_,
+              [](const std::vector<std::string>& f, BundlingRow& row) -> std::int32_t {
+                namespace c = point_01;
+                if (const std::int32_t s = Short(f, c::To)) return s;
+                if (!ReadCode(f[c::Code - 1], row.Code)) return c::Code;
+                const int units[] = {c::Unit1, c::Unit2, c::Unit3}, groups[] = {c::Group1, c::Group2, c::Group3};
+                for (std::size_t i = 0; i < 3; ++i) {
+                  const std::string& unit = f[static_cast<std::size_t>(units[i] - 1)];
+                  const std::string& group = f[static_cast<std::size_t>(groups[i] - 1)];
+                  std::int32_t u = 0, g = 0;
+                  if (!unit.empty() && !ReadNumber(unit, 1, u)) return units[i];
+                  if (!group.empty() && !ReadNumber(group, 9, g)) return groups[i];
+                  row.Units[i] = static_cast<BundleUnit>(u);
+                  row.Groups[i] = u == 0 ? 0 : g;
+                }
+                return ReadDates(f[c::From - 1], f[c::To - 1], row.Dates) ? 0 : c::From;
+              });
+  if (find(groupFile_, "02", path))
+    ReadTable(path, groupFile_.Name, point_02::Group, groups_, problems_,
+              [](const std::vector<std::string>& f, GroupRow& row) -> std::int32_t {
+                namespace c = point_02;
+                if (const std::int32_t s = Short(f, c::To)) return s;
+                if (!ReadNumber(f[c::Group - 1], 9, row.Group)) return c::Group;
+                if (!ReadCode(f[c::Code - 1], row.Code)) return c::Code;
+                if (!ReadSpecial(f[c::Special - 1], row.Special)) return c::Special;
+                return ReadDates(f[c::From - 1], f[c::To - 1], row.Dates) ? 0 : c::From;
+              });
+  for (int p = 0; p < kPairPeriods; ++p) {
+    Pairs& pairs = pairs_[static_cast<std::size_t>(p)];
+    PointTableFile& file = pairFiles_[static_cast<std::size_t>(p)];
+    if (!find(file, kPairNumbers[static_cast<std::size_t>(p)], path)) continue;
+    ReadTable(path, file.Name, point_03::First, pairs.Rows, problems_,
+              [](const std::vector<std::string>& f, PairRow& row) -> std::int32_t {
+                namespace c = point_03;
+                if (const std::int32_t s = Short(f, c::To)) return s;
+                if (!ReadCode(f[c::First - 1], row.First)) return c::First;
+                if (!ReadCode(f[c::Second - 1], row.Second)) return c::Second;
+                const std::string& keeps = f[c::Keeps - 1];
+                if (keeps != "1" && keeps != "2" && keeps != "3") return c::Keeps;
+                row.Keeps = static_cast<std::uint8_t>(keeps[0] - '0');
+                if (!ReadSpecial(f[c::Special - 1], row.Special)) return c::Special;
+                return ReadDates(f[c::From - 1], f[c::To - 1], row.Dates) ? 0 : c::From;
+              });
+    std::stable_sort(pairs.Rows.begin(), pairs.Rows.end(), [](const PairRow& a, const PairRow& b) {
+      return a.First != b.First ? a.First < b.First : a.Second < b.Second;
+    });
+    for (std::size_t i = 0; i < pairs.Rows.size(); ++i) {
+      if (i > 0 && pairs.Rows[i].First == pairs.Rows[i - 1].First) continue;
+      pairs.Firsts.push_back(pairs.Rows[i].First);
+      pairs.Starts.push_back(static_cast<std::uint32_t>(i));
+    }
+    pairs.Starts.push_back(static_cast<std::uint32_t>(pairs.Rows.size()));
+  }
+  if (find(countFile_, "05", path))
+    ReadTable(path, countFile_.Name, point_05::Code, counts_, problems_,
+              [](const std::vector<std::string>& f, CountRow& row) -> std::int32_t {
+                namespace c = point_05;
+                if (const std::int32_t s = Short(f, c::To)) return s;
+                if (!ReadCode(f[c::Code - 1], row.Code)) return c::Code;
+                std::int32_t unit = 0;
+                if (!ReadNumber(f[c::Unit - 1], 3, unit)) return c::Unit;
+                row.Unit = static_cast<std::int16_t>(unit);
+                if (!ReadNumber(f[c::Limit - 1], 6, row.Limit)) return c::Limit;
+                if (!ReadSpecial(f[c::Special - 1], row.Special)) return c::Special;
+                return ReadDates(f[c::From - 1], f[c::To - 1], row.Dates) ? 0 : c::From;
+              });
+  std::stable_sort(bundling_.begin(), bundling_.end(),
+                   [](const BundlingRow& a, const BundlingRow& b) { return a.Code < b.Code; });
+  std::stable_sort(groups_.begin(), groups_.end(), [](const GroupRow& a, const GroupRow& b) {
+    return a.Group != b.Group ? a.Group < b.Group : a.Code < b.Code;
+  });
+  std::stable_sort(counts_.begin(), counts_.end(), [](const CountRow& a, const CountRow& b) { return a.Code < b.Code; });
+}
+
+void PointTable::LoadFrom(std::string_view sjisFolder, const std::filesystem::path& base) {
+  std::filesystem::path folder = NativePath(sjisFolder);
+  if (folder.is_relative() && !base.empty()) folder = base / folder;
+  Load(folder, sjisFolder);
+}
+
+std::span<const PairRow> PointTable::PairsOf(PairPeriod period, std::int32_t first) const {
+  const Pairs& pairs = pairs_[static_cast<std::size_t>(period)];
+  const auto it = std::lower_bound(pairs.Firsts.begin(), pairs.Firsts.end(), first);
+  if (it == pairs.Firsts.end() || *it != first) return {};
+  const std::size_t i = static_cast<std::size_t>(it - pairs.Firsts.begin());
+  return std::span<const PairRow>(pairs.Rows).subspan(pairs.Starts[i], pairs.Starts[i + 1] - pairs.Starts[i]);
+}
+
+std::span<const BundlingRow> PointTable::BundlingOf(std::int32_t code) const {
+  return EqualRange(bundling_, code, [](const BundlingRow& r) { return r.Code; });
+}
+
+std::span<const GroupRow> PointTable::InGroup(std::int32_t group, std::int32_t code) const {
+  using Key = std::pair<std::int32_t, std::int32_t>;
+  return EqualRange(groups_, Key{group, code}, [](const GroupRow& r) { return Key{r.Group, r.Code}; });
+}
+
+std::span<const CountRow> PointTable::CountsOf(std::int32_t code) const {
+  return EqualRange(counts_, code, [](const CountRow& r) { return r.Code; });
+}
+
+std::vector<PointTableFile> PointTable::Files() const {
+  std::vector<PointTableFile> files;
+  for (const PointTableFile* f : {&bundlingFile_, &groupFile_, &pairFiles_[0], &pairFiles_[1], &pairFiles_[2],
+                                  &pairFiles_[3], &countFile_})
+    if (!f->Name.empty()) files.push_back(*f);
+  return files;
+}
+
+std::size_t PointTable::PairCount() const {
+  std::size_t n = 0;
+  for (const Pairs& p : pairs_) n += p.Rows.size();
+  return n;
+}
+
+}  // namespace quillet
