@@ -13,10 +13,13 @@
 
 #include "app/form1.hpp"
 #include "check/check_settings.hpp"
+#include "check/file_check.hpp"
 #include "check/point_table_rules.hpp"
 #include "check/receipt_check.hpp"
 #include "masters/point_table.hpp"
+#include "receipt/claim_file.hpp"
 #include "support/files.hpp"
+#include "support/national_masters.hpp"
 #include "clinic_fixture.hpp"
 #include "test_support.hpp"
 
@@ -406,6 +409,39 @@ TEST_F(PointTableShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
   EXPECT_EQ(shown.DetailMarks[2], RowMark::Uncoded);
   EXPECT_NE(U(shown.DetailNotes[2]).find("背反（1日につき）: 111000110 と 112007410"), std::string::npos)
       << U(shown.DetailNotes[2]);
+}
+
+// The real outpatient claim file against the payers' full masters of 2024:
+// the count limits their procedure master's 上限回数 gives without the table.
+TEST(PointTableRulesRealData, TheNationalMastersLimitsOnTheRealClaimFile) {
+  const std::filesystem::path masters = FullNationalMastersDir(SharedData());
+  const std::filesystem::path claims = RealClaimFile(SharedData());
+  std::error_code ec;
+  if (!std::filesystem::is_directory(masters, ec) || !std::filesystem::is_regular_file(claims, ec))
+    GTEST_SKIP() << "real data not found under " << SharedData()
+                 << " (national-masters-full-2024/ and real-claims/RECEIPTC_GAIRAI_SAMPLE.UKE)";
+  auto national = std::make_shared<NationalMasters>();
+  national->Load(masters, "national-masters-full-2024");
+  CheckSettings settings;
+  settings.National = national;
+  ClaimFile file;
+  ASSERT_TRUE(file.Open(claims));
+  std::map<std::string, Lines> found;
+  const Status checked = CheckEveryReceipt(file, Masters{}, [&](const Receipt&, const std::vector<Finding>& findings) {
+    for (const Finding& f : findings)
+      if (NeedsCountTables(f.Kind) || NeedsPointTable(f.Kind))
+        found[std::string(FindingKindName(f.Kind))].push_back(std::to_string(f.Line) + " " + f.Code + " " + U(f.Note));
+    return true;
+  }, nullptr, settings);
+  ASSERT_TRUE(checked);
+  // てんかん指導料 and 生化学的検査（１）判断料, each at most once a month (上限回数 1, the
+  // payer bills the limit: column 37 = 1), each billed on two days of October.
+  const std::string tail = "回（上限回数に単位の定めがないため、月で数えました）。審査では上限回数まで算定されます";
+  EXPECT_EQ(found, (std::map<std::string, Lines>{
+                       {"count-limit-warning",
+                        {"96 113002850 全国マスタの上限回数 1回 を超えます: この月 2" + tail,
+                         "225 160061910 全国マスタの上限回数 1回 を超えます: この月 2" + tail}},
+                   }));
 }
 
 }  // namespace
