@@ -44,18 +44,22 @@ std::string CodeText(std::int32_t code) { return std::to_string(code); }
 // One SI line of the recipient's with a procedure code.
 struct CodeLine {
   std::int32_t Code = 0;
-  DayMask Days = 0;
+  DayMask Days = 0;  // read with its code's days
   std::int64_t Count = 0;
   bool CountRead = false;
   const ClaimRecord* Line = nullptr;
 };
 
-// A code of the receipt: its lines together.
+// A code of the receipt: its lines together, and the table's rows it keys.
 struct BilledCode {
   std::int32_t Code = 0;
-  DayMask Days = 0;
   std::int64_t Count = 0;
   std::uint32_t First = 0, End = 0;  // its lines, in file order, in the sorted copy
+  CodeTables Tables;
+  // The days its lines bill, read only for a code some row concerns: most
+  // codes of a receipt meet none.
+  bool DaysRead = false;
+  DayMask Days = 0;
 };
 
 const std::string& PairPeriodText(PairPeriod p) {
@@ -131,7 +135,7 @@ class PointTableRules {
         if (table_->HasPairs(p)) CheckPairs(p);
     if (table_ && table_->HasBundling() && settings_.On(FindingKind::BundledItem)) CheckBundling();
     if (settings_.On(FindingKind::CountLimit) || settings_.On(FindingKind::CountLimitWarning))
-      for (const BilledCode& c : codes_) CheckCounts(c);
+      for (BilledCode& c : codes_) CheckCounts(c);
   }
 
  private:
@@ -151,11 +155,6 @@ class PointTableRules {
         l.Count = *count;
         l.CountRead = true;
       }
-      const DayTexts days = billed.Days();
-      for (int d = 0; d < kMonthDays; ++d) {
-        const std::optional<std::int64_t> times = ReadCount(days[static_cast<std::size_t>(d)], 3);
-        if (times && *times > 0) l.Days |= DayMask{1} << d;
-      }
     }
     if (lines_.empty()) return false;
     std::stable_sort(lines_.begin(), lines_.end(), [](const CodeLine& a, const CodeLine& b) { return a.Code < b.Code; });
@@ -164,23 +163,38 @@ class PointTableRules {
         BilledCode& c = codes_.emplace_back();
         c.Code = lines_[i].Code;
         c.First = i;
+        if (table_) c.Tables = table_->Lookup(c.Code);
       }
       BilledCode& c = codes_.back();
-      c.Days |= lines_[i].Days;
       c.Count += lines_[i].Count;
       c.End = i + 1;
     }
     return true;
   }
 
-  const BilledCode* FindCode(std::int32_t code) const {
+  BilledCode* FindCode(std::int32_t code) {
     const auto it = std::lower_bound(codes_.begin(), codes_.end(), code,
                                      [](const BilledCode& c, std::int32_t k) { return c.Code < k; });
     return it != codes_.end() && it->Code == code ? &*it : nullptr;
   }
 
-  // The first line of `code` on a day of `days`; its first line for `days` 0
-  // (a period the receipt as a whole is).
+  // The days a code's lines bill (each line's, and together).
+  DayMask DaysOf(BilledCode& c) {
+    if (c.DaysRead) return c.Days;
+    c.DaysRead = true;
+    for (std::uint32_t i = c.First; i < c.End; ++i) {
+      const DayTexts days = BilledLine(*lines_[i].Line).Days();
+      for (int d = 0; d < kMonthDays; ++d) {
+        const std::optional<std::int64_t> times = ReadCount(days[static_cast<std::size_t>(d)], 3);
+        if (times && *times > 0) lines_[i].Days |= DayMask{1} << d;
+      }
+      c.Days |= lines_[i].Days;
+    }
+    return c.Days;
+  }
+
+  // The first line of `code` on a day of `days` (its days read); its first
+  // line for `days` 0 (a period the receipt as a whole is).
   const ClaimRecord& LineOn(const BilledCode& code, DayMask days) const {
     for (std::uint32_t i = code.First; i < code.End; ++i)
       if (days == 0 || (lines_[i].Days & days)) return *lines_[i].Line;
@@ -204,20 +218,20 @@ class PointTableRules {
   // one the payer cuts. Each pair of codes is told once, by the first table
   // (day, same time, week, month) that finds it.
   void CheckPairs(PairPeriod period) {
-    for (const BilledCode& a : codes_) {
-      const std::span<const PairRow> rows = table_->PairsOf(period, a.Code);
+    for (BilledCode& a : codes_) {
+      const std::span<const PairRow> rows = a.Tables.Pairs[static_cast<std::size_t>(period)];
       if (rows.empty()) continue;
-      auto judge = [&](const PairRow& row, const BilledCode& b) {
+      auto judge = [&](const PairRow& row, BilledCode& b) {
         if (b.Code == a.Code || !row.Dates.InMonth(month_)) return;
         const bool aLater = FirstLineNumber(a) > FirstLineNumber(b);
         const bool cutFirst = row.Keeps == 2 || (row.Keeps == 3 && aLater);
-        const BilledCode& cut = cutFirst ? a : b;
-        const BilledCode& kept = cutFirst ? b : a;
+        BilledCode& cut = cutFirst ? a : b;
+        BilledCode& kept = cutFirst ? b : a;
         DayMask together = 0;
         switch (period) {
           case PairPeriod::Day:
-          case PairPeriod::SameTime: together = cut.Days & kept.Days; break;
-          case PairPeriod::Week: together = cut.Days & Around(kept.Days, 6); break;
+          case PairPeriod::SameTime: together = DaysOf(cut) & DaysOf(kept); break;
+          case PairPeriod::Week: together = DaysOf(cut) & Around(DaysOf(kept), 6); break;
           case PairPeriod::Month: break;
         }
         if (period != PairPeriod::Month && together == 0) return;
@@ -237,9 +251,9 @@ class PointTableRules {
       // Whichever is fewer is walked: the table's rows of the code, or the receipt's codes.
       if (rows.size() <= codes_.size()) {
         for (const PairRow& row : rows)
-          if (const BilledCode* b = FindCode(row.Second)) judge(row, *b);
+          if (BilledCode* b = FindCode(row.Second)) judge(row, *b);
       } else {
-        for (const BilledCode& b : codes_) {
+        for (BilledCode& b : codes_) {
           const auto lo = std::lower_bound(rows.begin(), rows.end(), b.Code,
                                            [](const PairRow& r, std::int32_t c) { return r.Second < c; });
           for (auto it = lo; it != rows.end() && it->Second == b.Code; ++it) judge(*it, b);
@@ -251,8 +265,8 @@ class PointTableRules {
   // An item of a group billed within the 包括単位 of a code whose group it is:
   // told once per item, on its line.
   void CheckBundling() {
-    for (const BilledCode& x : codes_) {
-      for (const BundlingRow& row : table_->BundlingOf(x.Code)) {
+    for (BilledCode& x : codes_) {
+      for (const BundlingRow& row : x.Tables.Bundling) {
         if (!row.Dates.InMonth(month_)) continue;
         for (std::size_t i = 0; i < row.Units.size(); ++i) {
           const BundleUnit unit = row.Units[i];
@@ -261,18 +275,18 @@ class PointTableRules {
           switch (unit) {
             case BundleUnit::Day:
             case BundleUnit::SameTime:
-            case BundleUnit::Surgery: within = x.Days; break;
-            case BundleUnit::WeekBeforeSurgery: within = UpTo(x.Days, 7); break;
+            case BundleUnit::Surgery: within = DaysOf(x); break;
+            case BundleUnit::WeekBeforeSurgery: within = UpTo(DaysOf(x), 7); break;
             case BundleUnit::Month: within = kAllDays; break;
             default: continue;  // a unit this program does not know
           }
-          for (const BilledCode& y : codes_) {
+          for (BilledCode& y : codes_) {
             if (y.Code == x.Code || std::find(toldItems_.begin(), toldItems_.end(), y.Code) != toldItems_.end())
               continue;
             const std::span<const GroupRow> in = table_->InGroup(row.Groups[i], y.Code);
             const auto live = std::find_if(in.begin(), in.end(), [&](const GroupRow& g) { return g.Dates.InMonth(month_); });
             if (live == in.end()) continue;
-            const DayMask together = unit == BundleUnit::Month ? 0 : y.Days & within;
+            const DayMask together = unit == BundleUnit::Month ? 0 : DaysOf(y) & within;
             if (unit != BundleUnit::Month && together == 0) continue;
             toldItems_.push_back(y.Code);
             std::string note = QUILLET_SJIS("包括（") + BundleUnitText(unit) + QUILLET_SJIS("）: ") + CodeText(y.Code) +
@@ -308,9 +322,8 @@ class PointTableRules {
     return *lines_[c.End - 1].Line;
   }
 
-  void CheckCounts(const BilledCode& c) {
-    const std::span<const CountRow> rows =
-        table_ && table_->HasCounts() ? table_->CountsOf(c.Code) : std::span<const CountRow>();
+  void CheckCounts(BilledCode& c) {
+    const std::span<const CountRow> rows = c.Tables.Counts;
     if (!rows.empty()) {
       for (const CountRow& row : rows)
         if (row.Dates.InMonth(month_)) CheckCountRow(c, row);
@@ -326,7 +339,7 @@ class PointTableRules {
     Add(FindingKind::CountLimitWarning, LinePassing(c, 0, procedure->MaxCount)).Note = std::move(note);
   }
 
-  void CheckCountRow(const BilledCode& c, const CountRow& row) {
+  void CheckCountRow(BilledCode& c, const CountRow& row) {
     const std::int64_t limit = row.Limit;
     const std::string head = QUILLET_SJIS("算定回数の上限 ") + CountUnitText(row.Unit) + QUILLET_SJIS(" ") +
                              std::to_string(limit) + QUILLET_SJIS("回 を超えます: ");
@@ -350,6 +363,7 @@ class PointTableRules {
         const std::string when = span == 1 ? DayList(days)
                                            : std::to_string(start + 1) + QUILLET_SJIS("日から") +
                                                  std::to_string(start + span) + QUILLET_SJIS("日までに");
+        DaysOf(c);
         add(sure, LineOn(c, days), head + when + QUILLET_SJIS(" ") + std::to_string(total) + QUILLET_SJIS("回") + special);
         return;
       }

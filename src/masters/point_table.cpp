@@ -184,10 +184,10 @@ void PointTable::Load(const std::filesystem::path& folder, std::string_view fold
                 return ReadDates(f[c::From - 1], f[c::To - 1], row.Dates) ? 0 : c::From;
               });
   for (int p = 0; p < kPairPeriods; ++p) {
-    Pairs& pairs = pairs_[static_cast<std::size_t>(p)];
+    std::vector<PairRow>& pairs = pairs_[static_cast<std::size_t>(p)];
     PointTableFile& file = pairFiles_[static_cast<std::size_t>(p)];
     if (!find(file, kPairNumbers[static_cast<std::size_t>(p)], path)) continue;
-    ReadTable(path, file.Name, point_03::First, pairs.Rows, problems_,
+    ReadTable(path, file.Name, point_03::First, pairs, problems_,
               [](const std::vector<std::string>& f, PairRow& row) -> std::int32_t {
                 namespace c = point_03;
                 if (const std::int32_t s = Short(f, c::To)) return s;
@@ -199,15 +199,9 @@ void PointTable::Load(const std::filesystem::path& folder, std::string_view fold
                 if (!ReadSpecial(f[c::Special - 1], row.Special)) return c::Special;
                 return ReadDates(f[c::From - 1], f[c::To - 1], row.Dates) ? 0 : c::From;
               });
-    std::stable_sort(pairs.Rows.begin(), pairs.Rows.end(), [](const PairRow& a, const PairRow& b) {
+    std::stable_sort(pairs.begin(), pairs.end(), [](const PairRow& a, const PairRow& b) {
       return a.First != b.First ? a.First < b.First : a.Second < b.Second;
     });
-    for (std::size_t i = 0; i < pairs.Rows.size(); ++i) {
-      if (i > 0 && pairs.Rows[i].First == pairs.Rows[i - 1].First) continue;
-      pairs.Firsts.push_back(pairs.Rows[i].First);
-      pairs.Starts.push_back(static_cast<std::uint32_t>(i));
-    }
-    pairs.Starts.push_back(static_cast<std::uint32_t>(pairs.Rows.size()));
   }
   if (find(countFile_, "05", path))
     ReadTable(path, countFile_.Name, point_05::Code, counts_, problems_,
@@ -228,6 +222,49 @@ void PointTable::Load(const std::filesystem::path& folder, std::string_view fold
     return a.Group != b.Group ? a.Group < b.Group : a.Code < b.Code;
   });
   std::stable_sort(counts_.begin(), counts_.end(), [](const CountRow& a, const CountRow& b) { return a.Code < b.Code; });
+  BuildIndex();
+}
+
+void PointTable::BuildIndex() {
+  for (const std::vector<PairRow>& pairs : pairs_)
+    for (const PairRow& r : pairs) indexCodes_.push_back(r.First);
+  for (const BundlingRow& r : bundling_) indexCodes_.push_back(r.Code);
+  for (const CountRow& r : counts_) indexCodes_.push_back(r.Code);
+  std::sort(indexCodes_.begin(), indexCodes_.end());
+  indexCodes_.erase(std::unique(indexCodes_.begin(), indexCodes_.end()), indexCodes_.end());
+  indexCodes_.shrink_to_fit();
+  indexRanges_.assign(indexCodes_.size(), Ranges{});
+  // Each table is sorted by its key: one walk along it and the codes sets every range.
+  auto place = [&](const auto& rows, auto keyOf, auto range) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < rows.size();) {
+      const std::int32_t code = keyOf(rows[i]);
+      while (indexCodes_[at] != code) ++at;
+      std::size_t end = i;
+      while (end < rows.size() && keyOf(rows[end]) == code) ++end;
+      range(indexRanges_[at]) = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end)};
+      i = end;
+    }
+  };
+  for (std::size_t p = 0; p < pairs_.size(); ++p)
+    place(pairs_[p], [](const PairRow& r) { return r.First; },
+          [p](Ranges& r) -> std::array<std::uint32_t, 2>& { return r.Pairs[p]; });
+  place(bundling_, [](const BundlingRow& r) { return r.Code; },
+        [](Ranges& r) -> std::array<std::uint32_t, 2>& { return r.Bundling; });
+  place(counts_, [](const CountRow& r) { return r.Code; },
+        [](Ranges& r) -> std::array<std::uint32_t, 2>& { return r.Counts; });
+}
+
+CodeTables PointTable::Lookup(std::int32_t code) const {
+  CodeTables tables;
+  const auto it = std::lower_bound(indexCodes_.begin(), indexCodes_.end(), code);
+  if (it == indexCodes_.end() || *it != code) return tables;
+  const Ranges& r = indexRanges_[static_cast<std::size_t>(it - indexCodes_.begin())];
+  for (std::size_t p = 0; p < pairs_.size(); ++p)
+    tables.Pairs[p] = std::span<const PairRow>(pairs_[p]).subspan(r.Pairs[p][0], r.Pairs[p][1] - r.Pairs[p][0]);
+  tables.Bundling = std::span<const BundlingRow>(bundling_).subspan(r.Bundling[0], r.Bundling[1] - r.Bundling[0]);
+  tables.Counts = std::span<const CountRow>(counts_).subspan(r.Counts[0], r.Counts[1] - r.Counts[0]);
+  return tables;
 }
 
 void PointTable::LoadFrom(std::string_view sjisFolder, const std::filesystem::path& base) {
@@ -237,25 +274,17 @@ void PointTable::LoadFrom(std::string_view sjisFolder, const std::filesystem::pa
 }
 
 std::span<const PairRow> PointTable::PairsOf(PairPeriod period, std::int32_t first) const {
-  const Pairs& pairs = pairs_[static_cast<std::size_t>(period)];
-  const auto it = std::lower_bound(pairs.Firsts.begin(), pairs.Firsts.end(), first);
-  if (it == pairs.Firsts.end() || *it != first) return {};
-  const std::size_t i = static_cast<std::size_t>(it - pairs.Firsts.begin());
-  return std::span<const PairRow>(pairs.Rows).subspan(pairs.Starts[i], pairs.Starts[i + 1] - pairs.Starts[i]);
+  return Lookup(first).Pairs[static_cast<std::size_t>(period)];
 }
 
-std::span<const BundlingRow> PointTable::BundlingOf(std::int32_t code) const {
-  return EqualRange(bundling_, code, [](const BundlingRow& r) { return r.Code; });
-}
+std::span<const BundlingRow> PointTable::BundlingOf(std::int32_t code) const { return Lookup(code).Bundling; }
 
 std::span<const GroupRow> PointTable::InGroup(std::int32_t group, std::int32_t code) const {
   using Key = std::pair<std::int32_t, std::int32_t>;
   return EqualRange(groups_, Key{group, code}, [](const GroupRow& r) { return Key{r.Group, r.Code}; });
 }
 
-std::span<const CountRow> PointTable::CountsOf(std::int32_t code) const {
-  return EqualRange(counts_, code, [](const CountRow& r) { return r.Code; });
-}
+std::span<const CountRow> PointTable::CountsOf(std::int32_t code) const { return Lookup(code).Counts; }
 
 std::vector<PointTableFile> PointTable::Files() const {
   std::vector<PointTableFile> files;
@@ -267,7 +296,7 @@ std::vector<PointTableFile> PointTable::Files() const {
 
 std::size_t PointTable::PairCount() const {
   std::size_t n = 0;
-  for (const Pairs& p : pairs_) n += p.Rows.size();
+  for (const std::vector<PairRow>& p : pairs_) n += p.size();
   return n;
 }
 

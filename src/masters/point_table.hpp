@@ -98,6 +98,14 @@ struct PointTableFile {
   std::string Name;
 };
 
+// Every row of the table keyed by one code: the 背反 rows whose code ① it is
+// (by period), its 補助マスター rows and its 算定回数 rows.
+struct CodeTables {
+  std::array<std::span<const PairRow>, kPairPeriods> Pairs;
+  std::span<const BundlingRow> Bundling;
+  std::span<const CountRow> Counts;
+};
+
 class PointTable {
  public:
   // Reads the tables in `folder`. `folderName` is the folder as the settings
@@ -108,6 +116,9 @@ class PointTable {
   // The folder written the Windows way (CP932), a relative one below `base`.
   void LoadFrom(std::string_view sjisFolder, const std::filesystem::path& base);
 
+  // The rows a code keys, found by one search: the check looks each code of a
+  // receipt up once. Empty spans for a code no table holds.
+  CodeTables Lookup(std::int32_t code) const;
   // The rows of the 背反 table of `period` whose code ① is `first`, sorted by code ②.
   std::span<const PairRow> PairsOf(PairPeriod period, std::int32_t first) const;
   // The 補助マスター rows of a code (one per time it was in force).
@@ -130,12 +141,18 @@ class PointTable {
   std::size_t CountRowCount() const { return counts_.size(); }
 
  private:
-  struct Pairs {
-    std::vector<PairRow> Rows;          // sorted by First, then Second
-    std::vector<std::int32_t> Firsts;   // each First once, sorted
-    std::vector<std::uint32_t> Starts;  // Rows of Firsts[i]: Starts[i] to Starts[i + 1]
+  // Where a code's rows stand in each table: [begin, end) by table.
+  struct Ranges {
+    std::array<std::array<std::uint32_t, 2>, kPairPeriods> Pairs{};
+    std::array<std::uint32_t, 2> Bundling{}, Counts{};
   };
-  std::array<Pairs, kPairPeriods> pairs_;
+  void BuildIndex();
+
+  std::array<std::vector<PairRow>, kPairPeriods> pairs_;  // each sorted by First, then Second
+  // Every code some row is keyed by, sorted, and its rows' places: the codes
+  // apart from their places, so that the search reads few cache lines.
+  std::vector<std::int32_t> indexCodes_;
+  std::vector<Ranges> indexRanges_;
   std::array<PointTableFile, kPairPeriods> pairFiles_;
   std::vector<BundlingRow> bundling_;  // sorted by Code
   std::vector<GroupRow> groups_;       // sorted by Group, then Code
