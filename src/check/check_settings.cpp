@@ -36,7 +36,8 @@ bool CanTurnOff(FindingKind kind) { return KindRow(kind).CanTurnOff; }
 bool KindRuns(const CheckSettings& settings, FindingKind kind) {
   if (NeedsNationalMasters(kind)) return settings.National != nullptr;
   if (NeedsPointTable(kind)) return settings.ElectronicPointTable != nullptr;
-  if (NeedsCountTables(kind)) return settings.National != nullptr || settings.ElectronicPointTable != nullptr;
+  if (NeedsPointTableOrNationalMasters(kind))
+    return settings.National != nullptr || settings.ElectronicPointTable != nullptr;
   return true;
 }
 

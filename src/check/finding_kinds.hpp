@@ -157,15 +157,14 @@ constexpr bool NeedsNationalMasters(FindingKind kind) {
          kind == FindingKind::AgeLimit;
 }
 
-// The kinds judged by the electronic point table's 背反 and 包括 tables.
+// The kinds judged by the electronic point table (背反, 包括, 算定回数).
 constexpr bool NeedsPointTable(FindingKind kind) {
-  return kind == FindingKind::ExclusivePair || kind == FindingKind::BundledItem;
+  return kind == FindingKind::ExclusivePair || kind == FindingKind::BundledItem || kind == FindingKind::CountLimit;
 }
-// The count limits: by the point table's 算定回数テーブル, else by the
-// national procedure master (its 上限回数); they run with either.
-constexpr bool NeedsCountTables(FindingKind kind) {
-  return kind == FindingKind::CountLimit || kind == FindingKind::CountLimitWarning;
-}
+// The count limits read as warnings: by the point table's 算定回数テーブル, or
+// by the national procedure master's 上限回数 where the table lacks the code;
+// they run with either.
+constexpr bool NeedsPointTableOrNationalMasters(FindingKind kind) { return kind == FindingKind::CountLimitWarning; }
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);
 

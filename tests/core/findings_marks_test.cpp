@@ -282,7 +282,7 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
     // The payers' tables' rules need their tables: national_rules_test.cpp and
     // point_table_rules_test.cpp have their cases.
     if (KindRow(kind).Place != KindPlace::File && !NeedsNationalMasters(kind) && !NeedsPointTable(kind) &&
-        !NeedsCountTables(kind)) {
+        !NeedsPointTableOrNationalMasters(kind)) {
       EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
     }
   }

@@ -313,7 +313,7 @@ TEST_F(PointTableRulesTest, EachRuleTurnsOffAndNoneRunsWithoutItsTables) {
   for (const Finding& f : CheckReceipt(receipt, Masters{}, settings_)) ++counts[f.Kind];
   EXPECT_EQ(counts[FindingKind::ExclusivePair] + counts[FindingKind::BundledItem] + counts[FindingKind::CountLimit], 0);
   EXPECT_EQ(counts[FindingKind::CountLimitWarning], 1);  // 170000101 by its 上限回数; the master lacks 170000003
-  for (FindingKind kind : kinds) EXPECT_TRUE(KindRuns(settings_, kind) == NeedsCountTables(kind));
+  for (FindingKind kind : kinds) EXPECT_EQ(KindRuns(settings_, kind), NeedsPointTableOrNationalMasters(kind));
   settings_.National = nullptr;
   for (FindingKind kind : kinds) EXPECT_FALSE(KindRuns(settings_, kind));
   EXPECT_TRUE(CheckReceipt(receipt, Masters{}, settings_).size() == CheckReceipt(receipt, Masters{}).size());
@@ -429,7 +429,7 @@ TEST(PointTableRulesRealData, TheNationalMastersLimitsOnTheRealClaimFile) {
   std::map<std::string, Lines> found;
   const Status checked = CheckEveryReceipt(file, Masters{}, [&](const Receipt&, const std::vector<Finding>& findings) {
     for (const Finding& f : findings)
-      if (NeedsCountTables(f.Kind) || NeedsPointTable(f.Kind))
+      if (NeedsPointTableOrNationalMasters(f.Kind) || NeedsPointTable(f.Kind))
         found[std::string(FindingKindName(f.Kind))].push_back(std::to_string(f.Line) + " " + f.Code + " " + U(f.Note));
     return true;
   }, nullptr, settings);
