@@ -280,10 +280,12 @@ class PointTableRules {
             case BundleUnit::Month: within = kAllDays; break;
             default: continue;  // a unit this program does not know
           }
+          const std::span<const GroupRow> group = table_->GroupOf(row.Groups[i]);
+          if (group.empty()) continue;
           for (BilledCode& y : codes_) {
             if (y.Code == x.Code || std::find(toldItems_.begin(), toldItems_.end(), y.Code) != toldItems_.end())
               continue;
-            const std::span<const GroupRow> in = table_->InGroup(row.Groups[i], y.Code);
+            const std::span<const GroupRow> in = InGroupRows(group, y.Code);
             const auto live = std::find_if(in.begin(), in.end(), [&](const GroupRow& g) { return g.Dates.InMonth(month_); });
             if (live == in.end()) continue;
             const DayMask together = unit == BundleUnit::Month ? 0 : DaysOf(y) & within;

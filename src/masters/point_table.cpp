@@ -102,14 +102,6 @@ std::int32_t Short(const std::vector<std::string>& f, int columns) {
   return f.size() < static_cast<std::size_t>(columns) ? static_cast<std::int32_t>(f.size() + 1) : 0;
 }
 
-template <typename Row, typename Key>
-std::span<const Row> EqualRange(const std::vector<Row>& rows, Key key, auto keyOf) {
-  const auto lo = std::lower_bound(rows.begin(), rows.end(), key, [&](const Row& r, Key k) { return keyOf(r) < k; });
-  auto hi = lo;
-  while (hi != rows.end() && !(key < keyOf(*hi))) ++hi;
-  return {lo, hi};
-}
-
 constexpr std::array<std::string_view, kPairPeriods> kPairNumbers = {"03-1", "03-2", "03-3", "03-4"};
 
 }  // namespace
@@ -226,6 +218,12 @@ void PointTable::Load(const std::filesystem::path& folder, std::string_view fold
 }
 
 void PointTable::BuildIndex() {
+  for (std::size_t i = 0; i < groups_.size(); ++i) {
+    if (i > 0 && groups_[i].Group == groups_[i - 1].Group) continue;
+    groupKeys_.push_back(groups_[i].Group);
+    groupStarts_.push_back(static_cast<std::uint32_t>(i));
+  }
+  groupStarts_.push_back(static_cast<std::uint32_t>(groups_.size()));
   for (const std::vector<PairRow>& pairs : pairs_)
     for (const PairRow& r : pairs) indexCodes_.push_back(r.First);
   for (const BundlingRow& r : bundling_) indexCodes_.push_back(r.Code);
@@ -279,9 +277,22 @@ std::span<const PairRow> PointTable::PairsOf(PairPeriod period, std::int32_t fir
 
 std::span<const BundlingRow> PointTable::BundlingOf(std::int32_t code) const { return Lookup(code).Bundling; }
 
+std::span<const GroupRow> PointTable::GroupOf(std::int32_t group) const {
+  const auto it = std::lower_bound(groupKeys_.begin(), groupKeys_.end(), group);
+  if (it == groupKeys_.end() || *it != group) return {};
+  const std::size_t g = static_cast<std::size_t>(it - groupKeys_.begin());
+  return std::span<const GroupRow>(groups_).subspan(groupStarts_[g], groupStarts_[g + 1] - groupStarts_[g]);
+}
+
+std::span<const GroupRow> InGroupRows(std::span<const GroupRow> rows, std::int32_t code) {
+  const auto lo = std::lower_bound(rows.begin(), rows.end(), code, [](const GroupRow& r, std::int32_t c) { return r.Code < c; });
+  auto hi = lo;
+  while (hi != rows.end() && hi->Code == code) ++hi;
+  return rows.subspan(static_cast<std::size_t>(lo - rows.begin()), static_cast<std::size_t>(hi - lo));
+}
+
 std::span<const GroupRow> PointTable::InGroup(std::int32_t group, std::int32_t code) const {
-  using Key = std::pair<std::int32_t, std::int32_t>;
-  return EqualRange(groups_, Key{group, code}, [](const GroupRow& r) { return Key{r.Group, r.Code}; });
+  return InGroupRows(GroupOf(group), code);
 }
 
 std::span<const CountRow> PointTable::CountsOf(std::int32_t code) const { return Lookup(code).Counts; }

@@ -123,6 +123,8 @@ class PointTable {
   std::span<const PairRow> PairsOf(PairPeriod period, std::int32_t first) const;
   // The 補助マスター rows of a code (one per time it was in force).
   std::span<const BundlingRow> BundlingOf(std::int32_t code) const;
+  // The 包括テーブル rows of a group, sorted by code.
+  std::span<const GroupRow> GroupOf(std::int32_t group) const;
   // The 包括テーブル rows of (group, code): the code is in the group.
   std::span<const GroupRow> InGroup(std::int32_t group, std::int32_t code) const;
   // The 算定回数テーブル rows of a code.
@@ -156,10 +158,15 @@ class PointTable {
   std::array<PointTableFile, kPairPeriods> pairFiles_;
   std::vector<BundlingRow> bundling_;  // sorted by Code
   std::vector<GroupRow> groups_;       // sorted by Group, then Code
+  std::vector<std::int32_t> groupKeys_;     // each Group once, sorted
+  std::vector<std::uint32_t> groupStarts_;  // groups_ of groupKeys_[i]: groupStarts_[i] to [i + 1]
   std::vector<CountRow> counts_;       // sorted by Code
   PointTableFile bundlingFile_, groupFile_, countFile_;
   std::vector<FileError> problems_;
 };
+
+// The rows of `group` (GroupOf) that hold `code`.
+std::span<const GroupRow> InGroupRows(std::span<const GroupRow> group, std::int32_t code);
 
 // The file of `folder` whose name begins with `number` ("03-1") and then no
 // digit: the last such name in name order; empty when there is none. The name
