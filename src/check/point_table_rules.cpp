@@ -126,6 +126,9 @@ class PointTableRules {
         earlier_(earlier) {}
 
   void Run() {
+    const bool any = settings_.On(FindingKind::ExclusivePair) || settings_.On(FindingKind::BundledItem) ||
+                     settings_.On(FindingKind::CountLimit) || settings_.On(FindingKind::CountLimitWarning);
+    if (!any) return;
     const std::optional<int> month = ReadClaimMonth(ReLine(receipt_.RE()).TreatmentMonth());
     if (!month) return;  // no month to tell which rows are in force
     month_ = *month;
