@@ -150,9 +150,11 @@ class PointTableRules {
       if (line->Kind() != "SI" || receipt_.DonorPartOf(*line)) continue;
       const BilledLine billed(*line);
       const std::string_view code = billed.ItemCode();
-      if (code.size() != 9 || !IsPlainDigits(code)) continue;
+      if (code.size() != 9) continue;
+      const std::optional<std::int64_t> number = ReadCount(code, 9);  // inline: every SI line's code
+      if (!number) continue;
       CodeLine& l = lines_.emplace_back();
-      l.Code = *ReadInt(code);
+      l.Code = static_cast<std::int32_t>(*number);
       l.Line = line;
       if (const std::optional<std::int64_t> count = ReadCount(billed.Count(), 12)) {
         l.Count = *count;
@@ -334,7 +336,7 @@ class PointTableRules {
         if (row.Dates.InMonth(month_)) CheckCountRow(c, row);
       return;  // the table holds the code: its rows decide
     }
-    if (!national_ || !national_->HasProcedures() || !settings_.On(FindingKind::CountLimitWarning)) return;
+    if (!national_ || !settings_.On(FindingKind::CountLimitWarning) || !national_->HasMaxCount(c.Code)) return;
     const NationalProcedure* procedure = national_->FindProcedure(c.Code);
     if (!procedure || procedure->MaxCount == 0 || c.Count <= procedure->MaxCount) return;
     std::string note = QUILLET_SJIS("全国マスタの上限回数 ") + std::to_string(procedure->MaxCount) +

@@ -173,6 +173,8 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
     return 0;
   };
   load(procedures_, "s_ALL", ".csv", "s_ALL*.csv", procedure);
+  for (const NationalProcedure& p : procedures_.Rows)
+    if (p.MaxCount != 0) limited_.push_back(p.Code);
   auto codes = [](int codeColumn, int abolishedColumn, std::size_t digits) {
     return [=](const std::vector<std::string>& f, NationalCode& row) -> std::int32_t {
       if (f.size() < static_cast<std::size_t>(abolishedColumn)) return static_cast<std::int32_t>(f.size() + 1);

@@ -9,6 +9,7 @@
 // procedures, y_ALL<YYYYMMDD>.csv the drugs, b_<YYYYMMDD>.txt the diseases;
 // the newest of each name is read. A master that is missing leaves only its
 // rules off.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -85,6 +86,11 @@ class NationalMasters {
   const NationalProcedure* FindProcedure(std::int32_t code) const;
   const NationalCode* FindDrug(std::int32_t code) const;
   const NationalCode* FindDisease(std::int32_t code) const;
+  // Whether the procedure has a 上限回数 (column 36): a search among the few
+  // codes that do, before the procedure's row is looked up.
+  bool HasMaxCount(std::int32_t code) const {
+    return std::binary_search(limited_.begin(), limited_.end(), code);
+  }
 
   bool HasProcedures() const { return procedures_.File.Date != 0; }
   bool HasDrugs() const { return drugs_.File.Date != 0; }
@@ -107,6 +113,7 @@ class NationalMasters {
   Table<NationalCode> drugs_;
   Table<NationalCode> diseases_;
   std::vector<FileError> problems_;
+  std::vector<std::int32_t> limited_;  // the procedure codes with a 上限回数, sorted
 };
 
 // The newest file in `folder` named prefix + YYYYMMDD + suffix ("s_ALL",
