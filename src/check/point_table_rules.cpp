@@ -45,8 +45,7 @@ std::string CodeText(std::int32_t code) { return std::to_string(code); }
 struct CodeLine {
   std::int32_t Code = 0;
   DayMask Days = 0;  // read with its code's days
-  std::int64_t Count = 0;
-  bool CountRead = false;
+  std::int64_t Count = 0;  // 0 when it is no number (day-count tells that)
   const ClaimRecord* Line = nullptr;
 };
 
@@ -156,10 +155,7 @@ class PointTableRules {
       CodeLine& l = lines_.emplace_back();
       l.Code = static_cast<std::int32_t>(*number);
       l.Line = line;
-      if (const std::optional<std::int64_t> count = ReadCount(billed.Count(), 12)) {
-        l.Count = *count;
-        l.CountRead = true;
-      }
+      if (const std::optional<std::int64_t> count = ReadCount(billed.Count(), 12)) l.Count = *count;
     }
     if (lines_.empty()) return false;
     std::stable_sort(lines_.begin(), lines_.end(), [](const CodeLine& a, const CodeLine& b) { return a.Code < b.Code; });
