@@ -80,6 +80,7 @@ class Hospital {
     quillet::test::WriteClinicSettings(dir_, "work/");
     quillet::test::BuildNationalMasters(SharedData(), dir_ / "work", quillet::test::CategoryByLastDigit);
     WriteClaimFile();
+    WritePointTable();
   }
   ~Hospital() {
     std::error_code ec;
@@ -89,6 +90,7 @@ class Hospital {
   Hospital& operator=(const Hospital&) = delete;
 
   const fs::path& Dir() const { return dir_; }
+  fs::path PointTableDir() const { return dir_ / "tensuhyo"; }
   fs::path ClaimFile() const { return dir_ / "work" / "hospital.uke"; }
   std::int64_t Bytes() const { return bytes_; }
 
@@ -132,6 +134,63 @@ class Hospital {
     std::ofstream out(ClaimFile(), std::ios::binary);
     out << text;
     bytes_ = static_cast<std::int64_t>(text.size());
+  }
+
+  // An electronic point table of about the real one's size, in its layout,
+  // over the procedure codes the file bills: a row of the 補助マスター per code
+  // (one in three with a 包括 group), 20,000 包括 rows in 2,000 groups, 背反
+  // rows of 40,000 (one day), 60,000 (the month), 10,000 (the same time) and
+  // 2,000 (a week), and 4,000 count limits.
+  void WritePointTable() {
+    const quillet::test::NationalReference reference(SharedData());
+    std::vector<std::string> procedures;
+    for (const std::string& code : reference.ItemCodes())
+      if (code[0] == '1') procedures.push_back(code);
+    std::mt19937 random(11);
+    auto pick = [&] { return procedures[random() % procedures.size()]; };
+    auto quoted = [](std::initializer_list<std::string> fields, int columns) {
+      std::string line;
+      int c = 0;
+      for (const std::string& f : fields) line += std::string(c++ ? "," : "") + "\"" + f + "\"";
+      for (; c < columns; ++c) line += ",\"\"";
+      return line + "\r\n";
+    };
+    const std::string name = quillet::ToSjis("診療行為");
+    fs::create_directories(PointTableDir());
+    auto write = [&](const char* file, const std::string& text) {
+      std::ofstream(PointTableDir() / file, std::ios::binary) << text;
+    };
+    std::string text;
+    for (const std::string& code : procedures) {
+      const bool grouped = random() % 3 == 0;
+      const std::string unit = grouped ? std::to_string(1 + random() % 3) : "0";
+      const std::string group = grouped ? std::to_string(1 + random() % 2000) : "0";
+      text += quoted({"0", code, name, unit, group, "0", "0", "0", "0", "1", "1", "0", "0", "", "", "", "", "", "", "0",
+                      "0", "", "", "", "", "20240601", "99999999"},
+                     27);
+    }
+    write("01hojo.csv", text);
+    text.clear();
+    for (int i = 0; i < 20000; ++i)
+      text += quoted({"0", std::to_string(1 + random() % 2000), pick(), name, "0", "20240601", "99999999"}, 7);
+    write("02hokatsu.csv", text);
+    const std::pair<const char*, int> pairs[] = {
+        {"03-1haihan.csv", 40000}, {"03-2haihan.csv", 60000}, {"03-3haihan.csv", 10000}, {"03-4haihan.csv", 2000}};
+    for (const auto& [file, rows] : pairs) {
+      text.clear();
+      for (int i = 0; i < rows; ++i)
+        text += quoted({"0", pick(), name, pick(), name, std::to_string(1 + random() % 3), "0", "", "20240601",
+                        "99999999"},
+                       10);
+      write(file, text);
+    }
+    text.clear();
+    const char* units[] = {"121", "131", "138", "142", "146", "53"};
+    for (int i = 0; i < 4000; ++i)
+      text += quoted({"0", pick(), name, units[random() % 6], name, std::to_string(1 + random() % 3), "0", "", "", "",
+                      "", "", "20240601", "99999999"},
+                     14);
+    write("05santei.csv", text);
   }
 
   fs::path dir_;
@@ -280,7 +339,7 @@ void WriteFinding(std::ostream& out, const quillet::Finding& f) {
 // text line. The file's drug counts mostly differ from their day counts, so
 // there are many findings. Without it, what the check itself costs.
 // With `national`, the payers' full masters loaded as national-masters= loads them, and their rules run.
-void CheckPass(benchmark::State& state, bool write, bool national = false) {
+void CheckPass(benchmark::State& state, bool write, bool national = false, bool pointTable = false) {
   Hospital* h = nullptr;
   if (!Ready(state, h)) return;
   Opened opened(*h);
@@ -294,6 +353,15 @@ void CheckPass(benchmark::State& state, bool write, bool national = false) {
       return;
     }
     settings.National = std::move(loaded);
+  }
+  if (pointTable) {
+    auto table = std::make_shared<quillet::PointTable>();
+    table->Load(h->PointTableDir(), "tensuhyo");
+    if (!table->Problems().empty() || table->PairCount() != 112000) {
+      state.SkipWithError("the generated point table was not read whole");
+      return;
+    }
+    settings.ElectronicPointTable = std::move(table);
   }
   std::size_t peak = 0, findings = 0, receipts = 0;
   for (auto _ : state) {
@@ -321,12 +389,30 @@ void CheckPass(benchmark::State& state, bool write, bool national = false) {
 void BM_HospitalCheck(benchmark::State& state) { CheckPass(state, true); }
 void BM_HospitalCheckOnly(benchmark::State& state) { CheckPass(state, false); }
 void BM_HospitalCheckNational(benchmark::State& state) { CheckPass(state, false, true); }
+// The same check with the generated electronic point table on (point-table=),
+// beside BM_HospitalCheckOnly (off); and with the national masters as well.
+void BM_HospitalCheckPointTable(benchmark::State& state) { CheckPass(state, false, false, true); }
+void BM_HospitalCheckNationalAndPointTable(benchmark::State& state) { CheckPass(state, false, true, true); }
 // Wall time as the figure (the check runs on several threads); the CPU
 // column is the whole process's, every checker thread included, which a busy
 // machine disturbs less than the wall time.
 BENCHMARK(BM_HospitalCheck)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HospitalCheckOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HospitalCheckNational)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HospitalCheckPointTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HospitalCheckNationalAndPointTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Reading the generated point table as point-table= reads it.
+void BM_PointTableLoad(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  for (auto _ : state) {
+    quillet::PointTable table;
+    table.Load(h->PointTableDir(), "tensuhyo");
+    if (table.PairCount() != 112000) state.SkipWithError("the generated point table was not read whole");
+  }
+}
+BENCHMARK(BM_PointTableLoad)->Unit(benchmark::kMillisecond);
 
 // The payers' full masters as national-masters= loads them, beside a plain
 // read of the same files (what cat does): the newest s_ALL, y_ALL and b_

@@ -366,8 +366,10 @@ class Formatter {
 // the summary.
 class Writer {
  public:
-  Writer(CheckFormat format, std::string file, std::FILE* out, bool national)
-      : format_(format), file_(std::move(file)), out_(out), national_(national) {}
+  Writer(CheckFormat format, std::string file, std::FILE* out, const CheckSettings& settings)
+      : format_(format), file_(std::move(file)), out_(out) {
+    for (FindingKind k : kFindingKinds) listed_[static_cast<std::size_t>(k)] = KindRuns(settings, k);
+  }
 
   // Findings go out as they are found, so the receipts are counted at the end.
   void Begin() {
@@ -466,9 +468,9 @@ class Writer {
     out_.Flush();
   }
 
-  // The kinds of the national masters' rules are counted only when the check
-  // ran them: a count of 0 says a rule found nothing, not that it never ran.
-  bool Listed(FindingKind k) const { return !NeedsNationalMasters(k) || national_; }
+  // The kinds of the payers' tables are counted only when the check ran
+  // them: a count of 0 says a rule found nothing, not that it never ran.
+  bool Listed(FindingKind k) const { return listed_[static_cast<std::size_t>(k)]; }
 
   long long Total() const {
     long long total = 0;
@@ -478,7 +480,7 @@ class Writer {
 
  private:
   CheckFormat format_;
-  bool national_;  // the national masters' rules ran
+  std::array<bool, kFindingKinds.size()> listed_{};  // by kind: its rule ran
   std::string file_;
   Output out_;
   std::string_view held_;
@@ -582,7 +584,7 @@ int RunCheckCommand(int argc, char** argv) {
 Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const CheckSettings& settings,
                                CheckFormat format, const std::string& name, std::FILE* out) {
   const Formatter formatter(format, name, masters);
-  Writer writer(format, name, out, settings.National != nullptr);
+  Writer writer(format, name, out, settings);
   writer.Begin();
   int receipts = 0;
   std::string duplicate;

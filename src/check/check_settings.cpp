@@ -33,6 +33,14 @@ const CheckSettings& DefaultCheckSettings() {
 
 bool CanTurnOff(FindingKind kind) { return KindRow(kind).CanTurnOff; }
 
+bool KindRuns(const CheckSettings& settings, FindingKind kind) {
+  if (NeedsNationalMasters(kind)) return settings.National != nullptr;
+  if (NeedsPointTable(kind)) return settings.ElectronicPointTable != nullptr;
+  if (NeedsPointTableOrNationalMasters(kind))
+    return settings.National != nullptr || settings.ElectronicPointTable != nullptr;
+  return true;
+}
+
 LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::string_view sjisName) {
   LoadedCheckSettings loaded;
   std::error_code ec;
@@ -84,6 +92,23 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
         loaded.Settings.Hospital = value == "hospital";
       else
         problem(line.Number, "「" + shown + "」は clinic か hospital ではありません。既定の clinic（診療所）で確認します");
+      continue;
+    }
+    if (key == "point-table") {
+      if (value.empty()) {
+        problem(line.Number, "「" + shown + "」にフォルダが書かれていません。電子点数表による確認はしません");
+        continue;
+      }
+      auto table = std::make_shared<PointTable>();
+      table->LoadFrom(value, path.parent_path());
+      for (const FileError& p : table->Problems()) loaded.Problems.push_back(p);
+      // The files in use, told once together, as the national masters are.
+      std::string inUse;
+      for (const PointTableFile& f : table->Files()) inUse += (inUse.empty() ? "" : ToSjis("、")) + f.Name;
+      if (!inUse.empty())
+        loaded.Problems.push_back({std::string(value), 0, 0, ToSjis("電子点数表 ") + inUse + ToSjis(" を使います")});
+      // A folder without any table turns the rules off, as no line does.
+      if (!table->Files().empty()) loaded.Settings.ElectronicPointTable = std::move(table);
       continue;
     }
     if (key == "suspected-disease-months") {

@@ -12,6 +12,7 @@
 //   suspected-disease-months=6
 //   national-masters=C:\masters\   (the payers' masters; no line: their rules off)
 //   institution=clinic              (or hospital: the kind the payers' masters judge by)
+//   point-table=C:\tensuhyo\        (the payers' electronic point table; no line: its rules off)
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 
 #include "check/finding.hpp"
 #include "masters/national_masters.hpp"
+#include "masters/point_table.hpp"
 #include "text/error.hpp"
 
 namespace quillet {
@@ -45,6 +47,10 @@ struct CheckSettings {
   // institution=hospital: the institution is a hospital (病院), not a clinic
   // (診療所), for the procedures the national master gives to one of them.
   bool Hospital = false;
+  // The electronic point table named by point-table=: exclusive-pair and
+  // bundled-item run only with it, the count limits with it or the national
+  // masters. Shared like National; null without the line.
+  std::shared_ptr<const PointTable> ElectronicPointTable;
 
   bool On(FindingKind kind) const { return Enabled[static_cast<std::size_t>(kind)]; }
 };
@@ -57,6 +63,11 @@ inline constexpr int kMaxSuspectedDiseaseMonths = 120;
 
 // True for the kinds the settings file may turn off (the table of kinds says which).
 bool CanTurnOff(FindingKind kind);
+
+// Whether the rule of a kind runs with these settings: the kinds of the
+// payers' tables only with the tables they read. The check's counts list only
+// these: a count of 0 says a rule found nothing, not that it never ran.
+bool KindRuns(const CheckSettings& settings, FindingKind kind);
 
 // The settings and what was wrong with the file: each problem names the file
 // (`sjisName`, as the clerk knows it), the line, the value and the default

@@ -41,6 +41,12 @@ enum class FindingKind {
   AdditionBase,
   JudgementFee,
   ManagementAddition,
+  // The electronic point table's rules (point-table=); the count limits also
+  // by the national procedure master where the table lacks the code.
+  ExclusivePair,
+  BundledItem,
+  CountLimit,
+  CountLimitWarning,
 };
 
 // Error: what the payer's checks return or cut. Warning: what the clerk
@@ -147,6 +153,20 @@ inline constexpr FindingKindRow kFindingKindTable[] = {
     {FindingKind::ManagementAddition, "management-addition", Severity::Error, true, KindPlace::Row, RowMark::Uncoded,
      5, {}, MarkRole::Unmatched, "外来管理加算を算定できない日", "外来管理",
      "外来管理加算を算定できない診療行為と同じ日の外来管理加算（全国マスタ）"},
+    // The electronic point table: they run only with its folder named in quillet.ini.
+    {FindingKind::ExclusivePair, "exclusive-pair", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "併せて算定できない組", "背反",
+     "同じ日・同じ月・同時・1週間のうちに併せて算定できない診療行為の組（電子点数表の背反テーブル）"},
+    {FindingKind::BundledItem, "bundled-item", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "ほかに包括される項目", "包括",
+     "ほかの診療行為に包括されていて算定できない項目（電子点数表の包括テーブル）"},
+    {FindingKind::CountLimit, "count-limit", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "算定回数の上限超え", "上限",
+     "1日・1週・1月などの算定回数の上限を超える診療行為（電子点数表の算定回数テーブル）"},
+    // A period or unit the tables leave open and that this program chose: the clerk decides.
+    {FindingKind::CountLimitWarning, "count-limit-warning", Severity::Warning, true, KindPlace::Row, RowMark::Uncoded,
+     5, {}, MarkRole::Unmatched, "算定回数の上限超え（要確認）", "上限?",
+     "単位の定めのない上限回数（全国マスタ）や、一連・疾患ごと・入院中の上限を月で数えて超える（警告）"},
 };
 
 // The kinds judged by the payers' national masters: without them they never
@@ -157,6 +177,15 @@ constexpr bool NeedsNationalMasters(FindingKind kind) {
          kind == FindingKind::AdditionBase || kind == FindingKind::JudgementFee ||
          kind == FindingKind::ManagementAddition;
 }
+
+// The kinds judged by the electronic point table (背反, 包括, 算定回数).
+constexpr bool NeedsPointTable(FindingKind kind) {
+  return kind == FindingKind::ExclusivePair || kind == FindingKind::BundledItem || kind == FindingKind::CountLimit;
+}
+// The count limits read as warnings: by the point table's 算定回数テーブル, or
+// by the national procedure master's 上限回数 where the table lacks the code;
+// they run with either.
+constexpr bool NeedsPointTableOrNationalMasters(FindingKind kind) { return kind == FindingKind::CountLimitWarning; }
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);
 

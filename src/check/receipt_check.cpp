@@ -6,6 +6,7 @@
 #include "check/disease_dates.hpp"
 #include "check/national_rules.hpp"
 #include "check/payer_numbers.hpp"
+#include "check/point_table_rules.hpp"
 #include "check/points_total.hpp"
 #include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
@@ -106,6 +107,11 @@ class ReceiptChecker {
     ComparePayerLines(receipt_, out_);
     CheckHasDisease();
     if (settings_.National) CheckNationalRules(receipt_, *settings_.National, masters_, settings_, out_);
+    // The count limits longer than a month count this month alone until the
+    // patient's earlier months are read: their counts go in as the last argument.
+    if (settings_.ElectronicPointTable || settings_.National)
+      CheckPointTableRules(receipt_, settings_.ElectronicPointTable.get(), settings_.National.get(), masters_, settings_,
+                           out_, nullptr);
     SortByLine(first);
   }
 

@@ -211,6 +211,10 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
       bands.push_back({code, row.Code, AgeCode(f[column - 1]), AgeCode(f[column])});
     }
     row.AgeBase = bands.size() > before;
+    const std::string_view most = f[s::MaxCount - 1];
+    const std::string_view handling = f[s::MaxCountHandling - 1];
+    row.MaxCount = most.size() <= 3 && IsPlainDigits(most) ? static_cast<std::uint16_t>(*ReadInt(most)) : 0;
+    row.MaxCountHandling = handling == "1" ? 1 : 0;
     return 0;
   };
   auto codes = [](int codeColumn, int abolishedColumn, std::size_t digits) {
@@ -245,6 +249,9 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
   std::future<void> diseasesRead = start(diseases);
   load(procedures_, problems_, "s_ALL", ".csv", "s_ALL*.csv", last, procedure);
   IndexProcedures(std::move(bands));
+  limited_.clear();
+  for (const NationalProcedure& p : procedures_.Rows)
+    if (p.MaxCount != 0) limited_.push_back(p.Code);
   if (drugsRead.valid()) drugsRead.get();
   if (diseasesRead.valid()) diseasesRead.get();
   problems_.insert(problems_.end(), drugProblems.begin(), drugProblems.end());

@@ -12,6 +12,7 @@
 // procedures, y_ALL<YYYYMMDD>.csv the drugs, b_<YYYYMMDD>.txt the diseases;
 // the newest of each name is read. A master that is missing leaves only its
 // rules off.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,7 @@ inline constexpr int Institution = 19, AddOnGroup = 38, AddOnSerial = 39, TestJu
 // Four bands of the age add-ons from column 100: lower age, upper age, the
 // add-on's code.
 inline constexpr int FirstAgeBand = 100, AgeBands = 4;
+inline constexpr int MaxCount = 36, MaxCountHandling = 37;  // 上限回数, 上限回数エラー処理
 }  // namespace national_s
 // Columns of the drug master and of the disease master.
 namespace national_y {
@@ -85,6 +87,10 @@ struct NationalProcedure {
   bool AgeAddOn = false;                // some procedure's bands (columns 100-111) name it
   bool AgeBase = false;                 // its own bands name age add-ons
 
+  // Column 36, the most times it may be billed (0: no limit; the column names
+  // no period), and 37: 0 the payer checks the limit, 1 bills the limit.
+  std::uint16_t MaxCount = 0;
+  std::uint8_t MaxCountHandling = 0;
   bool IsAddOn() const { return NoticeKind == kNoticeAddOn && AddOnGroup != 0 && AddOnSerial != '0'; }
   bool IsBase() const { return NoticeKind != kNoticeAddOn && AddOnGroup != 0 && AddOnSerial == '0'; }
 };
@@ -128,6 +134,11 @@ class NationalMasters {
   std::span<const NationalAgeBand> AgeBandsOf(std::int32_t addOn) const;
   // The base codes of a 注加算コード (column 39 = 0), in code order.
   std::span<const std::int32_t> BasesOf(std::uint16_t addOnGroup) const;
+  // Whether the procedure has a 上限回数 (column 36): a search among the few
+  // codes that do, before the procedure's row is looked up.
+  bool HasMaxCount(std::int32_t code) const {
+    return std::binary_search(limited_.begin(), limited_.end(), code);
+  }
 
   bool HasProcedures() const { return procedures_.File.Date != 0; }
   bool HasDrugs() const { return drugs_.File.Date != 0; }
@@ -157,6 +168,7 @@ class NationalMasters {
   std::vector<std::uint16_t> baseGroups_;
   std::vector<std::int32_t> baseCodes_;
   std::vector<FileError> problems_;
+  std::vector<std::int32_t> limited_;  // the procedure codes with a 上限回数, sorted
 };
 
 // The newest file in `folder` named prefix + YYYYMMDD + suffix ("s_ALL",

@@ -236,6 +236,35 @@ TEST_F(CheckCommandTest, TheSettingsBesideKvzIniTurnAKindOff) {
   EXPECT_FALSE(fs::exists(clinic_ / "no_code.txt"));
 }
 
+// The point table's kinds are counted only when point-table= names a folder
+// holding its tables: a 0 says the rule ran.
+TEST_F(CheckCommandTest, ThePointTableKindsAreCountedWhenTheTableIsRead) {
+  clinic_.File("pair.uke",
+               "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+               "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
+               "HO,06131239,,1,1,361,\r\n"
+               "SY,8833421,20150401,1,,,01,\r\n"
+               "SI,11,1,111000110,,288,1,,,,,,,1,\r\n"
+               "SI,12,1,112007410,,73,1,,,,,,,1,\r\n"
+               "GO,1,361,99\r\n");
+  const auto off = Check({"--format", "json", "pair.uke"});
+  for (const char* kind : {"exclusive-pair", "bundled-item", "count-limit", "count-limit-warning"})
+    EXPECT_FALSE(off.State["counts"].contains(kind)) << kind;
+  // 初診料 and 再診料 on one day: a row of the one-day table keeps 初診料.
+  clinic_.File("tensuhyo/03-1.csv", "\"0\",\"111000110\",\"\",\"112007410\",\"\",\"1\",\"0\",\"\",\"20240601\","
+                                    "\"99999999\"\r\n");
+  clinic_.File("quillet.ini", "point-table=tensuhyo\r\n");
+  const auto on = Check({"--format", "json", "pair.uke"});
+  EXPECT_EQ(on.State["counts"]["exclusive-pair"], 1);
+  EXPECT_EQ(on.State["counts"]["bundled-item"], 0);
+  EXPECT_EQ(on.State["counts"]["count-limit"], 0);
+  EXPECT_EQ(on.State["counts"]["count-limit-warning"], 0);
+  EXPECT_FALSE(on.State["counts"].contains("care-setting"));  // the national masters are not named
+  // A folder that is not there: the kinds are not counted.
+  clinic_.File("quillet.ini", "point-table=none\r\n");
+  EXPECT_FALSE(Check({"--format", "json", "pair.uke"}).State["counts"].contains("exclusive-pair"));
+}
+
 TEST_F(CheckCommandTest, BadValuesAreCountedAndListed) {
   // Two receipt numbers that are no integers: both receipts are checked all the same.
   {

@@ -278,9 +278,14 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
   for (const ShownCase& c : ShownCases())
     for (const auto& [kind, count] : c.findings) all.findings[kind] += count;
   // The file's own kinds are no receipt's: their cases are the file check's (claim_rules_test.cpp).
-  for (FindingKind kind : kFindingKinds)
-    // The national masters' rules need their masters: national_rules_test.cpp has their cases.
-    if (KindRow(kind).Place != KindPlace::File && !NeedsNationalMasters(kind)) EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+  for (FindingKind kind : kFindingKinds) {
+    // The payers' tables' rules need their tables: national_rules_test.cpp and
+    // point_table_rules_test.cpp have their cases.
+    if (KindRow(kind).Place != KindPlace::File && !NeedsNationalMasters(kind) && !NeedsPointTable(kind) &&
+        !NeedsPointTableOrNationalMasters(kind)) {
+      EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+    }
+  }
 }
 
 // Counts and days are numbers: a count written "07" with seven days adds up,

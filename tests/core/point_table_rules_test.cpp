@@ -1,0 +1,448 @@
+// The payers' electronic point table: finding its files by their number,
+// reading their rows, and a table of cases per rule at the edges of its
+// periods, each a small receipt against a few rows written in the table's
+// layout. The count limits where the table lacks a code come from the
+// national procedure master.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/form1.hpp"
+#include "check/check_settings.hpp"
+#include "check/file_check.hpp"
+#include "check/point_table_rules.hpp"
+#include "check/receipt_check.hpp"
+#include "masters/point_table.hpp"
+#include "receipt/claim_file.hpp"
+#include "support/files.hpp"
+#include "support/national_masters.hpp"
+#include "clinic_fixture.hpp"
+#include "test_support.hpp"
+
+namespace quillet::test {
+namespace {
+
+// A row of `columns` fields, the given ones set, the others empty; quoted or not.
+std::string Row(int columns, const std::map<int, std::string>& set, bool quoted = true) {
+  std::string line;
+  for (int c = 1; c <= columns; ++c) {
+    const auto it = set.find(c);
+    const std::string value = it != set.end() ? it->second : std::string();
+    line += std::string(c > 1 ? "," : "") + (quoted ? "\"" + value + "\"" : value);
+  }
+  return line + "\r\n";
+}
+
+constexpr const char* kFrom = "20240601";
+constexpr const char* kNever = "99999999";
+
+// 03-x: code ①, code ②, 背反区分, 特例条件, dates.
+std::string PairRow(const char* first, const char* second, const char* keeps, const char* special = "0",
+                    const char* from = kFrom, const char* to = kNever) {
+  return Row(10, {{1, "0"}, {2, first}, {3, "項目１"}, {4, second}, {5, "項目２"}, {6, keeps}, {7, special},
+                  {9, from}, {10, to}});
+}
+// 01: a code with one 包括単位 and its group.
+std::string BundlingRow(const char* code, const char* unit, const char* group, const char* to = kNever) {
+  return Row(27, {{1, "0"}, {2, code}, {3, "包括する項目"}, {4, unit}, {5, group}, {26, kFrom}, {27, to}});
+}
+// 02: a code in a group.
+std::string GroupRow(const char* group, const char* code, const char* special = "0", const char* to = kNever) {
+  return Row(7, {{1, "0"}, {2, group}, {3, code}, {4, "包括される項目"}, {5, special}, {6, kFrom}, {7, to}});
+}
+// 05: a code's limit per unit.
+std::string CountRow(const char* code, const char* unit, const char* limit, const char* special = "0",
+                     const char* to = kNever) {
+  return Row(14, {{1, "0"}, {2, code}, {3, "回数のある項目"}, {4, unit}, {5, "単位"}, {6, limit}, {7, special},
+                  {13, kFrom}, {14, to}});
+}
+
+// The table the cases are judged by, with a header line as the download has.
+void WriteTables(const std::filesystem::path& dir) {
+  WriteSjis(dir / "01補助マスターテーブル.csv",
+            "\"変更区分\",\"診療行為コード\"\r\n" + BundlingRow("190000051", "1", "1001") +
+                Row(27, {{1, "0"}, {2, "190000052"}, {4, "2"}, {5, "1002"}, {6, "1"}, {7, "1001"}, {26, kFrom},
+                         {27, kNever}}) +
+                BundlingRow("190000061", "5", "1005") + BundlingRow("190000071", "3", "1003") +
+                BundlingRow("190000081", "6", "1006") +
+                BundlingRow("190000091", "1", "1001", "20240531"));  // abolished before June
+  WriteSjis(dir / "02包括テーブル.csv",
+            GroupRow("1001", "160000001") + GroupRow("1002", "160000002") + GroupRow("1005", "160000005") +
+                GroupRow("1003", "160000003", "1") + GroupRow("1006", "160000006") +
+                GroupRow("1001", "160000009", "0", "20240531"));
+  WriteSjis(dir / "03-1背反テーブル（1日につき）.csv",
+            PairRow("190000001", "190000002", "1") + PairRow("190000003", "190000004", "2") +
+                PairRow("190000005", "190000006", "3") +
+                PairRow("190000007", "190000008", "1", "0", "20220401", "20240531") +  // abolished
+                PairRow("190000009", "190000010", "1", "0", "20240701") +              // not yet in force
+                PairRow("190000011", "190000012", "1", "1"));
+  WriteSjis(dir / "03-2背反テーブル（同一月内）.csv", PairRow("190000021", "190000022", "1"));
+  // Unquoted, as a table saved again by a spreadsheet is.
+  WriteSjis(dir / "03-3背反テーブル（同時）.csv", "0,190000031,x,190000032,y,3,0,,20240601,99999999\r\n");
+  WriteSjis(dir / "03-4背反テーブル（1週間につき）.csv", PairRow("190000041", "190000042", "1"));
+  WriteSjis(dir / "05算定回数テーブル.csv",
+            CountRow("170000001", "121", "2") + CountRow("170000002", "138", "2") + CountRow("170000003", "131", "1") +
+                CountRow("170000004", "142", "3") + CountRow("170000005", "146", "1") +
+                CountRow("170000006", "141", "1") + CountRow("170000007", "131", "1", "1") +
+                CountRow("170000008", "131", "1", "0", "20240531"));
+}
+
+// A procedure row of the national master with its 上限回数 (36) and 37.
+std::string ProcedureRow(const char* code, const char* most, const char* handling) {
+  std::map<int, std::string> set{{1, "0"}, {2, "S"}, {3, code}, {36, most}, {37, handling}, {88, kNever}};
+  std::string line;
+  for (int c = 1; c <= 150; ++c) {
+    const auto it = set.find(c);
+    line += std::string(c > 1 ? "," : "") + "\"" + (it != set.end() ? it->second : std::string("0")) + "\"";
+  }
+  return line + "\r\n";
+}
+
+// An SI line billing `code` on the given days, so many times each.
+std::string Si(const char* code, const std::vector<std::pair<int, int>>& days) {
+  int count = 0;
+  std::map<int, int> on;
+  for (const auto& [d, n] : days) {
+    on[d] += n;
+    count += n;
+  }
+  std::string line = std::string("SI,60,1,") + code + ",,100," + std::to_string(count) + ",,,,,,";
+  for (int d = 1; d <= 31; ++d) line += "," + (on.count(d) ? std::to_string(on[d]) : std::string());
+  return line + "\r\n";
+}
+
+const std::string kRe = "RE,1,1112,202406,山田　太郎,1,19600101,70,,,,,,1001,";
+const std::string kHo = "HO,06132013,1,2,5,1000\r\n";  // line 2: the SI lines are lines 3, 4, ...
+
+class PointTableRulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteTables(dir_.path());
+    auto table = std::make_shared<PointTable>();
+    table->Load(dir_.path(), "tensuhyo");
+    ASSERT_TRUE(table->Problems().empty()) << U(Describe(table->Problems()[0]));
+    settings_.ElectronicPointTable = table;
+    WriteSjis(dir_ / "national" / "s_ALL20240531.csv",
+              ProcedureRow("170000101", "1", "0") + ProcedureRow("170000102", "2", "1") +
+                  ProcedureRow("170000001", "1", "0") + ProcedureRow("170000008", "1", "0"));
+    auto national = std::make_shared<NationalMasters>();
+    national->Load(dir_ / "national", "national");
+    settings_.National = national;
+  }
+
+  std::vector<Finding> Check(const std::string& lines, const EarlierCounts* earlier = nullptr) {
+    const Receipt receipt = MakeReceipt(kRe, kHo + lines);
+    std::vector<Finding> out;
+    CheckPointTableRules(receipt, settings_.ElectronicPointTable.get(), settings_.National.get(), Masters{},
+                         settings_, out, earlier);
+    return out;
+  }
+  // "line code" of each finding of `kind`.
+  std::vector<std::string> Found(FindingKind kind, const std::string& lines, const EarlierCounts* earlier = nullptr) {
+    std::vector<std::string> found;
+    for (const Finding& f : Check(lines, earlier))
+      if (f.Kind == kind) found.push_back(std::to_string(f.Line) + " " + f.Code);
+    return found;
+  }
+
+  TempDir dir_;
+  CheckSettings settings_;
+};
+
+using Lines = std::vector<std::string>;
+struct Case {
+  const char* name;
+  std::string lines;
+  Lines found;
+};
+
+TEST_F(PointTableRulesTest, ExclusivePairsWithinTheirPeriods) {
+  const Case cases[] = {
+      {"1日: the same day, 背反区分 1 keeps ①", Si("190000001", {{5, 1}}) + Si("190000002", {{5, 1}}), {"4 190000002"}},
+      {"1日: the next day", Si("190000001", {{5, 1}}) + Si("190000002", {{6, 1}}), {}},
+      {"1日: ② before ① in the file, still ② cut", Si("190000002", {{5, 1}}) + Si("190000001", {{5, 1}}),
+       {"3 190000002"}},
+      {"背反区分 2 keeps ②", Si("190000003", {{5, 1}}) + Si("190000004", {{5, 1}}), {"3 190000003"}},
+      {"背反区分 3: the later line", Si("190000006", {{5, 1}}) + Si("190000005", {{5, 1}}), {"4 190000005"}},
+      {"背反区分 3: the later line, the other order", Si("190000005", {{5, 1}}) + Si("190000006", {{5, 1}}),
+       {"4 190000006"}},
+      {"an abolished row", Si("190000007", {{5, 1}}) + Si("190000008", {{5, 1}}), {}},
+      {"a row not yet in force", Si("190000009", {{5, 1}}) + Si("190000010", {{5, 1}}), {}},
+      {"one of the pair on a line of its own day among others",
+       Si("190000001", {{5, 1}}) + Si("190000002", {{9, 1}}) + Si("190000002", {{5, 1}}), {"5 190000002"}},
+      {"同一月内: days apart", Si("190000021", {{1, 1}}) + Si("190000022", {{30, 1}}), {"4 190000022"}},
+      {"同一月内: one of them only", Si("190000021", {{1, 1}}), {}},
+      {"同時: the same day", Si("190000031", {{3, 1}}) + Si("190000032", {{3, 1}}), {"4 190000032"}},
+      {"同時: the next day", Si("190000031", {{3, 1}}) + Si("190000032", {{4, 1}}), {}},
+      {"1週間: day 1 and day 7", Si("190000041", {{1, 1}}) + Si("190000042", {{7, 1}}), {"4 190000042"}},
+      {"1週間: day 1 and day 8", Si("190000041", {{1, 1}}) + Si("190000042", {{8, 1}}), {}},
+      {"1週間: ② six days before ①", Si("190000042", {{8, 1}}) + Si("190000041", {{14, 1}}), {"3 190000042"}},
+      {"a code with itself", Si("190000001", {{5, 1}}) + Si("190000001", {{5, 1}}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Found(FindingKind::ExclusivePair, c.lines), c.found);
+  }
+}
+
+TEST_F(PointTableRulesTest, BundledItemsWithinTheUnitOfTheirGroup) {
+  const Case cases[] = {
+      {"1日: the same day", Si("190000051", {{5, 1}}) + Si("160000001", {{5, 1}}), {"4 160000001"}},
+      {"1日: the next day", Si("190000051", {{5, 1}}) + Si("160000001", {{6, 1}}), {}},
+      {"the item before the code in the file", Si("160000001", {{5, 1}}) + Si("190000051", {{5, 1}}),
+       {"3 160000001"}},
+      {"同一月内, the second unit of a row", Si("190000052", {{5, 1}}) + Si("160000002", {{20, 1}}), {"4 160000002"}},
+      {"the first unit of that row: one day", Si("190000052", {{5, 1}}) + Si("160000001", {{6, 1}}), {}},
+      {"手術前1週間: seven days before", Si("190000061", {{10, 1}}) + Si("160000005", {{3, 1}}), {"4 160000005"}},
+      {"手術前1週間: eight days before", Si("190000061", {{10, 1}}) + Si("160000005", {{2, 1}}), {}},
+      {"手術前1週間: the day after", Si("190000061", {{10, 1}}) + Si("160000005", {{11, 1}}), {}},
+      {"同時", Si("190000071", {{2, 1}}) + Si("160000003", {{2, 1}}), {"4 160000003"}},
+      {"同一手術", Si("190000081", {{2, 1}}) + Si("160000006", {{2, 1}}), {"4 160000006"}},
+      {"an item of another group", Si("190000051", {{5, 1}}) + Si("160000002", {{5, 1}}), {}},
+      {"an abolished item of the group", Si("190000051", {{5, 1}}) + Si("160000009", {{5, 1}}), {}},
+      {"the code's own row abolished", Si("190000091", {{5, 1}}) + Si("160000001", {{5, 1}}), {}},
+      {"the item alone", Si("160000001", {{5, 1}}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Found(FindingKind::BundledItem, c.lines), c.found);
+  }
+}
+
+TEST_F(PointTableRulesTest, CountLimitsPerTheirPeriod) {
+  struct CountCase {
+    const char* name;
+    std::string lines;
+    Lines errors, warnings;
+  };
+  const CountCase cases[] = {
+      {"1日 2回: equal", Si("170000001", {{3, 2}}), {}, {}},
+      {"1日 2回: over", Si("170000001", {{3, 3}}), {"3 170000001"}, {}},
+      {"1日 2回: two each on two days, in two lines", Si("170000001", {{3, 2}}) + Si("170000001", {{4, 2}}), {}, {}},
+      {"1日 2回: on one day over two lines", Si("170000001", {{3, 1}}) + Si("170000001", {{3, 2}}), {"3 170000001"}, {}},
+      {"1週 2回: days 1 and 7", Si("170000002", {{1, 1}, {7, 1}}), {}, {}},
+      {"1週 2回: days 1, 7 and 8", Si("170000002", {{1, 1}, {7, 1}, {8, 1}}), {}, {}},
+      {"1週 2回: days 1, 2 and 7", Si("170000002", {{1, 1}, {2, 1}, {7, 1}}), {"3 170000002"}, {}},
+      {"1月 1回: equal", Si("170000003", {{1, 1}}), {}, {}},
+      {"1月 1回: over, on the line that passes it", Si("170000003", {{1, 1}}) + Si("170000003", {{20, 1}}),
+       {"4 170000003"}, {}},
+      {"2週 3回: days 1, 5 and 14", Si("170000004", {{1, 1}, {5, 1}, {14, 1}}), {}, {}},
+      {"2週 3回: days 1, 5, 14 and 15", Si("170000004", {{1, 1}, {5, 1}, {14, 1}, {15, 1}}), {}, {}},
+      {"2週 3回: days 1, 5, 10 and 14", Si("170000004", {{1, 1}, {5, 1}, {10, 1}, {14, 1}}), {"3 170000004"}, {}},
+      {"6月 1回: twice in the month", Si("170000005", {{1, 1}, {2, 1}}), {"3 170000005"}, {}},
+      {"6月 1回: once", Si("170000005", {{1, 1}}), {}, {}},
+      {"一連 1回: the month, a warning", Si("170000006", {{1, 1}, {9, 1}}), {}, {"3 170000006"}},
+      {"特例条件: a warning", Si("170000007", {{1, 1}, {9, 1}}), {}, {"3 170000007"}},
+      {"an abolished row: neither it nor the national master", Si("170000008", {{1, 5}}), {}, {}},
+      {"the table's day limit holds over the national master's", Si("170000001", {{1, 2}, {2, 2}}), {}, {}},
+      {"national 上限回数 1: equal", Si("170000101", {{1, 1}}), {}, {}},
+      {"national 上限回数 1: over, a warning", Si("170000101", {{1, 1}, {2, 1}}), {}, {"3 170000101"}},
+      {"national 上限回数 2 billed by the payer", Si("170000102", {{1, 3}}), {}, {"3 170000102"}},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Found(FindingKind::CountLimit, c.lines), c.errors);
+    EXPECT_EQ(Found(FindingKind::CountLimitWarning, c.lines), c.warnings);
+  }
+}
+
+// The earlier months' counts, when they are given: month 6 and month 7 of a
+// 6-month limit (146), and the months a period reaches back.
+TEST_F(PointTableRulesTest, EarlierMonthsCountWhenGiven) {
+  struct EarlierCase {
+    std::int32_t month;  // of the earlier billing
+    bool found;
+  };
+  for (const EarlierCase& c : {EarlierCase{202405, true}, EarlierCase{202401, true}, EarlierCase{202312, false}}) {
+    SCOPED_TRACE(c.month);
+    EarlierCounts earlier;
+    earlier.Rows = {{170000005, c.month, 1}};
+    earlier.MonthsRead = {c.month};
+    EXPECT_EQ(Found(FindingKind::CountLimit, Si("170000005", {{3, 1}}), &earlier).size(), c.found ? 1u : 0u);
+  }
+  EXPECT_EQ(EarlierMonthsOfUnit(146), 5);
+  EXPECT_EQ(EarlierMonthsOfUnit(143), 1);
+  EXPECT_EQ(EarlierMonthsOfUnit(53), -1);
+  EXPECT_EQ(EarlierMonthsOfUnit(131), 0);
+  EXPECT_EQ(MonthsBefore(202406, 5), 202401);
+  EXPECT_EQ(MonthsBefore(202401, 1), 202312);
+  EXPECT_EQ(MonthsBefore(202406, 59), 201907);  // five years: the month and the 59 before
+}
+
+TEST_F(PointTableRulesTest, TheNotesNameBothCodesAndThePeriod) {
+  std::vector<std::string> notes;
+  for (const Finding& f : Check(Si("190000041", {{1, 1}}) + Si("190000042", {{7, 1}}) + Si("190000011", {{2, 1}}) +
+                                Si("190000012", {{2, 1}}) + Si("190000051", {{4, 1}}) + Si("160000001", {{4, 1}}) +
+                                Si("170000002", {{1, 1}, {2, 1}, {7, 1}}) + Si("170000005", {{1, 2}}) +
+                                Si("170000102", {{1, 3}})))
+    notes.push_back(U(f.Note));
+  EXPECT_EQ(notes,
+            (Lines{
+                "背反（1日につき）: 190000011 と 190000012 は同じ日に併せて算定できません（2日）。背反区分1: 190000011 "
+                "を算定します（特例条件あり）",
+                "背反（1週間につき）: 190000041 と 190000042 は7日のうちに併せて算定できません（7日）。背反区分1: "
+                "190000041 を算定します",
+                "包括（1日につき）: 160000001 は 190000051 に包括されて算定できません（4日）",
+                "算定回数の上限 1週 2回 を超えます: 1日から7日までに 3回",
+                "算定回数の上限 6月 1回 を超えます: この月だけで 2回（前の月のレセプトは読んでいません）",
+                "全国マスタの上限回数 2回 を超えます: この月 3回（上限回数に単位の定めがないため、月で数えました）。"
+                "審査では上限回数まで算定されます",
+            }));
+}
+
+TEST_F(PointTableRulesTest, EachRuleTurnsOffAndNoneRunsWithoutItsTables) {
+  const std::string lines = Si("190000001", {{5, 1}}) + Si("190000002", {{5, 1}}) + Si("190000051", {{5, 1}}) +
+                            Si("160000001", {{5, 1}}) + Si("170000003", {{1, 2}}) + Si("170000101", {{1, 2}});
+  const FindingKind kinds[] = {FindingKind::ExclusivePair, FindingKind::BundledItem, FindingKind::CountLimit,
+                               FindingKind::CountLimitWarning};
+  for (FindingKind kind : kinds) {
+    SCOPED_TRACE(std::string(FindingKindName(kind)));
+    EXPECT_EQ(Found(kind, lines).size(), 1u);
+    settings_.Enabled[static_cast<std::size_t>(kind)] = false;
+    EXPECT_TRUE(Found(kind, lines).empty());
+    settings_.Enabled[static_cast<std::size_t>(kind)] = true;
+  }
+  // Through the receipt's whole check, with the national masters alone: only their count limit.
+  const Receipt receipt = MakeReceipt(kRe, kHo + lines);
+  settings_.ElectronicPointTable = nullptr;
+  std::map<FindingKind, int> counts;
+  for (const Finding& f : CheckReceipt(receipt, Masters{}, settings_)) ++counts[f.Kind];
+  EXPECT_EQ(counts[FindingKind::ExclusivePair] + counts[FindingKind::BundledItem] + counts[FindingKind::CountLimit], 0);
+  EXPECT_EQ(counts[FindingKind::CountLimitWarning], 1);  // 170000101 by its 上限回数; the master lacks 170000003
+  for (FindingKind kind : kinds) EXPECT_EQ(KindRuns(settings_, kind), NeedsPointTableOrNationalMasters(kind));
+  settings_.National = nullptr;
+  for (FindingKind kind : kinds) EXPECT_FALSE(KindRuns(settings_, kind));
+  EXPECT_TRUE(CheckReceipt(receipt, Masters{}, settings_).size() == CheckReceipt(receipt, Masters{}).size());
+}
+
+TEST(PointTableLoad, FilesByTheirNumberAndTheRowsThatCannotBeRead) {
+  TempDir dir;
+  WriteSjis(dir / "01補助マスターテーブル.csv", BundlingRow("190000051", "1", "1001") +
+                                                   BundlingRow("19000005x", "1", "1001") +
+                                                   BundlingRow("190000052", "x", "1001"));
+  WriteSjis(dir / "010other.csv", BundlingRow("190000099", "1", "1001"));  // not 01
+  WriteSjis(dir / "02包括テーブル.csv", GroupRow("1001", "160000001") + "\"0\",\"1001\r\n");
+  WriteSjis(dir / "03-1背反.csv", PairRow("190000001", "190000002", "4") + PairRow("190000001", "190000002", "1") +
+                                     PairRow("190000001", "190000003", "1", "0", "2024061"));
+  WriteSjis(dir / "03-10背反.csv", PairRow("190000005", "190000006", "1"));  // not 03-1
+  WriteSjis(dir / "03-2背反.csv", PairRow("190000001", "190000004", "1"));
+  WriteSjis(dir / "05算定回数.csv", CountRow("170000001", "12a", "1") + CountRow("170000001", "121", "2", "2"));
+  PointTable table;
+  table.Load(dir.path(), S("点数表"));
+  std::vector<std::string> problems;
+  for (const FileError& p : table.Problems()) problems.push_back(U(Describe(p)));
+  EXPECT_EQ(problems, (Lines{
+                          "01補助マスターテーブル.csv 2行目 2項目: 読めない項目です。この行は使いません",
+                          "01補助マスターテーブル.csv 3行目 4項目: 読めない項目です。この行は使いません",
+                          "02包括テーブル.csv 2行目 2項目: 読めない項目です。この行は使いません",
+                          "03-1背反.csv 1行目 6項目: 読めない項目です。この行は使いません",
+                          "03-1背反.csv 3行目 9項目: 読めない項目です。この行は使いません",
+                          "点数表: 03-3 で始まる名前のファイルがありません。この表による確認はしません",
+                          "点数表: 03-4 で始まる名前のファイルがありません。この表による確認はしません",
+                          "05算定回数.csv 1行目 4項目: 読めない項目です。この行は使いません",
+                          "05算定回数.csv 2行目 7項目: 読めない項目です。この行は使いません",
+                      }));
+  EXPECT_EQ(table.BundlingCount(), 1u);
+  EXPECT_TRUE(table.BundlingOf(190000099).empty());
+  EXPECT_EQ(table.GroupCount(), 1u);
+  ASSERT_EQ(table.PairsOf(PairPeriod::Day, 190000001).size(), 1u);
+  EXPECT_EQ(table.PairsOf(PairPeriod::Day, 190000001)[0].Second, 190000002);
+  EXPECT_TRUE(table.PairsOf(PairPeriod::Day, 190000005).empty());
+  EXPECT_EQ(table.PairsOf(PairPeriod::Month, 190000001).size(), 1u);
+  EXPECT_FALSE(table.HasPairs(PairPeriod::SameTime));
+  EXPECT_TRUE(table.HasBundling());
+  EXPECT_TRUE(table.HasCounts());
+  EXPECT_TRUE(table.CountsOf(170000001).empty());
+  std::vector<std::string> files;
+  for (const PointTableFile& f : table.Files()) files.push_back(std::string(f.Number) + " " + U(f.Name));
+  EXPECT_EQ(files, (Lines{"01 01補助マスターテーブル.csv", "02 02包括テーブル.csv", "03-1 03-1背反.csv",
+                          "03-2 03-2背反.csv", "05 05算定回数.csv"}));
+}
+
+TEST(PointTableLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
+  TempDir dir;
+  WriteSjis(dir / "tensuhyo" / "03-2背反.csv", PairRow("190000001", "190000004", "1"));
+  WriteSjis(dir / "quillet.ini", "point-table=tensuhyo\r\n");
+  const LoadedCheckSettings loaded = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
+  ASSERT_NE(loaded.Settings.ElectronicPointTable, nullptr);
+  std::vector<std::string> messages;
+  for (const FileError& p : loaded.Problems) messages.push_back(U(Describe(p)));
+  ASSERT_EQ(messages.size(), 7u);
+  EXPECT_EQ(messages.back(), "tensuhyo: 電子点数表 03-2背反.csv を使います");
+  EXPECT_EQ(messages[0], "tensuhyo: 01 で始まる名前のファイルがありません。この表による確認はしません");
+  // A missing folder: said once, and the rules are off.
+  WriteSjis(dir / "quillet.ini", "point-table=C:\\none\\\r\n");
+  const LoadedCheckSettings none = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
+  EXPECT_EQ(none.Settings.ElectronicPointTable, nullptr);
+  ASSERT_EQ(none.Problems.size(), 1u);
+  EXPECT_EQ(U(Describe(none.Problems[0])),
+            "C:\\none\\: point-table のフォルダがありません。電子点数表による確認はしません");
+  WriteSjis(dir / "quillet.ini", "point-table=\r\n");
+  const LoadedCheckSettings empty = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
+  EXPECT_EQ(empty.Settings.ElectronicPointTable, nullptr);
+  ASSERT_EQ(empty.Problems.size(), 1u);
+  EXPECT_EQ(U(Describe(empty.Problems[0])),
+            "quillet.ini 1行目: 「point-table=」にフォルダが書かれていません。電子点数表による確認はしません");
+}
+
+// The window judges with the table quillet.ini names: it says once which
+// files it uses, and the finding marks its detail row with its note.
+class PointTableShown : public ClinicTest {};
+
+TEST_F(PointTableShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
+  clinic_.Standard().Drugs(std::string(ClinicFixture::kDrugs) + "再診料,x73,112007410,0,0\r\n");
+  clinic_.File("tensuhyo/03-1背反テーブル.csv", PairRow("111000110", "112007410", "1"));
+  clinic_.File("quillet.ini", "point-table=tensuhyo\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,1,1,361,,,,,,0,\r\n"
+                "SY,5319009,20240101,1,,,01,\r\n" + Si("111000110", {{1, 1}}) + Si("112007410", {{1, 1}}));
+  Form1Model& m = Start();
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("tensuhyo: 電子点数表 03-1背反テーブル.csv を使います"), std::string::npos) << messages[0];
+  m.ShowReceiptAt(0, 0, 0);
+  const Form1Snapshot shown = m.Snapshot();
+  EXPECT_EQ(shown.DetailMarks[1], RowMark::None);  // 初診料, the one kept
+  EXPECT_EQ(shown.DetailMarks[2], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DetailNotes[2]).find("背反（1日につき）: 111000110 と 112007410"), std::string::npos)
+      << U(shown.DetailNotes[2]);
+}
+
+// The real outpatient claim file against the payers' full masters of 2024:
+// the count limits their procedure master's 上限回数 gives without the table.
+TEST(PointTableRulesRealData, TheNationalMastersLimitsOnTheRealClaimFile) {
+  const std::filesystem::path masters = FullNationalMastersDir(SharedData());
+  const std::filesystem::path claims = RealClaimFile(SharedData());
+  std::error_code ec;
+  if (!std::filesystem::is_directory(masters, ec) || !std::filesystem::is_regular_file(claims, ec))
+    GTEST_SKIP() << "real data not found under " << SharedData()
+                 << " (national-masters-full-2024/ and real-claims/RECEIPTC_GAIRAI_SAMPLE.UKE)";
+  auto national = std::make_shared<NationalMasters>();
+  national->Load(masters, "national-masters-full-2024");
+  CheckSettings settings;
+  settings.National = national;
+  ClaimFile file;
+  ASSERT_TRUE(file.Open(claims));
+  std::map<std::string, Lines> found;
+  const Status checked = CheckEveryReceipt(file, Masters{}, [&](const Receipt&, const std::vector<Finding>& findings) {
+    for (const Finding& f : findings)
+      if (NeedsPointTableOrNationalMasters(f.Kind) || NeedsPointTable(f.Kind))
+        found[std::string(FindingKindName(f.Kind))].push_back(std::to_string(f.Line) + " " + f.Code + " " + U(f.Note));
+    return true;
+  }, nullptr, settings);
+  ASSERT_TRUE(checked);
+  // てんかん指導料 and 生化学的検査（１）判断料, each at most once a month (上限回数 1, the
+  // payer bills the limit: column 37 = 1), each billed on two days of October.
+  const std::string tail = "回（上限回数に単位の定めがないため、月で数えました）。審査では上限回数まで算定されます";
+  EXPECT_EQ(found, (std::map<std::string, Lines>{
+                       {"count-limit-warning",
+                        {"96 113002850 全国マスタの上限回数 1回 を超えます: この月 2" + tail,
+                         "225 160061910 全国マスタの上限回数 1回 を超えます: この月 2" + tail}},
+                   }));
+}
+
+}  // namespace
+}  // namespace quillet::test
