@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "check/check_settings.hpp"
+#include "check/earlier_claims.hpp"
 #include "check/file_check.hpp"
 #include "check/file_findings.hpp"
 #include "check/finding.hpp"
@@ -366,8 +367,8 @@ class Formatter {
 // the summary.
 class Writer {
  public:
-  Writer(CheckFormat format, std::string file, std::FILE* out, bool national)
-      : format_(format), file_(std::move(file)), out_(out), national_(national) {}
+  Writer(CheckFormat format, std::string file, std::FILE* out, bool national, bool earlier)
+      : format_(format), national_(national), earlier_(earlier), file_(std::move(file)), out_(out) {}
 
   // Findings go out as they are found, so the receipts are counted at the end.
   void Begin() {
@@ -468,7 +469,9 @@ class Writer {
 
   // The kinds of the national masters' rules are counted only when the check
   // ran them: a count of 0 says a rule found nothing, not that it never ran.
-  bool Listed(FindingKind k) const { return !NeedsNationalMasters(k) || national_; }
+  bool Listed(FindingKind k) const {
+    return (!NeedsNationalMasters(k) || national_) && (!NeedsEarlierClaims(k) || earlier_);
+  }
 
   long long Total() const {
     long long total = 0;
@@ -479,6 +482,7 @@ class Writer {
  private:
   CheckFormat format_;
   bool national_;  // the national masters' rules ran
+  bool earlier_;   // the rules across the earlier months ran
   std::string file_;
   Output out_;
   std::string_view held_;
@@ -564,7 +568,12 @@ int RunCheckCommand(int argc, char** argv) {
     std::cerr << Visible(ToUtf8(Describe(ClaimKindError(ToSjis(claimFile), file.Kind())))) << "\n";
     return 2;
   }
-  const Result<CheckCounts> counts = WriteCheck(file, masters, checkSettings.Settings, format, claimFile, stdout);
+  // The earlier months for this file, told before its findings.
+  CheckSettings settingsForFile = checkSettings.Settings;
+  std::vector<FileError> earlierTold;
+  settingsForFile.Earlier = ReadEarlierClaimsFor(file, settingsForFile, earlierTold);
+  for (const FileError& told : earlierTold) std::cerr << Visible(ToUtf8(Describe(told))) << "\n";
+  const Result<CheckCounts> counts = WriteCheck(file, masters, settingsForFile, format, claimFile, stdout);
   if (!counts) {
     FileError error = counts.Error();
     error.File = ToSjis(claimFile);
@@ -582,7 +591,7 @@ int RunCheckCommand(int argc, char** argv) {
 Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const CheckSettings& settings,
                                CheckFormat format, const std::string& name, std::FILE* out) {
   const Formatter formatter(format, name, masters);
-  Writer writer(format, name, out, settings.National != nullptr);
+  Writer writer(format, name, out, settings.National != nullptr, settings.Earlier != nullptr);
   writer.Begin();
   int receipts = 0;
   std::string duplicate;

@@ -36,6 +36,8 @@ enum class FindingKind {
   RetiredCode,
   VisitCount,
   AgeLimit,
+  // Across the clinic's claims of earlier months (earlier-claims=).
+  FirstVisit,
 };
 
 // Error: what the payer's checks return or cut. Warning: what the clerk
@@ -128,6 +130,10 @@ inline constexpr FindingKindRow kFindingKindTable[] = {
      "初診・再診の回数の合計、または実日数以下とされる診療行為の回数が実日数を超える（全国マスタ）"},
     {FindingKind::AgeLimit, "age-limit", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
      MarkRole::Unmatched, "算定できる年齢の外", "年齢", "算定できる年齢の範囲外の患者の診療行為（全国マスタ）"},
+    // Across the earlier months: they run only with earlier-claims= in quillet.ini.
+    // A warning: a patient told the care had ended may rightly start again.
+    {FindingKind::FirstVisit, "first-visit", Severity::Warning, true, KindPlace::Row, RowMark::SuspectedDisease, 1,
+     {}, MarkRole::Doubt, "前月の病名が続く初診", "初診", "前月のレセに継続中の傷病名がある患者の初診料（縦覧、警告）"},
 };
 
 // The kinds judged by the payers' national masters: without them they never
@@ -136,6 +142,10 @@ constexpr bool NeedsNationalMasters(FindingKind kind) {
   return kind == FindingKind::CareSetting || kind == FindingKind::RetiredCode || kind == FindingKind::VisitCount ||
          kind == FindingKind::AgeLimit;
 }
+
+// The kinds judged across the clinic's earlier months: without their claim
+// files they never occur, and the check's counts leave them out.
+constexpr bool NeedsEarlierClaims(FindingKind kind) { return kind == FindingKind::FirstVisit; }
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);
 

@@ -4,6 +4,7 @@
 
 #include "check/payer_lines.hpp"
 #include "check/disease_dates.hpp"
+#include "check/first_visit.hpp"
 #include "check/national_rules.hpp"
 #include "check/payer_numbers.hpp"
 #include "check/points_total.hpp"
@@ -106,6 +107,8 @@ class ReceiptChecker {
     ComparePayerLines(receipt_, out_);
     CheckHasDisease();
     if (settings_.National) CheckNationalRules(receipt_, *settings_.National, masters_, settings_, out_);
+    if (settings_.Earlier && settings_.On(FindingKind::FirstVisit))
+      CheckFirstVisit(receipt_, *settings_.Earlier, masters_, settings_.National.get(), out_);
     SortByLine(first);
   }
 

@@ -279,8 +279,10 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
     for (const auto& [kind, count] : c.findings) all.findings[kind] += count;
   // The file's own kinds are no receipt's: their cases are the file check's (claim_rules_test.cpp).
   for (FindingKind kind : kFindingKinds)
-    // The national masters' rules need their masters: national_rules_test.cpp has their cases.
-    if (KindRow(kind).Place != KindPlace::File && !NeedsNationalMasters(kind)) EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+    // The national masters' rules need their masters: national_rules_test.cpp has their cases; the
+    // rules across months need earlier months: earlier_claims_test.cpp has theirs.
+    if (KindRow(kind).Place != KindPlace::File && !NeedsNationalMasters(kind) && !NeedsEarlierClaims(kind))
+      EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
 }
 
 // Counts and days are numbers: a count written "07" with seven days adds up,

@@ -1,0 +1,444 @@
+#include "check/earlier_claims.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#include "check/check_settings.hpp"
+#include "check/disease_dates.hpp"
+#include "check/file_check.hpp"
+#include "receipt/record_views.hpp"
+#include "text/cp932.hpp"
+#include "text/number.hpp"
+#include "text/regular_file.hpp"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+// FNV-1a, then a final mix: the table takes its buckets from the top bits.
+struct KeyHash {
+  std::uint64_t h = 14695981039346656037ull;
+  void Add(char c) { h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull; }
+  void Add(std::string_view s) {
+    for (char c : s) Add(c);
+  }
+  std::uint64_t Done() const {
+    std::uint64_t z = h;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  }
+};
+
+// The receipt's patient keys, without its type and payers; 0 for a key the
+// receipt lacks (no chart number; no name or no birth date).
+struct Keys {
+  std::uint64_t Chart = 0, Name = 0;
+};
+Keys KeysOf(const Receipt& receipt, std::string& scratch) {
+  const ReLine re(receipt.RE());
+  Keys keys;
+  if (const std::string_view chart = re.ChartNumber(); !chart.empty()) {
+    KeyHash h;
+    h.Add('C');
+    h.Add(chart);
+    keys.Chart = h.Done() | 1;  // never 0
+  }
+  scratch.clear();
+  AppendWithoutBlanks(scratch, re.PatientName());
+  if (const std::string_view birth = re.BirthDate(); !birth.empty() && !scratch.empty()) {
+    KeyHash h;
+    h.Add('N');
+    h.Add(scratch);
+    h.Add('\x1f');
+    h.Add(birth);
+    keys.Name = h.Done() | 1;
+  }
+  return keys;
+}
+
+std::string ShownMonth(std::int32_t ym) {
+  const std::string m = std::to_string(ym);
+  return m.size() == 6 ? m.substr(0, 4) + "/" + m.substr(4, 2) : m;
+}
+
+bool IsClaimFileName(std::string name, bool inMonthFolder) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!inMonthFolder) return name.size() > 4 && name.ends_with(".uke");
+  for (const char* known : {"jcsvs.uke", "jcsvk.uke", "jcsvkou.uke", "jcsvkk.uke", "receiptc.uke"})
+    if (name == known) return true;
+  return false;
+}
+
+// A month folder's name YYMM as YYYYMM (20YY); nullopt for any other name.
+std::optional<std::int32_t> MonthOfFolderName(std::string_view name) {
+  if (name.size() != 4 || !IsPlainDigits(name)) return std::nullopt;
+  const int yy = (name[0] - '0') * 10 + (name[1] - '0');
+  const int mm = (name[2] - '0') * 10 + (name[3] - '0');
+  if (mm < 1 || mm > 12) return std::nullopt;
+  return (2000 + yy) * 100 + mm;
+}
+
+// A claim file to read: its month folder's claim month, or none when it lies
+// in the folder itself and its IR line places it.
+struct Source {
+  fs::path Path;
+  std::string Name;  // as told: the folder as written, then the part below it
+  std::optional<std::int32_t> FolderMonth;
+};
+
+#define QUILLET_SJIS(utf8) ([]() -> const std::string& { static const std::string s = ToSjis(utf8); return s; }())
+
+}  // namespace
+
+std::int32_t AddMonths(std::int32_t yearMonth, int months) {
+  const int index = (yearMonth / 100) * 12 + (yearMonth % 100 - 1) + months;
+  return (index / 12) * 100 + index % 12 + 1;
+}
+
+// What one file gives, read on a thread of its own; merged in file order.
+struct EarlierClaimsBuilder {
+  struct Part {
+    std::vector<EarlierClaims::PastReceipt> Receipts;
+    std::vector<EarlierClaims::CodeCount> Counts;
+    std::vector<std::int32_t> Diseases;
+    std::vector<std::uint64_t> KeyHashes;
+    std::vector<std::uint32_t> KeyReceipts;  // within the part
+    std::vector<FileError> Problems;
+    std::int32_t ClaimMonth = 0;  // 0: not used (unreadable, out of range, another clinic's)
+  };
+
+  static void ReadPart(const Source& source, std::int32_t from, std::int32_t before, std::string_view institution,
+                       Part& part) {
+    auto told = [&](std::int64_t line, std::string text) { part.Problems.push_back({source.Name, line, 0, std::move(text)}); };
+    ClaimFile file;
+    if (const Status opened = file.Open(source.Path); !opened) {
+      told(opened.Error().Line, opened.Error().Text + QUILLET_SJIS("（このファイルは使いません）"));
+      return;
+    }
+    if (file.Kind() != ClaimKind::Medical) {
+      part.Problems.push_back(ClaimKindError(source.Name, file.Kind()));
+      return;
+    }
+    file.StartPass();
+    const std::optional<HeaderRecord>& header = file.Records().Header();
+    const std::optional<int> irMonth = header ? ReadClaimMonth(header->ClaimMonth) : std::nullopt;
+    std::int32_t month = 0;
+    if (source.FolderMonth) {
+      month = *source.FolderMonth;
+      if (irMonth && *irMonth != month)
+        told(header->Line, QUILLET_SJIS("IRの請求年月 ") + ShownMonth(*irMonth) + QUILLET_SJIS(" がフォルダの月 ") +
+                               ShownMonth(month) + QUILLET_SJIS(" と違います。フォルダの月の請求として使います"));
+    } else {
+      if (!irMonth) {
+        told(header ? header->Line : 0, QUILLET_SJIS("IRの請求年月が読めないので、どの月の請求か分かりません。このファイルは使いません"));
+        return;
+      }
+      month = *irMonth;
+      if (month < from || month >= before) return;  // not an earlier month of the file checked
+    }
+    if (header && !institution.empty() && !header->Institution.empty() && header->Institution != institution) {
+      told(header->Line, QUILLET_SJIS("医療機関コード ") + header->Institution + QUILLET_SJIS(" が点検するファイルの ") +
+                             std::string(institution) + QUILLET_SJIS(" と違います。このファイルは使いません"));
+      return;
+    }
+    Receipt receipt;
+    std::string scratch;
+    std::vector<EarlierClaims::CodeCount> counts;
+    std::int64_t unreadable = 0, firstUnreadable = 0;
+    while (file.NextReceipt(receipt)) {
+      const std::optional<int> treated = ReadClaimMonth(ReLine(receipt.RE()).TreatmentMonth());
+      if (!treated) {
+        if (unreadable++ == 0) firstUnreadable = receipt.RE().LineNumber();
+        continue;
+      }
+      const auto r = static_cast<std::uint32_t>(part.Receipts.size());
+      part.Receipts.push_back({*treated, static_cast<std::uint32_t>(part.Counts.size()),
+                               static_cast<std::uint32_t>(part.Diseases.size())});
+      counts.clear();
+      for (const ClaimRecord* line : receipt.Details()) {
+        if (line->Kind() != "SI") continue;
+        const BilledLine billed(*line);
+        const std::string_view code = billed.ItemCode();
+        if (code.size() != 9 || !IsPlainDigits(code)) continue;
+        const std::optional<std::int64_t> count = ReadCount(billed.Count(), 6);
+        if (!count) continue;
+        counts.push_back({*ReadInt(code), static_cast<std::int32_t>(*count)});
+      }
+      std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.Code < b.Code; });
+      for (const auto& c : counts) {
+        if (part.Counts.size() > part.Receipts.back().FirstCount && part.Counts.back().Code == c.Code)
+          part.Counts.back().Count += c.Count;
+        else
+          part.Counts.push_back(c);
+      }
+      for (const ClaimRecord* line : receipt.SY()) {
+        const SyLine disease(*line);
+        if (disease.Outcome() != "1") continue;
+        const std::string_view code = disease.Code();
+        part.Diseases.push_back(code.size() == 7 && IsPlainDigits(code) ? *ReadInt(code) : 0);
+      }
+      const Keys keys = KeysOf(receipt, scratch);
+      for (const std::uint64_t key : {keys.Chart, keys.Name}) {
+        if (key == 0) continue;
+        part.KeyHashes.push_back(key);
+        part.KeyReceipts.push_back(r);
+      }
+    }
+    if (const Status read = file.PassStatus(); !read) {
+      told(read.Error().Line, read.Error().Text + QUILLET_SJIS("（このファイルは使いません）"));
+      std::vector<FileError> problems = std::move(part.Problems);
+      part = Part();
+      part.Problems = std::move(problems);
+      return;
+    }
+    if (unreadable > 0)
+      told(firstUnreadable, QUILLET_SJIS("診療年月の読めないレセプト ") + std::to_string(unreadable) +
+                                QUILLET_SJIS(" 件は使いません"));
+    part.ClaimMonth = month;
+  }
+};
+
+std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder, std::string_view sjisFolder,
+                                                         std::optional<std::int32_t> claimMonth,
+                                                         std::string_view institution, unsigned threads) {
+  auto claims = std::make_shared<EarlierClaims>();
+  EarlierClaims& c = *claims;
+  c.sjisFolder_ = std::string(sjisFolder);
+  std::string prefix(sjisFolder);
+  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    c.problems_.push_back({c.sjisFolder_, 0, 0,
+                           QUILLET_SJIS("earlier-claims のフォルダがありません。前の月の請求による確認はしません")});
+    c.receipts_.push_back({});
+    return claims;
+  }
+  // The folder's entries in name order: the history, and what is told, never
+  // depend on the order the system lists them in.
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
+  std::vector<Source> sources;
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = SjisPathName(entry.path().filename());
+    std::error_code e;
+    if (entry.is_directory(e)) {
+      const std::optional<std::int32_t> month = MonthOfFolderName(name);
+      if (!month) {
+        c.problems_.push_back({prefix + name, 0, 0,
+                               QUILLET_SJIS("フォルダ名が請求年月（YYMM、例えば 2303）ではありません。読み飛ばします")});
+        continue;
+      }
+      std::vector<fs::directory_entry> files;
+      for (fs::directory_iterator f(entry.path(), e), end; !e && f != end; f.increment(e)) files.push_back(*f);
+      std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
+      for (const fs::directory_entry& file : files) {
+        const std::string fileName = SjisPathName(file.path().filename());
+        if (IsClaimFileName(fileName, true)) sources.push_back({file.path(), prefix + name + "\\" + fileName, month});
+      }
+    } else if (IsClaimFileName(name, false)) {
+      sources.push_back({entry.path(), prefix + name, std::nullopt});
+    }
+  }
+  // The months wanted: before the file's own, as far back as the longest period.
+  std::int32_t before = claimMonth.value_or(0);
+  if (!claimMonth) {
+    for (const Source& s : sources)
+      if (s.FolderMonth) before = std::max(before, AddMonths(*s.FolderMonth, 1));
+    if (before == 0) before = 999912;
+  }
+  const std::int32_t from = AddMonths(before, -kEarlierClaimMonths);
+  std::erase_if(sources, [&](const Source& s) { return s.FolderMonth && (*s.FolderMonth < from || *s.FolderMonth >= before); });
+
+  std::vector<EarlierClaimsBuilder::Part> parts(sources.size());
+  if (threads == 0) threads = CheckThreads();
+  threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(sources.size())));
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < sources.size();)
+      EarlierClaimsBuilder::ReadPart(sources[i], from, before, institution, parts[i]);
+  };
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& t : workers) t.join();
+
+  // Merged in the order of the sources.
+  std::size_t receipts = 0, counts = 0, diseases = 0, keys = 0;
+  for (const auto& p : parts) {
+    receipts += p.Receipts.size();
+    counts += p.Counts.size();
+    diseases += p.Diseases.size();
+    keys += p.KeyHashes.size();
+  }
+  c.receipts_.reserve(receipts + 1);
+  c.counts_.reserve(counts);
+  c.diseases_.reserve(diseases);
+  std::vector<std::uint64_t> hashes;
+  std::vector<std::uint32_t> owners;
+  hashes.reserve(keys);
+  owners.reserve(keys);
+  for (auto& p : parts) {
+    for (FileError& problem : p.Problems) c.problems_.push_back(std::move(problem));
+    if (p.ClaimMonth == 0) continue;
+    ++c.files_;
+    c.claimMonths_.push_back(p.ClaimMonth);
+    const auto r0 = static_cast<std::uint32_t>(c.receipts_.size());
+    const auto c0 = static_cast<std::uint32_t>(c.counts_.size());
+    const auto d0 = static_cast<std::uint32_t>(c.diseases_.size());
+    for (const PastReceipt& r : p.Receipts) {
+      c.receipts_.push_back({r.Month, r.FirstCount + c0, r.FirstDisease + d0});
+      c.treatmentMonths_.push_back(r.Month);
+    }
+    c.counts_.insert(c.counts_.end(), p.Counts.begin(), p.Counts.end());
+    c.diseases_.insert(c.diseases_.end(), p.Diseases.begin(), p.Diseases.end());
+    hashes.insert(hashes.end(), p.KeyHashes.begin(), p.KeyHashes.end());
+    for (const std::uint32_t r : p.KeyReceipts) owners.push_back(r + r0);
+    p = {};
+  }
+  c.receipts_.push_back({0, static_cast<std::uint32_t>(c.counts_.size()), static_cast<std::uint32_t>(c.diseases_.size())});
+  for (auto* months : {&c.claimMonths_, &c.treatmentMonths_}) {
+    std::sort(months->begin(), months->end());
+    months->erase(std::unique(months->begin(), months->end()), months->end());
+    months->shrink_to_fit();
+  }
+  // The keys by bucket: counted, then each put in its place.
+  int bits = 1;
+  while ((std::size_t{1} << bits) < hashes.size()) ++bits;
+  c.bucketBits_ = bits;
+  c.buckets_.assign((std::size_t{1} << bits) + 1, 0);
+  for (const std::uint64_t h : hashes) ++c.buckets_[(h >> (64 - bits)) + 1];
+  for (std::size_t b = 1; b < c.buckets_.size(); ++b) c.buckets_[b] += c.buckets_[b - 1];
+  c.keyHashes_.resize(hashes.size());
+  c.keyReceipts_.resize(hashes.size());
+  {
+    std::vector<std::uint32_t> at(c.buckets_.begin(), c.buckets_.end() - 1);
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+      const std::uint32_t to = at[hashes[i] >> (64 - bits)]++;
+      c.keyHashes_[to] = hashes[i];
+      c.keyReceipts_[to] = owners[i];
+    }
+  }
+  return claims;
+}
+
+template <class Visit>
+void EarlierClaims::ForEachReceiptOf(std::uint64_t hash, Visit&& visit) const {
+  if (hash == 0 || keyHashes_.empty()) return;
+  const std::size_t b = hash >> (64 - bucketBits_);
+  for (std::uint32_t i = buckets_[b]; i < buckets_[b + 1]; ++i)
+    if (keyHashes_[i] == hash) visit(keyReceipts_[i]);
+}
+
+std::span<const EarlierClaims::CodeCount> EarlierClaims::CountsOfReceipt(std::uint32_t r) const {
+  return std::span<const CodeCount>(counts_).subspan(receipts_[r].FirstCount,
+                                                      receipts_[r + 1].FirstCount - receipts_[r].FirstCount);
+}
+
+EarlierPatient EarlierClaims::PatientOf(const Receipt& receipt) const {
+  EarlierPatient patient;
+  if (keyHashes_.empty()) return patient;
+  std::string scratch;
+  const Keys keys = KeysOf(receipt, scratch);
+  auto add = [&](std::uint32_t r) { patient.receipts_.push_back(r); };
+  ForEachReceiptOf(keys.Chart, add);
+  ForEachReceiptOf(keys.Name, add);
+  // A receipt found by both keys is one receipt.
+  std::sort(patient.receipts_.begin(), patient.receipts_.end());
+  patient.receipts_.erase(std::unique(patient.receipts_.begin(), patient.receipts_.end()), patient.receipts_.end());
+  return patient;
+}
+
+std::int64_t EarlierClaims::CountIn(const EarlierPatient& patient, std::int32_t code, std::int32_t month) const {
+  std::int64_t total = 0;
+  for (const std::uint32_t r : patient.receipts_) {
+    if (receipts_[r].Month != month) continue;
+    const std::span<const CodeCount> counts = CountsOfReceipt(r);
+    const auto it = std::lower_bound(counts.begin(), counts.end(), code,
+                                     [](const CodeCount& c, std::int32_t k) { return c.Code < k; });
+    if (it != counts.end() && it->Code == code) total += it->Count;
+  }
+  return total;
+}
+
+std::vector<std::int64_t> EarlierClaims::CountsByMonth(const Receipt& receipt, std::int32_t code, int months) const {
+  std::vector<std::int64_t> counts(static_cast<std::size_t>(std::max(months, 0)), 0);
+  const std::optional<int> month = ReadClaimMonth(ReLine(receipt.RE()).TreatmentMonth());
+  if (!month || counts.empty()) return counts;
+  const EarlierPatient patient = PatientOf(receipt);
+  for (int back = 1; back <= months; ++back)
+    counts[static_cast<std::size_t>(back - 1)] = CountIn(patient, code, AddMonths(*month, -back));
+  return counts;
+}
+
+std::vector<EarlierCodeCount> EarlierClaims::CountsOf(const EarlierPatient& patient) const {
+  std::vector<EarlierCodeCount> all;
+  for (const std::uint32_t r : patient.receipts_)
+    for (const CodeCount& c : CountsOfReceipt(r)) all.push_back({c.Code, receipts_[r].Month, c.Count});
+  std::sort(all.begin(), all.end(),
+            [](const auto& a, const auto& b) { return a.Code != b.Code ? a.Code < b.Code : a.Month < b.Month; });
+  // The patient's receipts of one month together.
+  std::vector<EarlierCodeCount> merged;
+  for (const EarlierCodeCount& c : all) {
+    if (!merged.empty() && merged.back().Code == c.Code && merged.back().Month == c.Month)
+      merged.back().Count += c.Count;
+    else
+      merged.push_back(c);
+  }
+  return merged;
+}
+
+std::vector<std::int32_t> EarlierClaims::OpenDiseasesIn(const EarlierPatient& patient, std::int32_t month) const {
+  std::vector<std::int32_t> open;
+  for (const std::uint32_t r : patient.receipts_)
+    if (receipts_[r].Month == month)
+      open.insert(open.end(), diseases_.begin() + receipts_[r].FirstDisease, diseases_.begin() + receipts_[r + 1].FirstDisease);
+  return open;
+}
+
+std::string EarlierClaims::MonthsNote() const {
+  if (claimMonths_.empty()) return QUILLET_SJIS("縦覧に使える前の月の請求ファイルがありません");
+  // Runs of months one after another, "2022/10～2023/09".
+  std::string runs;
+  for (std::size_t i = 0; i < claimMonths_.size();) {
+    std::size_t j = i;
+    while (j + 1 < claimMonths_.size() && claimMonths_[j + 1] == AddMonths(claimMonths_[j], 1)) ++j;
+    runs += (runs.empty() ? std::string() : QUILLET_SJIS("、")) + ShownMonth(claimMonths_[i]);
+    if (j > i) runs += QUILLET_SJIS("～") + ShownMonth(claimMonths_[j]);
+    i = j + 1;
+  }
+  return QUILLET_SJIS("縦覧に ") + runs + QUILLET_SJIS(" の請求（") + std::to_string(claimMonths_.size()) +
+         QUILLET_SJIS("か月、") + std::to_string(files_) + QUILLET_SJIS("ファイル）を使います");
+}
+
+std::size_t EarlierClaims::MemoryBytes() const {
+  return receipts_.capacity() * sizeof(PastReceipt) + counts_.capacity() * sizeof(CodeCount) +
+         diseases_.capacity() * sizeof(std::int32_t) + keyHashes_.capacity() * sizeof(std::uint64_t) +
+         keyReceipts_.capacity() * sizeof(std::uint32_t) + buckets_.capacity() * sizeof(std::uint32_t);
+}
+
+std::shared_ptr<const EarlierClaims> ReadEarlierClaimsFor(ClaimFile& file, const CheckSettings& settings,
+                                                         std::vector<FileError>& told) {
+  if (settings.EarlierClaimsPath.empty()) return nullptr;
+  // A file not yet read is read up to its first receipt, for its head; an
+  // indexed one has its head already, and a pass now would drop its records.
+  if (!file.Records().Header() && file.IsOpen() && file.ReceiptCount() == 0) file.StartPass();
+  const std::optional<HeaderRecord>& header = file.Records().Header();
+  std::optional<std::int32_t> month;
+  if (header)
+    if (const std::optional<int> m = ReadClaimMonth(header->ClaimMonth)) month = *m;
+  std::shared_ptr<const EarlierClaims> claims = EarlierClaims::Read(
+      settings.EarlierClaimsPath, settings.EarlierClaimsFolder, month, header ? header->Institution : std::string());
+  told.insert(told.end(), claims->Problems().begin(), claims->Problems().end());
+  told.push_back({settings.EarlierClaimsFolder, 0, 0, claims->MonthsNote()});
+  return claims;
+}
+
+#undef QUILLET_SJIS
+
+}  // namespace quillet
