@@ -1,6 +1,7 @@
 #include "check/earlier_claims.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "check/file_check.hpp"
 #include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
+#include "text/line_reader.hpp"
 #include "text/number.hpp"
 #include "text/regular_file.hpp"
 
@@ -38,26 +40,67 @@ struct KeyHash {
 struct Keys {
   std::uint64_t Chart = 0, Name = 0;
 };
-Keys KeysOf(const Receipt& receipt, std::string& scratch) {
-  const ReLine re(receipt.RE());
+Keys KeysOf(std::string_view chart, std::string_view name, std::string_view birth) {
   Keys keys;
-  if (const std::string_view chart = re.ChartNumber(); !chart.empty()) {
+  if (!chart.empty()) {
     KeyHash h;
     h.Add('C');
     h.Add(chart);
     keys.Chart = h.Done() | 1;  // never 0
   }
-  scratch.clear();
-  AppendWithoutBlanks(scratch, re.PatientName());
-  if (const std::string_view birth = re.BirthDate(); !birth.empty() && !scratch.empty()) {
-    KeyHash h;
-    h.Add('N');
-    h.Add(scratch);
+  // The name's characters without its blanks, as AppendWithoutBlanks keeps them.
+  KeyHash h;
+  h.Add('N');
+  bool named = false;
+  for (std::size_t i = 0; i < name.size();) {
+    const bool two = IsSjisLeadByte(static_cast<unsigned char>(name[i])) && i + 1 < name.size();
+    if (two) {
+      if (!(name[i] == '\x81' && name[i + 1] == '\x40')) {
+        h.Add(name[i]);
+        h.Add(name[i + 1]);
+        named = true;
+      }
+      i += 2;
+    } else {
+      if (name[i] != ' ') {
+        h.Add(name[i]);
+        named = true;
+      }
+      ++i;
+    }
+  }
+  if (named && !birth.empty()) {
     h.Add('\x1f');
     h.Add(birth);
     keys.Name = h.Done() | 1;
   }
   return keys;
+}
+
+// A code of exactly `digits` ASCII digits as a number; nullopt for any other text.
+std::optional<std::int32_t> CodeOf(std::string_view text, std::size_t digits) {
+  if (text.size() != digits) return std::nullopt;
+  std::int32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// Fields 1 to `last` of a claim line, each as ClaimRecord::Field reads it;
+// those the line lacks empty. A byte loop: the fields wanted are short and
+// near the start, where a search call per comma costs more than the bytes.
+template <std::size_t N>
+void CutFields(std::string_view line, int last, std::array<std::string_view, N>& fields) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (int n = 1; n <= last; ++n) {
+    const char* q = p;
+    while (q < end && *q != ',') ++q;
+    fields[static_cast<std::size_t>(n)] = std::string_view(p, static_cast<std::size_t>(q - p));
+    p = q < end ? q + 1 : end;
+  }
 }
 
 std::string ShownMonth(std::int32_t ym) {
@@ -146,50 +189,83 @@ struct EarlierClaimsBuilder {
                              std::string(institution) + QUILLET_SJIS(" と違います。このファイルは使いません"));
       return;
     }
-    Receipt receipt;
-    std::string scratch;
+    // Room by the file's size (a receipt takes a few hundred bytes): reserved,
+    // not touched, so a guess on the large side costs no memory in use.
+    std::error_code sized;
+    const auto bytes = static_cast<std::size_t>(fs::file_size(source.Path, sized));
+    if (!sized) {
+      part.Receipts.reserve(bytes / 256);
+      part.Counts.reserve(bytes / 128);
+      part.Diseases.reserve(bytes / 128);
+      part.KeyHashes.reserve(bytes / 128);
+      part.KeyReceipts.reserve(bytes / 128);
+    }
+    // A pass of its own over the file's lines: only RE, SI and SY lines are
+    // cut, and of them only the fields kept; the drugs and the day columns,
+    // most of a file, are passed over.
+    LineReader& reader = file.Reader();
+    reader.Seek(file.StartPosition(), 1);
     std::vector<EarlierClaims::CodeCount> counts;
     std::int64_t unreadable = 0, firstUnreadable = 0;
-    while (file.NextReceipt(receipt)) {
-      const std::optional<int> treated = ReadClaimMonth(ReLine(receipt.RE()).TreatmentMonth());
-      if (!treated) {
-        if (unreadable++ == 0) firstUnreadable = receipt.RE().LineNumber();
-        continue;
-      }
-      const auto r = static_cast<std::uint32_t>(part.Receipts.size());
-      part.Receipts.push_back({*treated, static_cast<std::uint32_t>(part.Counts.size()),
-                               static_cast<std::uint32_t>(part.Diseases.size())});
-      counts.clear();
-      for (const ClaimRecord* line : receipt.Details()) {
-        if (line->Kind() != "SI") continue;
-        const BilledLine billed(*line);
-        const std::string_view code = billed.ItemCode();
-        if (code.size() != 9 || !IsPlainDigits(code)) continue;
-        const std::optional<std::int64_t> count = ReadCount(billed.Count(), 6);
-        if (!count) continue;
-        counts.push_back({*ReadInt(code), static_cast<std::int32_t>(*count)});
-      }
-      std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.Code < b.Code; });
+    bool kept = false;   // the receipt being read is kept
+    bool donor = false;  // its lines from here on are an organ donor's
+    std::array<std::string_view, re::ChartNumber + 1> f, reFields;
+    auto endReceipt = [&] {
+      if (!kept) return;
+      // A receipt bills a handful of procedures: sorted in place.
+      for (std::size_t i = 1; i < counts.size(); ++i)
+        for (std::size_t j = i; j > 0 && counts[j - 1].Code > counts[j].Code; --j) std::swap(counts[j - 1], counts[j]);
       for (const auto& c : counts) {
         if (part.Counts.size() > part.Receipts.back().FirstCount && part.Counts.back().Code == c.Code)
           part.Counts.back().Count += c.Count;
         else
           part.Counts.push_back(c);
       }
-      for (const ClaimRecord* line : receipt.SY()) {
-        const SyLine disease(*line);
-        if (disease.Outcome() != "1") continue;
-        const std::string_view code = disease.Code();
-        part.Diseases.push_back(code.size() == 7 && IsPlainDigits(code) ? *ReadInt(code) : 0);
+      counts.clear();
+      kept = false;
+    };
+    std::string_view text;
+    while (reader.ReadLine(text)) {
+      if (text.size() < 3 || text[2] != ',') continue;
+      const char a = text[0], b = text[1];
+      if (a == 'R' && b == 'E') {
+        endReceipt();
+        CutFields(text, re::ChartNumber, reFields);
+        donor = false;
+        const std::optional<int> treated = ReadClaimMonth(reFields[re::TreatmentMonth]);
+        if (!treated) {
+          if (unreadable++ == 0) firstUnreadable = reader.LineNumber();
+          continue;
+        }
+        kept = true;
+        const auto r = static_cast<std::uint32_t>(part.Receipts.size());
+        part.Receipts.push_back({*treated, static_cast<std::uint32_t>(part.Counts.size()),
+                                 static_cast<std::uint32_t>(part.Diseases.size())});
+        const Keys keys = KeysOf(reFields[re::ChartNumber], reFields[re::PatientName], reFields[re::BirthDate]);
+        for (const std::uint64_t key : {keys.Chart, keys.Name}) {
+          if (key == 0) continue;
+          part.KeyHashes.push_back(key);
+          part.KeyReceipts.push_back(r);
+        }
+        continue;
       }
-      const Keys keys = KeysOf(receipt, scratch);
-      for (const std::uint64_t key : {keys.Chart, keys.Name}) {
-        if (key == 0) continue;
-        part.KeyHashes.push_back(key);
-        part.KeyReceipts.push_back(r);
+      if (!kept || donor) continue;
+      if (a == 'T' && (b == 'I' || b == 'R' || b == 'S')) {
+        donor = true;  // the donor's part runs to the receipt's end, as the receipt reads it
+      } else if (a == 'S' && b == 'I') {
+        CutFields(text, billed::Count, f);
+        const std::optional<std::int32_t> code = CodeOf(f[billed::ItemCode], 9);
+        if (!code) continue;
+        const std::optional<std::int64_t> count = ReadCount(f[billed::Count], 6);
+        if (count) counts.push_back({*code, static_cast<std::int32_t>(*count)});
+      } else if (a == 'S' && b == 'Y') {
+        CutFields(text, sy::Outcome, f);
+        if (f[sy::Outcome] != "1") continue;
+        part.Diseases.push_back(CodeOf(f[sy::DiseaseCode], 7).value_or(0));
       }
     }
-    if (const Status read = file.PassStatus(); !read) {
+    endReceipt();
+    if (const Status read = reader.ReadStatus(); !read) {
       told(read.Error().Line, read.Error().Text + QUILLET_SJIS("（このファイルは使いません）"));
       std::vector<FileError> problems = std::move(part.Problems);
       part = Part();
@@ -268,21 +344,30 @@ std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder,
   work();
   for (std::thread& t : workers) t.join();
 
-  // Merged in the order of the sources.
+  // Merged in the order of the sources; the keys go straight from the parts
+  // into their buckets (counted first), with no list of them all between.
   std::size_t receipts = 0, counts = 0, diseases = 0, keys = 0;
   for (const auto& p : parts) {
+    if (p.ClaimMonth == 0) continue;
     receipts += p.Receipts.size();
     counts += p.Counts.size();
     diseases += p.Diseases.size();
     keys += p.KeyHashes.size();
   }
+  int bits = 1;
+  while ((std::size_t{1} << bits) < keys) ++bits;
+  c.bucketBits_ = bits;
+  c.buckets_.assign((std::size_t{1} << bits) + 1, 0);
+  for (const auto& p : parts)
+    if (p.ClaimMonth != 0)
+      for (const std::uint64_t h : p.KeyHashes) ++c.buckets_[(h >> (64 - bits)) + 1];
+  for (std::size_t b = 1; b < c.buckets_.size(); ++b) c.buckets_[b] += c.buckets_[b - 1];
+  std::vector<std::uint32_t> at(c.buckets_.begin(), c.buckets_.end() - 1);
+  c.keyHashes_.resize(keys);
+  c.keyReceipts_.resize(keys);
   c.receipts_.reserve(receipts + 1);
   c.counts_.reserve(counts);
   c.diseases_.reserve(diseases);
-  std::vector<std::uint64_t> hashes;
-  std::vector<std::uint32_t> owners;
-  hashes.reserve(keys);
-  owners.reserve(keys);
   for (auto& p : parts) {
     for (FileError& problem : p.Problems) c.problems_.push_back(std::move(problem));
     if (p.ClaimMonth == 0) continue;
@@ -291,14 +376,19 @@ std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder,
     const auto r0 = static_cast<std::uint32_t>(c.receipts_.size());
     const auto c0 = static_cast<std::uint32_t>(c.counts_.size());
     const auto d0 = static_cast<std::uint32_t>(c.diseases_.size());
+    std::int32_t lastMonth = 0;
     for (const PastReceipt& r : p.Receipts) {
       c.receipts_.push_back({r.Month, r.FirstCount + c0, r.FirstDisease + d0});
-      c.treatmentMonths_.push_back(r.Month);
+      if (r.Month != lastMonth) c.treatmentMonths_.push_back(lastMonth = r.Month);
     }
     c.counts_.insert(c.counts_.end(), p.Counts.begin(), p.Counts.end());
     c.diseases_.insert(c.diseases_.end(), p.Diseases.begin(), p.Diseases.end());
-    hashes.insert(hashes.end(), p.KeyHashes.begin(), p.KeyHashes.end());
-    for (const std::uint32_t r : p.KeyReceipts) owners.push_back(r + r0);
+    for (std::size_t i = 0; i < p.KeyHashes.size(); ++i) {
+      const std::uint64_t h = p.KeyHashes[i];
+      const std::uint32_t to = at[h >> (64 - bits)]++;
+      c.keyHashes_[to] = h;
+      c.keyReceipts_[to] = p.KeyReceipts[i] + r0;
+    }
     p = {};
   }
   c.receipts_.push_back({0, static_cast<std::uint32_t>(c.counts_.size()), static_cast<std::uint32_t>(c.diseases_.size())});
@@ -306,23 +396,6 @@ std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder,
     std::sort(months->begin(), months->end());
     months->erase(std::unique(months->begin(), months->end()), months->end());
     months->shrink_to_fit();
-  }
-  // The keys by bucket: counted, then each put in its place.
-  int bits = 1;
-  while ((std::size_t{1} << bits) < hashes.size()) ++bits;
-  c.bucketBits_ = bits;
-  c.buckets_.assign((std::size_t{1} << bits) + 1, 0);
-  for (const std::uint64_t h : hashes) ++c.buckets_[(h >> (64 - bits)) + 1];
-  for (std::size_t b = 1; b < c.buckets_.size(); ++b) c.buckets_[b] += c.buckets_[b - 1];
-  c.keyHashes_.resize(hashes.size());
-  c.keyReceipts_.resize(hashes.size());
-  {
-    std::vector<std::uint32_t> at(c.buckets_.begin(), c.buckets_.end() - 1);
-    for (std::size_t i = 0; i < hashes.size(); ++i) {
-      const std::uint32_t to = at[hashes[i] >> (64 - bits)]++;
-      c.keyHashes_[to] = hashes[i];
-      c.keyReceipts_[to] = owners[i];
-    }
   }
   return claims;
 }
@@ -343,8 +416,8 @@ std::span<const EarlierClaims::CodeCount> EarlierClaims::CountsOfReceipt(std::ui
 EarlierPatient EarlierClaims::PatientOf(const Receipt& receipt) const {
   EarlierPatient patient;
   if (keyHashes_.empty()) return patient;
-  std::string scratch;
-  const Keys keys = KeysOf(receipt, scratch);
+  const ReLine re(receipt.RE());
+  const Keys keys = KeysOf(re.ChartNumber(), re.PatientName(), re.BirthDate());
   auto add = [&](std::uint32_t r) { patient.receipts_.push_back(r); };
   ForEachReceiptOf(keys.Chart, add);
   ForEachReceiptOf(keys.Name, add);

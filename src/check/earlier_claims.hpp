@@ -45,7 +45,7 @@ std::int32_t AddMonths(std::int32_t yearMonth, int months);
 class EarlierPatient {
  public:
   bool Empty() const { return receipts_.empty(); }
-  std::size_t ReceiptCount() const { return receipts_.size(); }
+  std::size_t ReceiptCount() const { return receipts_.empty() ? 0 : receipts_.size() - 1; }
 
  private:
   friend class EarlierClaims;
@@ -102,7 +102,7 @@ class EarlierClaims {
   // The treatment months the history holds receipts of (YYYYMM, ascending).
   const std::vector<std::int32_t>& MonthsRead() const { return treatmentMonths_; }
   std::size_t FileCount() const { return files_; }
-  std::size_t ReceiptCount() const { return receipts_.size(); }
+  std::size_t ReceiptCount() const { return receipts_.empty() ? 0 : receipts_.size() - 1; }
   // What went wrong, one error per file or folder, each naming it.
   const std::vector<FileError>& Problems() const { return problems_; }
   // Which months were read, for the check's first lines and the window's
