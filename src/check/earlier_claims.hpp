@@ -58,6 +58,7 @@ struct EarlierCodeCount {
   std::int32_t Code = 0;
   std::int32_t Month = 0;  // the treatment month, YYYYMM
   std::int64_t Count = 0;
+  friend bool operator==(const EarlierCodeCount&, const EarlierCodeCount&) = default;
 };
 
 class EarlierClaims {
