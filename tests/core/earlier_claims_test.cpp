@@ -13,9 +13,11 @@
 #include "check/check_settings.hpp"
 #include "check/earlier_claims.hpp"
 #include "check/first_visit.hpp"
+#include "app/form1.hpp"
 #include "check/receipt_check.hpp"
 #include "receipt/claim_file.hpp"
 #include "support/files.hpp"
+#include "clinic_fixture.hpp"
 #include "test_support.hpp"
 
 namespace quillet::test {
@@ -237,6 +239,37 @@ TEST_F(FirstVisitTest, IsAWarningThatTheSwitchTurnsOff) {
   EXPECT_EQ(firstVisits(), std::vector<Severity>{Severity::Warning});
   settings.Enabled[static_cast<std::size_t>(FindingKind::FirstVisit)] = false;
   EXPECT_TRUE(firstVisits().empty());
+}
+
+}  // namespace
+}  // namespace quillet::test
+
+namespace quillet::test {
+namespace {
+
+// The window reads the earlier months when it opens a file: the status line
+// says which, what could not be read comes in one box, and a 初診料 row of a
+// patient still in care is orange with its note.
+class EarlierClaimsShown : public ClinicTest {};
+
+TEST_F(EarlierClaimsShown, TheWindowMarksTheRowAndSaysTheMonthsRead) {
+  clinic_.Standard();
+  clinic_.File("quillet.ini", "earlier-claims=claims\r\n");
+  clinic_.File("claims/2605/jcsvs.uke", ClaimText("202605", Receipt_("202604", "1001", Sy("8833421", "1"))));
+  clinic_.File("claims/misc/jcsvs.uke", ClaimText("202605", ""));
+  clinic_.Claim(ClaimText("202606", Receipt_("202605", "1001", Sy("8833421", "1") + Si("111000110", 1))));
+  Form1Model& m = Start();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "claims\\misc: フォルダ名が請求年月（YYMM、例えば 2303）ではありません。読み飛ばします"}));
+  m.ShowReceiptAt(0, 0, 0);
+  const Form1Snapshot shown = m.Snapshot();
+  EXPECT_EQ(U(shown.EarlierMonthsNote), "claims: 縦覧に 2026/05 の請求（1か月、1ファイル）を使います");
+  EXPECT_EQ(shown.DetailMarks[1], RowMark::SuspectedDisease);
+  EXPECT_EQ(U(shown.DetailNotes[1]),
+            "橙の行: 前月（2026/04 診療）のレセプトに継続中の傷病名（本態性高血圧症）があります。"
+            "治療が続いていれば初診料は算定できません");
+  // The problem list checks the file with the same history.
+  EXPECT_NE(m.Checks().Earlier, nullptr);
 }
 
 }  // namespace
