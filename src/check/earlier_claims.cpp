@@ -103,6 +103,20 @@ void CutFields(std::string_view line, int last, std::array<std::string_view, N>&
   }
 }
 
+// A treatment month as ReadClaimMonth reads it; the Western YYYYMM that
+// every receipt of a file written today has is read here directly.
+std::optional<int> MonthOf(std::string_view field) {
+  if (field.size() == 6 && field[0] == '2') {
+    int value = 0;
+    for (const char c : field) {
+      if (c < '0' || c > '9') return ReadClaimMonth(field);
+      value = value * 10 + (c - '0');
+    }
+    if (value % 100 >= 1 && value % 100 <= 12) return value;
+  }
+  return ReadClaimMonth(field);
+}
+
 std::string ShownMonth(std::int32_t ym) {
   const std::string m = std::to_string(ym);
   return m.size() == 6 ? m.substr(0, 4) + "/" + m.substr(4, 2) : m;
@@ -146,9 +160,7 @@ std::int32_t AddMonths(std::int32_t yearMonth, int months) {
 // What one file gives, read on a thread of its own; merged in file order.
 struct EarlierClaimsBuilder {
   struct Part {
-    std::vector<EarlierClaims::PastReceipt> Receipts;
-    std::vector<EarlierClaims::CodeCount> Counts;
-    std::vector<std::int32_t> Diseases;
+    EarlierClaims::Segment Data;
     std::vector<std::uint64_t> KeyHashes;
     std::vector<std::uint32_t> KeyReceipts;  // within the part
     std::vector<FileError> Problems;
@@ -194,9 +206,9 @@ struct EarlierClaimsBuilder {
     std::error_code sized;
     const auto bytes = static_cast<std::size_t>(fs::file_size(source.Path, sized));
     if (!sized) {
-      part.Receipts.reserve(bytes / 256);
-      part.Counts.reserve(bytes / 128);
-      part.Diseases.reserve(bytes / 128);
+      part.Data.Receipts.reserve(bytes / 256);
+      part.Data.Counts.reserve(bytes / 128);
+      part.Data.Diseases.reserve(bytes / 128);
       part.KeyHashes.reserve(bytes / 128);
       part.KeyReceipts.reserve(bytes / 128);
     }
@@ -216,10 +228,10 @@ struct EarlierClaimsBuilder {
       for (std::size_t i = 1; i < counts.size(); ++i)
         for (std::size_t j = i; j > 0 && counts[j - 1].Code > counts[j].Code; --j) std::swap(counts[j - 1], counts[j]);
       for (const auto& c : counts) {
-        if (part.Counts.size() > part.Receipts.back().FirstCount && part.Counts.back().Code == c.Code)
-          part.Counts.back().Count += c.Count;
+        if (part.Data.Counts.size() > part.Data.Receipts.back().FirstCount && part.Data.Counts.back().Code == c.Code)
+          part.Data.Counts.back().Count += c.Count;
         else
-          part.Counts.push_back(c);
+          part.Data.Counts.push_back(c);
       }
       counts.clear();
       kept = false;
@@ -232,15 +244,15 @@ struct EarlierClaimsBuilder {
         endReceipt();
         CutFields(text, re::ChartNumber, reFields);
         donor = false;
-        const std::optional<int> treated = ReadClaimMonth(reFields[re::TreatmentMonth]);
+        const std::optional<int> treated = MonthOf(reFields[re::TreatmentMonth]);
         if (!treated) {
           if (unreadable++ == 0) firstUnreadable = reader.LineNumber();
           continue;
         }
         kept = true;
-        const auto r = static_cast<std::uint32_t>(part.Receipts.size());
-        part.Receipts.push_back({*treated, static_cast<std::uint32_t>(part.Counts.size()),
-                                 static_cast<std::uint32_t>(part.Diseases.size())});
+        const auto r = static_cast<std::uint32_t>(part.Data.Receipts.size());
+        part.Data.Receipts.push_back({*treated, static_cast<std::uint32_t>(part.Data.Counts.size()),
+                                 static_cast<std::uint32_t>(part.Data.Diseases.size())});
         const Keys keys = KeysOf(reFields[re::ChartNumber], reFields[re::PatientName], reFields[re::BirthDate]);
         for (const std::uint64_t key : {keys.Chart, keys.Name}) {
           if (key == 0) continue;
@@ -261,7 +273,7 @@ struct EarlierClaimsBuilder {
       } else if (a == 'S' && b == 'Y') {
         CutFields(text, sy::Outcome, f);
         if (f[sy::Outcome] != "1") continue;
-        part.Diseases.push_back(CodeOf(f[sy::DiseaseCode], 7).value_or(0));
+        part.Data.Diseases.push_back(CodeOf(f[sy::DiseaseCode], 7).value_or(0));
       }
     }
     endReceipt();
@@ -275,6 +287,13 @@ struct EarlierClaimsBuilder {
     if (unreadable > 0)
       told(firstUnreadable, QUILLET_SJIS("診療年月の読めないレセプト ") + std::to_string(unreadable) +
                                 QUILLET_SJIS(" 件は使いません"));
+    part.Data.Receipts.push_back({0, static_cast<std::uint32_t>(part.Data.Counts.size()),
+                                  static_cast<std::uint32_t>(part.Data.Diseases.size())});
+    // Kept as the history: the room reserved by the guess goes back, here on
+    // the file's own thread.
+    part.Data.Receipts.shrink_to_fit();
+    part.Data.Counts.shrink_to_fit();
+    part.Data.Diseases.shrink_to_fit();
     part.ClaimMonth = month;
   }
 };
@@ -291,7 +310,6 @@ std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder,
   if (!fs::is_directory(folder, ec)) {
     c.problems_.push_back({c.sjisFolder_, 0, 0,
                            QUILLET_SJIS("earlier-claims のフォルダがありません。前の月の請求による確認はしません")});
-    c.receipts_.push_back({});
     return claims;
   }
   // The folder's entries in name order: the history, and what is told, never
@@ -344,54 +362,78 @@ std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder,
   work();
   for (std::thread& t : workers) t.join();
 
-  // Merged in the order of the sources; the keys go straight from the parts
-  // into their buckets (counted first), with no list of them all between.
-  std::size_t receipts = 0, counts = 0, diseases = 0, keys = 0;
-  for (const auto& p : parts) {
-    if (p.ClaimMonth == 0) continue;
-    receipts += p.Receipts.size();
-    counts += p.Counts.size();
-    diseases += p.Diseases.size();
-    keys += p.KeyHashes.size();
-  }
-  int bits = 1;
-  while ((std::size_t{1} << bits) < keys) ++bits;
-  c.bucketBits_ = bits;
-  c.buckets_.assign((std::size_t{1} << bits) + 1, 0);
-  for (const auto& p : parts)
-    if (p.ClaimMonth != 0)
-      for (const std::uint64_t h : p.KeyHashes) ++c.buckets_[(h >> (64 - bits)) + 1];
-  for (std::size_t b = 1; b < c.buckets_.size(); ++b) c.buckets_[b] += c.buckets_[b - 1];
-  std::vector<std::uint32_t> at(c.buckets_.begin(), c.buckets_.end() - 1);
-  c.keyHashes_.resize(keys);
-  c.keyReceipts_.resize(keys);
-  c.receipts_.reserve(receipts + 1);
-  c.counts_.reserve(counts);
-  c.diseases_.reserve(diseases);
+  // Each file's receipts stay where its thread put them, numbered on across
+  // the files in the order of the sources.
+  std::vector<const EarlierClaimsBuilder::Part*> used;
+  std::vector<std::uint32_t> keyStarts{0};
   for (auto& p : parts) {
     for (FileError& problem : p.Problems) c.problems_.push_back(std::move(problem));
     if (p.ClaimMonth == 0) continue;
     ++c.files_;
     c.claimMonths_.push_back(p.ClaimMonth);
-    const auto r0 = static_cast<std::uint32_t>(c.receipts_.size());
-    const auto c0 = static_cast<std::uint32_t>(c.counts_.size());
-    const auto d0 = static_cast<std::uint32_t>(c.diseases_.size());
     std::int32_t lastMonth = 0;
-    for (const PastReceipt& r : p.Receipts) {
-      c.receipts_.push_back({r.Month, r.FirstCount + c0, r.FirstDisease + d0});
-      if (r.Month != lastMonth) c.treatmentMonths_.push_back(lastMonth = r.Month);
-    }
-    c.counts_.insert(c.counts_.end(), p.Counts.begin(), p.Counts.end());
-    c.diseases_.insert(c.diseases_.end(), p.Diseases.begin(), p.Diseases.end());
-    for (std::size_t i = 0; i < p.KeyHashes.size(); ++i) {
-      const std::uint64_t h = p.KeyHashes[i];
-      const std::uint32_t to = at[h >> (64 - bits)]++;
-      c.keyHashes_[to] = h;
-      c.keyReceipts_[to] = p.KeyReceipts[i] + r0;
-    }
-    p = {};
+    for (std::size_t i = 0; i + 1 < p.Data.Receipts.size(); ++i)
+      if (p.Data.Receipts[i].Month != lastMonth) c.treatmentMonths_.push_back(lastMonth = p.Data.Receipts[i].Month);
+    c.segmentStarts_.push_back(c.segmentStarts_.back() + static_cast<std::uint32_t>(p.Data.Receipts.size() - 1));
+    keyStarts.push_back(keyStarts.back() + static_cast<std::uint32_t>(p.KeyHashes.size()));
+    used.push_back(&p);
   }
-  c.receipts_.push_back({0, static_cast<std::uint32_t>(c.counts_.size()), static_cast<std::uint32_t>(c.diseases_.size())});
+  // The keys into their buckets, on the threads again: each takes a range of
+  // buckets, counts its keys, and after the ranges' starts are known, puts
+  // them in place.
+  const std::size_t keys = keyStarts.back();
+  int bits = 1;
+  while ((std::size_t{1} << bits) < keys) ++bits;
+  c.bucketBits_ = bits;
+  const std::size_t bucketCount = std::size_t{1} << bits;
+  c.buckets_.assign(bucketCount + 1, 0);
+  c.keyHashes_.resize(keys);
+  c.keyReceipts_.resize(keys);
+  const unsigned ranges = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(bucketCount / 1024 + 1)));
+  std::vector<std::uint32_t> rangeKeys(ranges + 1, 0);
+  auto rangeOf = [&](unsigned t) {
+    return std::pair<std::size_t, std::size_t>(bucketCount * t / ranges, bucketCount * (t + 1) / ranges);
+  };
+  auto onThreads = [&](auto&& job) {
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < ranges; ++t) helpers.emplace_back(job, t);
+    job(0u);
+    for (std::thread& h : helpers) h.join();
+  };
+  onThreads([&](unsigned t) {
+    const auto [lo, hi] = rangeOf(t);
+    std::uint32_t n = 0;
+    for (const auto* p : used)
+      for (const std::uint64_t h : p->KeyHashes)
+        if (const std::size_t b = h >> (64 - bits); b >= lo && b < hi) {
+          ++c.buckets_[b + 1];
+          ++n;
+        }
+    rangeKeys[t + 1] = n;
+  });
+  for (unsigned t = 0; t < ranges; ++t) rangeKeys[t + 1] += rangeKeys[t];
+  onThreads([&](unsigned t) {
+    const auto [lo, hi] = rangeOf(t);
+    c.buckets_[lo] = rangeKeys[t];
+    for (std::size_t b = lo + 1; b <= hi; ++b) c.buckets_[b] += c.buckets_[b - 1];
+    std::vector<std::uint32_t> at(c.buckets_.begin() + static_cast<std::ptrdiff_t>(lo),
+                                  c.buckets_.begin() + static_cast<std::ptrdiff_t>(hi));
+    for (std::size_t s = 0; s < used.size(); ++s) {
+      const auto& p = *used[s];
+      const std::uint32_t r0 = c.segmentStarts_[s];
+      for (std::size_t i = 0; i < p.KeyHashes.size(); ++i) {
+        const std::uint64_t h = p.KeyHashes[i];
+        const std::size_t b = h >> (64 - bits);
+        if (b < lo || b >= hi) continue;
+        const std::uint32_t to = at[b - lo]++;
+        c.keyHashes_[to] = h;
+        c.keyReceipts_[to] = p.KeyReceipts[i] + r0;
+      }
+    }
+  });
+  c.segments_.reserve(used.size());
+  for (const auto* p : used) c.segments_.push_back(std::move(const_cast<EarlierClaimsBuilder::Part*>(p)->Data));
+  parts.clear();
   for (auto* months : {&c.claimMonths_, &c.treatmentMonths_}) {
     std::sort(months->begin(), months->end());
     months->erase(std::unique(months->begin(), months->end()), months->end());
@@ -408,9 +450,27 @@ void EarlierClaims::ForEachReceiptOf(std::uint64_t hash, Visit&& visit) const {
     if (keyHashes_[i] == hash) visit(keyReceipts_[i]);
 }
 
+std::pair<const EarlierClaims::Segment*, std::uint32_t> EarlierClaims::Locate(std::uint32_t r) const {
+  const auto it = std::upper_bound(segmentStarts_.begin(), segmentStarts_.end(), r) - 1;
+  const auto s = static_cast<std::size_t>(it - segmentStarts_.begin());
+  return {&segments_[s], r - *it};
+}
+
+std::int32_t EarlierClaims::MonthOfReceipt(std::uint32_t r) const {
+  const auto [segment, i] = Locate(r);
+  return segment->Receipts[i].Month;
+}
+
 std::span<const EarlierClaims::CodeCount> EarlierClaims::CountsOfReceipt(std::uint32_t r) const {
-  return std::span<const CodeCount>(counts_).subspan(receipts_[r].FirstCount,
-                                                      receipts_[r + 1].FirstCount - receipts_[r].FirstCount);
+  const auto [segment, i] = Locate(r);
+  const std::uint32_t from = segment->Receipts[i].FirstCount;
+  return std::span<const CodeCount>(segment->Counts).subspan(from, segment->Receipts[i + 1].FirstCount - from);
+}
+
+std::span<const std::int32_t> EarlierClaims::DiseasesOfReceipt(std::uint32_t r) const {
+  const auto [segment, i] = Locate(r);
+  const std::uint32_t from = segment->Receipts[i].FirstDisease;
+  return std::span<const std::int32_t>(segment->Diseases).subspan(from, segment->Receipts[i + 1].FirstDisease - from);
 }
 
 EarlierPatient EarlierClaims::PatientOf(const Receipt& receipt) const {
@@ -430,7 +490,7 @@ EarlierPatient EarlierClaims::PatientOf(const Receipt& receipt) const {
 std::int64_t EarlierClaims::CountIn(const EarlierPatient& patient, std::int32_t code, std::int32_t month) const {
   std::int64_t total = 0;
   for (const std::uint32_t r : patient.receipts_) {
-    if (receipts_[r].Month != month) continue;
+    if (MonthOfReceipt(r) != month) continue;
     const std::span<const CodeCount> counts = CountsOfReceipt(r);
     const auto it = std::lower_bound(counts.begin(), counts.end(), code,
                                      [](const CodeCount& c, std::int32_t k) { return c.Code < k; });
@@ -452,7 +512,7 @@ std::vector<std::int64_t> EarlierClaims::CountsByMonth(const Receipt& receipt, s
 std::vector<EarlierCodeCount> EarlierClaims::CountsOf(const EarlierPatient& patient) const {
   std::vector<EarlierCodeCount> all;
   for (const std::uint32_t r : patient.receipts_)
-    for (const CodeCount& c : CountsOfReceipt(r)) all.push_back({c.Code, receipts_[r].Month, c.Count});
+    for (const CodeCount& c : CountsOfReceipt(r)) all.push_back({c.Code, MonthOfReceipt(r), c.Count});
   std::sort(all.begin(), all.end(),
             [](const auto& a, const auto& b) { return a.Code != b.Code ? a.Code < b.Code : a.Month < b.Month; });
   // The patient's receipts of one month together.
@@ -469,8 +529,10 @@ std::vector<EarlierCodeCount> EarlierClaims::CountsOf(const EarlierPatient& pati
 std::vector<std::int32_t> EarlierClaims::OpenDiseasesIn(const EarlierPatient& patient, std::int32_t month) const {
   std::vector<std::int32_t> open;
   for (const std::uint32_t r : patient.receipts_)
-    if (receipts_[r].Month == month)
-      open.insert(open.end(), diseases_.begin() + receipts_[r].FirstDisease, diseases_.begin() + receipts_[r + 1].FirstDisease);
+    if (MonthOfReceipt(r) == month) {
+      const std::span<const std::int32_t> diseases = DiseasesOfReceipt(r);
+      open.insert(open.end(), diseases.begin(), diseases.end());
+    }
   return open;
 }
 
@@ -490,9 +552,12 @@ std::string EarlierClaims::MonthsNote() const {
 }
 
 std::size_t EarlierClaims::MemoryBytes() const {
-  return receipts_.capacity() * sizeof(PastReceipt) + counts_.capacity() * sizeof(CodeCount) +
-         diseases_.capacity() * sizeof(std::int32_t) + keyHashes_.capacity() * sizeof(std::uint64_t) +
-         keyReceipts_.capacity() * sizeof(std::uint32_t) + buckets_.capacity() * sizeof(std::uint32_t);
+  std::size_t bytes = keyHashes_.capacity() * sizeof(std::uint64_t) + keyReceipts_.capacity() * sizeof(std::uint32_t) +
+                      buckets_.capacity() * sizeof(std::uint32_t) + segmentStarts_.capacity() * sizeof(std::uint32_t);
+  for (const Segment& s : segments_)
+    bytes += s.Receipts.capacity() * sizeof(PastReceipt) + s.Counts.capacity() * sizeof(CodeCount) +
+             s.Diseases.capacity() * sizeof(std::int32_t);
+  return bytes;
 }
 
 std::shared_ptr<const EarlierClaims> ReadEarlierClaimsFor(ClaimFile& file, const CheckSettings& settings,

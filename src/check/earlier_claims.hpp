@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,7 +46,7 @@ std::int32_t AddMonths(std::int32_t yearMonth, int months);
 class EarlierPatient {
  public:
   bool Empty() const { return receipts_.empty(); }
-  std::size_t ReceiptCount() const { return receipts_.empty() ? 0 : receipts_.size() - 1; }
+  std::size_t ReceiptCount() const { return receipts_.size(); }
 
  private:
   friend class EarlierClaims;
@@ -103,7 +104,7 @@ class EarlierClaims {
   // The treatment months the history holds receipts of (YYYYMM, ascending).
   const std::vector<std::int32_t>& MonthsRead() const { return treatmentMonths_; }
   std::size_t FileCount() const { return files_; }
-  std::size_t ReceiptCount() const { return receipts_.empty() ? 0 : receipts_.size() - 1; }
+  std::size_t ReceiptCount() const { return segmentStarts_.back(); }
   // What went wrong, one error per file or folder, each naming it.
   const std::vector<FileError>& Problems() const { return problems_; }
   // Which months were read, for the check's first lines and the window's
@@ -116,21 +117,30 @@ class EarlierClaims {
   friend struct EarlierClaimsBuilder;
   struct PastReceipt {
     std::int32_t Month = 0;          // the treatment month, YYYYMM
-    std::uint32_t FirstCount = 0;    // in counts_; ends where the next receipt's begin
-    std::uint32_t FirstDisease = 0;  // in diseases_
+    std::uint32_t FirstCount = 0;    // in its file's Counts; ends where the next receipt's begin
+    std::uint32_t FirstDisease = 0;  // in its file's Diseases
   };
   struct CodeCount {
     std::int32_t Code = 0;
     std::int32_t Count = 0;
   };
+  // The receipts of one file as its thread read them (kept, not copied into
+  // one list), with a sentinel at the end that closes the last one's ranges.
+  struct Segment {
+    std::vector<PastReceipt> Receipts;
+    std::vector<CodeCount> Counts;  // per receipt sorted by code, one entry per code
+    std::vector<std::int32_t> Diseases;
+  };
+  // Receipt r (numbered across the files) as its file and its place there.
+  std::pair<const Segment*, std::uint32_t> Locate(std::uint32_t r) const;
+  std::int32_t MonthOfReceipt(std::uint32_t r) const;
+  std::span<const CodeCount> CountsOfReceipt(std::uint32_t r) const;
+  std::span<const std::int32_t> DiseasesOfReceipt(std::uint32_t r) const;
   template <class Visit>
   void ForEachReceiptOf(std::uint64_t hash, Visit&& visit) const;
-  std::span<const CodeCount> CountsOfReceipt(std::uint32_t r) const;
 
-  // The receipts, with a sentinel at the end that closes the last one's ranges.
-  std::vector<PastReceipt> receipts_;
-  std::vector<CodeCount> counts_;      // per receipt sorted by code, one entry per code
-  std::vector<std::int32_t> diseases_;
+  std::vector<Segment> segments_;
+  std::vector<std::uint32_t> segmentStarts_{0};  // the first receipt of each segment, then the count
   // The patients' keys by hash: a static hash table, the keys sorted into
   // buckets by their top bits, bucket b at [buckets_[b], buckets_[b + 1]).
   std::vector<std::uint64_t> keyHashes_;
