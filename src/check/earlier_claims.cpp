@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
 #include "check/check_settings.hpp"
 #include "check/disease_dates.hpp"
 #include "check/file_check.hpp"
+#include "platform/cpu_count.hpp"
 #include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/line_reader.hpp"
@@ -350,7 +352,13 @@ std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder,
   std::erase_if(sources, [&](const Source& s) { return s.FolderMonth && (*s.FolderMonth < from || *s.FolderMonth >= before); });
 
   std::vector<EarlierClaimsBuilder::Part> parts(sources.size());
-  if (threads == 0) threads = CheckThreads();
+  // Files are read each on its own: as many threads as the CPUs allow (the
+  // check's own cap is for its one reading thread), unless QUILLET_THREADS
+  // says how many.
+  if (threads == 0) {
+    const char* asked = std::getenv("QUILLET_THREADS");
+    threads = asked && *asked ? CheckThreads() : UsableCpuCount();
+  }
   threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(sources.size())));
   std::atomic<std::size_t> next{0};
   auto work = [&] {
@@ -382,8 +390,9 @@ std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder,
   // buckets, counts its keys, and after the ranges' starts are known, puts
   // them in place.
   const std::size_t keys = keyStarts.back();
+  // About two keys a bucket: a lookup reads one or two neighbours.
   int bits = 1;
-  while ((std::size_t{1} << bits) < keys) ++bits;
+  while ((std::size_t{2} << bits) < keys) ++bits;
   c.bucketBits_ = bits;
   const std::size_t bucketCount = std::size_t{1} << bits;
   c.buckets_.assign(bucketCount + 1, 0);

@@ -69,9 +69,10 @@ class EarlierClaims {
   // (YYYYMM of the checked file; none: every month folder, the newest
   // kEarlierClaimMonths), keeping the receipts of medical institution
   // `institution` (empty: every one). Files are read on up to `threads`
-  // threads (0: CheckThreads()). A file that cannot be read, or holds another
-  // kind of claims, is left out whole and told in Problems() naming it; so is
-  // a subfolder whose name is no YYMM. The rest is used.
+  // threads, a file at a time each (0: as many as the CPUs the process may
+  // use, or QUILLET_THREADS when it is set). A file that cannot be read, or
+  // holds another kind of claims, is left out whole and told in Problems()
+  // naming it; so is a subfolder whose name is no YYMM. The rest is used.
   static std::shared_ptr<const EarlierClaims> Read(const std::filesystem::path& folder, std::string_view sjisFolder,
                                                    std::optional<std::int32_t> claimMonth,
                                                    std::string_view institution, unsigned threads = 0);
