@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -22,12 +23,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// FNV-1a, then a final mix: the table takes its buckets from the top bits.
+// A hash of a few short texts, eight bytes at a time (a byte at a time
+// would be a chain of a multiply per byte, the most of what a receipt's RE
+// line costs here), then a final mix: the table takes its buckets from the
+// top bits.
 struct KeyHash {
-  std::uint64_t h = 14695981039346656037ull;
-  void Add(char c) { h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull; }
+  std::uint64_t h = 0x243f6a8885a308d3ull;
+  void Word(std::uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 29;
+  }
   void Add(std::string_view s) {
-    for (char c : s) Add(c);
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      Word(w);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, s.data() + i, s.size() - i);
+    // The length ends each text: "ab"+"c" is not "a"+"bc".
+    Word(tail ^ (static_cast<std::uint64_t>(s.size()) << 56));
   }
   std::uint64_t Done() const {
     std::uint64_t z = h;
@@ -38,41 +54,25 @@ struct KeyHash {
 };
 
 // The receipt's patient keys, without its type and payers; 0 for a key the
-// receipt lacks (no chart number; no name or no birth date).
+// receipt lacks (no chart number; no name or no birth date). The two kinds
+// of key start apart, so a chart number never meets a name.
 struct Keys {
   std::uint64_t Chart = 0, Name = 0;
 };
-Keys KeysOf(std::string_view chart, std::string_view name, std::string_view birth) {
+Keys KeysOf(std::string_view chart, std::string_view name, std::string_view birth, std::string& scratch) {
   Keys keys;
   if (!chart.empty()) {
     KeyHash h;
-    h.Add('C');
+    h.Word('C');
     h.Add(chart);
     keys.Chart = h.Done() | 1;  // never 0
   }
-  // The name's characters without its blanks, as AppendWithoutBlanks keeps them.
-  KeyHash h;
-  h.Add('N');
-  bool named = false;
-  for (std::size_t i = 0; i < name.size();) {
-    const bool two = IsSjisLeadByte(static_cast<unsigned char>(name[i])) && i + 1 < name.size();
-    if (two) {
-      if (!(name[i] == '\x81' && name[i + 1] == '\x40')) {
-        h.Add(name[i]);
-        h.Add(name[i + 1]);
-        named = true;
-      }
-      i += 2;
-    } else {
-      if (name[i] != ' ') {
-        h.Add(name[i]);
-        named = true;
-      }
-      ++i;
-    }
-  }
-  if (named && !birth.empty()) {
-    h.Add('\x1f');
+  scratch.clear();
+  AppendWithoutBlanks(scratch, name);
+  if (!scratch.empty() && !birth.empty()) {
+    KeyHash h;
+    h.Word('N');
+    h.Add(scratch);
     h.Add(birth);
     keys.Name = h.Done() | 1;
   }
@@ -220,6 +220,7 @@ struct EarlierClaimsBuilder {
     LineReader& reader = file.Reader();
     reader.Seek(file.StartPosition(), 1);
     std::vector<EarlierClaims::CodeCount> counts;
+    std::string scratch;
     std::int64_t unreadable = 0, firstUnreadable = 0;
     bool kept = false;   // the receipt being read is kept
     bool donor = false;  // its lines from here on are an organ donor's
@@ -255,7 +256,7 @@ struct EarlierClaimsBuilder {
         const auto r = static_cast<std::uint32_t>(part.Data.Receipts.size());
         part.Data.Receipts.push_back({*treated, static_cast<std::uint32_t>(part.Data.Counts.size()),
                                  static_cast<std::uint32_t>(part.Data.Diseases.size())});
-        const Keys keys = KeysOf(reFields[re::ChartNumber], reFields[re::PatientName], reFields[re::BirthDate]);
+        const Keys keys = KeysOf(reFields[re::ChartNumber], reFields[re::PatientName], reFields[re::BirthDate], scratch);
         for (const std::uint64_t key : {keys.Chart, keys.Name}) {
           if (key == 0) continue;
           part.KeyHashes.push_back(key);
@@ -486,7 +487,8 @@ EarlierPatient EarlierClaims::PatientOf(const Receipt& receipt) const {
   EarlierPatient patient;
   if (keyHashes_.empty()) return patient;
   const ReLine re(receipt.RE());
-  const Keys keys = KeysOf(re.ChartNumber(), re.PatientName(), re.BirthDate());
+  std::string scratch;
+  const Keys keys = KeysOf(re.ChartNumber(), re.PatientName(), re.BirthDate(), scratch);
   auto add = [&](std::uint32_t r) { patient.receipts_.push_back(r); };
   ForEachReceiptOf(keys.Chart, add);
   ForEachReceiptOf(keys.Name, add);
