@@ -159,12 +159,20 @@ std::int32_t AddMonths(std::int32_t yearMonth, int months) {
   return (index / 12) * 100 + index % 12 + 1;
 }
 
+// The keys' partitions, by their top bits, and the fewest bits of a bucket.
+constexpr int kPartitionBits = 6;
+constexpr std::size_t kPartitions = std::size_t{1} << kPartitionBits;
+
 // What one file gives, read on a thread of its own; merged in file order.
 struct EarlierClaimsBuilder {
   struct Part {
     EarlierClaims::Segment Data;
     std::vector<std::uint64_t> KeyHashes;
     std::vector<std::uint32_t> KeyReceipts;  // within the part
+    // The keys in order of their top kPartitionBits bits, partition p at
+    // [PartitionStarts[p], PartitionStarts[p + 1]): the table is then filled
+    // a partition on each thread, every thread reading its own keys only.
+    std::array<std::uint32_t, kPartitions + 1> PartitionStarts{};
     std::vector<FileError> Problems;
     std::int32_t ClaimMonth = 0;  // 0: not used (unreadable, out of range, another clinic's)
   };
@@ -292,6 +300,23 @@ struct EarlierClaimsBuilder {
                                 QUILLET_SJIS(" 件は使いません"));
     part.Data.Receipts.push_back({0, static_cast<std::uint32_t>(part.Data.Counts.size()),
                                   static_cast<std::uint32_t>(part.Data.Diseases.size())});
+    // The keys by partition, a counting sort.
+    {
+      auto& starts = part.PartitionStarts;
+      for (const std::uint64_t h : part.KeyHashes) ++starts[(h >> (64 - kPartitionBits)) + 1];
+      for (std::size_t q = 1; q <= kPartitions; ++q) starts[q] += starts[q - 1];
+      std::array<std::uint32_t, kPartitions> at;
+      std::copy(starts.begin(), starts.end() - 1, at.begin());
+      std::vector<std::uint64_t> hashes(part.KeyHashes.size());
+      std::vector<std::uint32_t> owners(part.KeyHashes.size());
+      for (std::size_t i = 0; i < part.KeyHashes.size(); ++i) {
+        const std::uint32_t to = at[part.KeyHashes[i] >> (64 - kPartitionBits)]++;
+        hashes[to] = part.KeyHashes[i];
+        owners[to] = part.KeyReceipts[i];
+      }
+      part.KeyHashes.swap(hashes);
+      part.KeyReceipts.swap(owners);
+    }
     // Kept as the history: the room reserved by the guess goes back, here on
     // the file's own thread.
     part.Data.Receipts.shrink_to_fit();
@@ -387,60 +412,57 @@ std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder,
     keyStarts.push_back(keyStarts.back() + static_cast<std::uint32_t>(p.KeyHashes.size()));
     used.push_back(&p);
   }
-  // The keys into their buckets, on the threads again: each takes a range of
-  // buckets, counts its keys, and after the ranges' starts are known, puts
-  // them in place.
+  // The keys into their buckets, on the threads again, a partition at a
+  // time: its buckets counted, their starts, then each key put in place.
   const std::size_t keys = keyStarts.back();
-  // About two keys a bucket: a lookup reads one or two neighbours.
-  int bits = 1;
-  while ((std::size_t{2} << bits) < keys) ++bits;
+  int bits = kPartitionBits;
+  while ((std::size_t{2} << bits) < keys) ++bits;  // about two keys a bucket
   c.bucketBits_ = bits;
   const std::size_t bucketCount = std::size_t{1} << bits;
-  c.buckets_.assign(bucketCount + 1, 0);
-  c.keyHashes_.resize(keys);
-  c.keyReceipts_.resize(keys);
-  const unsigned ranges = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(bucketCount / 1024 + 1)));
-  std::vector<std::uint32_t> rangeKeys(ranges + 1, 0);
-  auto rangeOf = [&](unsigned t) {
-    return std::pair<std::size_t, std::size_t>(bucketCount * t / ranges, bucketCount * (t + 1) / ranges);
-  };
-  auto onThreads = [&](auto&& job) {
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < ranges; ++t) helpers.emplace_back(job, t);
-    job(0u);
-    for (std::thread& h : helpers) h.join();
-  };
-  onThreads([&](unsigned t) {
-    const auto [lo, hi] = rangeOf(t);
-    std::uint32_t n = 0;
-    for (const auto* p : used)
-      for (const std::uint64_t h : p->KeyHashes)
-        if (const std::size_t b = h >> (64 - bits); b >= lo && b < hi) {
-          ++c.buckets_[b + 1];
-          ++n;
+  const std::size_t partitionBuckets = bucketCount >> kPartitionBits;
+  c.keyCount_ = keys;
+  c.buckets_.reset(new std::uint32_t[bucketCount + 1]);
+  c.keyHashes_.reset(new std::uint64_t[std::max<std::size_t>(keys, 1)]);
+  c.keyReceipts_.reset(new std::uint32_t[std::max<std::size_t>(keys, 1)]);
+  std::array<std::uint32_t, kPartitions + 1> partitionStarts{};
+  for (std::size_t q = 0; q < kPartitions; ++q) {
+    partitionStarts[q + 1] = partitionStarts[q];
+    for (const auto* p : used) partitionStarts[q + 1] += p->PartitionStarts[q + 1] - p->PartitionStarts[q];
+  }
+  c.buckets_[bucketCount] = static_cast<std::uint32_t>(keys);
+  std::atomic<std::size_t> nextPartition{0};
+  auto fill = [&] {
+    std::vector<std::uint32_t> at(partitionBuckets);
+    for (std::size_t q; (q = nextPartition.fetch_add(1)) < kPartitions;) {
+      const std::size_t lo = q * partitionBuckets;
+      std::fill(at.begin(), at.end(), 0);
+      for (const auto* p : used)
+        for (std::uint32_t i = p->PartitionStarts[q]; i < p->PartitionStarts[q + 1]; ++i)
+          ++at[(p->KeyHashes[i] >> (64 - bits)) - lo];
+      std::uint32_t running = partitionStarts[q];
+      for (std::size_t b = 0; b < partitionBuckets; ++b) {
+        c.buckets_[lo + b] = running;
+        running += at[b];
+        at[b] = c.buckets_[lo + b];
+      }
+      for (std::size_t s = 0; s < used.size(); ++s) {
+        const auto& p = *used[s];
+        const std::uint32_t r0 = c.segmentStarts_[s];
+        for (std::uint32_t i = p.PartitionStarts[q]; i < p.PartitionStarts[q + 1]; ++i) {
+          const std::uint64_t h = p.KeyHashes[i];
+          const std::uint32_t to = at[(h >> (64 - bits)) - lo]++;
+          c.keyHashes_[to] = h;
+          c.keyReceipts_[to] = p.KeyReceipts[i] + r0;
         }
-    rangeKeys[t + 1] = n;
-  });
-  for (unsigned t = 0; t < ranges; ++t) rangeKeys[t + 1] += rangeKeys[t];
-  onThreads([&](unsigned t) {
-    const auto [lo, hi] = rangeOf(t);
-    c.buckets_[lo] = rangeKeys[t];
-    for (std::size_t b = lo + 1; b <= hi; ++b) c.buckets_[b] += c.buckets_[b - 1];
-    std::vector<std::uint32_t> at(c.buckets_.begin() + static_cast<std::ptrdiff_t>(lo),
-                                  c.buckets_.begin() + static_cast<std::ptrdiff_t>(hi));
-    for (std::size_t s = 0; s < used.size(); ++s) {
-      const auto& p = *used[s];
-      const std::uint32_t r0 = c.segmentStarts_[s];
-      for (std::size_t i = 0; i < p.KeyHashes.size(); ++i) {
-        const std::uint64_t h = p.KeyHashes[i];
-        const std::size_t b = h >> (64 - bits);
-        if (b < lo || b >= hi) continue;
-        const std::uint32_t to = at[b - lo]++;
-        c.keyHashes_[to] = h;
-        c.keyReceipts_[to] = p.KeyReceipts[i] + r0;
       }
     }
-  });
+  };
+  {
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < std::min<unsigned>(threads, kPartitions); ++t) helpers.emplace_back(fill);
+    fill();
+    for (std::thread& h : helpers) h.join();
+  }
   c.segments_.reserve(used.size());
   for (const auto* p : used) c.segments_.push_back(std::move(const_cast<EarlierClaimsBuilder::Part*>(p)->Data));
   parts.clear();
@@ -454,7 +476,7 @@ std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder,
 
 template <class Visit>
 void EarlierClaims::ForEachReceiptOf(std::uint64_t hash, Visit&& visit) const {
-  if (hash == 0 || keyHashes_.empty()) return;
+  if (hash == 0 || keyCount_ == 0) return;
   const std::size_t b = hash >> (64 - bucketBits_);
   for (std::uint32_t i = buckets_[b]; i < buckets_[b + 1]; ++i)
     if (keyHashes_[i] == hash) visit(keyReceipts_[i]);
@@ -485,7 +507,7 @@ std::span<const std::int32_t> EarlierClaims::DiseasesOfReceipt(std::uint32_t r) 
 
 EarlierPatient EarlierClaims::PatientOf(const Receipt& receipt) const {
   EarlierPatient patient;
-  if (keyHashes_.empty()) return patient;
+  if (keyCount_ == 0) return patient;
   const ReLine re(receipt.RE());
   std::string scratch;
   const Keys keys = KeysOf(re.ChartNumber(), re.PatientName(), re.BirthDate(), scratch);
@@ -563,8 +585,9 @@ std::string EarlierClaims::MonthsNote() const {
 }
 
 std::size_t EarlierClaims::MemoryBytes() const {
-  std::size_t bytes = keyHashes_.capacity() * sizeof(std::uint64_t) + keyReceipts_.capacity() * sizeof(std::uint32_t) +
-                      buckets_.capacity() * sizeof(std::uint32_t) + segmentStarts_.capacity() * sizeof(std::uint32_t);
+  std::size_t bytes = keyCount_ * (sizeof(std::uint64_t) + sizeof(std::uint32_t)) +
+                      ((std::size_t{1} << bucketBits_) + 1) * sizeof(std::uint32_t) +
+                      segmentStarts_.capacity() * sizeof(std::uint32_t);
   for (const Segment& s : segments_)
     bytes += s.Receipts.capacity() * sizeof(PastReceipt) + s.Counts.capacity() * sizeof(CodeCount) +
              s.Diseases.capacity() * sizeof(std::int32_t);

@@ -88,7 +88,9 @@ class EarlierClaims {
   // `months` treatment months before the receipt's own (RE field 4): [0] the
   // month before, [1] the one before that, and so on. A month the history
   // does not hold counts 0 (MonthsRead says which it holds). All zeros when
-  // the receipt's treatment month cannot be read.
+  // the receipt's treatment month cannot be read. Each call looks the
+  // patient up: for several codes of one receipt, PatientOf once and CountIn
+  // or CountsOf.
   std::vector<std::int64_t> CountsByMonth(const Receipt& receipt, std::int32_t code, int months) const;
   // Every procedure count of the patient, sorted by code, then month: for a
   // rule that looks at many codes of one receipt.
@@ -99,8 +101,8 @@ class EarlierClaims {
   // none of digits) as 0.
   std::vector<std::int32_t> OpenDiseasesIn(const EarlierPatient& patient, std::int32_t month) const;
 
-  // The claim months read (YYYYMM, ascending): the month folders and the
-  // placed files that gave receipts or none, but could be read.
+  // The claim months of the files read (YYYYMM, ascending): a month
+  // folder's, or the IR's of a file placed by it.
   const std::vector<std::int32_t>& ClaimMonths() const { return claimMonths_; }
   // The treatment months the history holds receipts of (YYYYMM, ascending).
   const std::vector<std::int32_t>& MonthsRead() const { return treatmentMonths_; }
@@ -144,9 +146,12 @@ class EarlierClaims {
   std::vector<std::uint32_t> segmentStarts_{0};  // the first receipt of each segment, then the count
   // The patients' keys by hash: a static hash table, the keys sorted into
   // buckets by their top bits, bucket b at [buckets_[b], buckets_[b + 1]).
-  std::vector<std::uint64_t> keyHashes_;
-  std::vector<std::uint32_t> keyReceipts_;
-  std::vector<std::uint32_t> buckets_;
+  // Arrays, not vectors: the threads that fill them write every element, so
+  // nothing is zeroed first on one thread.
+  std::size_t keyCount_ = 0;
+  std::unique_ptr<std::uint64_t[]> keyHashes_;
+  std::unique_ptr<std::uint32_t[]> keyReceipts_;
+  std::unique_ptr<std::uint32_t[]> buckets_;  // 2^bucketBits_ + 1
   int bucketBits_ = 0;
 
   std::vector<std::int32_t> claimMonths_, treatmentMonths_;
