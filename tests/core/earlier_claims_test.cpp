@@ -124,6 +124,32 @@ TEST_F(EarlierClaimsTest, CountsEachOfTheLastMonthsOfThePatientWhateverTheThread
   }
 }
 
+// Thousands of patients over three months, read on several threads: every
+// patient's counts come back as written, by chart number and by name alike.
+TEST(EarlierClaims, ManyPatientsAreEachFoundWithTheirOwnCounts) {
+  TempDir dir;
+  constexpr int kPatients = 3000;
+  for (int m = 0; m < 3; ++m) {
+    std::string receipts;
+    // Patient p is billed (p % 7 + m) times in month m.
+    for (int p = 0; p < kPatients; ++p)
+      receipts += Receipt_("20260" + std::to_string(m + 1), std::to_string(10000 + p),
+                           Si("160000010", p % 7 + m + 1), "患者" + std::to_string(p));
+    WriteSjis(dir / "claims" / ("260" + std::to_string(m + 2)) / "jcsvs.uke",
+              ClaimText("20260" + std::to_string(m + 2), receipts));
+  }
+  const auto claims = EarlierClaims::Read(dir / "claims", "claims", 202605, "1234567", 3);
+  ASSERT_EQ(claims->ReceiptCount(), 3u * kPatients);
+  for (int p = 0; p < kPatients; p += 37) {
+    SCOPED_TRACE(p);
+    // Treated January to March; the receipt checked is of May, so April has none.
+    const std::vector<std::int64_t> expected{0, p % 7 + 3, p % 7 + 2, p % 7 + 1};
+    // By chart number (another name), and by name and birth date (another chart).
+    EXPECT_EQ(claims->CountsByMonth(MakeReceipt(ReOf(std::to_string(10000 + p), "別名"), ""), 160000010, 4), expected);
+    EXPECT_EQ(claims->CountsByMonth(MakeReceipt(ReOf("99999", "患者" + std::to_string(p)), ""), 160000010, 4), expected);
+  }
+}
+
 TEST_F(EarlierClaimsTest, TellsEachBadFileNamingItAndUsesTheRest) {
   // A dental claim file, a file cut by a line too long, and one of another clinic.
   WriteSjis(dir_ / "claims" / "2605" / "jcsvkk.uke", ClaimText("202605", Receipt_("202604", "1009", ""), "3"));
