@@ -331,12 +331,11 @@ std::shared_ptr<const EarlierClaims> EarlierClaims::Read(const fs::path& folder,
                                                          std::string_view institution, unsigned threads) {
   auto claims = std::make_shared<EarlierClaims>();
   EarlierClaims& c = *claims;
-  c.sjisFolder_ = std::string(sjisFolder);
   std::string prefix(sjisFolder);
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    c.problems_.push_back({c.sjisFolder_, 0, 0,
+    c.problems_.push_back({std::string(sjisFolder), 0, 0,
                            QUILLET_SJIS("earlier-claims のフォルダがありません。前の月の請求による確認はしません")});
     return claims;
   }

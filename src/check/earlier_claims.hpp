@@ -157,7 +157,6 @@ class EarlierClaims {
   std::vector<std::int32_t> claimMonths_, treatmentMonths_;
   std::size_t files_ = 0;
   std::vector<FileError> problems_;
-  std::string sjisFolder_;
 };
 
 // The history for the claim file about to be checked, as `settings` asks for
