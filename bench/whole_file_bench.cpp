@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -29,6 +30,7 @@
 #include "app/problem_list.hpp"
 #include "app/ui.hpp"
 #include "check/check_settings.hpp"
+#include "check/earlier_claims.hpp"
 #include "check/file_check.hpp"
 #include "check_command.hpp"
 #include "masters/national_masters.hpp"
@@ -92,6 +94,35 @@ class Hospital {
   const fs::path& Dir() const { return dir_; }
   fs::path PointTableDir() const { return dir_ / "tensuhyo"; }
   fs::path ClaimFile() const { return dir_ / "work" / "hospital.uke"; }
+  // The claim files of the twelve months before, one YYMM folder each (2510
+  // .. 2609): the same receipts, each month's own claim and treatment month.
+  // Written when first asked for.
+  fs::path EarlierClaims() {
+    const fs::path folder = dir_ / "earlier";
+    if (!earlierWritten_) {
+      const std::string text = [&] {
+        std::ifstream in(ClaimFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }();
+      for (int back = 1; back <= kEarlierMonths; ++back) {
+        const int index = 2026 * 12 + 9 - back;  // 2026/10 is month index 9 of 2026
+        const std::string claim = std::to_string(index / 12) + (index % 12 + 1 < 10 ? "0" : "") +
+                                  std::to_string(index % 12 + 1);
+        const int t = index - 1;  // treated the month before it was claimed
+        const std::string treated = std::to_string(t / 12) + (t % 12 + 1 < 10 ? "0" : "") + std::to_string(t % 12 + 1);
+        std::string month = text;
+        // The IR's claim month, and every RE's treatment month.
+        month.replace(month.find(",202610,"), 8, "," + claim + ",");
+        for (std::size_t at = 0; (at = month.find(",1112,202610,", at)) != std::string::npos; at += 13)
+          month.replace(at + 6, 6, treated);
+        fs::create_directories(folder / claim.substr(2));
+        std::ofstream(folder / claim.substr(2) / "jcsvs.uke", std::ios::binary) << month;
+      }
+      earlierWritten_ = true;
+    }
+    return folder;
+  }
+  static constexpr int kEarlierMonths = 12;
   std::int64_t Bytes() const { return bytes_; }
 
  private:
@@ -195,6 +226,7 @@ class Hospital {
 
   fs::path dir_;
   bool keep_ = false;
+  bool earlierWritten_ = false;
   std::int64_t bytes_ = 0;
 };
 
@@ -473,6 +505,62 @@ void BM_NationalMastersLoad(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_NationalMastersLoad)->Unit(benchmark::kMillisecond);
+
+// The check with the twelve months before it on (earlier-claims=), against
+// BM_HospitalCheckOnly of the month alone: the history read for the file
+// (every earlier receipt of the same patients) and the rules across months,
+// as quillet-cli check makes them for each file. The history's heap and its
+// own reading time are the counters.
+void BM_HospitalCheckEarlierMonths(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  Opened opened(*h);
+  const quillet::Masters masters = opened.model.MastersInUse();
+  quillet::CheckSettings settings;
+  settings.EarlierClaimsPath = h->EarlierClaims();
+  settings.EarlierClaimsFolder = "earlier";
+  std::size_t findings = 0, receipts = 0, historyBytes = 0, months = 0;
+  double historySeconds = 0;
+  for (auto _ : state) {
+    quillet::ClaimFile file;
+    file.Open(h->ClaimFile());
+    std::vector<quillet::FileError> told;
+    const auto start = std::chrono::steady_clock::now();
+    quillet::CheckSettings forFile = settings;
+    forFile.Earlier = quillet::ReadEarlierClaimsFor(file, forFile, told);
+    historySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    findings = receipts = 0;
+    quillet::CheckEveryReceipt(file, masters, [&](const quillet::Receipt&, const std::vector<quillet::Finding>& f) {
+      ++receipts;
+      findings += f.size();
+      return true;
+    }, nullptr, forFile);
+    historyBytes = forFile.Earlier->MemoryBytes();
+    months = forFile.Earlier->ClaimMonths().size();
+    if (receipts != static_cast<std::size_t>(kReceipts) || months != Hospital::kEarlierMonths)
+      state.SkipWithError("not every receipt was checked, or not every earlier month read");
+  }
+  state.SetBytesProcessed(state.iterations() * h->Bytes());
+  state.counters["history_MB"] = static_cast<double>(historyBytes) / 1e6;
+  state.counters["history_ms"] = 1e3 * historySeconds / static_cast<double>(state.iterations());
+  state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_HospitalCheckEarlierMonths)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The history of the twelve earlier months alone, as the check reads it.
+void BM_HospitalEarlierHistory(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  const fs::path folder = h->EarlierClaims();
+  std::size_t receipts = 0;
+  for (auto _ : state) {
+    const auto history = quillet::EarlierClaims::Read(folder, "earlier", 202610, "1234567");
+    receipts = history->ReceiptCount();
+  }
+  if (receipts != static_cast<std::size_t>(Hospital::kEarlierMonths * kReceipts)) state.SkipWithError(("not every receipt read: " + std::to_string(receipts)).c_str());
+  state.SetBytesProcessed(state.iterations() * h->Bytes() * Hospital::kEarlierMonths);
+}
+BENCHMARK(BM_HospitalEarlierHistory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The text BM_HospitalCheck writes, alone: every finding of the file written
 // the same way from a list made beforehand. The visitor runs on the one

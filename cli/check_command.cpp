@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "check/check_settings.hpp"
+#include "check/earlier_claims.hpp"
 #include "check/file_check.hpp"
 #include "check/file_findings.hpp"
 #include "check/finding.hpp"
@@ -566,7 +567,12 @@ int RunCheckCommand(int argc, char** argv) {
     std::cerr << Visible(ToUtf8(Describe(ClaimKindError(ToSjis(claimFile), file.Kind())))) << "\n";
     return 2;
   }
-  const Result<CheckCounts> counts = WriteCheck(file, masters, checkSettings.Settings, format, claimFile, stdout);
+  // The earlier months for this file, told before its findings.
+  CheckSettings settingsForFile = checkSettings.Settings;
+  std::vector<FileError> earlierTold;
+  settingsForFile.Earlier = ReadEarlierClaimsFor(file, settingsForFile, earlierTold);
+  for (const FileError& told : earlierTold) std::cerr << Visible(ToUtf8(Describe(told))) << "\n";
+  const Result<CheckCounts> counts = WriteCheck(file, masters, settingsForFile, format, claimFile, stdout);
   if (!counts) {
     FileError error = counts.Error();
     error.File = ToSjis(claimFile);

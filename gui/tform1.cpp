@@ -458,7 +458,10 @@ QWidget* TForm1::BuildStatusBar() {
 
 void TForm1::RenderNotes() {
   // While a program is waited for, that is what the clerk needs to know.
-  const std::string& status = shown_.Waiting.empty() ? shown_.RowNote : shown_.Waiting;
+  // Else the row's note; with none, which earlier months the checks read.
+  const std::string& status = !shown_.Waiting.empty()                          ? shown_.Waiting
+                              : !shown_.RowNote.empty() || !shown_.ClaimFileOpen ? shown_.RowNote
+                                                                                 : shown_.EarlierMonthsNote;
   // Without a claim file: how to open one.
   if (status.empty() && !shown_.ClaimFileOpen)
     statusLine_->setText(U("レセファイルが開かれていません。ファイル > 開く (Ctrl+O) で選ぶか、ファイルをこの画面へドロップしてください"

@@ -5,6 +5,7 @@
 
 #include "app/actions.hpp"
 #include "app/day_view.hpp"
+#include "check/earlier_claims.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "view/dates.hpp"
@@ -119,7 +120,9 @@ void Form1Model::FormCreate(const std::string& firstArgument, const std::filesys
 
 void Form1Model::Startup(const std::string& firstArgument) {
   SetUpGrids();
-  if (!startup_.Load(currentFolder_, dialogs_)) return;
+  const bool loaded = startup_.Load(currentFolder_, dialogs_);
+  fileChecks_ = startup_.Checks();
+  if (!loaded) return;
   claim_.SetName({});
   if (!firstArgument.empty()) {
     claim_.SetName(firstArgument);
@@ -131,12 +134,29 @@ bool Form1Model::IndexReceiptFile() {
   claim_.Close();
   // Another file's figures would pass for this one's.
   ClearAnalyses();
-  return claim_.Open(currentFolder_, Resolve("no_code.txt"), startup_.ReadFiles(), [&](const FacilityHeader& h) {
-    if (h.Prefecture) Box(box::Prefecture) = *h.Prefecture;
-    if (h.Institution) Box(box::InstitutionCode) = *h.Institution;
-    if (h.Name) Box(box::ClinicName) = *h.Name;
-    if (h.ClaimMonth) Box(box::ClaimMonth) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
-  });
+  fileChecks_ = startup_.Checks();
+  earlierMonthsNote_.clear();
+  const bool opened =
+      claim_.Open(currentFolder_, Resolve("no_code.txt"), startup_.ReadFiles(), [&](const FacilityHeader& h) {
+        if (h.Prefecture) Box(box::Prefecture) = *h.Prefecture;
+        if (h.Institution) Box(box::InstitutionCode) = *h.Institution;
+        if (h.Name) Box(box::ClinicName) = *h.Name;
+        if (h.ClaimMonth) Box(box::ClaimMonth) = FormatYearMonth(WesternYearMonth(*h.ClaimMonth));
+      });
+  if (opened) ReadEarlierMonths();
+  return opened;
+}
+
+void Form1Model::ReadEarlierMonths() {
+  std::vector<FileError> told;
+  fileChecks_.Earlier = ReadEarlierClaimsFor(claim_.File(), fileChecks_, told);
+  if (!fileChecks_.Earlier) return;
+  // The months read go to the status line; what could not be read, in one box.
+  earlierMonthsNote_ = Describe(told.back());
+  told.pop_back();
+  std::string problems;
+  for (const FileError& problem : told) problems += (problems.empty() ? "" : "\n") + Describe(problem);
+  if (!problems.empty()) dialogs_.ShowMessage(problems);
 }
 
 void Form1Model::ShowBadValues(std::string_view sjisFileName, const std::vector<FileError>& bad) {
@@ -196,6 +216,7 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.ClaimFileOpen = claim_.IsOpen();
   s.ClaimKindOfFile = claim_.Kind();
   s.FileNote = claim_.FileNote();
+  s.EarlierMonthsNote = earlierMonthsNote_;
   s.ReceiptCount = claim_.Count();
   s.CurrentReceipt = claim_.Current();
   s.ChartNumber = cells_.ChartNumber;

@@ -85,6 +85,9 @@ struct Form1Snapshot {
   // What the check finds of the open claim file as a whole (its header and
   // its closing record), one line each (CP932); empty when they are right.
   std::string FileNote;
+  // With earlier-claims=: which earlier months the checks of the open file
+  // read (CP932), for the status line while no row note stands there.
+  std::string EarlierMonthsNote;
   std::int32_t ReceiptCount = 0;
   std::int32_t CurrentReceipt = 0;
 
@@ -126,8 +129,9 @@ class Form1Model {
   Form1Snapshot Snapshot() const;
   // The masters loaded at start-up (none before it, or where one failed).
   Masters MastersInUse() const { return startup_.View(); }
-  // The checks' settings read at start-up (quillet.ini beside kvz.ini).
-  const CheckSettings& Checks() const { return startup_.Checks(); }
+  // The checks' settings read at start-up (quillet.ini beside kvz.ini), with
+  // the earlier months read for the open claim file (earlier-claims=).
+  const CheckSettings& Checks() const { return fileChecks_; }
   // The open claim file's path as the program opens it.
   std::filesystem::path ReceiptFilePath() const;
   // The open claim file's index (empty before a file was indexed).
@@ -269,6 +273,13 @@ class Form1Model {
 
   // ---- The open claim file, its index and the uncoded-items list.
   OpenClaim claim_;
+  // The settings the open file is checked with: start-up's, and the history
+  // of the earlier months read when the file was opened, with what was read.
+  CheckSettings fileChecks_;
+  std::string earlierMonthsNote_;
+  // Reads the earlier months for the file just opened and tells the clerk
+  // what of them could not be read.
+  void ReadEarlierMonths();
 
   // ---- The receipt on show and the check's judgement of it.
   Receipt shownReceipt_;

@@ -65,6 +65,8 @@ class OpenClaim {
   void SetCurrent(std::int32_t n) { current_ = n; }
   ReceiptIndexEntry CurrentEntry() const { return Index().at(static_cast<std::size_t>(current_)); }
   Status Read(std::int32_t n, Receipt& into) { return file_.Read(n, into); }
+  // The file itself, for what reads its head (the earlier months for its claim month).
+  ClaimFile& File() { return file_; }
   // The reader and where the receipts start, for a pass over the whole file.
   LineReader& Reader() { return reader_; }
   std::int64_t StartPosition() const { return file_.StartPosition(); }

@@ -27,8 +27,8 @@ void Form1Model::ShowReceipt(int n) {
     return;
   }
   shownLayout_ = ReceiptLayout(shownReceipt_);
-  shownJudgement_ = JudgeReceipt(shownReceipt_, startup_.View(), startup_.Checks());
-  if (startup_.Checks().On(FindingKind::DuplicatePatient)) AddDuplicateFinding(n);
+  shownJudgement_ = JudgeReceipt(shownReceipt_, startup_.View(), Checks());
+  if (Checks().On(FindingKind::DuplicatePatient)) AddDuplicateFinding(n);
   diseaseCodes_ = shownJudgement_.CodedDiseases;
   const std::string file = SjisFileName(claim_.Name());
   {

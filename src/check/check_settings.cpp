@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/paths.hpp"
 #include "text/cp932.hpp"
 #include "text/line_reader.hpp"
 #include "text/number.hpp"
@@ -38,6 +39,7 @@ bool KindRuns(const CheckSettings& settings, FindingKind kind) {
   if (NeedsPointTable(kind)) return settings.ElectronicPointTable != nullptr;
   if (NeedsPointTableOrNationalMasters(kind))
     return settings.National != nullptr || settings.ElectronicPointTable != nullptr;
+  if (NeedsEarlierClaims(kind)) return settings.Earlier != nullptr;
   return true;
 }
 
@@ -109,6 +111,24 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
         loaded.Problems.push_back({std::string(value), 0, 0, ToSjis("電子点数表 ") + inUse + ToSjis(" を使います")});
       // A folder without any table turns the rules off, as no line does.
       if (!table->Files().empty()) loaded.Settings.ElectronicPointTable = std::move(table);
+      continue;
+    }
+    if (key == "earlier-claims") {
+      // Only where the folder is: its files are read for each file checked.
+      std::filesystem::path folder = NativePath(value);
+      if (folder.is_relative() && !value.empty()) folder = path.parent_path() / folder;
+      std::error_code missing;
+      if (value.empty()) {
+        problem(line.Number, "「" + shown + "」にフォルダが書かれていません。前の月の請求による確認はしません");
+      } else if (!std::filesystem::is_directory(folder, missing)) {
+        loaded.Problems.push_back({std::string(value), 0, 0,
+                                   ToSjis("earlier-claims のフォルダがありません。前の月の請求による確認はしません")});
+        loaded.Settings.EarlierClaimsFolder.clear();
+        loaded.Settings.EarlierClaimsPath.clear();
+      } else {
+        loaded.Settings.EarlierClaimsFolder = std::string(value);
+        loaded.Settings.EarlierClaimsPath = folder;
+      }
       continue;
     }
     if (key == "suspected-disease-months") {

@@ -13,9 +13,11 @@
 //   national-masters=C:\masters\   (the payers' masters; no line: their rules off)
 //   institution=clinic              (or hospital: the kind the payers' masters judge by)
 //   point-table=C:\tensuhyo\        (the payers' electronic point table; no line: its rules off)
+//   earlier-claims=C:\claims\      (earlier months' claim files, a YYMM folder each; no line: their rules off)
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,8 @@
 #include "text/error.hpp"
 
 namespace quillet {
+
+class EarlierClaims;
 
 inline constexpr std::string_view kCheckSettingsFile = "quillet.ini";
 
@@ -51,6 +55,15 @@ struct CheckSettings {
   // bundled-item run only with it, the count limits with it or the national
   // masters. Shared like National; null without the line.
   std::shared_ptr<const PointTable> ElectronicPointTable;
+
+  // earlier-claims=: the folder of the earlier months' claim files as
+  // written (CP932) and as the system names it; empty without the line or
+  // when the folder is not there. Their rules need the history read for the
+  // file being checked (ReadEarlierClaimsFor, check/earlier_claims.hpp),
+  // which a copy of the settings then carries; null until then.
+  std::string EarlierClaimsFolder;
+  std::filesystem::path EarlierClaimsPath;
+  std::shared_ptr<const EarlierClaims> Earlier;
 
   bool On(FindingKind kind) const { return Enabled[static_cast<std::size_t>(kind)]; }
 };

@@ -47,6 +47,8 @@ enum class FindingKind {
   BundledItem,
   CountLimit,
   CountLimitWarning,
+  // Across the clinic's claims of earlier months (earlier-claims=).
+  FirstVisit,
 };
 
 // Error: what the payer's checks return or cut. Warning: what the clerk
@@ -167,6 +169,10 @@ inline constexpr FindingKindRow kFindingKindTable[] = {
     {FindingKind::CountLimitWarning, "count-limit-warning", Severity::Warning, true, KindPlace::Row, RowMark::Uncoded,
      5, {}, MarkRole::Unmatched, "算定回数の上限超え（要確認）", "上限?",
      "単位の定めのない上限回数（全国マスタ）や、一連・疾患ごと・入院中の上限を月で数えて超える（警告）"},
+    // Across the earlier months: they run only with earlier-claims= in quillet.ini.
+    // A warning: a patient told the care had ended may rightly start again.
+    {FindingKind::FirstVisit, "first-visit", Severity::Warning, true, KindPlace::Row, RowMark::SuspectedDisease, 1,
+     {}, MarkRole::Doubt, "前月の病名が続く初診", "初診", "前月のレセに継続中の傷病名がある患者の初診料（縦覧、警告）"},
 };
 
 // The kinds judged by the payers' national masters: without them they never
@@ -186,6 +192,9 @@ constexpr bool NeedsPointTable(FindingKind kind) {
 // by the national procedure master's 上限回数 where the table lacks the code;
 // they run with either.
 constexpr bool NeedsPointTableOrNationalMasters(FindingKind kind) { return kind == FindingKind::CountLimitWarning; }
+// The kinds judged across the clinic's earlier months: without their claim
+// files they never occur, and the check's counts leave them out.
+constexpr bool NeedsEarlierClaims(FindingKind kind) { return kind == FindingKind::FirstVisit; }
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);
 

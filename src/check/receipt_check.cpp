@@ -4,6 +4,7 @@
 
 #include "check/payer_lines.hpp"
 #include "check/disease_dates.hpp"
+#include "check/first_visit.hpp"
 #include "check/national_rules.hpp"
 #include "check/payer_numbers.hpp"
 #include "check/point_table_rules.hpp"
@@ -112,6 +113,8 @@ class ReceiptChecker {
     if (settings_.ElectronicPointTable || settings_.National)
       CheckPointTableRules(receipt_, settings_.ElectronicPointTable.get(), settings_.National.get(), masters_, settings_,
                            out_, nullptr);
+    if (settings_.Earlier && settings_.On(FindingKind::FirstVisit))
+      CheckFirstVisit(receipt_, *settings_.Earlier, masters_, settings_.National.get(), out_);
     SortByLine(first);
   }
 

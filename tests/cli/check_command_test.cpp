@@ -265,6 +265,40 @@ TEST_F(CheckCommandTest, ThePointTableKindsAreCountedWhenTheTableIsRead) {
   EXPECT_FALSE(Check({"--format", "json", "pair.uke"}).State["counts"].contains("exclusive-pair"));
 }
 
+// earlier-claims= beside kvz.ini: the months before the file's claim month
+// are read, first-visit runs and is counted; without the line it is not
+// counted at all, as a rule that did not run.
+TEST_F(CheckCommandTest, TheEarlierMonthsRunFirstVisit) {
+  const std::string now = "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+                          "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
+                          "HO,06131239,,1,1,288,\r\n"
+                          "SY,8833421,20150401,1,,,01,\r\n"
+                          "SI,11,1,111000110,,288,1,,,,,,,1,\r\n"
+                          "GO,1,288,99\r\n";
+  clinic_.File("now.uke", now);
+  const auto without = Check({"--format", "json", "now.uke"});
+  EXPECT_FALSE(without.State["counts"].contains("first-visit"));
+  clinic_.File("claims/2610/jcsvs.uke", "IR,1,13,1,1312345,,clinic,202610,00,\r\n"
+                                        "RE,1,1112,202609,name,1,19620512,,,,,,,1001,\r\n"
+                                        "HO,06131239,,1,1,75,\r\n"
+                                        "SY,8833421,20150401,1,,,01,\r\n"
+                                        "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
+                                        "GO,1,75,99\r\n");
+  clinic_.File("quillet.ini", "earlier-claims=claims\r\n");
+  const auto with = Check({"--format", "json", "now.uke"});
+  EXPECT_EQ(with.State["counts"]["first-visit"], 1);
+  ASSERT_FALSE(with.State["findings"].empty());
+  bool told = false;
+  for (const json& f : with.State["findings"])
+    if (f["kind"] == "first-visit") {
+      told = true;
+      EXPECT_EQ(f["line"], 5);
+      EXPECT_EQ(f["severity"], "warning");
+      EXPECT_NE(f["note"].get<std::string>().find("2026/09"), std::string::npos);
+    }
+  EXPECT_TRUE(told);
+}
+
 TEST_F(CheckCommandTest, BadValuesAreCountedAndListed) {
   // Two receipt numbers that are no integers: both receipts are checked all the same.
   {

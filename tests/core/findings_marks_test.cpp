@@ -278,14 +278,13 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
   for (const ShownCase& c : ShownCases())
     for (const auto& [kind, count] : c.findings) all.findings[kind] += count;
   // The file's own kinds are no receipt's: their cases are the file check's (claim_rules_test.cpp).
-  for (FindingKind kind : kFindingKinds) {
-    // The payers' tables' rules need their tables: national_rules_test.cpp and
-    // point_table_rules_test.cpp have their cases.
+  // The payers' tables' rules need their tables (national_rules_test.cpp,
+  // point_table_rules_test.cpp), the rules across months earlier months
+  // (earlier_claims_test.cpp): those files have their cases.
+  for (FindingKind kind : kFindingKinds)
     if (KindRow(kind).Place != KindPlace::File && !NeedsNationalMasters(kind) && !NeedsPointTable(kind) &&
-        !NeedsPointTableOrNationalMasters(kind)) {
+        !NeedsPointTableOrNationalMasters(kind) && !NeedsEarlierClaims(kind))
       EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
-    }
-  }
 }
 
 // Counts and days are numbers: a count written "07" with seven days adds up,

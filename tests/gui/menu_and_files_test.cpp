@@ -66,6 +66,7 @@ class MenuAndFilesTest : public QObject {
   void aDroppedFileIsOpened();
   void folderImportReopensTheFileOnShow();
   void withoutAClaimFileTheStatusLineSaysHowToOpenOne();
+  void theStatusLineSaysTheEarlierMonthsRead();
 
  private:
   // A window over a model started with `argument` as the claim file.
@@ -332,6 +333,17 @@ void MenuAndFilesTest::withoutAClaimFileTheStatusLineSaysHowToOpenOne() {
   // A file that could not be opened leaves none open: the hint again.
   window_->OpenClaimFilePath(dir_->filePath("work/none.uke"));
   QVERIFY2(status->text().contains(U("ファイル > 開く (Ctrl+O)")), qPrintable(status->text()));
+}
+
+// With earlier-claims=, a row without a note leaves the status line to say
+// which earlier months the checks of the file read.
+void MenuAndFilesTest::theStatusLineSaysTheEarlierMonthsRead() {
+  clinic_->File("quillet.ini", "earlier-claims=claims\r\n");
+  clinic_->File("claims/2610/jcsvs.uke", "IR,1,13,1,1234567,,テスト医院,202610,00,\r\n"
+                                         "RE,1,1112,202609,別人　一郎,1,19600101,70,,,,,,9001,\r\n");
+  Start("work/jcsvs.uke");
+  QLabel* status = window_->StatusLine();
+  QCOMPARE(status->text(), U("claims: 縦覧に 2026/10 の請求（1か月、1ファイル）を使います"));
 }
 
 QTEST_MAIN(MenuAndFilesTest)
