@@ -36,6 +36,12 @@ enum class FindingKind {
   RetiredCode,
   VisitCount,
   AgeLimit,
+  // What a procedure needs (a disease, a drug, a quantity) and the diseases
+  // the payer pays for, by the same masters.
+  DiseaseRequirement,
+  DrugRequirement,
+  DiseaseMaster,
+  Quantity,
 };
 
 // Error: what the payer's checks return or cut. Warning: what the clerk
@@ -128,13 +134,29 @@ inline constexpr FindingKindRow kFindingKindTable[] = {
      "初診・再診の回数の合計、または実日数以下とされる診療行為の回数が実日数を超える（全国マスタ）"},
     {FindingKind::AgeLimit, "age-limit", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
      MarkRole::Unmatched, "算定できる年齢の外", "年齢", "算定できる年齢の範囲外の患者の診療行為（全国マスタ）"},
+    // What a procedure needs, and the diseases the payer pays for: on the
+    // procedure's detail row, a disease's on its disease row.
+    {FindingKind::DiseaseRequirement, "disease-requirement", Severity::Error, true, KindPlace::Row, RowMark::Uncoded,
+     5, {}, MarkRole::Unmatched, "対象の傷病名がない診療行為", "要病名",
+     "特定疾患・てんかん・皮膚科特定疾患・難病など、算定に要る種類の傷病名がレセにない診療行為（全国マスタ）"},
+    {FindingKind::DrugRequirement, "drug-requirement", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5,
+     {}, MarkRole::Unmatched, "対象の医薬品がない診療行為", "要薬剤",
+     "麻薬・毒薬・覚醒剤原料・向精神薬、神経破壊剤、生物学的製剤など、算定に要る種類の医薬品がレセにない診療行為（全国マスタ）"},
+    {FindingKind::DiseaseMaster, "disease-master", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "保険請求外・単独使用禁止の傷病名", "病名区分",
+     "傷病名がすべて保険請求外、または修飾語と組み合わせる傷病名が修飾語なし（全国マスタ）"},
+    {FindingKind::Quantity, "quantity", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "数量の誤り", "数量",
+     "数量データの要る診療行為に数量がない、またはきざみ値の下限に届かない数量（全国マスタ）"},
 };
 
 // The kinds judged by the payers' national masters: without them they never
 // occur, and the check's counts leave them out.
 constexpr bool NeedsNationalMasters(FindingKind kind) {
   return kind == FindingKind::CareSetting || kind == FindingKind::RetiredCode || kind == FindingKind::VisitCount ||
-         kind == FindingKind::AgeLimit;
+         kind == FindingKind::AgeLimit ||
+         kind == FindingKind::DiseaseRequirement || kind == FindingKind::DrugRequirement ||
+         kind == FindingKind::DiseaseMaster || kind == FindingKind::Quantity;
 }
 
 inline constexpr std::size_t kFindingKindCount = std::size(kFindingKindTable);

@@ -1,6 +1,9 @@
 #include "masters/national_masters.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <span>
+#include <thread>
 #include <system_error>
 
 #include "masters/quoted_csv.hpp"
@@ -53,34 +56,69 @@ std::int32_t SchoolEntry(std::int32_t birth) {
   return (birth % 10000 <= 401 ? y + 6 : y + 7) * 10000 + 401;
 }
 
-std::int32_t ReadDate(std::string_view text) {
-  const std::optional<std::int32_t> date = text.size() == 8 ? ReadInt(text) : std::nullopt;
-  return date ? *date : kNeverAbolished;
+// A column of digits (at most nine) as a number; false for anything else.
+template <typename Number>
+bool ReadDigits(std::string_view field, Number& value) {
+  if (field.empty() || field.size() > 9) return false;
+  std::int32_t read = 0;
+  for (const char c : field) {
+    if (c < '0' || c > '9') return false;
+    read = read * 10 + (c - '0');
+  }
+  if (read > std::numeric_limits<Number>::max()) return false;
+  value = static_cast<Number>(read);
+  return true;
 }
 
-// Reads one master file: `take` gets the fields of each row and returns the
-// 1-based column it could not read, or 0.
+std::int32_t ReadDate(std::string_view text) {
+  std::int32_t date = 0;
+  return text.size() == 8 && ReadDigits(text, date) ? date : kNeverAbolished;
+}
+
+// Puts rows in the order of their codes (at most nine digits, under 2^30),
+// rows of one code in the order read: three passes of ten bits each.
+template <typename Row>
+void SortByCode(std::vector<Row>& rows) {
+  std::vector<Row> other(rows.size());
+  for (int shift = 0; shift < 30; shift += 10) {
+    std::vector<std::uint32_t> starts(1025, 0);
+    for (const Row& r : rows) ++starts[((static_cast<std::uint32_t>(r.Code) >> shift) & 1023) + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    for (const Row& r : rows) other[starts[(static_cast<std::uint32_t>(r.Code) >> shift) & 1023]++] = r;
+    rows.swap(other);
+  }
+}
+
+// Reads one master file: `take` gets the first `columns` fields of each row
+// (views into the line) and returns the 1-based column it could not read, or 0.
 template <typename Row, typename Take>
-void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std::vector<Row>& rows,
-                std::vector<FileError>& problems, Take take) {
+void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std::size_t columns,
+                std::vector<Row>& rows, std::vector<FileError>& problems, Take take) {
   LineReader reader;
   if (Status opened = reader.Open(path); !opened) {
     problems.push_back({file.Name, 0, 0, ToSjis("読めません。この表による確認はしません")});
     return;
   }
-  std::vector<std::string> fields;
+  std::error_code ec;
+  // About the length of a row of the procedure master, the longest.
+  if (const std::uintmax_t bytes = std::filesystem::file_size(path, ec); !ec) rows.reserve(bytes / 256 + 16);
+  std::vector<std::string_view> fields(columns);
   std::string_view text;
   std::size_t badRows = 0;
+  bool sorted = true;
   while (reader.ReadLine(text)) {
     if (text.empty()) continue;
-    std::int32_t bad = SplitQuotedCsv(text, fields);
+    std::size_t count = 0;
+    std::int32_t bad = QuotedCsvPrefix(text, fields, count);
     Row row;
+    if (bad == 0 && count < columns) bad = static_cast<std::int32_t>(count + 1);  // a row cut short
     if (bad == 0) bad = take(fields, row);
     if (bad != 0) {
       if (++badRows > kListedBadRows) continue;
       problems.push_back({file.Name, reader.LineNumber(), bad, ToSjis("読めない項目です。この行は使いません")});
       continue;
     }
+    if (!rows.empty() && rows.back().Code >= row.Code) sorted = false;
     rows.push_back(row);
   }
   if (badRows > kListedBadRows)
@@ -91,18 +129,19 @@ void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std
     error.File = file.Name;
     problems.push_back(error);
   }
-  // One row per code: the first in the file.
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.Code < b.Code; });
+  // One row per code: the first in the file. The payers write their rows in
+  // the order of the codes, which needs no sorting.
+  if (sorted) return;
+  SortByCode(rows);
   rows.erase(std::unique(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.Code == b.Code; }),
              rows.end());
 }
 
 // The code column as a number: nine digits (procedures, drugs) or seven (diseases).
-bool ReadCode(const std::string& field, std::size_t digits, std::int32_t& code) {
-  if (field.size() != digits || !IsPlainDigits(field)) return false;
-  code = *ReadInt(field);
-  return true;
+bool ReadCode(std::string_view field, std::size_t digits, std::int32_t& code) {
+  return field.size() == digits && ReadDigits(field, code);
 }
+
 
 template <typename Row>
 const Row* Find(const std::vector<Row>& rows, std::int32_t code) {
@@ -110,7 +149,7 @@ const Row* Find(const std::vector<Row>& rows, std::int32_t code) {
   return it != rows.end() && it->Code == code ? &*it : nullptr;
 }
 
-std::array<char, 2> AgeCode(const std::string& field) {
+std::array<char, 2> AgeCode(std::string_view field) {
   if (field.size() != 2) return {'0', '0'};
   return {field[0], field[1]};
 }
@@ -139,46 +178,93 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
                          ToSjis("national-masters のフォルダがありません。全国マスタによる確認はしません")});
     return;
   }
-  auto missing = [&](const char* pattern) {
-    problems_.push_back({std::string(folderName), 0, 0,
-                         ToSjis(std::string(pattern) + " がありません。この表による確認はしません")});
+  auto missing = [&](std::vector<FileError>& problems, const char* pattern) {
+    problems.push_back({std::string(folderName), 0, 0,
+                        ToSjis(std::string(pattern) + " がありません。この表による確認はしません")});
   };
-  // Each master from the newest of its files; without one its rules stay off.
-  auto load = [&](auto& table, const char* prefix, const char* extension, const char* pattern, auto readRow) {
+  // Each master from the newest of its files; without one its rules stay
+  // off. The six are read side by side, each with its own messages, which
+  // are then told in the masters' order.
+  std::vector<std::thread> readers;
+  std::vector<FileError> found[6];
+  std::vector<FileError>* problems = found;
+  auto load = [&](auto& table, const char* prefix, const char* extension, const char* pattern, int columns,
+                  auto readRow) {
+    std::vector<FileError>& mine = *problems++;
     table.File = NewestMasterFile(folder, prefix, extension);
-    if (table.File.Date == 0)
-      missing(pattern);
-    else
-      ReadMaster(folder / table.File.Name, table.File, table.Rows, problems_, readRow);
+    if (table.File.Date == 0) {
+      missing(mine, pattern);
+      return;
+    }
+    auto read = [&table, &mine, readRow, columns, path = folder / table.File.Name] {
+      ReadMaster(path, table.File, static_cast<std::size_t>(columns), table.Rows, mine, readRow);
+    };
+    try {
+      readers.emplace_back(read);
+    } catch (const std::system_error&) {
+      read();  // no thread to be had: read here
+    }
   };
-  const auto procedure = [](const std::vector<std::string>& f, NationalProcedure& row) -> std::int32_t {
+  using Fields = std::span<const std::string_view>;
+  const auto procedure = [](Fields f, NationalProcedure& row) -> std::int32_t {
     namespace s = national_s;
-    if (f.size() < static_cast<std::size_t>(s::AbolishedOn)) return static_cast<std::int32_t>(f.size() + 1);
     if (!ReadCode(f[s::Code - 1], 9, row.Code)) return s::Code;
-    const std::string& setting = f[s::CareSetting - 1];
+    const std::string_view setting = f[s::CareSetting - 1];
     row.Setting = setting == "1"   ? CareSetting::InpatientOnly
                   : setting == "2" ? CareSetting::OutpatientOnly
                                    : CareSetting::Any;
-    const std::string& visits = f[s::VisitDays - 1];
-    const std::string& kind = f[s::DaysOrCount - 1];
+    const std::string_view visits = f[s::VisitDays - 1];
+    const std::string_view kind = f[s::DaysOrCount - 1];
     row.VisitDays = visits.size() == 1 && IsPlainDigits(visits) ? static_cast<std::uint8_t>(visits[0] - '0') : 0;
     row.DaysOrCount = kind.size() == 1 && IsPlainDigits(kind) ? static_cast<std::uint8_t>(kind[0] - '0') : 0;
     row.LowerAge = AgeCode(f[s::LowerAge - 1]);
     row.UpperAge = AgeCode(f[s::UpperAge - 1]);
     row.AbolishedOn = ReadDate(f[s::AbolishedOn - 1]);
+    if (!ReadDigits(f[s::QuantityUnit - 1], row.QuantityUnit)) return s::QuantityUnit;
+    if (!ReadDigits(f[s::DiseaseKind - 1], row.DiseaseKind)) return s::DiseaseKind;
+    if (!ReadDigits(f[s::DrugKind - 1], row.DrugKind)) return s::DrugKind;
+    if (!ReadDigits(f[s::StepLower - 1], row.StepLower)) return s::StepLower;
+    if (!ReadDigits(f[s::StepSize - 1], row.StepSize)) return s::StepSize;
+    if (!ReadDigits(f[s::StepError - 1], row.StepError)) return s::StepError;
     return 0;
   };
-  load(procedures_, "s_ALL", ".csv", "s_ALL*.csv", procedure);
+  load(procedures_, "s_ALL", ".csv", "s_ALL*.csv", national_s::AbolishedOn, procedure);
+  const auto drug = [](Fields f, NationalDrug& row) -> std::int32_t {
+    namespace y = national_y;
+    if (!ReadCode(f[y::Code - 1], 9, row.Code)) return y::Code;
+    if (!ReadDigits(f[y::Narcotic - 1], row.Narcotic)) return y::Narcotic;
+    row.NerveDestroying = f[y::NerveDestroying - 1] == "1";
+    row.Biological = f[y::Biological - 1] == "1";
+    row.AbolishedOn = ReadDate(f[y::AbolishedOn - 1]);
+    return 0;
+  };
+  load(drugs_, "y_ALL", ".csv", "y_ALL*.csv", national_y::AbolishedOn, drug);
   auto codes = [](int codeColumn, int abolishedColumn, std::size_t digits) {
-    return [=](const std::vector<std::string>& f, NationalCode& row) -> std::int32_t {
-      if (f.size() < static_cast<std::size_t>(abolishedColumn)) return static_cast<std::int32_t>(f.size() + 1);
-      if (!ReadCode(f[codeColumn - 1], digits, row.Code)) return codeColumn;
-      row.AbolishedOn = ReadDate(f[abolishedColumn - 1]);
+    return [=](Fields f, NationalCode& row) -> std::int32_t {
+      if (!ReadCode(f[static_cast<std::size_t>(codeColumn - 1)], digits, row.Code)) return codeColumn;
+      row.AbolishedOn = ReadDate(f[static_cast<std::size_t>(abolishedColumn - 1)]);
       return 0;
     };
   };
-  load(drugs_, "y_ALL", ".csv", "y_ALL*.csv", codes(national_y::Code, national_y::AbolishedOn, 9));
-  load(diseases_, "b_", ".txt", "b_*.txt", codes(national_b::Code, national_b::AbolishedOn, 7));
+  load(materials_, "t_ALL", ".csv", "t_ALL*.csv", national_t::AbolishedOn,
+       codes(national_t::Code, national_t::AbolishedOn, 9));
+  const auto disease = [](Fields f, NationalDisease& row) -> std::int32_t {
+    namespace b = national_b;
+    if (!ReadCode(f[b::Code - 1], 7, row.Code)) return b::Code;
+    row.AbolishedOn = ReadDate(f[b::AbolishedOn - 1]);
+    if (!ReadDigits(f[b::SpecificDisease - 1], row.SpecificDisease)) return b::SpecificDisease;
+    if (!ReadDigits(f[b::IntractableDisease - 1], row.IntractableDisease)) return b::IntractableDisease;
+    row.NeedsModifier = f[b::NeedsModifier - 1] == "01";
+    row.NotPaid = f[b::NotPaid - 1] == "1";
+    return 0;
+  };
+  load(diseases_, "b_", ".txt", "b_*.txt", national_b::IntractableDisease, disease);
+  load(modifiers_, "z_", ".txt", "z_*.txt", national_z::AbolishedOn,
+       codes(national_z::Code, national_z::AbolishedOn, 4));
+  load(comments_, "c_ALL", ".csv", "c_ALL*.csv", national_c::Code,
+       codes(national_c::Code, national_c::AbolishedOn, 9));
+  for (std::thread& reader : readers) reader.join();
+  for (std::vector<FileError>& mine : found) problems_.insert(problems_.end(), mine.begin(), mine.end());
 }
 
 void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesystem::path& base) {
@@ -188,12 +274,16 @@ void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesyste
 }
 
 const NationalProcedure* NationalMasters::FindProcedure(std::int32_t code) const { return Find(procedures_.Rows, code); }
-const NationalCode* NationalMasters::FindDrug(std::int32_t code) const { return Find(drugs_.Rows, code); }
-const NationalCode* NationalMasters::FindDisease(std::int32_t code) const { return Find(diseases_.Rows, code); }
+const NationalDrug* NationalMasters::FindDrug(std::int32_t code) const { return Find(drugs_.Rows, code); }
+const NationalDisease* NationalMasters::FindDisease(std::int32_t code) const { return Find(diseases_.Rows, code); }
+const NationalCode* NationalMasters::FindMaterial(std::int32_t code) const { return Find(materials_.Rows, code); }
+const NationalCode* NationalMasters::FindModifier(std::int32_t code) const { return Find(modifiers_.Rows, code); }
+const NationalCode* NationalMasters::FindComment(std::int32_t code) const { return Find(comments_.Rows, code); }
 
 std::vector<NationalFile> NationalMasters::Files() const {
   std::vector<NationalFile> files;
-  for (const NationalFile* f : {&procedures_.File, &drugs_.File, &diseases_.File})
+  for (const NationalFile* f :
+       {&procedures_.File, &drugs_.File, &materials_.File, &diseases_.File, &modifiers_.File, &comments_.File})
     if (f->Date != 0) files.push_back(*f);
   return files;
 }

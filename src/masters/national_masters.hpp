@@ -1,14 +1,17 @@
 #pragma once
 // What the checks take from the payers' national masters (the full files as
 // the payers publish them: every field quoted, CP932): per procedure its care
-// setting, its tie to the visit days, its ages and the day it was abolished;
-// per drug and per disease the day it was abolished. Codes are kept as
-// numbers in tables sorted by code.
+// setting, its tie to the visit days, its ages, the disease, drug and quantity
+// it needs and the day it was abolished; per drug its kind (麻薬 and the like);
+// per disease what it is billed for and whether it may stand alone; per
+// material, modifier and comment the day it was abolished. Codes are kept as
+// numbers in tables sorted by code, and only the columns the rules read.
 //
 // A folder holds the masters by their official names, s_ALL<YYYYMMDD>.csv the
-// procedures, y_ALL<YYYYMMDD>.csv the drugs, b_<YYYYMMDD>.txt the diseases;
-// the newest of each name is read. A master that is missing leaves only its
-// rules off.
+// procedures, y_ALL<YYYYMMDD>.csv the drugs, t_ALL<YYYYMMDD>.csv the
+// materials, b_<YYYYMMDD>.txt the diseases, z_<YYYYMMDD>.txt the modifiers,
+// c_ALL<YYYYMMDD>.csv the comments; the newest of each name is read. A master
+// that is missing leaves only its rules off.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -24,14 +27,32 @@ namespace quillet {
 namespace national_s {
 inline constexpr int Code = 3, CareSetting = 13, VisitDays = 27, DaysOrCount = 28, LowerAge = 41, UpperAge = 42,
                      AbolishedOn = 88;
+// データ規格コード (a quantity is needed), 傷病名関連区分, 医薬品関連区分, and of
+// the きざみ columns 下限値, きざみ値 and 上下限エラー処理.
+inline constexpr int QuantityUnit = 8, DiseaseKind = 25, DrugKind = 29, StepLower = 31, StepSize = 33,
+                     StepError = 35;
 }  // namespace national_s
 // Columns of the drug master and of the disease master.
 namespace national_y {
-inline constexpr int Code = 3, AbolishedOn = 31;
+// 麻薬・毒薬・覚醒剤原料・向精神薬, 神経破壊剤, 生物学的製剤.
+inline constexpr int Code = 3, Narcotic = 14, NerveDestroying = 15, Biological = 16, AbolishedOn = 31;
 }  // namespace national_y
 namespace national_b {
-inline constexpr int Code = 3, AbolishedOn = 24;
+// 単独使用禁止区分, 保険請求外区分, 特定疾患等対象区分, 難病外来対象区分.
+inline constexpr int Code = 3, NeedsModifier = 19, NotPaid = 20, SpecificDisease = 21, AbolishedOn = 24,
+                     IntractableDisease = 43;
 }  // namespace national_b
+// Columns of the material, modifier and comment masters (the comment's code
+// stands after its last day of use).
+namespace national_t {
+inline constexpr int Code = 3, AbolishedOn = 30;
+}  // namespace national_t
+namespace national_z {
+inline constexpr int Code = 3, AbolishedOn = 16;
+}  // namespace national_z
+namespace national_c {
+inline constexpr int AbolishedOn = 22, Code = 23;
+}  // namespace national_c
 
 // Which receipts may record a procedure (column 13).
 enum class CareSetting : std::uint8_t { Any = 0, InpatientOnly = 1, OutpatientOnly = 2 };
@@ -53,11 +74,42 @@ struct NationalProcedure {
   // 3rd, 6th, 15th, 20th birthday, MG 未就学児); "00" no bound.
   std::array<char, 2> LowerAge{'0', '0'};
   std::array<char, 2> UpperAge{'0', '0'};
+  // What billing it needs. Column 25: a disease of a kind (3 皮膚科特定疾患
+  // (Ⅰ), 4 (Ⅱ), 5 特定疾患, 7 てんかん, 9 難病外来); column 29: a drug of a
+  // kind (1 麻薬・毒薬・覚醒剤原料・向精神薬, 3 神経破壊剤, 4 生物学的製剤);
+  // column 8: a quantity (its unit; 0 none). Columns 31, 33 and 35: a quantity
+  // at or below 下限値 − きざみ値 is not billed where 35 is 2 or 3.
+  std::uint8_t DiseaseKind = 0;
+  std::uint8_t DrugKind = 0;
+  std::uint8_t StepError = 0;
+  std::uint16_t QuantityUnit = 0;
+  std::int32_t StepLower = 0;
+  std::int32_t StepSize = 0;
 };
 
 struct NationalCode {
   std::int32_t Code = 0;
   std::int32_t AbolishedOn = kNeverAbolished;
+};
+
+struct NationalDrug {
+  std::int32_t Code = 0;
+  std::int32_t AbolishedOn = kNeverAbolished;
+  std::uint8_t Narcotic = 0;  // column 14: 1 麻薬, 2 毒薬, 3 覚醒剤原料, 5 向精神薬; 0 none
+  bool NerveDestroying = false;  // column 15 = 1
+  bool Biological = false;       // column 16 = 1
+};
+
+struct NationalDisease {
+  std::int32_t Code = 0;
+  std::int32_t AbolishedOn = kNeverAbolished;
+  // Column 21: the fees it is the disease of (3, 4 皮膚科特定疾患指導管理料
+  // (Ⅰ), (Ⅱ); 5 特定疾患療養管理料; 7 てんかん指導料; 8 both 5 and 7); column
+  // 43: 9 難病外来指導管理料.
+  std::uint8_t SpecificDisease = 0;
+  std::uint8_t IntractableDisease = 0;
+  bool NeedsModifier = false;  // column 19 = 01: recorded only with a modifier (部位等)
+  bool NotPaid = false;        // column 20 = 1: the payer pays for it in no case
 };
 
 // One master file in use: its name and the date its name carries.
@@ -78,19 +130,29 @@ class NationalMasters {
 
   // Null when the master is not loaded or lacks the code.
   const NationalProcedure* FindProcedure(std::int32_t code) const;
-  const NationalCode* FindDrug(std::int32_t code) const;
-  const NationalCode* FindDisease(std::int32_t code) const;
+  const NationalDrug* FindDrug(std::int32_t code) const;
+  const NationalDisease* FindDisease(std::int32_t code) const;
+  const NationalCode* FindMaterial(std::int32_t code) const;
+  const NationalCode* FindModifier(std::int32_t code) const;
+  const NationalCode* FindComment(std::int32_t code) const;
 
   bool HasProcedures() const { return procedures_.File.Date != 0; }
   bool HasDrugs() const { return drugs_.File.Date != 0; }
   bool HasDiseases() const { return diseases_.File.Date != 0; }
-  // The files in use, procedures, drugs, diseases (those loaded).
+  bool HasMaterials() const { return materials_.File.Date != 0; }
+  bool HasModifiers() const { return modifiers_.File.Date != 0; }
+  bool HasComments() const { return comments_.File.Date != 0; }
+  // The files in use, procedures, drugs, materials, diseases, modifiers,
+  // comments (those loaded).
   std::vector<NationalFile> Files() const;
   const std::vector<FileError>& Problems() const { return problems_; }
 
   std::size_t ProcedureCount() const { return procedures_.Rows.size(); }
   std::size_t DrugCount() const { return drugs_.Rows.size(); }
   std::size_t DiseaseCount() const { return diseases_.Rows.size(); }
+  std::size_t MaterialCount() const { return materials_.Rows.size(); }
+  std::size_t ModifierCount() const { return modifiers_.Rows.size(); }
+  std::size_t CommentCount() const { return comments_.Rows.size(); }
 
  private:
   template <typename Row>
@@ -99,8 +161,11 @@ class NationalMasters {
     std::vector<Row> Rows;  // sorted by Code, one row per code
   };
   Table<NationalProcedure> procedures_;
-  Table<NationalCode> drugs_;
-  Table<NationalCode> diseases_;
+  Table<NationalDrug> drugs_;
+  Table<NationalCode> materials_;
+  Table<NationalDisease> diseases_;
+  Table<NationalCode> modifiers_;
+  Table<NationalCode> comments_;
   std::vector<FileError> problems_;
 };
 
