@@ -38,7 +38,7 @@ struct CheckSettings {
   // many months before the treatment month.
   int SuspectedDiseaseMonths = 6;
   // The payers' masters named by national-masters=: their rules run only
-  // with them (care-setting, retired-code, visit-count, age-limit). Shared by
+  // with them (the kinds NeedsNationalMasters names). Shared by
   // the copies of the settings; null without the line.
   std::shared_ptr<const NationalMasters> National;
 

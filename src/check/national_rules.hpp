@@ -1,7 +1,8 @@
 #pragma once
 // The payers' own rules, read from their national masters: where a procedure
 // may be billed (入院・入院外), whether a code is in use in the treatment
-// month, how often a visit may be counted, and the ages a procedure is for.
+// month, how often a visit may be counted, the ages a procedure is for, the
+// disease, drug and quantity it needs, and the diseases the payer pays for.
 // They run only when quillet.ini names the masters (national-masters=).
 #include <optional>
 #include <vector>
@@ -19,9 +20,10 @@ namespace quillet {
 // a type that is none of the medical ones.
 std::optional<bool> IsInpatientReceipt(std::string_view receiptType);
 
-// Appends the receipt's findings of care-setting, retired-code, visit-count
-// and age-limit (those the settings leave on), on its SI and IY lines; an
-// organ donor's lines are left alone. `masters` names the codes.
+// Appends the receipt's findings of care-setting, retired-code, visit-count,
+// age-limit, disease-requirement, drug-requirement, disease-master and
+// quantity (those the settings leave on), on its SI, IY, TO, CO and SY lines;
+// an organ donor's lines are left alone. `masters` names the codes.
 void CheckNationalRules(const Receipt& receipt, const NationalMasters& national, const Masters& masters,
                         const CheckSettings& settings, std::vector<Finding>& out);
 

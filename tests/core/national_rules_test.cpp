@@ -56,6 +56,38 @@ TEST(QuotedCsv, SplitsTheFieldsOfALine) {
   EXPECT_EQ(fields, (std::vector<std::string>{S("ソ表"), S("初診料")}));
 }
 
+// The reader of the first fields: the same fields as the whole split where
+// it reads, nothing past the fields asked for.
+TEST(QuotedCsv, ReadsTheFirstFieldsOnly) {
+  struct Case {
+    const char* line;
+    std::size_t wanted;
+    std::int32_t bad;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {R"("0","S","111000110","x")", 3, 0, {"0", "S", "111000110"}},
+      {R"("0","S")", 3, 0, {"0", "S"}},                          // a short line: fewer fields
+      {R"("","a""b","c")", 3, 0, {"", "a\"\"b", "c"}},          // a doubled quote stays doubled
+      {R"("a,b","long name of many bytes, with a comma",7)", 3, 0, {"a,b", "long name of many bytes, with a comma", "7"}},
+      {R"("abcdefghijkl""mnopqrstuvwxyz","z")", 2, 0, {"abcdefghijkl\"\"mnopqrstuvwxyz", "z"}},
+      {R"("a",)", 3, 0, {"a", ""}},
+      {R"("a","b","never closed)", 2, 0, {"a", "b"}},            // past the fields asked for: not read
+      {R"("a","b","never closed)", 3, 3, {}},
+      {R"("a"x,"b")", 2, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string_view> fields(c.wanted);
+    std::size_t count = 99;
+    EXPECT_EQ(QuotedCsvPrefix(c.line, fields, count), c.bad);
+    if (c.bad == 0) {
+      EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(count)),
+                c.fields);
+    }
+  }
+}
+
 // A row of a national master: `columns` quoted fields, the given ones set.
 std::string Row(int columns, const std::map<int, std::string>& set) {
   std::string line;
