@@ -286,36 +286,32 @@ class NationalRules {
   void CheckDiseaseRequirement(const ClaimRecord& line, const NationalProcedure& procedure) {
     if (!national_.HasDiseases() || !settings_.On(FindingKind::DiseaseRequirement)) return;
     std::uint32_t wanted = 0;
-    const char* text = nullptr;
+    const std::string* text = nullptr;
     switch (procedure.DiseaseKind) {
-      case 3: wanted = 1u << 3; text = "皮膚科特定疾患指導管理料（Ⅰ）の対象の傷病名（特定疾患等対象区分 03）"; break;
-      case 4: wanted = 1u << 4; text = "皮膚科特定疾患指導管理料（Ⅱ）の対象の傷病名（特定疾患等対象区分 04）"; break;
-      case 5: wanted = 1u << 5 | 1u << 8; text = "特定疾患療養管理料等の対象の傷病名（特定疾患等対象区分 05・08）"; break;
-      case 7: wanted = 1u << 7 | 1u << 8; text = "てんかん指導料の対象の傷病名（特定疾患等対象区分 07・08）"; break;
-      case 9: wanted = 1u << 9; text = "難病外来指導管理料の対象の傷病名（難病外来対象区分 09）"; break;
+      case 3: wanted = 1u << 3; text = &QUILLET_SJIS("傷病名関連区分 3: 皮膚科特定疾患指導管理料（Ⅰ）の対象の傷病名（特定疾患等対象区分 03）がレセにありません"); break;
+      case 4: wanted = 1u << 4; text = &QUILLET_SJIS("傷病名関連区分 4: 皮膚科特定疾患指導管理料（Ⅱ）の対象の傷病名（特定疾患等対象区分 04）がレセにありません"); break;
+      case 5: wanted = 1u << 5 | 1u << 8; text = &QUILLET_SJIS("傷病名関連区分 5: 特定疾患療養管理料等の対象の傷病名（特定疾患等対象区分 05・08）がレセにありません"); break;
+      case 7: wanted = 1u << 7 | 1u << 8; text = &QUILLET_SJIS("傷病名関連区分 7: てんかん指導料の対象の傷病名（特定疾患等対象区分 07・08）がレセにありません"); break;
+      case 9: wanted = 1u << 9; text = &QUILLET_SJIS("傷病名関連区分 9: 難病外来指導管理料の対象の傷病名（難病外来対象区分 09）がレセにありません"); break;
       default: return;  // no kind the disease master names
     }
     if ((diseaseKinds_ & wanted) != 0) return;
-    Add(FindingKind::DiseaseRequirement, line).Note = QUILLET_SJIS("傷病名関連区分 ") +
-                                                       std::to_string(procedure.DiseaseKind) + QUILLET_SJIS(": ") +
-                                                       ToSjis(text) + QUILLET_SJIS("がレセにありません");
+    Add(FindingKind::DiseaseRequirement, line).Note = *text;
   }
 
   // Column 29 of the procedure against the drug master's columns 14, 15, 16
   // of the receipt's drugs.
   void CheckDrugRequirement(const ClaimRecord& line, const NationalProcedure& procedure) {
     if (!national_.HasDrugs() || !settings_.On(FindingKind::DrugRequirement)) return;
-    const char* text = nullptr;
+    const std::string* text = nullptr;
     switch (procedure.DrugKind) {
-      case 1: text = "麻薬・毒薬・覚醒剤原料・向精神薬の医薬品（医薬品マスタの麻薬・毒薬・覚醒剤原料・向精神薬 1・2・3・5）"; break;
-      case 3: text = "神経破壊剤の医薬品（医薬品マスタの神経破壊剤 1）"; break;
-      case 4: text = "生物学的製剤の医薬品（医薬品マスタの生物学的製剤 1）"; break;
+      case 1: text = &QUILLET_SJIS("医薬品関連区分 1: 麻薬・毒薬・覚醒剤原料・向精神薬の医薬品（医薬品マスタの麻薬・毒薬・覚醒剤原料・向精神薬 1・2・3・5）がレセにありません"); break;
+      case 3: text = &QUILLET_SJIS("医薬品関連区分 3: 神経破壊剤の医薬品（医薬品マスタの神経破壊剤 1）がレセにありません"); break;
+      case 4: text = &QUILLET_SJIS("医薬品関連区分 4: 生物学的製剤の医薬品（医薬品マスタの生物学的製剤 1）がレセにありません"); break;
       default: return;
     }
     if ((drugKinds_ & (1u << procedure.DrugKind)) != 0) return;
-    Add(FindingKind::DrugRequirement, line).Note = QUILLET_SJIS("医薬品関連区分 ") +
-                                                    std::to_string(procedure.DrugKind) + QUILLET_SJIS(": ") +
-                                                    ToSjis(text) + QUILLET_SJIS("がレセにありません");
+    Add(FindingKind::DrugRequirement, line).Note = *text;
   }
 
   // A procedure whose master names a unit (column 8) needs its quantity

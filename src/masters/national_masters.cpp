@@ -1,6 +1,10 @@
 #include "masters/national_masters.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
 #include <limits>
 #include <span>
 #include <thread>
@@ -89,24 +93,41 @@ void SortByCode(std::vector<Row>& rows) {
   }
 }
 
-// Reads one master file: `take` gets the first `columns` fields of each row
-// (views into the line) and returns the 1-based column it could not read, or 0.
+// What one reader got of a part of a master file: its rows in file order, the
+// rows it could not read (their lines counted from the part's first line,
+// which is the end of the line before it), and how it ended.
+template <typename Row>
+struct MasterPart {
+  std::vector<Row> Rows;
+  bool Sorted = true;  // each code above the one before
+  std::vector<std::pair<std::int64_t, std::int32_t>> Bad;  // line, column: the first kListedBadRows
+  std::size_t BadCount = 0;
+  std::int64_t Lines = 0;
+  bool Opened = true;
+  std::optional<FileError> Failure;
+};
+
+// Reads the lines of `path` that start in [begin, end), about `bytes` of
+// them: `take` gets the first `columns` fields of each row (views into the
+// line) and returns the 1-based column it could not read, or 0.
 template <typename Row, typename Take>
-void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std::size_t columns,
-                std::vector<Row>& rows, std::vector<FileError>& problems, Take take) {
+void ReadPart(const std::filesystem::path& path, std::int64_t begin, std::int64_t end, std::uintmax_t bytes,
+              std::size_t columns, const Take& take, MasterPart<Row>& part) {
   LineReader reader;
-  if (Status opened = reader.Open(path); !opened) {
-    problems.push_back({file.Name, 0, 0, ToSjis("読めません。この表による確認はしません")});
+  if (!reader.Open(path)) {
+    part.Opened = false;
     return;
   }
-  std::error_code ec;
-  // About the length of a row of the procedure master, the longest.
-  if (const std::uintmax_t bytes = std::filesystem::file_size(path, ec); !ec) rows.reserve(bytes / 256 + 16);
-  std::vector<std::string_view> fields(columns);
   std::string_view text;
-  std::size_t badRows = 0;
-  bool sorted = true;
-  while (reader.ReadLine(text)) {
+  // A part after the first starts after the line its first byte lies in: the
+  // byte before is read as the end of a line, which the part before has read.
+  if (begin > 0) {
+    reader.Seek(begin - 1, 1);
+    if (!reader.ReadLine(text)) end = 0;
+  }
+  part.Rows.reserve(static_cast<std::size_t>(bytes / 256) + 16);  // about a procedure row's length
+  std::vector<std::string_view> fields(columns);
+  while (reader.Tell() < end && reader.ReadLine(text)) {
     if (text.empty()) continue;
     std::size_t count = 0;
     std::int32_t bad = QuotedCsvPrefix(text, fields, count);
@@ -114,21 +135,55 @@ void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std
     if (bad == 0 && count < columns) bad = static_cast<std::int32_t>(count + 1);  // a row cut short
     if (bad == 0) bad = take(fields, row);
     if (bad != 0) {
-      if (++badRows > kListedBadRows) continue;
-      problems.push_back({file.Name, reader.LineNumber(), bad, ToSjis("読めない項目です。この行は使いません")});
+      if (++part.BadCount <= kListedBadRows) part.Bad.emplace_back(reader.LineNumber(), bad);
       continue;
     }
-    if (!rows.empty() && rows.back().Code >= row.Code) sorted = false;
-    rows.push_back(row);
+    if (!part.Rows.empty() && part.Rows.back().Code >= row.Code) part.Sorted = false;
+    part.Rows.push_back(row);
+  }
+  part.Lines = reader.LineNumber();
+  if (Status read = reader.ReadStatus(); !read) part.Failure = read.Error();
+}
+
+// The parts of one master put together, in file order, as one reader of the
+// whole file would have read them: a read that failed ends the rows there.
+template <typename Row>
+void JoinParts(const NationalFile& file, std::vector<MasterPart<Row>>& parts, std::vector<Row>& rows,
+               std::vector<FileError>& problems) {
+  if (!parts.front().Opened) {
+    problems.push_back({file.Name, 0, 0, ToSjis("読めません。この表による確認はしません")});
+    return;
+  }
+  std::int64_t before = 0;  // lines of the parts before, the last one shared with the next part
+  std::size_t badRows = 0;
+  bool sorted = true;
+  std::optional<FileError> failure;
+  for (std::size_t i = 0; i < parts.size() && !failure; ++i) {
+    MasterPart<Row>& part = parts[i];
+    const std::int64_t offset = i == 0 ? 0 : before - 1;
+    if (!part.Opened) part.Failure = FileError{file.Name, offset + 1, 0, ToSjis("読めません")};
+    for (const auto& [line, column] : part.Bad)
+      if (++badRows <= kListedBadRows)
+        problems.push_back({file.Name, offset + line, column, ToSjis("読めない項目です。この行は使いません")});
+    badRows += part.BadCount - part.Bad.size();
+    if (!part.Rows.empty()) {
+      if (!part.Sorted || (!rows.empty() && rows.back().Code >= part.Rows.front().Code)) sorted = false;
+      if (rows.empty())
+        rows = std::move(part.Rows);
+      else
+        rows.insert(rows.end(), part.Rows.begin(), part.Rows.end());
+    }
+    if (part.Failure) {
+      failure = *part.Failure;
+      failure->File = file.Name;
+      if (failure->Line > 0) failure->Line += offset;
+    }
+    before = offset + part.Lines;
   }
   if (badRows > kListedBadRows)
     problems.push_back({file.Name, 0, 0,
                         ToSjis("ほかに" + std::to_string(badRows - kListedBadRows) + "行の読めない行があります")});
-  if (Status read = reader.ReadStatus(); !read) {
-    FileError error = read.Error();
-    error.File = file.Name;
-    problems.push_back(error);
-  }
+  if (failure) problems.push_back(*failure);
   // One row per code: the first in the file. The payers write their rows in
   // the order of the codes, which needs no sorting.
   if (sorted) return;
@@ -183,27 +238,43 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
                         ToSjis(std::string(pattern) + " がありません。この表による確認はしません")});
   };
   // Each master from the newest of its files; without one its rules stay
-  // off. The six are read side by side, each with its own messages, which
-  // are then told in the masters' order.
+  // off. The masters are read side by side, a large one in parts of a few
+  // megabytes each, every part on a thread of its own; their messages are
+  // then told in the masters' order.
   std::vector<std::thread> readers;
+  std::vector<std::function<void()>> joins;
   std::vector<FileError> found[6];
   std::vector<FileError>* problems = found;
   auto load = [&](auto& table, const char* prefix, const char* extension, const char* pattern, int columns,
                   auto readRow) {
+    using Row = typename std::remove_reference_t<decltype(table.Rows)>::value_type;
     std::vector<FileError>& mine = *problems++;
     table.File = NewestMasterFile(folder, prefix, extension);
     if (table.File.Date == 0) {
       missing(mine, pattern);
       return;
     }
-    auto read = [&table, &mine, readRow, columns, path = folder / table.File.Name] {
-      ReadMaster(path, table.File, static_cast<std::size_t>(columns), table.Rows, mine, readRow);
-    };
-    try {
-      readers.emplace_back(read);
-    } catch (const std::system_error&) {
-      read();  // no thread to be had: read here
+    const std::filesystem::path path = folder / table.File.Name;
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    constexpr std::uintmax_t kPartBytes = 2 * 1024 * 1024;
+    const std::size_t count = sizeError ? 1 : static_cast<std::size_t>(std::clamp<std::uintmax_t>(bytes / kPartBytes, 1, 4));
+    auto parts = std::make_shared<std::vector<MasterPart<Row>>>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int64_t begin = static_cast<std::int64_t>(bytes / count * i);
+      const std::int64_t end = i + 1 == count ? std::numeric_limits<std::int64_t>::max()
+                                              : static_cast<std::int64_t>(bytes / count * (i + 1));
+      MasterPart<Row>& part = (*parts)[i];
+      auto read = [path, begin, end, share = bytes / count, columns, readRow, &part] {
+        ReadPart(path, begin, end, share, static_cast<std::size_t>(columns), readRow, part);
+      };
+      try {
+        readers.emplace_back(read);
+      } catch (const std::system_error&) {
+        read();  // no thread to be had: read here
+      }
     }
+    joins.push_back([parts, &table, &mine] { JoinParts(table.File, *parts, table.Rows, mine); });
   };
   using Fields = std::span<const std::string_view>;
   const auto procedure = [](Fields f, NationalProcedure& row) -> std::int32_t {
@@ -264,6 +335,7 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
   load(comments_, "c_ALL", ".csv", "c_ALL*.csv", national_c::Code,
        codes(national_c::Code, national_c::AbolishedOn, 9));
   for (std::thread& reader : readers) reader.join();
+  for (const std::function<void()>& join : joins) join();
   for (std::vector<FileError>& mine : found) problems_.insert(problems_.end(), mine.begin(), mine.end());
 }
 

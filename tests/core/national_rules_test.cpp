@@ -599,6 +599,46 @@ TEST(NationalMastersLoad, TheNewestFileOfEachNameAndTheRowsThatCannotBeRead) {
   EXPECT_EQ(national.Files()[0].Date, 20240531);
 }
 
+// A large master is read in parts side by side: the rows, the lines named in
+// the messages and the first row of a code are those of one reading of the
+// whole file.
+TEST(NationalMastersLoad, ALargeMasterReadInPartsIsReadAsAWhole) {
+  TempDir dir;
+  std::string s;
+  constexpr int kRows = 9000;  // about 5.8 MB: two parts
+  std::vector<int> badLines;
+  for (int i = 1; i <= kRows; ++i) {
+    const std::string code = std::to_string(190000000 + i);
+    if (i % 1500 == 0) {
+      s += ProcedureRow({"19000000x"});  // cannot be read
+      badLines.push_back(i);
+    } else if (i == kRows - 1) {
+      s += ProcedureRow({"190000001", "2"});  // a code again, late: the first row stays
+    } else {
+      s += ProcedureRow({code.c_str(), i % 2 == 0 ? "1" : "0"});
+    }
+  }
+  ASSERT_GT(s.size(), 4u * 1024 * 1024);
+  WriteSjis(dir / "s_ALL20240531.csv", s);
+  NationalMasters national;
+  national.Load(dir.path(), "m");
+  std::vector<std::string> problems, expected;
+  for (const FileError& p : national.Problems())
+    if (p.File == "s_ALL20240531.csv") problems.push_back(U(Describe(p)));
+  for (int line : badLines)
+    expected.push_back("s_ALL20240531.csv " + std::to_string(line) + "行目 3項目: 読めない項目です。この行は使いません");
+  EXPECT_EQ(problems, expected);
+  EXPECT_EQ(national.ProcedureCount(), static_cast<std::size_t>(kRows - badLines.size() - 1));
+  ASSERT_NE(national.FindProcedure(190000001), nullptr);
+  EXPECT_EQ(national.FindProcedure(190000001)->Setting, CareSetting::Any);
+  for (int i : {2, 2999, 3001, 4501, 7000, kRows - 2}) {
+    SCOPED_TRACE(i);
+    const NationalProcedure* row = national.FindProcedure(190000000 + i);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Setting, i % 2 == 0 ? CareSetting::InpatientOnly : CareSetting::Any);
+  }
+}
+
 TEST(NationalMastersLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
   TempDir dir;
   WriteSjis(dir / "national" / "s_ALL20240531.csv", ProcedureRow({"190000001", "1"}));
