@@ -232,29 +232,42 @@ class NationalRules {
     }
   }
 
-  // The receipt's diseases against the disease master: the kinds of fee they
-  // are the diseases of, for the procedures that need one; a disease recorded
+  // The receipt's diseases against the disease master: a disease recorded
   // alone that needs a modifier; a receipt whose every disease the payer pays
-  // for in no case.
+  // for in no case. Both are of few diseases, found in their small table.
   void CheckDiseases() {
-    if (!national_.HasDiseases()) return;
-    const bool master = settings_.On(FindingKind::DiseaseMaster);
+    if (!national_.HasDiseases() || !settings_.On(FindingKind::DiseaseMaster)) return;
     std::size_t unpaid = 0;
     for (const ClaimRecord* line : receipt_.SY()) {
       const SyLine sy(*line);
-      const std::string_view code = sy.Code();
-      const NationalDisease* disease =
-          code.size() == 7 && IsPlainDigits(code) ? national_.FindDisease(*ReadInt(code)) : nullptr;
+      const NationalDisease* disease = national_.FindMarkedDisease(DiseaseNumber(sy.Code()));
       if (!disease) continue;
-      diseaseKinds_ |= 1u << (disease->SpecificDisease & 31);
-      if (disease->IntractableDisease == 9) diseaseKinds_ |= 1u << 9;
       if (disease->NotPaid) ++unpaid;
-      if (master && disease->NeedsModifier && !HasModifier(sy.Modifiers()))
+      if (disease->NeedsModifier && !HasModifier(sy.Modifiers()))
         AddDisease(*line).Note = QUILLET_SJIS("部位等の修飾語と組み合わせる傷病名（単独使用禁止区分 01）に修飾語がありません");
     }
-    if (master && unpaid != 0 && unpaid == receipt_.SY().size())
+    if (unpaid != 0 && unpaid == receipt_.SY().size())
       AddDisease(*receipt_.SY().front()).Note = QUILLET_SJIS("傷病名 ") + std::to_string(unpaid) +
                                                 QUILLET_SJIS(" 件のすべてが保険請求外の傷病名です（保険請求外区分 1）");
+  }
+
+  // A disease code of seven digits as a number; 0, which no master holds, for any other.
+  static std::int32_t DiseaseNumber(std::string_view code) {
+    return code.size() == 7 && IsPlainDigits(code) ? *ReadInt(code) : 0;
+  }
+
+  // Bit n: a disease of column 21 = n, bit 9: of column 43 = 9. Looked up
+  // once, for the first procedure that needs a disease of a kind.
+  std::uint32_t DiseaseKinds() {
+    if (diseaseKinds_) return *diseaseKinds_;
+    std::uint32_t kinds = 0;
+    for (const ClaimRecord* line : receipt_.SY())
+      if (const NationalDisease* disease = national_.FindDisease(DiseaseNumber(SyLine(*line).Code()))) {
+        kinds |= 1u << (disease->SpecificDisease & 31);
+        if (disease->IntractableDisease == 9) kinds |= 1u << 9;
+      }
+    diseaseKinds_ = kinds;
+    return kinds;
   }
 
   // A modifier group the modifier master holds; without that master, any.
@@ -295,7 +308,7 @@ class NationalRules {
       case 9: wanted = 1u << 9; text = &QUILLET_SJIS("傷病名関連区分 9: 難病外来指導管理料の対象の傷病名（難病外来対象区分 09）がレセにありません"); break;
       default: return;  // no kind the disease master names
     }
-    if ((diseaseKinds_ & wanted) != 0) return;
+    if ((DiseaseKinds() & wanted) != 0) return;
     Add(FindingKind::DiseaseRequirement, line).Note = *text;
   }
 
@@ -352,9 +365,8 @@ class NationalRules {
   std::optional<int> month_;
   std::optional<int> birth_;
   std::optional<std::int64_t> visitDays_;
-  // Bit n: a disease of column 21 = n (bit 9: column 43 = 9); a drug of the
-  // kind column 29 = n of a procedure needs.
-  std::uint32_t diseaseKinds_ = 0;
+  std::optional<std::uint32_t> diseaseKinds_;  // DiseaseKinds(), once looked up
+  // Bit n: a drug of the kind that column 29 = n of a procedure needs.
   std::uint32_t drugKinds_ = 0;
   std::vector<Needing> needing_;
 };

@@ -198,11 +198,6 @@ bool ReadCode(std::string_view field, std::size_t digits, std::int32_t& code) {
 }
 
 
-template <typename Row>
-const Row* Find(const std::vector<Row>& rows, std::int32_t code) {
-  const auto it = std::lower_bound(rows.begin(), rows.end(), code, [](const Row& r, std::int32_t c) { return r.Code < c; });
-  return it != rows.end() && it->Code == code ? &*it : nullptr;
-}
 
 std::array<char, 2> AgeCode(std::string_view field) {
   if (field.size() != 2) return {'0', '0'};
@@ -274,7 +269,11 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
         read();  // no thread to be had: read here
       }
     }
-    joins.push_back([parts, &table, &mine] { JoinParts(table.File, *parts, table.Rows, mine); });
+    joins.push_back([parts, &table, &mine] {
+      JoinParts(table.File, *parts, table.Rows, mine);
+      table.Codes.reserve(table.Rows.size());
+      for (const Row& row : table.Rows) table.Codes.push_back(row.Code);
+    });
   };
   using Fields = std::span<const std::string_view>;
   const auto procedure = [](Fields f, NationalProcedure& row) -> std::int32_t {
@@ -336,6 +335,11 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
        codes(national_c::Code, national_c::AbolishedOn, 9));
   for (std::thread& reader : readers) reader.join();
   for (const std::function<void()>& join : joins) join();
+  for (const NationalDisease& row : diseases_.Rows) {
+    if (!row.NotPaid && !row.NeedsModifier) continue;
+    markedDiseases_.Rows.push_back(row);
+    markedDiseases_.Codes.push_back(row.Code);
+  }
   for (std::vector<FileError>& mine : found) problems_.insert(problems_.end(), mine.begin(), mine.end());
 }
 
@@ -345,12 +349,29 @@ void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesyste
   Load(folder, sjisFolder);
 }
 
-const NationalProcedure* NationalMasters::FindProcedure(std::int32_t code) const { return Find(procedures_.Rows, code); }
-const NationalDrug* NationalMasters::FindDrug(std::int32_t code) const { return Find(drugs_.Rows, code); }
-const NationalDisease* NationalMasters::FindDisease(std::int32_t code) const { return Find(diseases_.Rows, code); }
-const NationalCode* NationalMasters::FindMaterial(std::int32_t code) const { return Find(materials_.Rows, code); }
-const NationalCode* NationalMasters::FindModifier(std::int32_t code) const { return Find(modifiers_.Rows, code); }
-const NationalCode* NationalMasters::FindComment(std::int32_t code) const { return Find(comments_.Rows, code); }
+template <typename Row>
+const Row* NationalMasters::Table<Row>::Find(std::int32_t code) const {
+  if (Codes.empty()) return nullptr;
+  // A search without branches to mispredict: each step halves the range by
+  // a conditional move, as many steps for every code.
+  const std::int32_t* base = Codes.data();
+  for (std::size_t n = Codes.size(); n > 1;) {
+    const std::size_t half = n / 2;
+    base = base[half] <= code ? base + half : base;
+    n -= half;
+  }
+  return *base == code ? &Rows[static_cast<std::size_t>(base - Codes.data())] : nullptr;
+}
+
+const NationalProcedure* NationalMasters::FindProcedure(std::int32_t code) const { return procedures_.Find(code); }
+const NationalDrug* NationalMasters::FindDrug(std::int32_t code) const { return drugs_.Find(code); }
+const NationalDisease* NationalMasters::FindDisease(std::int32_t code) const { return diseases_.Find(code); }
+const NationalDisease* NationalMasters::FindMarkedDisease(std::int32_t code) const {
+  return markedDiseases_.Find(code);
+}
+const NationalCode* NationalMasters::FindMaterial(std::int32_t code) const { return materials_.Find(code); }
+const NationalCode* NationalMasters::FindModifier(std::int32_t code) const { return modifiers_.Find(code); }
+const NationalCode* NationalMasters::FindComment(std::int32_t code) const { return comments_.Find(code); }
 
 std::vector<NationalFile> NationalMasters::Files() const {
   std::vector<NationalFile> files;

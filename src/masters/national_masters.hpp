@@ -132,6 +132,10 @@ class NationalMasters {
   const NationalProcedure* FindProcedure(std::int32_t code) const;
   const NationalDrug* FindDrug(std::int32_t code) const;
   const NationalDisease* FindDisease(std::int32_t code) const;
+  // The same rows for the few diseases the payer pays for in no case or that
+  // need a modifier; null for every other code. A small table: the check of
+  // every disease line looks here first.
+  const NationalDisease* FindMarkedDisease(std::int32_t code) const;
   const NationalCode* FindMaterial(std::int32_t code) const;
   const NationalCode* FindModifier(std::int32_t code) const;
   const NationalCode* FindComment(std::int32_t code) const;
@@ -159,11 +163,16 @@ class NationalMasters {
   struct Table {
     NationalFile File;
     std::vector<Row> Rows;  // sorted by Code, one row per code
+    // The rows' codes alone, searched instead of the rows: a whole-file check
+    // looks up every line, and four bytes a row keep the search in the cache.
+    std::vector<std::int32_t> Codes;
+    const Row* Find(std::int32_t code) const;
   };
   Table<NationalProcedure> procedures_;
   Table<NationalDrug> drugs_;
   Table<NationalCode> materials_;
   Table<NationalDisease> diseases_;
+  Table<NationalDisease> markedDiseases_;  // NotPaid or NeedsModifier
   Table<NationalCode> modifiers_;
   Table<NationalCode> comments_;
   std::vector<FileError> problems_;
