@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
-#include <type_traits>
-#include <limits>
 #include <span>
-#include <thread>
 #include <system_error>
+#include <thread>
+#include <type_traits>
 
 #include "masters/quoted_csv.hpp"
 #include "platform/paths.hpp"
@@ -250,10 +250,12 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
       return;
     }
     const std::filesystem::path path = folder / table.File.Name;
+    // A size that cannot be had is read as one part (whose reader tells why).
     std::error_code sizeError;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    if (sizeError) bytes = 0;
     constexpr std::uintmax_t kPartBytes = 2 * 1024 * 1024;
-    const std::size_t count = sizeError ? 1 : static_cast<std::size_t>(std::clamp<std::uintmax_t>(bytes / kPartBytes, 1, 4));
+    const auto count = static_cast<std::size_t>(std::clamp<std::uintmax_t>(bytes / kPartBytes, 1, 4));
     auto parts = std::make_shared<std::vector<MasterPart<Row>>>(count);
     for (std::size_t i = 0; i < count; ++i) {
       const std::int64_t begin = static_cast<std::int64_t>(bytes / count * i);
