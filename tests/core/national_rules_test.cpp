@@ -18,6 +18,7 @@
 #include "masters/national_masters.hpp"
 #include "masters/quoted_csv.hpp"
 #include "receipt/claim_file.hpp"
+#include "text/line_reader.hpp"
 #include "support/files.hpp"
 #include "support/national_masters.hpp"
 #include "clinic_fixture.hpp"
@@ -637,6 +638,31 @@ TEST(NationalMastersLoad, ALargeMasterReadInPartsIsReadAsAWhole) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Setting, i % 2 == 0 ? CareSetting::InpatientOnly : CareSetting::Any);
   }
+}
+
+// A line too long to be a row, in a later part: the rows before it are used,
+// none after it, and the message names its line, as one reading would.
+TEST(NationalMastersLoad, ALineTooLongEndsTheRowsOfALargeMaster) {
+  TempDir dir;
+  std::string s;
+  constexpr int kRows = 9000, kLong = 7000;
+  for (int i = 1; i <= kRows; ++i) {
+    if (i == kLong) {
+      s += std::string(LineReader::kMaxLineBytes + 10, 'x') + "\r\n";
+      continue;
+    }
+    s += ProcedureRow({std::to_string(190000000 + i).c_str()});
+  }
+  WriteSjis(dir / "s_ALL20240531.csv", s);
+  NationalMasters national;
+  national.Load(dir.path(), "m");
+  std::vector<std::int64_t> lines;
+  for (const FileError& p : national.Problems())
+    if (p.File == "s_ALL20240531.csv") lines.push_back(p.Line);
+  EXPECT_EQ(lines, std::vector<std::int64_t>{kLong});
+  EXPECT_EQ(national.ProcedureCount(), static_cast<std::size_t>(kLong - 1));
+  EXPECT_NE(national.FindProcedure(190000000 + kLong - 1), nullptr);
+  EXPECT_EQ(national.FindProcedure(190000000 + kLong + 1), nullptr);
 }
 
 TEST(NationalMastersLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
