@@ -71,6 +71,8 @@ void BM_NationalMastersLoad(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_NationalMastersLoad)->Unit(benchmark::kMillisecond);
+// Wall time as the figure (the masters are read on several threads); the CPU
+// column is the whole process's.
+BENCHMARK(BM_NationalMastersLoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
