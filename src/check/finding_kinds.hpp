@@ -41,6 +41,12 @@ enum class FindingKind {
   AdditionBase,
   JudgementFee,
   ManagementAddition,
+  // What a procedure needs (a disease, a drug, a quantity) and the diseases
+  // the payer pays for, by the same masters.
+  DiseaseRequirement,
+  DrugRequirement,
+  DiseaseMaster,
+  Quantity,
   // The electronic point table's rules (point-table=); the count limits also
   // by the national procedure master where the table lacks the code.
   ExclusivePair,
@@ -155,6 +161,20 @@ inline constexpr FindingKindRow kFindingKindTable[] = {
     {FindingKind::ManagementAddition, "management-addition", Severity::Error, true, KindPlace::Row, RowMark::Uncoded,
      5, {}, MarkRole::Unmatched, "外来管理加算を算定できない日", "外来管理",
      "外来管理加算を算定できない診療行為と同じ日の外来管理加算（全国マスタ）"},
+    // What a procedure needs, and the diseases the payer pays for: on the
+    // procedure's detail row, a disease's on its disease row.
+    {FindingKind::DiseaseRequirement, "disease-requirement", Severity::Error, true, KindPlace::Row, RowMark::Uncoded,
+     5, {}, MarkRole::Unmatched, "対象の傷病名がない診療行為", "要病名",
+     "特定疾患・てんかん・皮膚科特定疾患・難病など、算定に要る種類の傷病名がレセにない診療行為（全国マスタ）"},
+    {FindingKind::DrugRequirement, "drug-requirement", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5,
+     {}, MarkRole::Unmatched, "対象の医薬品がない診療行為", "要薬剤",
+     "麻薬・毒薬・覚醒剤原料・向精神薬、神経破壊剤、生物学的製剤など、算定に要る種類の医薬品がレセにない診療行為（全国マスタ）"},
+    {FindingKind::DiseaseMaster, "disease-master", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "保険請求外・単独使用禁止の傷病名", "病名区分",
+     "傷病名がすべて保険請求外、または修飾語と組み合わせる傷病名が修飾語なし（全国マスタ）"},
+    {FindingKind::Quantity, "quantity", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
+     MarkRole::Unmatched, "数量の誤り", "数量",
+     "数量データの要る診療行為に数量がない、またはきざみ値の下限に届かない数量（全国マスタ）"},
     // The electronic point table: they run only with its folder named in quillet.ini.
     {FindingKind::ExclusivePair, "exclusive-pair", Severity::Error, true, KindPlace::Row, RowMark::Uncoded, 5, {},
      MarkRole::Unmatched, "併せて算定できない組", "背反",
@@ -181,7 +201,8 @@ constexpr bool NeedsNationalMasters(FindingKind kind) {
   return kind == FindingKind::CareSetting || kind == FindingKind::RetiredCode || kind == FindingKind::VisitCount ||
          kind == FindingKind::AgeLimit || kind == FindingKind::InstitutionKind || kind == FindingKind::AgeAddition ||
          kind == FindingKind::AdditionBase || kind == FindingKind::JudgementFee ||
-         kind == FindingKind::ManagementAddition;
+         kind == FindingKind::ManagementAddition || kind == FindingKind::DiseaseRequirement ||
+         kind == FindingKind::DrugRequirement || kind == FindingKind::DiseaseMaster || kind == FindingKind::Quantity;
 }
 
 // The kinds judged by the electronic point table (背反, 包括, 算定回数).

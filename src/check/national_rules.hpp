@@ -2,9 +2,11 @@
 // The payers' own rules, read from their national masters: where a procedure
 // may be billed (入院・入院外), whether a code is in use in the treatment
 // month, how often a visit may be counted, the ages a procedure is for, the
-// kind of institution it is for, and the ties between the lines of a receipt
-// (an add-on and its base, a judgement fee and its tests, 外来管理加算 and
-// the procedures that exclude it). They run only when quillet.ini names the masters (national-masters=).
+// kind of institution it is for, the disease, drug and quantity it needs, the
+// diseases the payer pays for, and the ties between the lines of a receipt (an
+// add-on and its base, a judgement fee and its tests, 外来管理加算 and the
+// procedures that exclude it). They run only when quillet.ini names the
+// masters (national-masters=).
 #include <optional>
 #include <vector>
 
@@ -22,8 +24,8 @@ namespace quillet {
 std::optional<bool> IsInpatientReceipt(std::string_view receiptType);
 
 // Appends the receipt's findings of the kinds NeedsNationalMasters names
-// (those the settings leave on), on its SI and IY lines; an organ donor's
-// lines are left alone. `masters` names the codes.
+// (those the settings leave on), on its SI, IY, TO, CO and SY lines; an organ
+// donor's lines are left alone. `masters` names the codes.
 void CheckNationalRules(const Receipt& receipt, const NationalMasters& national, const Masters& masters,
                         const CheckSettings& settings, std::vector<Finding>& out);
 

@@ -1,10 +1,14 @@
 #include "masters/national_masters.hpp"
 
 #include <algorithm>
-#include <future>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
 #include <system_error>
+#include <thread>
 #include <type_traits>
-#include <utility>
 
 #include "masters/quoted_csv.hpp"
 #include "platform/paths.hpp"
@@ -56,64 +60,145 @@ std::int32_t SchoolEntry(std::int32_t birth) {
   return (birth % 10000 <= 401 ? y + 6 : y + 7) * 10000 + 401;
 }
 
-std::int32_t ReadDate(std::string_view text) {
-  const std::optional<std::int32_t> date = text.size() == 8 ? ReadInt(text) : std::nullopt;
-  return date ? *date : kNeverAbolished;
+// A column of digits (at most nine) as a number; false for anything else.
+template <typename Number>
+bool ReadDigits(std::string_view field, Number& value) {
+  if (field.empty() || field.size() > 9) return false;
+  std::int32_t read = 0;
+  for (const char c : field) {
+    if (c < '0' || c > '9') return false;
+    read = read * 10 + (c - '0');
+  }
+  if (read > std::numeric_limits<Number>::max()) return false;
+  value = static_cast<Number>(read);
+  return true;
 }
 
-// Reads one master file: `take` gets the fields of each row up to column
-// `columns` and returns the 1-based column it could not read, or 0.
+std::int32_t ReadDate(std::string_view text) {
+  std::int32_t date = 0;
+  return text.size() == 8 && ReadDigits(text, date) ? date : kNeverAbolished;
+}
+
+// Puts rows in the order of their codes (at most nine digits, under 2^30),
+// rows of one code in the order read: three passes of ten bits each.
+template <typename Row>
+void SortByCode(std::vector<Row>& rows) {
+  std::vector<Row> other(rows.size());
+  for (int shift = 0; shift < 30; shift += 10) {
+    std::vector<std::uint32_t> starts(1025, 0);
+    for (const Row& r : rows) ++starts[((static_cast<std::uint32_t>(r.Code) >> shift) & 1023) + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    for (const Row& r : rows) other[starts[(static_cast<std::uint32_t>(r.Code) >> shift) & 1023]++] = r;
+    rows.swap(other);
+  }
+}
+
+// What one reader got of a part of a master file: its rows in file order, the
+// rows it could not read (their lines counted from the part's first line,
+// which is the end of the line before it), and how it ended.
+template <typename Row>
+struct MasterPart {
+  std::vector<Row> Rows;
+  bool Sorted = true;  // each code above the one before
+  std::vector<std::pair<std::int64_t, std::int32_t>> Bad;  // line, column: the first kListedBadRows
+  std::size_t BadCount = 0;
+  std::int64_t Lines = 0;
+  bool Opened = true;
+  std::optional<FileError> Failure;
+};
+
+// Reads the lines of `path` that start in [begin, end), about `bytes` of
+// them: `take` gets the first `columns` fields of each row (views into the
+// line) and returns the 1-based column it could not read, or 0.
 template <typename Row, typename Take>
-void ReadMaster(const std::filesystem::path& path, const NationalFile& file, std::size_t columns,
-                std::vector<Row>& rows, std::vector<FileError>& problems, Take take) {
+void ReadPart(const std::filesystem::path& path, std::int64_t begin, std::int64_t end, std::uintmax_t bytes,
+              std::size_t columns, const Take& take, MasterPart<Row>& part) {
   LineReader reader;
-  if (Status opened = reader.Open(path); !opened) {
+  if (!reader.Open(path)) {
+    part.Opened = false;
+    return;
+  }
+  std::string_view text;
+  // A part after the first starts after the line its first byte lies in: the
+  // byte before is read as the end of a line, which the part before has read.
+  if (begin > 0) {
+    reader.Seek(begin - 1, 1);
+    if (!reader.ReadLine(text)) end = 0;
+  }
+  part.Rows.reserve(static_cast<std::size_t>(bytes / 256) + 16);  // about a procedure row's length
+  std::vector<std::string_view> fields(columns);
+  while (reader.Tell() < end && reader.ReadLine(text)) {
+    if (text.empty()) continue;
+    std::size_t count = 0;
+    std::int32_t bad = QuotedCsvPrefix(text, fields, count);
+    Row row;
+    if (bad == 0 && count < columns) bad = static_cast<std::int32_t>(count + 1);  // a row cut short
+    if (bad == 0) bad = take(fields, row);
+    if (bad != 0) {
+      if (++part.BadCount <= kListedBadRows) part.Bad.emplace_back(reader.LineNumber(), bad);
+      continue;
+    }
+    if (!part.Rows.empty() && part.Rows.back().Code >= row.Code) part.Sorted = false;
+    part.Rows.push_back(row);
+  }
+  part.Lines = reader.LineNumber();
+  if (Status read = reader.ReadStatus(); !read) part.Failure = read.Error();
+}
+
+// The parts of one master put together, in file order, as one reader of the
+// whole file would have read them: a read that failed ends the rows there.
+template <typename Row>
+void JoinParts(const NationalFile& file, std::vector<MasterPart<Row>>& parts, std::vector<Row>& rows,
+               std::vector<FileError>& problems) {
+  if (!parts.front().Opened) {
     problems.push_back({file.Name, 0, 0, ToSjis("読めません。この表による確認はしません")});
     return;
   }
-  QuotedFields fields;
-  std::string_view text;
+  std::int64_t before = 0;  // lines of the parts before, the last one shared with the next part
   std::size_t badRows = 0;
-  while (reader.ReadLine(text)) {
-    if (text.empty()) continue;
-    std::int32_t bad = SplitQuotedCsv(text, fields, columns);
-    Row row;
-    if (bad == 0) bad = take(fields.Fields, row);
-    if (bad != 0) {
-      if (++badRows > kListedBadRows) continue;
-      problems.push_back({file.Name, reader.LineNumber(), bad, ToSjis("読めない項目です。この行は使いません")});
-      continue;
+  bool sorted = true;
+  std::optional<FileError> failure;
+  for (std::size_t i = 0; i < parts.size() && !failure; ++i) {
+    MasterPart<Row>& part = parts[i];
+    const std::int64_t offset = i == 0 ? 0 : before - 1;
+    if (!part.Opened) part.Failure = FileError{file.Name, offset + 1, 0, ToSjis("読めません")};
+    for (const auto& [line, column] : part.Bad)
+      if (++badRows <= kListedBadRows)
+        problems.push_back({file.Name, offset + line, column, ToSjis("読めない項目です。この行は使いません")});
+    badRows += part.BadCount - part.Bad.size();
+    if (!part.Rows.empty()) {
+      if (!part.Sorted || (!rows.empty() && rows.back().Code >= part.Rows.front().Code)) sorted = false;
+      if (rows.empty())
+        rows = std::move(part.Rows);
+      else
+        rows.insert(rows.end(), part.Rows.begin(), part.Rows.end());
     }
-    rows.push_back(row);
+    if (part.Failure) {
+      failure = *part.Failure;
+      failure->File = file.Name;
+      if (failure->Line > 0) failure->Line += offset;
+    }
+    before = offset + part.Lines;
   }
   if (badRows > kListedBadRows)
     problems.push_back({file.Name, 0, 0,
                         ToSjis("ほかに" + std::to_string(badRows - kListedBadRows) + "行の読めない行があります")});
-  if (Status read = reader.ReadStatus(); !read) {
-    FileError error = read.Error();
-    error.File = file.Name;
-    problems.push_back(error);
-  }
-  // One row per code: the first in the file.
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.Code < b.Code; });
+  if (failure) problems.push_back(*failure);
+  // One row per code: the first in the file. The payers write their rows in
+  // the order of the codes, which needs no sorting.
+  if (sorted) return;
+  SortByCode(rows);
   rows.erase(std::unique(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.Code == b.Code; }),
              rows.end());
 }
 
 // The code column as a number: nine digits (procedures, drugs) or seven (diseases).
 bool ReadCode(std::string_view field, std::size_t digits, std::int32_t& code) {
-  if (field.size() != digits || !IsPlainDigits(field)) return false;
-  code = *ReadInt(field);
-  return true;
+  return field.size() == digits && ReadDigits(field, code);
 }
 
-template <typename Row>
-const Row* Find(const std::vector<Row>& rows, std::int32_t code) {
-  const auto it = std::lower_bound(rows.begin(), rows.end(), code, [](const Row& r, std::int32_t c) { return r.Code < c; });
-  return it != rows.end() && it->Code == code ? &*it : nullptr;
-}
 
-// A column of one digit.
+
 bool ReadDigit(std::string_view field, std::uint8_t& digit) {
   if (field.size() != 1 || field[0] < '0' || field[0] > '9') return false;
   digit = static_cast<std::uint8_t>(field[0] - '0');
@@ -149,25 +234,58 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
                          ToSjis("national-masters のフォルダがありません。全国マスタによる確認はしません")});
     return;
   }
-  // Each master from the newest of its files; without one its rules stay off.
-  // Its problems go to its own list: the masters are read side by side.
-  auto load = [&folder, &folderName](auto& table, std::vector<FileError>& problems, const char* prefix,
-                                     const char* extension, const char* pattern, int columns, auto readRow) {
-    table.File = NewestMasterFile(folder, prefix, extension);
-    if (table.File.Date == 0)
-      problems.push_back({std::string(folderName), 0, 0,
-                          ToSjis(std::string(pattern) + " がありません。この表による確認はしません")});
-    else
-      ReadMaster(folder / table.File.Name, table.File, static_cast<std::size_t>(columns), table.Rows, problems,
-                 readRow);
+  auto missing = [&](std::vector<FileError>& problems, const char* pattern) {
+    problems.push_back({std::string(folderName), 0, 0,
+                        ToSjis(std::string(pattern) + " がありません。この表による確認はしません")});
   };
-  // The age bands are kept as the rows are read: a row that cannot be read
-  // leaves its bands out with it.
-  std::vector<NationalAgeBand> bands;
-  namespace s = national_s;
-  constexpr int last = s::FirstAgeBand + 3 * s::AgeBands - 1;  // the last column read
-  const auto procedure = [&bands](const std::vector<std::string_view>& f, NationalProcedure& row) -> std::int32_t {
-    if (f.size() < static_cast<std::size_t>(last)) return static_cast<std::int32_t>(f.size() + 1);
+  // Each master from the newest of its files; without one its rules stay
+  // off. The masters are read side by side, a large one in parts of a few
+  // megabytes each, every part on a thread of its own; their messages are
+  // then told in the masters' order.
+  std::vector<std::thread> readers;
+  std::vector<std::function<void()>> joins;
+  std::vector<FileError> found[6];
+  std::vector<FileError>* problems = found;
+  auto load = [&](auto& table, const char* prefix, const char* extension, const char* pattern, int columns,
+                  auto readRow) {
+    using Row = typename std::remove_reference_t<decltype(table.Rows)>::value_type;
+    std::vector<FileError>& mine = *problems++;
+    table.File = NewestMasterFile(folder, prefix, extension);
+    if (table.File.Date == 0) {
+      missing(mine, pattern);
+      return;
+    }
+    const std::filesystem::path path = folder / table.File.Name;
+    // A size that cannot be had is read as one part (whose reader tells why).
+    std::error_code sizeError;
+    std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    if (sizeError) bytes = 0;
+    constexpr std::uintmax_t kPartBytes = 2 * 1024 * 1024;
+    const auto count = static_cast<std::size_t>(std::clamp<std::uintmax_t>(bytes / kPartBytes, 1, 4));
+    auto parts = std::make_shared<std::vector<MasterPart<Row>>>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int64_t begin = static_cast<std::int64_t>(bytes / count * i);
+      const std::int64_t end = i + 1 == count ? std::numeric_limits<std::int64_t>::max()
+                                              : static_cast<std::int64_t>(bytes / count * (i + 1));
+      MasterPart<Row>& part = (*parts)[i];
+      auto read = [path, begin, end, share = bytes / count, columns, readRow, &part] {
+        ReadPart(path, begin, end, share, static_cast<std::size_t>(columns), readRow, part);
+      };
+      try {
+        readers.emplace_back(read);
+      } catch (const std::system_error&) {
+        read();  // no thread to be had: read here
+      }
+    }
+    joins.push_back([parts, &table, &mine] {
+      JoinParts(table.File, *parts, table.Rows, mine);
+      table.Codes.reserve(table.Rows.size());
+      for (const Row& row : table.Rows) table.Codes.push_back(row.Code);
+    });
+  };
+  using Fields = std::span<const std::string_view>;
+  const auto procedure = [](Fields f, NationalProcedure& row) -> std::int32_t {
+    namespace s = national_s;
     if (!ReadCode(f[s::Code - 1], 9, row.Code)) return s::Code;
     const std::string_view setting = f[s::CareSetting - 1];
     row.Setting = setting == "1"   ? CareSetting::InpatientOnly
@@ -180,6 +298,12 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
     row.LowerAge = AgeCode(f[s::LowerAge - 1]);
     row.UpperAge = AgeCode(f[s::UpperAge - 1]);
     row.AbolishedOn = ReadDate(f[s::AbolishedOn - 1]);
+    if (!ReadDigits(f[s::QuantityUnit - 1], row.QuantityUnit)) return s::QuantityUnit;
+    if (!ReadDigits(f[s::DiseaseKind - 1], row.DiseaseKind)) return s::DiseaseKind;
+    if (!ReadDigits(f[s::DrugKind - 1], row.DrugKind)) return s::DrugKind;
+    if (!ReadDigits(f[s::StepLower - 1], row.StepLower)) return s::StepLower;
+    if (!ReadDigits(f[s::StepSize - 1], row.StepSize)) return s::StepSize;
+    if (!ReadDigits(f[s::StepError - 1], row.StepError)) return s::StepError;
     std::uint8_t digit = 0;
     if (!ReadDigit(f[s::Institution - 1], digit)) return s::Institution;
     row.Institution = digit == 1 ? InstitutionKind::HospitalOnly
@@ -198,64 +322,66 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
     const std::string_view testGroup = f[s::TestGroup - 1];
     if (testGroup.empty() || testGroup.size() > 2 || !IsPlainDigits(testGroup)) return s::TestGroup;
     row.TestGroup = static_cast<std::uint8_t>(*ReadInt(testGroup));
-    const std::size_t before = bands.size();
+    // The bands stay with the row until the file is read: its parts are read side by side.
     for (int b = 0; b < s::AgeBands; ++b) {
       const int column = s::FirstAgeBand + 3 * b;
       const std::string_view addOn = f[static_cast<std::size_t>(column + 1)];
+      NationalProcedure::Band& band = row.Bands[static_cast<std::size_t>(b)];
       if (addOn == "0") continue;  // an unused band ("00", "00", "0")
-      std::int32_t code = 0;
-      if (!ReadCode(addOn, 9, code)) {
-        bands.resize(before);
-        return column + 2;
-      }
-      bands.push_back({code, row.Code, AgeCode(f[column - 1]), AgeCode(f[column])});
+      if (!ReadCode(addOn, 9, band.AddOn)) return column + 2;
+      band.Lower = AgeCode(f[static_cast<std::size_t>(column - 1)]);
+      band.Upper = AgeCode(f[static_cast<std::size_t>(column)]);
     }
-    row.AgeBase = bands.size() > before;
     const std::string_view most = f[s::MaxCount - 1];
     const std::string_view handling = f[s::MaxCountHandling - 1];
     row.MaxCount = most.size() <= 3 && IsPlainDigits(most) ? static_cast<std::uint16_t>(*ReadInt(most)) : 0;
     row.MaxCountHandling = handling == "1" ? 1 : 0;
     return 0;
   };
+  load(procedures_, "s_ALL", ".csv", "s_ALL*.csv", national_s::LastRead, procedure);
+  const auto drug = [](Fields f, NationalDrug& row) -> std::int32_t {
+    namespace y = national_y;
+    if (!ReadCode(f[y::Code - 1], 9, row.Code)) return y::Code;
+    if (!ReadDigits(f[y::Narcotic - 1], row.Narcotic)) return y::Narcotic;
+    row.NerveDestroying = f[y::NerveDestroying - 1] == "1";
+    row.Biological = f[y::Biological - 1] == "1";
+    row.AbolishedOn = ReadDate(f[y::AbolishedOn - 1]);
+    return 0;
+  };
+  load(drugs_, "y_ALL", ".csv", "y_ALL*.csv", national_y::AbolishedOn, drug);
   auto codes = [](int codeColumn, int abolishedColumn, std::size_t digits) {
-    return [=](const std::vector<std::string_view>& f, NationalCode& row) -> std::int32_t {
-      if (f.size() < static_cast<std::size_t>(abolishedColumn)) return static_cast<std::int32_t>(f.size() + 1);
-      if (!ReadCode(f[codeColumn - 1], digits, row.Code)) return codeColumn;
-      row.AbolishedOn = ReadDate(f[abolishedColumn - 1]);
+    return [=](Fields f, NationalCode& row) -> std::int32_t {
+      if (!ReadCode(f[static_cast<std::size_t>(codeColumn - 1)], digits, row.Code)) return codeColumn;
+      row.AbolishedOn = ReadDate(f[static_cast<std::size_t>(abolishedColumn - 1)]);
       return 0;
     };
   };
-  // The drugs and the diseases on threads of their own while this one reads
-  // the procedures: start-up waits for the largest file, not for all three.
-  std::vector<FileError> drugProblems, diseaseProblems;
-  const auto drugs = [&] {
-    load(drugs_, drugProblems, "y_ALL", ".csv", "y_ALL*.csv", national_y::AbolishedOn,
-         codes(national_y::Code, national_y::AbolishedOn, 9));
+  load(materials_, "t_ALL", ".csv", "t_ALL*.csv", national_t::AbolishedOn,
+       codes(national_t::Code, national_t::AbolishedOn, 9));
+  const auto disease = [](Fields f, NationalDisease& row) -> std::int32_t {
+    namespace b = national_b;
+    if (!ReadCode(f[b::Code - 1], 7, row.Code)) return b::Code;
+    row.AbolishedOn = ReadDate(f[b::AbolishedOn - 1]);
+    if (!ReadDigits(f[b::SpecificDisease - 1], row.SpecificDisease)) return b::SpecificDisease;
+    if (!ReadDigits(f[b::IntractableDisease - 1], row.IntractableDisease)) return b::IntractableDisease;
+    row.NeedsModifier = f[b::NeedsModifier - 1] == "01";
+    row.NotPaid = f[b::NotPaid - 1] == "1";
+    return 0;
   };
-  const auto diseases = [&] {
-    load(diseases_, diseaseProblems, "b_", ".txt", "b_*.txt", national_b::AbolishedOn,
-         codes(national_b::Code, national_b::AbolishedOn, 7));
-  };
-  // Without a thread to be had, one after the other.
-  const auto start = [](const auto& work) {
-    try {
-      return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-      work();
-      return std::future<void>();
-    }
-  };
-  std::future<void> drugsRead = start(drugs);
-  std::future<void> diseasesRead = start(diseases);
-  load(procedures_, problems_, "s_ALL", ".csv", "s_ALL*.csv", last, procedure);
-  IndexProcedures(std::move(bands));
-  limited_.clear();
-  for (const NationalProcedure& p : procedures_.Rows)
-    if (p.MaxCount != 0) limited_.push_back(p.Code);
-  if (drugsRead.valid()) drugsRead.get();
-  if (diseasesRead.valid()) diseasesRead.get();
-  problems_.insert(problems_.end(), drugProblems.begin(), drugProblems.end());
-  problems_.insert(problems_.end(), diseaseProblems.begin(), diseaseProblems.end());
+  load(diseases_, "b_", ".txt", "b_*.txt", national_b::IntractableDisease, disease);
+  load(modifiers_, "z_", ".txt", "z_*.txt", national_z::AbolishedOn,
+       codes(national_z::Code, national_z::AbolishedOn, 4));
+  load(comments_, "c_ALL", ".csv", "c_ALL*.csv", national_c::Code,
+       codes(national_c::Code, national_c::AbolishedOn, 9));
+  for (std::thread& reader : readers) reader.join();
+  for (const std::function<void()>& join : joins) join();
+  IndexProcedures();
+  for (const NationalDisease& row : diseases_.Rows) {
+    if (!row.NotPaid && !row.NeedsModifier) continue;
+    markedDiseases_.Rows.push_back(row);
+    markedDiseases_.Codes.push_back(row.Code);
+  }
+  for (std::vector<FileError>& mine : found) problems_.insert(problems_.end(), mine.begin(), mine.end());
 }
 
 void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesystem::path& base) {
@@ -264,7 +390,14 @@ void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesyste
   Load(folder, sjisFolder);
 }
 
-void NationalMasters::IndexProcedures(std::vector<NationalAgeBand> bands) {
+void NationalMasters::IndexProcedures() {
+  std::vector<NationalAgeBand> bands;
+  for (NationalProcedure& p : procedures_.Rows)
+    for (const NationalProcedure::Band& b : p.Bands)
+      if (b.AddOn != 0) {
+        bands.push_back({b.AddOn, p.Code, b.Lower, b.Upper});
+        p.AgeBase = true;
+      }
   // A code the file repeats keeps the bands of each of its rows (the payers'
   // files hold one row per code).
   std::stable_sort(bands.begin(), bands.end(), [](const NationalAgeBand& a, const NationalAgeBand& b) {
@@ -293,9 +426,10 @@ void NationalMasters::IndexProcedures(std::vector<NationalAgeBand> bands) {
     baseGroups_.push_back(group);
     baseCodes_.push_back(code);
   }
+  limited_.clear();
+  for (const NationalProcedure& p : procedures_.Rows)
+    if (p.MaxCount != 0) limited_.push_back(p.Code);
 }
-
-const NationalProcedure* NationalMasters::FindProcedure(std::int32_t code) const { return Find(procedures_.Rows, code); }
 
 std::span<const NationalAgeBand> NationalMasters::AgeBandsOf(std::int32_t addOn) const {
   const auto [from, to] = std::equal_range(
@@ -313,12 +447,35 @@ std::span<const std::int32_t> NationalMasters::BasesOf(std::uint16_t addOnGroup)
   const auto [from, to] = std::equal_range(baseGroups_.begin(), baseGroups_.end(), addOnGroup);
   return {baseCodes_.data() + (from - baseGroups_.begin()), static_cast<std::size_t>(to - from)};
 }
-const NationalCode* NationalMasters::FindDrug(std::int32_t code) const { return Find(drugs_.Rows, code); }
-const NationalCode* NationalMasters::FindDisease(std::int32_t code) const { return Find(diseases_.Rows, code); }
+
+template <typename Row>
+const Row* NationalMasters::Table<Row>::Find(std::int32_t code) const {
+  if (Codes.empty()) return nullptr;
+  // A search without branches to mispredict: each step halves the range by
+  // a conditional move, as many steps for every code.
+  const std::int32_t* base = Codes.data();
+  for (std::size_t n = Codes.size(); n > 1;) {
+    const std::size_t half = n / 2;
+    base = base[half] <= code ? base + half : base;
+    n -= half;
+  }
+  return *base == code ? &Rows[static_cast<std::size_t>(base - Codes.data())] : nullptr;
+}
+
+const NationalProcedure* NationalMasters::FindProcedure(std::int32_t code) const { return procedures_.Find(code); }
+const NationalDrug* NationalMasters::FindDrug(std::int32_t code) const { return drugs_.Find(code); }
+const NationalDisease* NationalMasters::FindDisease(std::int32_t code) const { return diseases_.Find(code); }
+const NationalDisease* NationalMasters::FindMarkedDisease(std::int32_t code) const {
+  return markedDiseases_.Find(code);
+}
+const NationalCode* NationalMasters::FindMaterial(std::int32_t code) const { return materials_.Find(code); }
+const NationalCode* NationalMasters::FindModifier(std::int32_t code) const { return modifiers_.Find(code); }
+const NationalCode* NationalMasters::FindComment(std::int32_t code) const { return comments_.Find(code); }
 
 std::vector<NationalFile> NationalMasters::Files() const {
   std::vector<NationalFile> files;
-  for (const NationalFile* f : {&procedures_.File, &drugs_.File, &diseases_.File})
+  for (const NationalFile* f :
+       {&procedures_.File, &drugs_.File, &materials_.File, &diseases_.File, &modifiers_.File, &comments_.File})
     if (f->Date != 0) files.push_back(*f);
   return files;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,13 @@ struct QuotedFields {
 // closing quote before the next comma.
 std::int32_t SplitQuotedCsv(std::string_view line, QuotedFields& out,
                             std::size_t maxFields = std::numeric_limits<std::size_t>::max());
+
+// The first fields of `line`, as many as `fields` holds room for, without
+// copying: each views the text between its quotes, where a doubled quote stays
+// doubled (the masters' columns read this way are codes, flags and dates).
+// The rest of the line is not read: a master's columns past the last one
+// wanted cost nothing. Sets `count` to the fields found (fewer on a short
+// line) and returns 0, or the 1-based column that cannot be read, as above.
+std::int32_t QuotedCsvPrefix(std::string_view line, std::span<std::string_view> fields, std::size_t& count);
 
 }  // namespace quillet

@@ -21,6 +21,7 @@
 #include "masters/national_masters.hpp"
 #include "masters/quoted_csv.hpp"
 #include "receipt/claim_file.hpp"
+#include "text/line_reader.hpp"
 #include "support/files.hpp"
 #include "support/national_masters.hpp"
 #include "clinic_fixture.hpp"
@@ -67,6 +68,38 @@ TEST(QuotedCsv, SplitsTheFieldsOfALine) {
             (std::vector<std::string>{S("ソ表"), S("初診料")}));
 }
 
+// The reader of the first fields: the same fields as the whole split where
+// it reads, nothing past the fields asked for.
+TEST(QuotedCsv, ReadsTheFirstFieldsOnly) {
+  struct Case {
+    const char* line;
+    std::size_t wanted;
+    std::int32_t bad;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {R"("0","S","111000110","x")", 3, 0, {"0", "S", "111000110"}},
+      {R"("0","S")", 3, 0, {"0", "S"}},                          // a short line: fewer fields
+      {R"("","a""b","c")", 3, 0, {"", "a\"\"b", "c"}},          // a doubled quote stays doubled
+      {R"("a,b","long name of many bytes, with a comma",7)", 3, 0, {"a,b", "long name of many bytes, with a comma", "7"}},
+      {R"("abcdefghijkl""mnopqrstuvwxyz","z")", 2, 0, {"abcdefghijkl\"\"mnopqrstuvwxyz", "z"}},
+      {R"("a",)", 3, 0, {"a", ""}},
+      {R"("a","b","never closed)", 2, 0, {"a", "b"}},            // past the fields asked for: not read
+      {R"("a","b","never closed)", 3, 3, {}},
+      {R"("a"x,"b")", 2, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string_view> fields(c.wanted);
+    std::size_t count = 99;
+    EXPECT_EQ(QuotedCsvPrefix(c.line, fields, count), c.bad);
+    if (c.bad == 0) {
+      EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(count)),
+                c.fields);
+    }
+  }
+}
+
 // A row of a national master: `columns` quoted fields, the given ones set.
 std::string Row(int columns, const std::map<int, std::string>& set) {
   std::string line;
@@ -88,8 +121,10 @@ struct Procedure {
 };
 
 std::string ProcedureRow(const Procedure& p) {
-  std::map<int, std::string> set{{1, "0"}, {2, "S"}, {3, p.code}, {5, "診療行為"}, {13, p.setting}, {27, p.visitDays},
-                                 {41, p.lower}, {42, p.upper}, {87, "20240601"}, {88, p.abolished}};
+  // 32 上限値 as the payers write it where no きざみ applies.
+  std::map<int, std::string> set{{1, "0"},           {2, "S"},       {3, p.code},        {5, "診療行為"},
+                                 {13, p.setting},    {27, p.visitDays}, {32, "99999999"}, {41, p.lower},
+                                 {42, p.upper},      {87, "20240601"}, {88, p.abolished}};
   // As the payers write an unused band of the age add-ons.
   for (int band = 0; band < 4; ++band) {
     set[100 + 3 * band] = "00";
@@ -107,8 +142,27 @@ std::map<int, std::string> Base(const char* group) { return {{68, "1"}, {38, gro
 // Columns 50 and 51: a test (1) or a judgement fee (2) of a group.
 std::map<int, std::string> Judged(const char* kind, const char* group) { return {{50, kind}, {51, group}}; }
 
-std::string DrugRow(const char* code, const char* abolished) {
-  return Row(42, {{2, "Y"}, {3, code}, {5, "薬剤"}, {30, "20240401"}, {31, abolished}});
+// A drug: 麻薬・毒薬・覚醒剤原料・向精神薬 (column 14), 神経破壊剤 (15), 生物学的製剤 (16).
+std::string DrugRow(const char* code, const char* abolished, const char* narcotic = "0", const char* nerve = "0",
+                    const char* biological = "0") {
+  return Row(40, {{2, "Y"}, {3, code}, {5, "薬剤"}, {14, narcotic}, {15, nerve}, {16, biological},
+                  {30, "20240401"}, {31, abolished}});
+}
+
+// A disease: 単独使用禁止区分 (19), 保険請求外区分 (20), 特定疾患等対象区分 (21),
+// 難病外来対象区分 (43).
+std::string DiseaseRow(const char* code, const char* specific = "00", const char* intractable = "00",
+                       const char* alone = "00", const char* unpaid = "0") {
+  return Row(46, {{2, "B"}, {3, code}, {6, "病名"}, {19, alone}, {20, unpaid}, {21, specific}, {24, "99999999"},
+                  {43, intractable}});
+}
+
+std::string MaterialRow(const char* code, const char* abolished) {
+  return Row(38, {{2, "T"}, {3, code}, {5, "器材"}, {28, "20240401"}, {30, abolished}});
+}
+std::string ModifierRow(const char* code) { return Row(19, {{2, "Z"}, {3, code}, {7, "左"}, {16, "99999999"}}); }
+std::string CommentRow(const char* code, const char* abolished) {
+  return Row(30, {{2, "C"}, {3, "8"}, {7, "コメント"}, {21, "20220401"}, {22, abolished}, {23, code}});
 }
 
 // The masters the cases are judged by.
@@ -160,6 +214,40 @@ const Procedure kProcedures[] = {
     // 外来管理加算, and a procedure on whose day it is not billed (column 56).
     {"112011010", "0", "0", "00", "00", "99999999", {{56, "2"}}},
     {"140000610", "0", "0", "00", "00", "99999999", {{56, "1"}}},
+    // Needing a disease of a kind (皮膚科 I, II, 特定疾患, てんかん, 難病).
+    {"113000910", "0", "0", "00", "00", "99999999", {{25, "3"}}},
+    {"113002310", "0", "0", "00", "00", "99999999", {{25, "4"}}},
+    {"113001810", "0", "0", "00", "00", "99999999", {{25, "5"}}},
+    {"113002850", "0", "0", "00", "00", "99999999", {{25, "7"}}},
+    {"113002910", "0", "0", "00", "00", "99999999", {{25, "9"}}},
+    // Needing a drug of a kind (麻薬等, 神経破壊剤, 生物学的製剤).
+    {"120001310", "0", "0", "00", "00", "99999999", {{25, "0"}, {29, "1"}}},
+    {"150238710", "0", "0", "00", "00", "99999999", {{25, "0"}, {29, "3"}}},
+    {"130000110", "0", "0", "00", "00", "99999999", {{25, "0"}, {29, "4"}}},
+    // A quantity: needed in minutes, and not billed at 60 or less (90 − 30, 上下限エラー処理 2).
+    {"160000010", "0", "0", "00", "00", "99999999", {{25, "0"}, {29, "0"}, {8, "1"}}},
+    {"114000970", "0", "0", "00", "00", "99999999", {{25, "0"}, {29, "0"}, {8, "1"}, {31, "90"}, {33, "30"}, {35, "2"}}},
+    {"170032050", "0", "0", "00", "00", "99999999", {{25, "0"}, {29, "0"}, {8, "6"}, {31, "1"}, {33, "1"}, {35, "3"}}},
+    {"160000011", "0", "0", "00", "00", "99999999", {{25, "0"}, {29, "0"}, {8, "6"}, {31, "1"}, {33, "1"}, {35, "1"}}},  // below 下限: only 基本点数
+};
+
+// The drugs, diseases, materials, modifiers and comments beside them.
+const char* const kDrugs[][5] = {
+    {"620000001", "99999999", "0", "0", "0"}, {"620000002", "20240331", "0", "0", "0"},
+    {"620000011", "99999999", "1", "0", "0"},  // 麻薬
+    {"620000012", "99999999", "2", "0", "0"},  // 毒薬
+    {"620000013", "99999999", "3", "0", "0"},  // 覚醒剤原料
+    {"620000015", "99999999", "5", "0", "0"},  // 向精神薬
+    {"620000016", "99999999", "0", "1", "0"},  // 神経破壊剤
+    {"620000017", "99999999", "0", "0", "1"},  // 生物学的製剤
+};
+const char* const kDiseases[][5] = {
+    {"8830417", "00", "00", "00", "0"},
+    {"8800001", "03", "00", "00", "0"}, {"8800002", "04", "00", "00", "0"}, {"8800003", "05", "00", "00", "0"},
+    {"8800004", "07", "00", "00", "0"}, {"8800005", "08", "00", "00", "0"}, {"8800006", "00", "09", "00", "0"},
+    {"8290015", "00", "00", "01", "0"},  // 骨折: with a modifier only
+    {"9999701", "00", "00", "00", "1"},  // 健康診断: the payer pays for it in no case
+    {"9999702", "00", "00", "00", "1"},
 };
 
 class NationalRulesTest : public ::testing::Test {
@@ -168,8 +256,14 @@ class NationalRulesTest : public ::testing::Test {
     std::string s;
     for (const Procedure& p : kProcedures) s += ProcedureRow(p);
     WriteSjis(dir_ / "s_ALL20240531.csv", s);
-    WriteSjis(dir_ / "y_ALL20240321.csv", DrugRow("620000001", "99999999") + DrugRow("620000002", "20240331"));
-    WriteSjis(dir_ / "b_20240601.txt", Row(40, {{2, "B"}, {3, "8830417"}, {24, "99999999"}}));
+    std::string y, b;
+    for (const auto& d : kDrugs) y += DrugRow(d[0], d[1], d[2], d[3], d[4]);
+    for (const auto& d : kDiseases) b += DiseaseRow(d[0], d[1], d[2], d[3], d[4]);
+    WriteSjis(dir_ / "y_ALL20240321.csv", y);
+    WriteSjis(dir_ / "b_20240601.txt", b);
+    WriteSjis(dir_ / "t_ALL20240315.csv", MaterialRow("700010000", "99999999") + MaterialRow("700020000", "20240331"));
+    WriteSjis(dir_ / "z_20250601.txt", ModifierRow("2056") + ModifierRow("8002"));
+    WriteSjis(dir_ / "c_ALL20230801.csv", CommentRow("810000001", "99999999") + CommentRow("820100002", "20240430"));
     auto national = std::make_shared<NationalMasters>();
     national->Load(dir_.path(), "masters");
     ASSERT_TRUE(national->Problems().empty()) << U(Describe(national->Problems()[0]));
@@ -196,11 +290,18 @@ std::string Re(const char* type, const char* birth = "19600101") {
 }
 // An HO line claiming `days` visit days.
 std::string Ho(int days) { return "HO,06132013,1,2," + std::to_string(days) + ",1000\r\n"; }
-// A line billing `code` `count` times, on `day` (0: no day marked).
-std::string Line(const char* kind, const char* code, int count = 1, int day = 1) {
-  std::string line = std::string(kind) + ",11,1," + code + ",,100," + std::to_string(count) + ",,,,,,";
+// A line billing `code` `count` times, on `day` (0: no day marked), with a
+// quantity (field 5) when given.
+std::string Line(const char* kind, const char* code, int count = 1, int day = 1, const char* quantity = "") {
+  // A TO line has its unit, price and names before its comments and days.
+  const std::string before = std::string(kind) == "TO" ? ",,,,,,,,,," : ",,,,,,";
+  std::string line = std::string(kind) + ",11,1," + code + "," + quantity + ",100," + std::to_string(count) + before;
   for (int d = 1; d <= 31; ++d) line += "," + (d == day ? std::to_string(count) : std::string());
   return line + "\r\n";
+}
+// An SY line of `code` with its modifier codes.
+std::string Sy(const char* code, const char* modifiers = "") {
+  return std::string("SY,") + code + ",20240401,1," + modifiers + ",,,\r\n";
 }
 
 // A line billing `code` once on each of `days` (none: no day marked).
@@ -250,13 +351,180 @@ TEST_F(NationalRulesTest, RetiredCodeAgainstTheTreatmentMonth) {
       {"IY", "620000001", false},
       {"IY", "620000002", true},   // last day 2024/03/31
       {"IY", "629999999", true},
-      {"TO", "799999999", false},  // materials are not judged
+      {"TO", "700010000", false},
+      {"TO", "700020000", true},   // materials: last day 2024/03/31
+      {"TO", "799999999", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.code);
     const std::vector<std::string> found = Found(FindingKind::RetiredCode, Re("1112"), Ho(1) + Line(c.kind, c.code));
     EXPECT_EQ(found, c.found ? std::vector<std::string>{"3 " + std::string(c.code)} : std::vector<std::string>{});
   }
+  // Comments: a CO line's code, and the comment an SI line continues as (field 8).
+  struct Comment {
+    std::string line;
+    const char* code;
+    bool found;
+  };
+  const Comment comments[] = {
+      {"CO,11,1,810000001,text\r\n", "810000001", false},
+      {"CO,11,1,820100002,\r\n", "820100002", true},   // last day 2024/04/30, before May
+      {"CO,11,1,899999999,\r\n", "899999999", true},   // not in the master
+      {"SI,11,1,190000003,,100,1,820100002,,,,,,1\r\n", "820100002", true},
+      {"SI,11,1,190000003,,100,1,810000001,text,,,,,1\r\n", "810000001", false},
+  };
+  for (const Comment& c : comments) {
+    SCOPED_TRACE(c.line);
+    const Receipt receipt = MakeReceipt(Re("1112"), Ho(1) + c.line);
+    std::vector<std::string> found;
+    for (const Finding& f : CheckReceipt(receipt, Masters{}, settings_))
+      if (f.Kind == FindingKind::RetiredCode)
+        found.push_back(f.Record + " " + f.Code + (f.Part == FindingPart::Continuation ? " continued" : ""));
+    const std::string expected = "CO " + std::string(c.code) + (c.line[0] == 'S' ? " continued" : "");
+    EXPECT_EQ(found, c.found ? std::vector<std::string>{expected} : std::vector<std::string>{});
+  }
+}
+
+// Column 25 of the procedure against column 21 (43 for 難病) of the receipt's
+// diseases, wherever they stand.
+TEST_F(NationalRulesTest, DiseaseRequirementByTheKindOfTheDiseases) {
+  struct Case {
+    const char* code;
+    std::string diseases;
+    bool found;
+  };
+  const Case cases[] = {
+      {"113000910", Sy("8800001"), false},  // 皮膚科 I: 03
+      {"113000910", Sy("8800002"), true},   // 04 is 皮膚科 II's only
+      {"113002310", Sy("8800002"), false},
+      {"113002310", Sy("8800001"), true},
+      {"113001810", Sy("8800003"), false},  // 特定疾患: 05
+      {"113001810", Sy("8800005"), false},  // 08 serves both
+      {"113001810", Sy("8800004"), true},   // てんかん only
+      {"113002850", Sy("8800004"), false},  // てんかん: 07
+      {"113002850", Sy("8800005"), false},
+      {"113002850", Sy("8800003"), true},
+      {"113002910", Sy("8800006"), false},  // 難病: column 43 = 09
+      {"113002910", Sy("8800003"), true},
+      {"113001810", Sy("8830417") + Sy("8800003"), false},  // the second disease
+      {"113001810", Sy("8830417"), true},
+      {"113001810", Sy("1234567"), true},   // a disease the master does not hold
+      {"113001810", "", true},              // no disease at all
+      {"190000003", "", false},             // needing none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.diseases);
+    EXPECT_EQ(Found(FindingKind::DiseaseRequirement, Re("1112"), Ho(1) + c.diseases + Line("SI", c.code)).size(),
+              c.found ? 1u : 0u);
+  }
+}
+
+// Column 29 of the procedure against columns 14, 15, 16 of the receipt's drugs.
+TEST_F(NationalRulesTest, DrugRequirementByTheKindOfTheDrugs) {
+  struct Case {
+    const char* code;
+    std::vector<const char*> drugs;
+    bool found;
+  };
+  const Case cases[] = {
+      {"120001310", {"620000011"}, false},  // 麻薬
+      {"120001310", {"620000012"}, false},  // 毒薬
+      {"120001310", {"620000013"}, false},  // 覚醒剤原料
+      {"120001310", {"620000015"}, false},  // 向精神薬
+      {"120001310", {"620000001"}, true},
+      {"120001310", {"620000016"}, true},   // a 神経破壊剤 is none of them
+      {"120001310", {}, true},
+      {"150238710", {"620000016"}, false},
+      {"150238710", {"620000011"}, true},
+      {"130000110", {"620000017"}, false},
+      {"130000110", {"620000001", "620000016"}, true},
+      {"130000110", {"629999999"}, true},   // a drug the master does not hold
+      {"190000003", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    // The drugs after the procedure: the whole receipt counts.
+    std::string lines = Ho(1) + Sy("8830417") + Line("SI", c.code);
+    for (const char* drug : c.drugs) lines += Line("IY", drug);
+    EXPECT_EQ(Found(FindingKind::DrugRequirement, Re("1112"), lines).size(), c.found ? 1u : 0u);
+  }
+}
+
+// Column 20 of every disease of the receipt; column 19 of each with its modifiers.
+TEST_F(NationalRulesTest, DiseaseMasterOnTheDiseaseLines) {
+  struct Case {
+    const char* name;
+    std::string diseases;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"every disease unpaid: told on the first", Sy("9999701") + Sy("9999702"), {"3 9999701"}},
+      {"one paid beside them", Sy("9999701") + Sy("8830417"), {}},
+      {"one the master does not hold beside them", Sy("9999701") + Sy("1234567"), {}},
+      {"alone without a modifier", Sy("8830417") + Sy("8290015"), {"4 8290015"}},
+      {"with a modifier", Sy("8290015", "2056"), {}},
+      {"with a suffix only", Sy("8290015", "8002"), {}},
+      {"with a modifier the master does not hold", Sy("8290015", "2999"), {"3 8290015"}},
+      {"with one held after one not", Sy("8290015", "29992056"), {}},
+      {"a disease that may stand alone", Sy("8830417"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Found(FindingKind::DiseaseMaster, Re("1112"), Ho(1) + c.diseases + Line("SI", "190000003")), c.found);
+  }
+}
+
+// Column 8 (a quantity needed) and columns 31, 33, 35 (the lowest quantity billed).
+TEST_F(NationalRulesTest, QuantityByTheUnitAndTheSteps) {
+  struct Case {
+    const char* code;
+    const char* quantity;
+    bool found;
+  };
+  const Case cases[] = {
+      {"160000010", "", true},      // a unit and no quantity
+      {"160000010", "0", false},
+      {"160000010", "12", false},
+      {"160000010", "1.5", true},   // no whole number
+      {"114000970", "60", true},    // 90 − 30
+      {"114000970", "61", false},
+      {"114000970", "", true},
+      {"170032050", "0", true},     // 1 − 1, 上下限エラー処理 3
+      {"170032050", "1", false},
+      {"160000011", "0", false},    // 上下限エラー処理 1: billed at the base points
+      {"190000003", "", false},     // needing none
+      {"190000003", "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " quantity " + c.quantity);
+    EXPECT_EQ(Found(FindingKind::Quantity, Re("1112"), Ho(1) + Sy("8830417") + Line("SI", c.code, 1, 1, c.quantity))
+                  .size(),
+              c.found ? 1u : 0u);
+  }
+}
+
+TEST_F(NationalRulesTest, TheNotesOfWhatAProcedureNeedsNameTheColumns) {
+  const Receipt receipt =
+      MakeReceipt(Re("1112"), Ho(1) + Sy("9999701") + Sy("9999702") + Line("SI", "113002850") +
+                                  Line("SI", "130000110") + Line("SI", "114000970", 1, 1, "60") +
+                                  Line("SI", "160000010") + Line("TO", "700020000") + "CO,11,1,899999999,\r\n");
+  const Receipt alone = MakeReceipt(Re("1112"), Ho(1) + Sy("8290015"));
+  std::vector<std::string> notes;
+  for (const Receipt* r : {&receipt, &alone})
+    for (const Finding& f : CheckReceipt(*r, Masters{}, settings_))
+      if (NeedsNationalMasters(f.Kind)) notes.push_back(std::string(FindingKindName(f.Kind)) + " " + U(f.Note));
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "disease-master 傷病名 2 件のすべてが保険請求外の傷病名です（保険請求外区分 1）",
+                       "disease-requirement 傷病名関連区分 7: てんかん指導料の対象の傷病名（特定疾患等対象区分 "
+                       "07・08）がレセにありません",
+                       "drug-requirement 医薬品関連区分 4: 生物学的製剤の医薬品（医薬品マスタの生物学的製剤 "
+                       "1）がレセにありません",
+                       "quantity 数量 60 は 下限値 90 － きざみ値 30 = 60 以下で、算定できません（上下限エラー処理 2）",
+                       "quantity 数量データの要る診療行為（データ規格コード 1）に数量がありません",
+                       "retired-code 特定器材コードは 2024/03/31 までで廃止されています（診療月 2024/05）",
+                       "retired-code 全国のコメントマスタにないコードです",
+                       "disease-master 部位等の修飾語と組み合わせる傷病名（単独使用禁止区分 01）に修飾語がありません",
+                   }));
 }
 
 TEST_F(NationalRulesTest, VisitCountAgainstTheVisitDays) {
@@ -509,11 +777,14 @@ TEST_F(NationalRulesTest, TheNoteNamesTheFigures) {
 }
 
 TEST_F(NationalRulesTest, EachRuleTurnsOffAndNoneRunsWithoutTheMasters) {
-  const std::string lines = Ho(1) + Line("SI", "190000001") + Line("SI", "199999999") + Line("SI", "190000004", 2) +
-                            Line("SI", "190000012", 1, 31);
+  const std::string lines = Ho(1) + Sy("8290015") + Line("SI", "190000001") + Line("SI", "199999999") +
+                            Line("SI", "190000004", 2) + Line("SI", "190000012", 1, 31) + Line("SI", "113001810") +
+                            Line("SI", "130000110") + Line("SI", "160000010");
   const std::string re = Re("1112", "20240501");
-  for (FindingKind kind : {FindingKind::CareSetting, FindingKind::RetiredCode, FindingKind::VisitCount,
-                           FindingKind::AgeLimit}) {
+  const FindingKind kinds[] = {FindingKind::CareSetting,        FindingKind::RetiredCode,     FindingKind::VisitCount,
+                               FindingKind::AgeLimit,           FindingKind::DiseaseRequirement,
+                               FindingKind::DrugRequirement,    FindingKind::DiseaseMaster,   FindingKind::Quantity};
+  for (FindingKind kind : kinds) {
     SCOPED_TRACE(std::string(FindingKindName(kind)));
     EXPECT_EQ(Found(kind, re, lines).size(), 1u);
     settings_.Enabled[static_cast<std::size_t>(kind)] = false;
@@ -521,9 +792,7 @@ TEST_F(NationalRulesTest, EachRuleTurnsOffAndNoneRunsWithoutTheMasters) {
     settings_.Enabled[static_cast<std::size_t>(kind)] = true;
   }
   settings_.National = nullptr;
-  for (FindingKind kind : {FindingKind::CareSetting, FindingKind::RetiredCode, FindingKind::VisitCount,
-                           FindingKind::AgeLimit})
-    EXPECT_TRUE(Found(kind, re, lines).empty());
+  for (FindingKind kind : kinds) EXPECT_TRUE(Found(kind, re, lines).empty());
 }
 
 TEST(NationalMastersLoad, TheNewestFileOfEachNameAndTheRowsThatCannotBeRead) {
@@ -533,6 +802,14 @@ TEST(NationalMastersLoad, TheNewestFileOfEachNameAndTheRowsThatCannotBeRead) {
                                            ProcedureRow({"1900000x3"}) + ProcedureRow({"190000004", "0", "1"}));
   WriteSjis(dir / "s_ALL2024.csv", ProcedureRow({"190000009"}));  // no date in the name
   WriteSjis(dir / "y_ALL20240321.csv", DrugRow("620000001", "20240331"));
+  // A comment's code stands after its last day; a row cut short before the
+  // code, a flag that is no number, and rows out of the codes' order.
+  WriteSjis(dir / "c_ALL20230801.csv", CommentRow("820100002", "99999999") +
+                                           Row(22, {{2, "C"}, {22, "99999999"}}) + CommentRow("810000001", "20240430"));
+  WriteSjis(dir / "t_ALL20240315.csv", MaterialRow("700020000", "99999999") + MaterialRow("700010000", "99999999") +
+                                           MaterialRow("700010000", "20200101"));
+  WriteSjis(dir / "z_20250601.txt", ModifierRow("8002") + ModifierRow("2056"));
+  WriteSjis(dir / "z_20240601.txt", ModifierRow("1111"));
   NationalMasters national;
   national.Load(dir.path(), S("マスタ"));
   std::vector<std::string> problems;
@@ -541,7 +818,17 @@ TEST(NationalMastersLoad, TheNewestFileOfEachNameAndTheRowsThatCannotBeRead) {
                           "s_ALL20240531.csv 2行目 3項目: 読めない項目です。この行は使いません",
                           "s_ALL20240531.csv 3行目 3項目: 読めない項目です。この行は使いません",
                           "マスタ: b_*.txt がありません。この表による確認はしません",
+                          "c_ALL20230801.csv 2行目 23項目: 読めない項目です。この行は使いません",
                       }));
+  // Kept sorted by code, the first row of a code: the comment's code read from its own column.
+  EXPECT_EQ(national.CommentCount(), 2u);
+  ASSERT_NE(national.FindComment(810000001), nullptr);
+  EXPECT_EQ(national.FindComment(810000001)->AbolishedOn, 20240430);
+  EXPECT_EQ(national.MaterialCount(), 2u);
+  ASSERT_NE(national.FindMaterial(700010000), nullptr);
+  EXPECT_EQ(national.FindMaterial(700010000)->AbolishedOn, kNeverAbolished);
+  EXPECT_NE(national.FindModifier(2056), nullptr);
+  EXPECT_EQ(national.FindModifier(1111), nullptr);  // only in the older file
   EXPECT_EQ(national.ProcedureCount(), 2u);
   EXPECT_EQ(national.FindProcedure(190000001), nullptr);  // only in the older file
   ASSERT_NE(national.FindProcedure(190000004), nullptr);
@@ -550,7 +837,7 @@ TEST(NationalMastersLoad, TheNewestFileOfEachNameAndTheRowsThatCannotBeRead) {
   ASSERT_NE(national.FindDrug(620000001), nullptr);
   EXPECT_EQ(national.FindDrug(620000001)->AbolishedOn, 20240331);
   EXPECT_FALSE(national.HasDiseases());
-  ASSERT_EQ(national.Files().size(), 2u);
+  ASSERT_EQ(national.Files().size(), 5u);
   EXPECT_EQ(national.Files()[0].Name, "s_ALL20240531.csv");
   EXPECT_EQ(national.Files()[0].Date, 20240531);
 }
@@ -580,7 +867,10 @@ TEST(NationalMastersLoad, TheColumnsOfTheRulesBetweenLines) {
                           "s_ALL20240531.csv 9行目 38項目: 読めない項目です。この行は使いません",
                           "s_ALL20240531.csv 10行目 102項目: 読めない項目です。この行は使いません",
                           "m: y_ALL*.csv がありません。この表による確認はしません",
+                          "m: t_ALL*.csv がありません。この表による確認はしません",
                           "m: b_*.txt がありません。この表による確認はしません",
+                          "m: z_*.txt がありません。この表による確認はしません",
+                          "m: c_ALL*.csv がありません。この表による確認はしません",
                       }));
   EXPECT_EQ(national.FindProcedure(190000003), nullptr);
   const NationalProcedure* addOn = national.FindProcedure(112016070);
@@ -637,6 +927,71 @@ TEST(NationalMastersLoad, QuilletIniSaysWhichKindOfInstitution) {
   EXPECT_FALSE(DefaultCheckSettings().Hospital);
 }
 
+// A large master is read in parts side by side: the rows, the lines named in
+// the messages and the first row of a code are those of one reading of the
+// whole file.
+TEST(NationalMastersLoad, ALargeMasterReadInPartsIsReadAsAWhole) {
+  TempDir dir;
+  std::string s;
+  constexpr int kRows = 9000;  // about 5.8 MB: two parts
+  std::vector<int> badLines;
+  for (int i = 1; i <= kRows; ++i) {
+    const std::string code = std::to_string(190000000 + i);
+    if (i % 1500 == 0) {
+      s += ProcedureRow({"19000000x"});  // cannot be read
+      badLines.push_back(i);
+    } else if (i == kRows - 1) {
+      s += ProcedureRow({"190000001", "2"});  // a code again, late: the first row stays
+    } else {
+      s += ProcedureRow({code.c_str(), i % 2 == 0 ? "1" : "0"});
+    }
+  }
+  ASSERT_GT(s.size(), 4u * 1024 * 1024);
+  WriteSjis(dir / "s_ALL20240531.csv", s);
+  NationalMasters national;
+  national.Load(dir.path(), "m");
+  std::vector<std::string> problems, expected;
+  for (const FileError& p : national.Problems())
+    if (p.File == "s_ALL20240531.csv") problems.push_back(U(Describe(p)));
+  for (int line : badLines)
+    expected.push_back("s_ALL20240531.csv " + std::to_string(line) + "行目 3項目: 読めない項目です。この行は使いません");
+  EXPECT_EQ(problems, expected);
+  EXPECT_EQ(national.ProcedureCount(), static_cast<std::size_t>(kRows - badLines.size() - 1));
+  ASSERT_NE(national.FindProcedure(190000001), nullptr);
+  EXPECT_EQ(national.FindProcedure(190000001)->Setting, CareSetting::Any);
+  for (int i : {2, 2999, 3001, 4501, 7000, kRows - 2}) {
+    SCOPED_TRACE(i);
+    const NationalProcedure* row = national.FindProcedure(190000000 + i);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Setting, i % 2 == 0 ? CareSetting::InpatientOnly : CareSetting::Any);
+  }
+}
+
+// A line too long to be a row, in a later part: the rows before it are used,
+// none after it, and the message names its line, as one reading would.
+TEST(NationalMastersLoad, ALineTooLongEndsTheRowsOfALargeMaster) {
+  TempDir dir;
+  std::string s;
+  constexpr int kRows = 9000, kLong = 7000;
+  for (int i = 1; i <= kRows; ++i) {
+    if (i == kLong) {
+      s += std::string(LineReader::kMaxLineBytes + 10, 'x') + "\r\n";
+      continue;
+    }
+    s += ProcedureRow({std::to_string(190000000 + i).c_str()});
+  }
+  WriteSjis(dir / "s_ALL20240531.csv", s);
+  NationalMasters national;
+  national.Load(dir.path(), "m");
+  std::vector<std::int64_t> lines;
+  for (const FileError& p : national.Problems())
+    if (p.File == "s_ALL20240531.csv") lines.push_back(p.Line);
+  EXPECT_EQ(lines, std::vector<std::int64_t>{kLong});
+  EXPECT_EQ(national.ProcedureCount(), static_cast<std::size_t>(kLong - 1));
+  EXPECT_NE(national.FindProcedure(190000000 + kLong - 1), nullptr);
+  EXPECT_EQ(national.FindProcedure(190000000 + kLong + 1), nullptr);
+}
+
 TEST(NationalMastersLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
   TempDir dir;
   WriteSjis(dir / "national" / "s_ALL20240531.csv", ProcedureRow({"190000001", "1"}));
@@ -648,7 +1003,10 @@ TEST(NationalMastersLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
   for (const FileError& p : loaded.Problems) messages.push_back(U(Describe(p)));
   EXPECT_EQ(messages, (std::vector<std::string>{
                           "national: y_ALL*.csv がありません。この表による確認はしません",
+                          "national: t_ALL*.csv がありません。この表による確認はしません",
                           "national: b_*.txt がありません。この表による確認はしません",
+                          "national: z_*.txt がありません。この表による確認はしません",
+                          "national: c_ALL*.csv がありません。この表による確認はしません",
                           "national: 全国マスタ s_ALL20240531.csv（2024/05/31 版） を使います",
                       }));
   WriteSjis(dir / "quillet.ini", "national-masters=C:\\none\\\r\n");
@@ -667,27 +1025,40 @@ TEST(NationalMastersLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
 }
 
 // The window judges with the masters quillet.ini names: it says once which
-// files it uses, and the finding marks its detail row with its note.
+// files it uses, and a finding marks its detail row, or its disease row, with
+// its note.
 class NationalRulesShown : public ClinicTest {};
 
 TEST_F(NationalRulesShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
   clinic_.Standard();
-  clinic_.File("national/s_ALL20240531.csv", ProcedureRow({"111000110", "1"}));
+  clinic_.File("national/s_ALL20240531.csv",
+               ProcedureRow({"111000110", "1"}) + ProcedureRow({"113001810", "0", "0", "00", "00", "99999999", {{25, "5"}}}));
   clinic_.File("national/y_ALL20240321.csv", DrugRow("620000001", "99999999"));
-  clinic_.File("national/b_20240601.txt", Row(40, {{2, "B"}, {3, "5319009"}, {24, "99999999"}}));
+  clinic_.File("national/t_ALL20240315.csv", MaterialRow("700010000", "99999999"));
+  clinic_.File("national/b_20240601.txt", DiseaseRow("5319009", "00", "00", "01"));
+  clinic_.File("national/z_20250601.txt", ModifierRow("2056"));
+  clinic_.File("national/c_ALL20230801.csv", CommentRow("810000001", "99999999"));
   clinic_.File("quillet.ini", "national-masters=national\r\n");
   clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,1,1,298,,,,,,0,\r\n"
-                "SY,5319009,20240101,1,,,01,\r\n" + Line("SI", "111000110", 1, 1) + Line("IY", "620000001", 1, 1));
+                "SY,5319009,20240101,1,,,01,\r\n" + Line("SI", "111000110", 1, 1) + Line("IY", "620000001", 1, 1) +
+                Line("SI", "113001810", 1, 1));
   Form1Model& m = Start();
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "national: 全国マスタ s_ALL20240531.csv（2024/05/31 版）、y_ALL20240321.csv（2024/03/21 "
-                            "版）、b_20240601.txt（2024/06/01 版） を使います"}));
+                            "版）、t_ALL20240315.csv（2024/03/15 版）、b_20240601.txt（2024/06/01 版）、z_20250601.txt（2025/06/01 "
+                            "版）、c_ALL20230801.csv（2023/08/01 版） を使います"}));
   m.ShowReceiptAt(0, 0, 0);
   const Form1Snapshot shown = m.Snapshot();
   EXPECT_EQ(shown.DetailMarks[1], RowMark::Uncoded);
   EXPECT_NE(U(shown.DetailNotes[1]).find("入院レセプトに限る診療行為が入院外のレセプトにあります"), std::string::npos)
       << U(shown.DetailNotes[1]);
   EXPECT_EQ(shown.DetailMarks[2], RowMark::None);  // the drug is in use
+  EXPECT_EQ(shown.DetailMarks[3], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DetailNotes[3]).find("特定疾患療養管理料等の対象の傷病名"), std::string::npos)
+      << U(shown.DetailNotes[3]);
+  // The disease that needs a modifier, recorded alone: its own row.
+  EXPECT_EQ(shown.DiseaseMarks[1], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DiseaseNotes[1]).find("単独使用禁止区分 01"), std::string::npos) << U(shown.DiseaseNotes[1]);
 }
 
 // A rule between lines marks the detail row it tells of; institution= names
@@ -728,6 +1099,9 @@ TEST(NationalRulesRealData, TheRealClaimFileKeepsItsFindings) {
   EXPECT_GT(national->ProcedureCount(), 9000u);
   EXPECT_GT(national->DrugCount(), 15000u);
   EXPECT_GT(national->DiseaseCount(), 20000u);
+  EXPECT_GT(national->MaterialCount(), 1000u);
+  EXPECT_GT(national->ModifierCount(), 2000u);
+  EXPECT_GT(national->CommentCount(), 3000u);
   CheckSettings settings;
   settings.National = national;
   ClaimFile file;
@@ -745,11 +1119,13 @@ TEST(NationalRulesRealData, TheRealClaimFileKeepsItsFindings) {
   // An outpatient file: no procedure of inpatients only.
   EXPECT_EQ(found["care-setting"], Lines{});
   // The file is of October 2021: codes of then that the 2024 master no longer holds.
+  // Comments of then that the comment master of 2023 no longer holds (小児食物アレルギー負荷検査).
   EXPECT_EQ(found["retired-code"],
             (Lines{"58 111014070", "64 111014070", "97 113033370", "99 113033270", "113 113033370", "114 113033270",
                    "119 113033370", "120 113033270", "343 120002570", "350 120003270", "395 113033370",
                    "397 113033270", "406 113033370", "407 113033270", "414 113000810", "420 113000810",
-                   "422 113009910", "538 113000810", "540 113009910"}));
+                   "422 113009910", "506 820190040", "512 850190040", "520 850190040", "527 850190040",
+                   "534 820190040", "538 113000810", "540 113009910"}));
   // 初診料 with 再診料 on one visit day; 再診料 twice with 小児科外来診療料 on two; 初診料 with
   // 小児科外来診療料（初診時） on one.
   EXPECT_EQ(found["visit-count"], (Lines{"9 112007410", "98 113003610", "396 113003510"}));
@@ -771,6 +1147,14 @@ TEST(NationalRulesRealData, TheRealClaimFileKeepsItsFindings) {
   EXPECT_EQ(found["judgement-fee"], (Lines{"131 160061710", "138 160061810", "225 160061910", "310 160061710"}));
   // 外来管理加算 is billed on days without a procedure that excludes it.
   EXPECT_EQ(found["management-addition"], Lines{});
+  // てんかん指導料 on the receipt of no disease at all (receipt 9).
+  EXPECT_EQ(found["disease-requirement"], Lines{"96 113002850"});
+  // No procedure of the file needs a drug of a kind; every disease may stand
+  // alone or has its modifier and one at least is paid for; the quantities
+  // the masters ask for are there and above their lowest.
+  EXPECT_EQ(found["drug-requirement"], Lines{});
+  EXPECT_EQ(found["disease-master"], Lines{});
+  EXPECT_EQ(found["quantity"], Lines{});
 }
 
 }  // namespace
