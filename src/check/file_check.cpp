@@ -14,14 +14,13 @@
 namespace quillet {
 namespace {
 
-// Receipts travel in batches: large enough that a hand-over between threads
-// is rare, small enough that the batches in flight hold little memory. A
-// batch also ends once it holds kBatchLines lines, so that a file of long
-// receipts keeps no more in flight than one of ordinary ones.
-constexpr std::size_t kBatchReceipts = 128;
-constexpr std::size_t kBatchLines = 16 * 1024;
-
+// Receipts travel in batches: a block of the file's bytes (ClaimFile::NextBlock),
+// large enough that a hand-over between threads is rare, small enough that
+// the batches in flight hold little memory. The reading thread only finds
+// where the block ends and counts its lines; the checking thread cuts it
+// into receipts that view its bytes.
 struct Batch {
+  ClaimFile::ReceiptBlock block;
   std::vector<Receipt> receipts;  // storage reused from batch to batch
   std::vector<std::vector<Finding>> findings;
   std::vector<PatientKeys> keys;
@@ -30,6 +29,7 @@ struct Batch {
   std::string text;
   std::vector<std::size_t> middles, ends;
   std::size_t count = 0;
+  Status cut;  // a line too long or a receipt of too many lines, after receipts[count - 1]
   bool checked = false;
   std::exception_ptr error;  // what the check of receipt errorAt threw
   std::size_t errorAt = 0;
@@ -58,12 +58,19 @@ std::size_t FormatReceipt(const FormatFindings& format, const Receipt& receipt, 
   return middle;
 }
 
-void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& settings, CheckScratch& scratch,
-                const FormatFindings* format) {
+void CheckBatch(const ClaimFile& file, Batch& batch, const Masters& masters, const CheckSettings& settings,
+                CheckScratch& scratch, const FormatFindings* format) {
   std::size_t i = 0;
   const bool keys = settings.On(FindingKind::DuplicatePatient);
   batch.text.clear();
   try {
+    batch.cut = file.CutReceipts(batch.block, batch.receipts, batch.count);
+    if (batch.findings.size() < batch.count) {
+      batch.findings.resize(batch.count);
+      batch.keys.resize(batch.count);
+      batch.middles.resize(batch.count);
+      batch.ends.resize(batch.count);
+    }
     for (; i < batch.count; ++i) {
       batch.receipts[i].Finish();
       batch.findings[i].clear();
@@ -84,8 +91,9 @@ void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& setti
 // Checkers on threads of their own; the caller reads the file and visits.
 class CheckerPool {
  public:
-  CheckerPool(unsigned threads, const Masters& masters, const CheckSettings& settings, const FormatFindings* format)
-      : masters_(masters), settings_(settings), format_(format) {
+  CheckerPool(unsigned threads, const ClaimFile& file, const Masters& masters, const CheckSettings& settings,
+              const FormatFindings* format)
+      : file_(file), masters_(masters), settings_(settings), format_(format) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
   ~CheckerPool() {
@@ -121,7 +129,7 @@ class CheckerPool {
       Batch* other = todo_.front();
       todo_.pop_front();
       lock.unlock();
-      CheckBatch(*other, masters_, settings_, waiterScratch_, format_);
+      CheckBatch(file_, *other, masters_, settings_, waiterScratch_, format_);
       lock.lock();
       other->checked = true;
     }
@@ -139,7 +147,7 @@ class CheckerPool {
         batch = todo_.front();
         todo_.pop_front();
       }
-      CheckBatch(*batch, masters_, settings_, scratch, format_);
+      CheckBatch(file_, *batch, masters_, settings_, scratch, format_);
       {
         std::lock_guard lock(mutex_);
         batch->checked = true;
@@ -148,6 +156,7 @@ class CheckerPool {
     }
   }
 
+  const ClaimFile& file_;  // cuts the blocks: only what stays put while the pass reads
   const Masters& masters_;
   const CheckSettings& settings_;
   const FormatFindings* format_;  // null: the findings are handed on as they are
@@ -158,23 +167,6 @@ class CheckerPool {
   CheckScratch waiterScratch_;  // the waiting thread's, which checks too (one thread waits)
   std::vector<std::thread> threads_;
 };
-
-// Reads up to a batch of receipts; false when the file had none left.
-bool ReadBatch(ClaimFile& file, Batch& batch) {
-  if (batch.receipts.size() < kBatchReceipts) {
-    batch.receipts.resize(kBatchReceipts);
-    batch.findings.resize(kBatchReceipts);
-    batch.keys.resize(kBatchReceipts);
-    batch.middles.resize(kBatchReceipts);
-    batch.ends.resize(kBatchReceipts);
-  }
-  batch.count = 0;
-  std::size_t lines = 0;
-  // Cut by the checker (CheckBatch): this thread only reads.
-  while (batch.count < kBatchReceipts && lines < kBatchLines && file.NextReceiptLines(batch.receipts[batch.count]))
-    lines += batch.receipts[batch.count++].Lines().size();
-  return batch.count > 0;
-}
 
 // Checkers beyond this many stop helping: the one thread that reads the file
 // and hands the receipts on in file order is then what the pass waits for
@@ -198,43 +190,65 @@ using Hand = std::function<bool(Receipt&, std::vector<Finding>&, std::string_vie
 Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* format, const Hand& hand,
             const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   if (!file.IsOpen()) return {};
-  file.StartPass();
+  file.StartBlockPass();
   const bool duplicatesOn = settings.On(FindingKind::DuplicatePatient);
   DuplicatePatients duplicates;
   Finding duplicate;
   auto duplicateOf = [&](const Receipt& receipt, const PatientKeys& keys) -> const Finding* {
     return duplicatesOn && duplicates.Check(receipt, keys, duplicate) ? &duplicate : nullptr;
   };
+  // Hands on a checked batch in file order; false when the pass ends with it
+  // (`ended` then says how: Ok for a stop asked for).
+  Status ended;
+  auto handBatch = [&](Batch& batch) -> bool {
+    constexpr std::size_t kAhead = 4;  // receipts whose duplicate lookups are loaded ahead
+    const std::size_t usable = batch.error ? batch.errorAt : batch.count;
+    if (duplicatesOn)
+      for (std::size_t i = 0; i < std::min(kAhead, usable); ++i) duplicates.Prefetch(batch.keys[i]);
+    const std::string_view text(batch.text);
+    for (std::size_t i = 0; i < batch.count; ++i) {
+      if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
+      if (duplicatesOn && i + kAhead < usable) duplicates.Prefetch(batch.keys[i + kAhead]);
+      Receipt& receipt = batch.receipts[i];
+      file.NoteReceipt(receipt);
+      const Finding* found = duplicateOf(receipt, batch.keys[i]);
+      std::string_view before, after;
+      if (format) {
+        const std::size_t start = i == 0 ? 0 : batch.ends[i - 1];
+        before = text.substr(start, batch.middles[i] - start);
+        after = text.substr(batch.middles[i], batch.ends[i] - batch.middles[i]);
+      }
+      if (Cancelled(cancel) || !hand(receipt, batch.findings[i], before, found, after, i + 1 == batch.count))
+        return false;
+    }
+    if (batch.error) std::rethrow_exception(batch.error);
+    if (!batch.cut) {
+      ended = batch.cut;
+      return false;
+    }
+    return true;
+  };
   // Receipts are judged each on its own, so they are checked in parallel
   // while this thread reads the file and hands the results on in file order.
   if (threads == 0) threads = CheckThreads();
   if (threads == 1) {
-    Receipt receipt;
-    std::vector<Finding> findings;
+    Batch batch;
     CheckScratch scratch;
-    PatientKeys keys;
-    std::string text;
-    while (!Cancelled(cancel) && file.NextReceipt(receipt)) {
-      findings.clear();
-      CheckReceipt(receipt, masters, findings, scratch, settings);
-      if (duplicatesOn) MakePatientKeys(receipt, keys);
-      text.clear();
-      const std::size_t middle = format ? FormatReceipt(*format, receipt, findings, text) : 0;
-      const std::string_view all(text);
-      if (!hand(receipt, findings, all.substr(0, middle), duplicateOf(receipt, keys), all.substr(middle), true))
-        return {};
+    while (!Cancelled(cancel) && file.NextBlock(batch.block)) {
+      CheckBatch(file, batch, masters, settings, scratch, format);
+      if (!handBatch(batch)) return ended;
     }
     return Cancelled(cancel) ? Status{} : file.PassStatus();
   }
   std::vector<Batch> ring(2 * threads + 1);
   // The reading thread checks too while it waits: one checker fewer than cores.
-  CheckerPool pool(threads - 1, masters, settings, format);
+  CheckerPool pool(threads - 1, file, masters, settings, format);
   std::size_t read = 0, visited = 0;  // batches read and visited so far
   bool end = false;
   for (;;) {
     while (!end && read - visited < ring.size()) {
       Batch& batch = ring[read % ring.size()];
-      if (!ReadBatch(file, batch)) {
+      if (!file.NextBlock(batch.block)) {
         end = true;
         break;
       }
@@ -245,26 +259,7 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
     if (visited == read) return file.PassStatus();
     Batch& batch = ring[visited % ring.size()];
     pool.Wait(batch);
-    constexpr std::size_t kAhead = 4;  // receipts whose duplicate lookups are loaded ahead
-    if (duplicatesOn)
-      for (std::size_t i = 0; i < std::min(kAhead, batch.count); ++i)
-        if (!batch.error || i < batch.errorAt) duplicates.Prefetch(batch.keys[i]);
-    const std::string_view text(batch.text);
-    for (std::size_t i = 0; i < batch.count; ++i) {
-      if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
-      if (duplicatesOn && i + kAhead < batch.count && (!batch.error || i + kAhead < batch.errorAt))
-        duplicates.Prefetch(batch.keys[i + kAhead]);
-      const Finding* found = duplicateOf(batch.receipts[i], batch.keys[i]);
-      std::string_view before, after;
-      if (format) {
-        const std::size_t start = i == 0 ? 0 : batch.ends[i - 1];
-        before = text.substr(start, batch.middles[i] - start);
-        after = text.substr(batch.middles[i], batch.ends[i] - batch.middles[i]);
-      }
-      if (Cancelled(cancel) ||
-          !hand(batch.receipts[i], batch.findings[i], before, found, after, i + 1 == batch.count))
-        return {};
-    }
+    if (!handBatch(batch)) return ended;
     ++visited;
   }
 }

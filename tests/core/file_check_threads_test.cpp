@@ -3,6 +3,7 @@
 // the process may run and from QUILLET_THREADS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #endif
 
 #include "check/file_check.hpp"
+#include "text/line_reader.hpp"
 #include "masters/disease_master.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
@@ -158,6 +160,127 @@ TEST(CheckThreads, FromTheEnvironmentOrTheCpusTheProcessMayUse) {
     }
   }
   SetEnvironment("QUILLET_THREADS", before ? saved.c_str() : nullptr);
+}
+
+
+// What a pass read: every receipt's position and lines, the file records and
+// the bad receipt numbers of a pass to the end, and how it ended (after an
+// error neither is read).
+std::string PassRecord(const ClaimFile& file, const std::vector<std::string>& receipts, const Status& status) {
+  std::string out;
+  for (const std::string& r : receipts) out += r;
+  if (!status)
+    return out + "error " + status.Error().File + " " + std::to_string(status.Error().Line) + " " + status.Error().Text;
+  const FileRecords& records = file.Records();
+  out += "records " + std::to_string(records.Receipts()) + " " + std::to_string(records.PayerLines()) + " " +
+         std::to_string(records.MainPoints()) + " " + std::to_string(records.PointsReadable()) + " " +
+         std::to_string(records.LastLine()) + " " + std::to_string(records.ClosingLines()) + " " +
+         std::to_string(records.LineAfterClosing()) + " " +
+         (records.Header() ? std::to_string(records.Header()->Line) + records.Header()->Institution : "-") + " " +
+         (records.Closing() ? std::to_string(records.Closing()->Line) + records.Closing()->Count : "-") + "\n";
+  for (const FileError& bad : file.BadValues()) out += "bad " + std::to_string(bad.Line) + " " + bad.Text + "\n";
+  return out;
+}
+
+std::string DescribeReceipt(const Receipt& receipt) {
+  std::string out = "receipt " + std::to_string(receipt.Position) + "\n";
+  for (const ClaimRecord& line : receipt.Lines())
+    (out += std::to_string(line.LineNumber()) + "|").append(line.Text()) += "\n";
+  return out;
+}
+
+// The whole-file check reads the file in blocks of its bytes and cuts the
+// lines on the checking threads: it must read what the pass a line at a time
+// reads, whatever the line ends and wherever a block ends.
+TEST(BlockPass, ReadsWhatTheLineAtATimePassReads) {
+  test::TempDir dir;
+  const std::string ir = "IR,1,13,1,1234567,,clinic,202610,00,\r\n";
+  const auto receipt = [](int n, const char* end) {
+    const std::string e = end;
+    return "RE," + std::to_string(n) + ",1112,202610,name,1,19600101,70,,,,,,1001," + e + "HO,06123456,1,2,3,120," +
+           e + "SY,8833421,20240401,1,,,01," + e;
+  };
+  // Receipts of every size over several blocks, with each kind of line end,
+  // lines that hold "RE," but do not start with it, and blank lines.
+  std::string many = ir;
+  std::uint32_t seed = 1;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 1000; };
+  for (int r = 1; r <= 4000; ++r) {
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    const char* e = ends[next() % 3];
+    many += receipt(r, e);
+    for (unsigned i = 0, lines = next() % 40; i < lines; ++i) many += "CO,1,xRE,y" + std::string(next() % 90, 'z') + e;
+    if (next() % 50 == 0) many += std::string(e) + "RE" + e;
+  }
+  // A receipt longer than a block read; line ends, and a receipt's start, on
+  // either side of where a read ends (256 KB after the first RE line).
+  const auto around = [&](std::string_view at) {
+    std::string bytes = ir + receipt(1, "\r\n");
+    std::string body;
+    const std::size_t first = ir.size();
+    while (bytes.size() - first + body.size() < 256 * 1024 - 1000) body += "CO,1," + std::string(993, 'x') + "\r\n";
+    bytes += body;
+    const std::size_t pad = 256 * 1024 - (bytes.size() - first) - 4 - 2 - at.size() / 2;
+    bytes += "CO," + std::string(pad, 'y') + std::string(at) + receipt(2, "\r\n") + receipt(3, "\n");
+    return bytes;
+  };
+  std::string huge = ir + receipt(1, "\r\n");
+  for (int i = 0; i < 2000; ++i) huge += "CO,1," + std::string(400, 'x') + "\n";
+  huge += receipt(2, "\r\n") + "GO,2,240,99,\r\n";
+  const std::string over(LineReader::kMaxLineBytes + 1, 'w');
+  std::string tooMany = ir + receipt(1, "\n") + receipt(2, "\n");
+  for (std::int64_t i = 1; i < ClaimFile::kMaxReceiptLines; ++i) tooMany += "CO,1,\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF, lines before the first receipt, a closing record",
+       "XX,before\r\n" + ir + receipt(1, "\r\n") + receipt(2, "\r\n") + "GO,2,240,99,\r\n"},
+      {"LF, a receipt number no integer", ir + receipt(1, "\n") + "RE,x2,1112,\n" + receipt(3, "\n")},
+      {"lone CR, a last line without line end", ir + receipt(1, "\r") + receipt(2, "\r") + "SY,8833421"},
+      {"a last RE line without line end", ir + receipt(1, "\r\n") + "RE,2,"},
+      {"a line end alone at the end", ir + receipt(1, "\r\n") + "\r"},
+      {"a receipt after the closing record", ir + receipt(1, "\r\n") + "GO,1,120,99,\r\n" + receipt(2, "\r\n")},
+      {"no receipt", ir + "GO,0,0,99,\r\n"},
+      {"many receipts over many blocks", many},
+      {"a CR at a read's end before its LF", around("\r\n")},
+      {"an RE line right after a read's end", around("\n")},
+      {"a receipt longer than a read", huge},
+      {"a line too long in a receipt", many.substr(0, 600000) + "\r\n" + over + "\r\n" + receipt(9000, "\r\n")},
+      {"an RE line too long", ir + receipt(1, "\r\n") + receipt(2, "\r\n") + "RE," + over + "\r\n" + receipt(4, "\r\n")},
+      {"a line too long at the end without line end", ir + receipt(1, "\r\n") + "CO," + over},
+      {"a receipt of too many lines", tooMany + receipt(3, "\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteBytes(dir / "f.uke", c.bytes);
+    ClaimFile lineFile;
+    ASSERT_TRUE(lineFile.Open(dir / "f.uke"));
+    std::vector<std::string> lineReceipts;
+    const Status lineStatus = lineFile.ForEachReceipt([&](const Receipt& r) {
+      lineReceipts.push_back(DescribeReceipt(r));
+      return true;
+    });
+    const std::string expected = PassRecord(lineFile, lineReceipts, lineStatus);
+    for (unsigned threads : {1u, 3u}) {
+      SCOPED_TRACE(threads);
+      ClaimFile file;
+      ASSERT_TRUE(file.Open(dir / "f.uke"));
+      std::vector<std::string> receipts;
+      const Status status = CheckEveryReceipt(
+          file, Masters{}, [&](const Receipt& r, const std::vector<Finding>&) {
+            receipts.push_back(DescribeReceipt(r));
+            return true;
+          },
+          nullptr, DefaultCheckSettings(), threads);
+      const std::string got = PassRecord(file, receipts, status);
+      EXPECT_EQ(got.size(), expected.size());
+      EXPECT_TRUE(got == expected) << "first difference at byte "
+                                   << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                                          got.begin()
+                                   << " of " << expected.size() << ": ..." << got.substr(got.size() - 200);
+    }
+  }
 }
 
 #ifdef __linux__
