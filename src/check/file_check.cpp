@@ -192,10 +192,15 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
   if (!file.IsOpen()) return {};
   file.StartBlockPass();
   const bool duplicatesOn = settings.On(FindingKind::DuplicatePatient);
-  DuplicatePatients duplicates;
+  DuplicatePatients duplicates(file.Reader().Path());
   Finding duplicate;
-  auto duplicateOf = [&](const Receipt& receipt, const PatientKeys& keys) -> const Finding* {
-    return duplicatesOn && duplicates.Check(receipt, keys, duplicate) ? &duplicate : nullptr;
+  auto duplicateOf = [&](const Batch& batch, std::size_t i) -> const Finding* {
+    if (!duplicatesOn) return nullptr;
+    const Receipt& receipt = batch.receipts[i];
+    // Where its RE line stands in the file: its place in the block.
+    const std::int64_t position =
+        batch.block.FilePosition + (receipt.Lines().front().Text().data() - batch.block.Data.get());
+    return duplicates.Check(receipt, position, batch.keys[i], duplicate) ? &duplicate : nullptr;
   };
   // Hands on a checked batch in file order; false when the pass ends with it
   // (`ended` then says how: Ok for a stop asked for).
@@ -211,7 +216,7 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
       if (duplicatesOn && i + kAhead < usable) duplicates.Prefetch(batch.keys[i + kAhead]);
       Receipt& receipt = batch.receipts[i];
       file.NoteReceipt(receipt);
-      const Finding* found = duplicateOf(receipt, batch.keys[i]);
+      const Finding* found = duplicateOf(batch, i);
       std::string_view before, after;
       if (format) {
         const std::size_t start = i == 0 ? 0 : batch.ends[i - 1];

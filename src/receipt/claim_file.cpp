@@ -1,6 +1,5 @@
 #include "receipt/claim_file.hpp"
 
-#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -45,20 +44,28 @@ void CountBlock(const char* b, std::size_t n, std::int64_t& lineEnds, std::int32
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), r = _mm_set1_epi8('R'), e = _mm_set1_epi8('E'),
                 comma = _mm_set1_epi8(',');
-  // The loads at i - 1 and i + 2 stay inside b.
-  for (; i + 18 <= n; i += 16) {
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));
-    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1));
-    const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 2));
-    const __m128i end = _mm_or_si128(_mm_cmpeq_epi8(at, lf),
-                                     _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(at, cr)));
-    const __m128i start =
-        _mm_and_si128(_mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(before, lf), _mm_cmpeq_epi8(before, cr)),
-                                    _mm_cmpeq_epi8(at, r)),
-                      _mm_and_si128(_mm_cmpeq_epi8(next, e), _mm_cmpeq_epi8(third, comma)));
-    ends += std::popcount(static_cast<unsigned>(_mm_movemask_epi8(end)));
-    starts += std::popcount(static_cast<unsigned>(_mm_movemask_epi8(start)));
+  // The loads at i - 1 and i + 2 stay inside b. A match is -1 in its byte:
+  // subtracted into byte counters, summed before they could overflow.
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 18 <= n) {
+    __m128i endCount = zero, startCount = zero;
+    for (int k = 0; k < 255 && i + 18 <= n; ++k, i += 16) {
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));
+      const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1));
+      const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 2));
+      const __m128i end = _mm_or_si128(_mm_cmpeq_epi8(at, lf),
+                                       _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(at, cr)));
+      const __m128i start =
+          _mm_and_si128(_mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(before, lf), _mm_cmpeq_epi8(before, cr)),
+                                      _mm_cmpeq_epi8(at, r)),
+                        _mm_and_si128(_mm_cmpeq_epi8(next, e), _mm_cmpeq_epi8(third, comma)));
+      endCount = _mm_sub_epi8(endCount, end);
+      startCount = _mm_sub_epi8(startCount, start);
+    }
+    const __m128i endSum = _mm_sad_epu8(endCount, zero), startSum = _mm_sad_epu8(startCount, zero);
+    ends += _mm_cvtsi128_si32(endSum) + _mm_extract_epi16(endSum, 4);
+    starts += _mm_cvtsi128_si32(startSum) + _mm_extract_epi16(startSum, 4);
   }
 #endif
   for (; i < n; ++i) one(i);
@@ -218,8 +225,9 @@ void ClaimFile::NoteReceiptNumber(std::string_view reLine, std::int64_t lineNumb
     badValues_.push_back(read.Error());
 }
 
-void ClaimFile::TakeReceiptStart(std::string_view reLine) {
+void ClaimFile::TakeReceiptStart(std::string_view reLine, std::int64_t position) {
   passLine_.assign(reLine);
+  passLinePosition_ = position;
   passLineNumber_ = reader_.LineNumber();
   passPending_ = true;
   NoteReceiptNumber(passLine_, passLineNumber_);
@@ -240,9 +248,9 @@ void ClaimFile::StartPass() {
   reader_.Seek(StartPosition(), 1);
   // Lines before the first RE line belong to no receipt.
   std::string_view text;
-  while (reader_.ReadLine(text)) {
+  for (std::int64_t position = reader_.Tell(); reader_.ReadLine(text); position = reader_.Tell()) {
     if (text.starts_with("RE,")) {
-      TakeReceiptStart(text);
+      TakeReceiptStart(text, position);
       return;
     }
     NoteFileRecord(text, reader_.LineNumber());
@@ -261,13 +269,14 @@ bool ClaimFile::NextReceiptLines(Receipt& out) {
   out.Clear();
   out.Position = passPosition_++;
   out.Add(passLine_, passLineNumber_);
+  passReceiptPosition_ = passLinePosition_;
   passPending_ = false;
   std::string_view text;
   std::int64_t lines = 1;
   bool more = false;
-  while (reader_.ReadLine(text)) {
+  for (std::int64_t position = reader_.Tell(); reader_.ReadLine(text); position = reader_.Tell()) {
     if (text.starts_with("RE,")) {
-      TakeReceiptStart(text);
+      TakeReceiptStart(text, position);
       more = true;
       break;
     }
@@ -313,6 +322,7 @@ void ClaimFile::StartBlockPass() {
     if (!reader_.ReadLine(text)) break;
     if (text.starts_with("RE,")) {
       blockLine_ = reader_.LineNumber();
+      blockFilePosition_ = position;
       reader_.Seek(position, blockLine_);
       passPending_ = true;
       return;
@@ -422,6 +432,8 @@ bool ClaimFile::NextBlock(ReceiptBlock& block) {
   std::int32_t starts = 0;
   CountBlock(block.Data.get(), block.Size, ends, starts);
   block.FirstLine = blockLine_;
+  block.FilePosition = blockFilePosition_;
+  blockFilePosition_ += static_cast<std::int64_t>(block.Size);
   block.FirstPosition = blockPosition_;
   block.Receipts = 1 + starts;
   blockLine_ += ends;

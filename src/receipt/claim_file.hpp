@@ -107,6 +107,8 @@ class ClaimFile {
   // NextReceipt without out.Finish(), which the caller makes: a pass that
   // checks receipts on other threads has their lines cut there.
   bool NextReceiptLines(Receipt& out);
+  // The byte position of the RE line of the receipt NextReceipt gave last.
+  std::int64_t PassReceiptPosition() const { return passReceiptPosition_; }
   // The error that ended the pass (a failed read, a line too long, a receipt
   // of too many lines), or Ok.
   Status PassStatus() const;
@@ -123,6 +125,7 @@ class ClaimFile {
     std::unique_ptr<char[]> Data;  // storage kept from block to block
     std::size_t Capacity = 0;
     std::size_t Size = 0;
+    std::int64_t FilePosition = 0;   // of its first byte
     std::int64_t FirstLine = 0;      // the line number of its first line, an RE line
     std::int32_t FirstPosition = 0;  // the 0-based position of its first receipt
     std::int32_t Receipts = 0;
@@ -149,7 +152,7 @@ class ClaimFile {
   // Takes a line of the pass into the file records.
   void NoteFileRecord(std::string_view text, std::int64_t lineNumber);
   // Keeps an RE line read by the pass as the start of the next receipt.
-  void TakeReceiptStart(std::string_view reLine);
+  void TakeReceiptStart(std::string_view reLine, std::int64_t position);
   // The error of a receipt that goes on past kMaxReceiptLines: `line` is the
   // first line beyond the limit, `reLine` the receipt's RE line.
   FileError TooManyLines(std::int64_t line, std::int64_t reLine) const;
@@ -164,13 +167,14 @@ class ClaimFile {
   // The pass's RE line read last, which starts the next receipt.
   std::string passLine_;
   std::int64_t passLineNumber_ = 0;
+  std::int64_t passLinePosition_ = 0, passReceiptPosition_ = 0;
   std::int32_t passPosition_ = 0;
   bool passPending_ = false;
   std::optional<FileError> passError_;  // a receipt of too many lines ended the pass
   // The block pass: the bytes read past the last block's end (the start of a
   // receipt not yet read whole), and the line and receipt they begin with.
   std::vector<char> carry_;
-  std::int64_t blockLine_ = 0;
+  std::int64_t blockLine_ = 0, blockFilePosition_ = 0;
   std::int32_t blockPosition_ = 0;
   bool blockEnded_ = false;  // a failed read or a receipt too long ends the pass with the block read last
   std::int64_t lastLine_ = 0;  // the file's last line, known once its last block is read

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,7 @@
 #include <sched.h>
 #endif
 
+#include "check/duplicate_patients.hpp"
 #include "check/file_check.hpp"
 #include "text/line_reader.hpp"
 #include "masters/disease_master.hpp"
@@ -281,6 +284,70 @@ TEST(BlockPass, ReadsWhatTheLineAtATimePassReads) {
                                    << " of " << expected.size() << ": ..." << got.substr(got.size() - 200);
     }
   }
+}
+
+
+// The duplicate-patient table keeps hashes and receipt numbers, no keys: on a
+// hash match it reads the earlier receipt again. It must name the receipt a
+// table of whole keys names, for patients met once, twice or many times, by
+// chart number or by name and birth date.
+TEST(DuplicatePatientsTable, NamesTheReceiptATableOfWholeKeysNamesInFewBytesAPatient) {
+  test::TempDir dir;
+  std::string text = "IR,1,13,1,1234567,,clinic,202610,00,\r\n";
+  std::uint32_t seed = 7;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 100000; };
+  for (int r = 1; r <= 3000; ++r) {
+    // Patients of a pool: most once, some many times (a chronic patient
+    // billed again), some without a chart number (matched by name).
+    const unsigned patient = next() % 10 < 3 ? next() % 40 : 1000 + next() % 5000;
+    const std::string chart = patient % 7 == 0 ? "" : std::to_string(patient);
+    text += "RE," + std::to_string(r) + ",1112,202610,name " + std::to_string(patient) + ",1,19600101,70,,,,,," +
+            chart + ",\r\nHO,0612345" + std::to_string(patient % 3) + ",1,2,3,0,\r\n";
+  }
+  test::WriteBytes(dir / "f.uke", text);
+  Receipt receipt;
+  PatientKeys keys;
+  Finding found;
+  // With the keys' own hashes, and with hashes of a few bits: then most
+  // matches are of other patients, told apart only by the receipt read again.
+  for (const bool fewBits : {false, true}) {
+  SCOPED_TRACE(fewBits);
+  ClaimFile file;
+  ASSERT_TRUE(file.Open(dir / "f.uke"));
+  file.StartPass();
+  DuplicatePatients table(dir / "f.uke");
+  std::map<std::string, std::int32_t> whole;  // key -> 1-based receipt
+  int duplicates = 0;
+  while (file.NextReceipt(receipt)) {
+    MakePatientKeys(receipt, keys);
+    if (fewBits) {
+      keys.ChartHash = (keys.ChartHash % 16) << 60;
+      keys.NameHash = (keys.NameHash % 16) << 60;
+    }
+    std::int32_t expected = 0;
+    for (const std::string* key : {&keys.ByChart, &keys.ByName}) {
+      if (key->empty()) continue;
+      const auto [at, added] = whole.emplace(*key, receipt.Position + 1);
+      if (!added && expected == 0) expected = at->second;
+    }
+    const bool duplicate = table.Check(receipt, file.PassReceiptPosition(), keys, found);
+    ASSERT_EQ(duplicate ? found.EarlierReceipt : 0, expected) << "receipt " << receipt.Position + 1;
+    duplicates += duplicate;
+  }
+  EXPECT_GT(duplicates, 700);
+  }
+
+  // A million distinct patients' worth of memory, measured on 200,000.
+  DuplicatePatients distinct;
+  constexpr int kPatients = 200000;
+  for (int p = 0; p < kPatients; ++p) {
+    keys.ByChart = "C1112\x1f" "06123456\x1f" + std::to_string(p);
+    keys.ByName = "N1112\x1f" "06123456\x1fname" + std::to_string(p) + "\x1f" "19600101";
+    keys.ChartHash = std::hash<std::string>{}(keys.ByChart) * 0x9E3779B97F4A7C15ull;
+    keys.NameHash = std::hash<std::string>{}(keys.ByName) * 0x9E3779B97F4A7C15ull;
+    ASSERT_FALSE(distinct.Check(p, 2 * p + 2, 100 * p, "", "", keys, found));
+  }
+  EXPECT_LE(distinct.MemoryBytes() / kPatients, 48u) << distinct.MemoryBytes() / kPatients;
 }
 
 #ifdef __linux__
