@@ -79,7 +79,14 @@ class DuplicatePatients {
     std::int64_t FilePosition;  // of its RE line
     std::int64_t Line;          // its RE line's number
   };
-  static std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  // The upper half of the hash mixed: an FNV hash of keys that differ in
+  // their last digits alone differs little there, and the slots would crowd.
+  static std::uint32_t TagOf(std::uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    return static_cast<std::uint32_t>(hash >> 32);
+  }
   std::size_t SlotOf(std::uint64_t hash) const {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(TagOf(hash)) * slots_.size()) >> 32);
   }

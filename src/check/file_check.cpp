@@ -28,6 +28,13 @@ struct Batch {
   // another, and for each receipt where its duplicate would stand and where it ends.
   std::string text;
   std::vector<std::size_t> middles, ends;
+  // Gathered here for the reading thread, which reads them and no more:
+  // each receipt's lines of the file records and its findings' kinds,
+  // one receipt after another (receipt i's end at [i]).
+  std::vector<ClaimFile::RecordLine> records;
+  std::vector<std::size_t> recordEnds;
+  std::vector<FindingKind> kinds;
+  std::vector<std::size_t> kindEnds;
   std::size_t count = 0;
   Status cut;  // a line too long or a receipt of too many lines, after receipts[count - 1]
   bool checked = false;
@@ -70,11 +77,19 @@ void CheckBatch(const ClaimFile& file, Batch& batch, const Masters& masters, con
       batch.keys.resize(batch.count);
       batch.middles.resize(batch.count);
       batch.ends.resize(batch.count);
+      batch.recordEnds.resize(batch.count);
+      batch.kindEnds.resize(batch.count);
     }
+    batch.records.clear();
+    batch.kinds.clear();
     for (; i < batch.count; ++i) {
       batch.receipts[i].Finish();
+      ClaimFile::GatherRecordLines(batch.receipts[i], batch.records);
+      batch.recordEnds[i] = batch.records.size();
       batch.findings[i].clear();
       CheckReceipt(batch.receipts[i], masters, batch.findings[i], scratch, settings);
+      for (const Finding& f : batch.findings[i]) batch.kinds.push_back(f.Kind);
+      batch.kindEnds[i] = batch.kinds.size();
       if (keys) MakePatientKeys(batch.receipts[i], batch.keys[i]);
       if (format) {
         batch.middles[i] = FormatReceipt(*format, batch.receipts[i], batch.findings[i], batch.text);
@@ -182,8 +197,9 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 // a formatter, and its DuplicatePatient finding (null when it has none).
 // `textEnds`: the text of the next receipt does not follow this one's in memory,
 // which does not outlive the call.
-using Hand = std::function<bool(Receipt&, std::vector<Finding>&, std::string_view before, const Finding* duplicate,
-                                std::string_view after, bool textEnds)>;
+using Hand = std::function<bool(Receipt&, std::vector<Finding>&, std::span<const FindingKind> kinds,
+                                std::string_view before, const Finding* duplicate, std::string_view after,
+                                bool textEnds)>;
 
 // The pass, with or without a formatter. The duplicate-patient table is
 // walked here, on the caller's thread, in file order.
@@ -215,7 +231,11 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
       if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
       if (duplicatesOn && i + kAhead < usable) duplicates.Prefetch(batch.keys[i + kAhead]);
       Receipt& receipt = batch.receipts[i];
-      file.NoteReceipt(receipt);
+      const std::span<const ClaimFile::RecordLine> records(batch.records);
+      const std::size_t recordsFrom = i == 0 ? 0 : batch.recordEnds[i - 1];
+      file.NoteReceipt(receipt.Position, records.subspan(recordsFrom, batch.recordEnds[i] - recordsFrom));
+      const std::span<const FindingKind> kinds(batch.kinds);
+      const std::size_t kindsFrom = i == 0 ? 0 : batch.kindEnds[i - 1];
       const Finding* found = duplicateOf(batch, i);
       std::string_view before, after;
       if (format) {
@@ -223,7 +243,8 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
         before = text.substr(start, batch.middles[i] - start);
         after = text.substr(batch.middles[i], batch.ends[i] - batch.middles[i]);
       }
-      if (Cancelled(cancel) || !hand(receipt, batch.findings[i], before, found, after, i + 1 == batch.count))
+      if (Cancelled(cancel) || !hand(receipt, batch.findings[i], kinds.subspan(kindsFrom, batch.kindEnds[i] - kindsFrom),
+                                     before, found, after, i + 1 == batch.count))
         return false;
     }
     if (batch.error) std::rethrow_exception(batch.error);
@@ -285,8 +306,8 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   return Pass(
       file, masters, nullptr,
-      [&](Receipt& receipt, std::vector<Finding>& findings, std::string_view, const Finding* duplicate,
-          std::string_view, bool) {
+      [&](Receipt& receipt, std::vector<Finding>& findings, std::span<const FindingKind>, std::string_view,
+          const Finding* duplicate, std::string_view, bool) {
         // Among the receipt's findings where its RE line stands.
         if (duplicate) findings.insert(findings.begin() + DuplicateAt(receipt, findings), *duplicate);
         return visit(receipt, findings);
@@ -299,9 +320,9 @@ Status CheckAndFormatEveryReceipt(ClaimFile& file, const Masters& masters, const
                                   const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   return Pass(
       file, masters, &format,
-      [&](Receipt& receipt, std::vector<Finding>& findings, std::string_view before, const Finding* duplicate,
-          std::string_view after, bool textEnds) {
-        return write(FormattedReceipt{&receipt, &findings, before, duplicate, after, textEnds});
+      [&](Receipt& receipt, std::vector<Finding>& findings, std::span<const FindingKind> kinds,
+          std::string_view before, const Finding* duplicate, std::string_view after, bool textEnds) {
+        return write(FormattedReceipt{&receipt, &findings, kinds, before, duplicate, after, textEnds});
       },
       cancel, settings, threads);
 }

@@ -36,6 +36,7 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
 struct FormattedReceipt {
   const Receipt* Checked = nullptr;
   const std::vector<Finding>* Findings = nullptr;  // the receipt's own, in file order, the duplicate aside
+  std::span<const FindingKind> Kinds;              // their kinds, side by side: for counting them
   std::string_view Before;                         // `format` of the findings on lines up to the RE line
   const Finding* Duplicate = nullptr;              // null when no earlier receipt has the patient
   std::string_view After;                          // `format` of the findings after it

@@ -19,7 +19,7 @@ constexpr std::int32_t kReceiptNumberField = 2;
 
 // What the block pass reads at a time: few reads, and a block of a few
 // hundred receipts for a checking thread.
-constexpr std::size_t kBlockRead = 256 * 1024;
+constexpr std::size_t kBlockRead = 64 * 1024;
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -490,12 +490,15 @@ Status ClaimFile::CutReceipts(const ReceiptBlock& block, std::vector<Receipt>& r
   return {};
 }
 
-void ClaimFile::NoteReceipt(const Receipt& receipt) {
-  const std::span<const ClaimRecord> lines = receipt.Lines();
-  if (lines.empty()) return;
-  NoteReceiptNumber(lines.front().Text(), lines.front().LineNumber());
-  for (const ClaimRecord& line : lines) NoteFileRecord(line.Text(), line.LineNumber());
-  if (receipt.Position + 1 == blockPosition_ && !passPending_ && !blockEnded_) records_.Finish(lastLine_);
+void ClaimFile::GatherRecordLines(const Receipt& receipt, std::vector<RecordLine>& into) {
+  for (const ClaimRecord& line : receipt.Lines())
+    if (FileRecords::Reads(line.Text())) into.push_back({line.Text(), line.LineNumber()});
+}
+
+void ClaimFile::NoteReceipt(std::int32_t position, std::span<const RecordLine> lines) {
+  if (!lines.empty()) NoteReceiptNumber(lines.front().Text, lines.front().Line);
+  for (const RecordLine& line : lines) records_.Note(line.Text, line.Line);
+  if (position + 1 == blockPosition_ && !passPending_ && !blockEnded_) records_.Finish(lastLine_);
 }
 
 }  // namespace quillet

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -140,8 +141,15 @@ class ClaimFile {
   // lines is the error, with the receipts before it cut.
   Status CutReceipts(const ReceiptBlock& block, std::vector<Receipt>& receipts, std::size_t& count) const;
   // Takes a receipt of the block pass into BadValues() and Records(); called
-  // in file order for every receipt handed on.
-  void NoteReceipt(const Receipt& receipt);
+  // in file order for every receipt handed on, with the receipt's lines that
+  // the file records read (FileRecords::Reads: its RE line first), which the
+  // checking thread gathers.
+  struct RecordLine {
+    std::string_view Text;
+    std::int64_t Line = 0;
+  };
+  static void GatherRecordLines(const Receipt& receipt, std::vector<RecordLine>& into);
+  void NoteReceipt(std::int32_t position, std::span<const RecordLine> lines);
 
   // The reader under the file, for whole-file passes of their own.
   LineReader& Reader() { return reader_; }
