@@ -84,7 +84,8 @@ bool FindDuplicates(const std::filesystem::path& path, const std::atomic<bool>& 
     for (std::size_t i = 0; i < count; ++i) {
       if (i + kAhead < count) seen.Prefetch(batch.Receipts[i + kAhead].Keys);
       const Read& r = batch.Receipts[i];
-      if (seen.Check(r.Position, r.Line, r.FilePosition, r.ChartNumber, r.PatientName, r.Keys, finding)) found.push_back(std::move(finding));
+      if (seen.Check(r.Position, r.Line, r.FilePosition, r.ChartNumber, r.PatientName, r.Keys, finding))
+        found.push_back(std::move(finding));
     }
     const bool last = batch.Last;
     {
@@ -254,7 +255,8 @@ std::optional<Finding> OpenClaim::DuplicateFinding(std::int32_t n, std::int64_t 
     // A receipt that cannot be read is said by the showing; the walk waits at it.
     if (!file_.Read(walk.Next, walked)) return std::nullopt;
     MakePatientKeys(walked, keys);
-    if (walk.Seen.Check(walked, file_.Index()[static_cast<std::size_t>(walk.Next)].FilePosition, keys, found)) walk.Found.push_back(std::move(found));
+    const std::int64_t position = file_.Index()[static_cast<std::size_t>(walk.Next)].FilePosition;
+    if (walk.Seen.Check(walked, position, keys, found)) walk.Found.push_back(std::move(found));
   }
   const auto it = std::find_if(walk.Found.begin(), walk.Found.end(), [&](const Finding& f) { return f.Line == reLine; });
   if (it == walk.Found.end()) return std::nullopt;

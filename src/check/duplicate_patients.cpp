@@ -78,6 +78,7 @@ struct DuplicatePatients::Reader {
   std::vector<Kept> kept = std::vector<Kept>(kKept);
 };
 
+DuplicatePatients::DuplicatePatients() = default;
 DuplicatePatients::DuplicatePatients(std::filesystem::path file) : file_(std::move(file)) {}
 DuplicatePatients::~DuplicatePatients() = default;
 DuplicatePatients::DuplicatePatients(DuplicatePatients&&) noexcept = default;

@@ -41,8 +41,10 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys);
 // is read once.
 class DuplicatePatients {
  public:
-  // `file`: where the receipts come from, read again on a hash match.
-  explicit DuplicatePatients(std::filesystem::path file = {});
+  // `file`: where the receipts come from, read again on a hash match
+  // (without one, a hash match is taken for another patient).
+  DuplicatePatients();
+  explicit DuplicatePatients(std::filesystem::path file);
   ~DuplicatePatients();
   DuplicatePatients(DuplicatePatients&&) noexcept;
   DuplicatePatients& operator=(DuplicatePatients&&) noexcept;

@@ -243,8 +243,9 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
         before = text.substr(start, batch.middles[i] - start);
         after = text.substr(batch.middles[i], batch.ends[i] - batch.middles[i]);
       }
-      if (Cancelled(cancel) || !hand(receipt, batch.findings[i], kinds.subspan(kindsFrom, batch.kindEnds[i] - kindsFrom),
-                                     before, found, after, i + 1 == batch.count))
+      const std::span<const FindingKind> receiptKinds = kinds.subspan(kindsFrom, batch.kindEnds[i] - kindsFrom);
+      if (Cancelled(cancel) ||
+          !hand(receipt, batch.findings[i], receiptKinds, before, found, after, i + 1 == batch.count))
         return false;
     }
     if (batch.error) std::rethrow_exception(batch.error);
