@@ -19,7 +19,7 @@ namespace quillet {
 // receipt read before it. Receipts are checked on several threads but handed
 // to `visit` on the caller's thread, in file order. Afterwards the file's
 // BadValues() lists the receipt numbers that are no integers (after an early
-// stop, those of receipts read ahead too). Besides each receipt's own
+// stop, those of the receipts handed on). Besides each receipt's own
 // findings, a receipt of a patient an earlier receipt already billed gets a
 // DuplicatePatient finding on its RE line. `threads` is how many threads
 // check, the caller's among them (0: CheckThreads()); the findings are the

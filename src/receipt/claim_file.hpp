@@ -105,9 +105,6 @@ class ClaimFile {
   // receipt numbers of the receipts read so far.
   void StartPass();
   bool NextReceipt(Receipt& out);
-  // NextReceipt without out.Finish(), which the caller makes: a pass that
-  // checks receipts on other threads has their lines cut there.
-  bool NextReceiptLines(Receipt& out);
   // The byte position of the RE line of the receipt NextReceipt gave last.
   std::int64_t PassReceiptPosition() const { return passReceiptPosition_; }
   // The error that ended the pass (a failed read, a line too long, a receipt
@@ -155,6 +152,8 @@ class ClaimFile {
   LineReader& Reader() { return reader_; }
 
  private:
+  // NextReceipt without out.Finish().
+  bool NextReceiptLines(Receipt& out);
   // Lists the receipt number of an RE line that is no integer.
   void NoteReceiptNumber(std::string_view reLine, std::int64_t lineNumber);
   // Takes a line of the pass into the file records.
