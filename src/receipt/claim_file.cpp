@@ -17,8 +17,9 @@ namespace {
 // RE field 2, the receipt number.
 constexpr std::int32_t kReceiptNumberField = 2;
 
-// What the block pass reads at a time: few reads, and a block of a few
-// hundred receipts for a checking thread.
+// What the block pass reads at a time: few reads, and a block of about a
+// hundred receipts for a checking thread (the ordered thread that checks a
+// block itself while it waits keeps the others waiting no longer than that).
 constexpr std::size_t kBlockRead = 64 * 1024;
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
