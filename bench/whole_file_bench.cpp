@@ -1,6 +1,7 @@
 // Whole-file passes at a hospital's size: a generated claim file of 50,000
 // synthetic receipts (about 26 MB) whose drugs come from a real-size drug
-// master, measured against a plain read of the same file in one run:
+// master, and a second of 50,000 distinct patients made of the real sample's
+// receipts (BM_Distinct*), measured against a plain read of the same file in one run:
 //   raw fread  <  line reader  <  index pass, drug-amount pass, start-up,
 //   the whole-file check, and the check as quillet-cli check writes it in
 //   each format (BM_HospitalCliCheck; QUILLET_THREADS sets its threads).
@@ -53,6 +54,12 @@ const int kReceipts = [] {
   return n && std::atoi(n) > 0 ? std::atoi(n) : 50000;
 }();
 
+// QUILLET_DISTINCT_RECEIPTS: the size of the second file, of distinct patients.
+const int kDistinctReceipts = [] {
+  const char* n = std::getenv("QUILLET_DISTINCT_RECEIPTS");
+  return n && std::atoi(n) > 0 ? std::atoi(n) : 50000;
+}();
+
 fs::path SharedData() {
   if (const char* env = std::getenv("QUILLET_SHARED_DATA")) return env;
   return QUILLET_SHARED_DATA;
@@ -83,6 +90,7 @@ class Hospital {
     quillet::test::BuildNationalMasters(SharedData(), dir_ / "work", quillet::test::CategoryByLastDigit);
     WriteClaimFile();
     WritePointTable();
+    WriteDistinctFile();
   }
   ~Hospital() {
     std::error_code ec;
@@ -124,6 +132,9 @@ class Hospital {
   }
   static constexpr int kEarlierMonths = 12;
   std::int64_t Bytes() const { return bytes_; }
+  // The second file: every receipt another patient's.
+  fs::path DistinctFile() const { return dir_ / "work" / "distinct.uke"; }
+  std::int64_t DistinctBytes() const { return distinctBytes_; }
 
  private:
   // Receipts shaped like the real sample's (about 520 bytes each): header,
@@ -224,10 +235,62 @@ class Hospital {
     write("05santei.csv", text);
   }
 
+  // A hospital's file of distinct patients with the findings of a real one:
+  // the receipts of the shared real sample, each written again and again
+  // under a chart number, a name and a receipt number of its own (the real
+  // file is read here, not kept). Its mix of lines and findings (no disease
+  // on most receipts, unknown codes on a third, a few payer numbers) is the
+  // sample's; no two receipts are one patient's, and no closing record.
+  void WriteDistinctFile() {
+    std::ifstream in(SharedData() / "real-claims" / "RECEIPTC_GAIRAI_SAMPLE.UKE", std::ios::binary);
+    const std::string real((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string head;
+    std::vector<std::vector<std::string>> receipts;  // each its lines, with their line ends
+    for (std::size_t at = 0; at < real.size();) {
+      const std::size_t lf = real.find('\n', at);
+      const std::size_t end = lf == std::string::npos ? real.size() : lf + 1;
+      const std::string line = real.substr(at, end - at);
+      at = end;
+      if (line.starts_with("GO,")) continue;
+      if (line.starts_with("RE,")) receipts.emplace_back();
+      if (receipts.empty()) head += line;
+      else receipts.back().push_back(line);
+    }
+    if (receipts.empty()) return;
+    std::ofstream out(DistinctFile(), std::ios::binary);
+    std::string text = head;
+    distinctBytes_ = 0;
+    for (int r = 1; r <= kDistinctReceipts; ++r) {
+      const std::vector<std::string>& lines = receipts[static_cast<std::size_t>(r - 1) % receipts.size()];
+      // The RE line's receipt number (field 2), name (5) and chart number (14) made this receipt's own.
+      std::vector<std::string> fields;
+      for (std::size_t at = 0;;) {
+        const std::size_t comma = lines[0].find(',', at);
+        fields.push_back(lines[0].substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      fields[1] = std::to_string(r);
+      fields[4] += std::to_string(r);
+      fields[13] = std::to_string(10000000 + r);
+      std::string re = fields[0];
+      for (std::size_t f = 1; f < fields.size(); ++f) (re += ',') += fields[f];
+      text += re;
+      for (std::size_t i = 1; i < lines.size(); ++i) text += lines[i];
+      if (text.size() > (16u << 20)) {
+        out << text;
+        distinctBytes_ += static_cast<std::int64_t>(text.size());
+        text.clear();
+      }
+    }
+    out << text;
+    distinctBytes_ += static_cast<std::int64_t>(text.size());
+  }
+
   fs::path dir_;
   bool keep_ = false;
   bool earlierWritten_ = false;
-  std::int64_t bytes_ = 0;
+  std::int64_t bytes_ = 0, distinctBytes_ = 0;
 };
 
 bool Ready(benchmark::State& state, Hospital*& hospital) {
@@ -264,20 +327,23 @@ void BM_HospitalRawRead(benchmark::State& state) {
 }
 BENCHMARK(BM_HospitalRawRead)->Unit(benchmark::kMillisecond);
 
-void BM_HospitalLineReader(benchmark::State& state) {
+void LineReaderPass(benchmark::State& state, bool distinct) {
   Hospital* h = nullptr;
   if (!Ready(state, h)) return;
   for (auto _ : state) {
     quillet::LineReader reader;
-    reader.Open(h->ClaimFile());
+    reader.Open(distinct ? h->DistinctFile() : h->ClaimFile());
     std::string_view line;
     std::size_t lines = 0;
     while (reader.ReadLine(line)) ++lines;
     benchmark::DoNotOptimize(lines);
   }
-  state.SetBytesProcessed(state.iterations() * h->Bytes());
+  state.SetBytesProcessed(state.iterations() * (distinct ? h->DistinctBytes() : h->Bytes()));
 }
+void BM_HospitalLineReader(benchmark::State& state) { LineReaderPass(state, false); }
+void BM_DistinctLineReader(benchmark::State& state) { LineReaderPass(state, true); }
 BENCHMARK(BM_HospitalLineReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctLineReader)->Unit(benchmark::kMillisecond);
 
 void BM_HospitalIndexPass(benchmark::State& state) {
   Hospital* h = nullptr;
@@ -590,7 +656,7 @@ BENCHMARK(BM_HospitalWriteFindings)->Unit(benchmark::kMillisecond);
 // What quillet-cli check does after its start-up, in each format: the check
 // with every finding written as the command writes it, to the null device.
 // The figure to hold against the line reader.
-void BM_HospitalCliCheck(benchmark::State& state) {
+void CliCheck(benchmark::State& state, bool distinct) {
   Hospital* h = nullptr;
   if (!Ready(state, h)) return;
   Opened opened(*h);
@@ -598,20 +664,24 @@ void BM_HospitalCliCheck(benchmark::State& state) {
   const auto format = static_cast<quillet::cli::CheckFormat>(state.range(0));
   std::FILE* null = std::fopen("/dev/null", "wb");
   long long findings = 0;
+  const int receipts = distinct ? kDistinctReceipts : kReceipts;
   for (auto _ : state) {
     quillet::ClaimFile file;
-    file.Open(h->ClaimFile());
+    file.Open(distinct ? h->DistinctFile() : h->ClaimFile());
     const auto counts = quillet::cli::WriteCheck(file, masters, quillet::DefaultCheckSettings(), format,
-                                                 "work/hospital.uke", null);
-    if (!counts || counts->Receipts != kReceipts) state.SkipWithError("not every receipt was checked");
+                                                 distinct ? "work/distinct.uke" : "work/hospital.uke", null);
+    if (!counts || counts->Receipts != receipts) state.SkipWithError("not every receipt was checked");
     else findings = counts->Findings;
   }
   std::fclose(null);
-  state.SetBytesProcessed(state.iterations() * h->Bytes());
+  state.SetBytesProcessed(state.iterations() * (distinct ? h->DistinctBytes() : h->Bytes()));
   state.counters["findings"] = static_cast<double>(findings);
   state.SetLabel(format == quillet::cli::CheckFormat::Text ? "text"
                  : format == quillet::cli::CheckFormat::Json ? "json" : "csv");
 }
+void BM_HospitalCliCheck(benchmark::State& state) { CliCheck(state, false); }
+void BM_DistinctCliCheck(benchmark::State& state) { CliCheck(state, true); }
 BENCHMARK(BM_HospitalCliCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DistinctCliCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

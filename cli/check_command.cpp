@@ -601,7 +601,7 @@ Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const Ch
       },
       [&](const FormattedReceipt& r) {
         ++receipts;
-        for (const Finding& f : *r.Findings) writer.Count(f.Kind);
+        for (const FindingKind kind : r.Kinds) writer.Count(kind);
         writer.Put(r.Before);
         if (r.Duplicate) {
           writer.Count(r.Duplicate->Kind);

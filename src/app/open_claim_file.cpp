@@ -28,6 +28,7 @@ bool FindDuplicates(const std::filesystem::path& path, const std::atomic<bool>& 
   struct Read {
     std::int32_t Position = 0;
     std::int64_t Line = 0;
+    std::int64_t FilePosition = 0;
     std::string ChartNumber, PatientName;
     PatientKeys Keys;
   };
@@ -55,6 +56,7 @@ bool FindDuplicates(const std::filesystem::path& path, const std::atomic<bool>& 
         Read& r = batch.Receipts[count++];
         r.Position = receipt.Position;
         r.Line = receipt.RE().LineNumber();
+        r.FilePosition = file.PassReceiptPosition();
         r.ChartNumber.assign(receipt.ChartNumber());
         r.PatientName.assign(receipt.PatientName());
         MakePatientKeys(receipt, r.Keys);
@@ -69,7 +71,7 @@ bool FindDuplicates(const std::filesystem::path& path, const std::atomic<bool>& 
       if (batch.Last) return;
     }
   });
-  DuplicatePatients seen;
+  DuplicatePatients seen(path);
   Finding finding;
   for (std::size_t b = 0;; b ^= 1) {
     Batch& batch = batches[b];
@@ -82,7 +84,8 @@ bool FindDuplicates(const std::filesystem::path& path, const std::atomic<bool>& 
     for (std::size_t i = 0; i < count; ++i) {
       if (i + kAhead < count) seen.Prefetch(batch.Receipts[i + kAhead].Keys);
       const Read& r = batch.Receipts[i];
-      if (seen.Check(r.Position, r.Line, r.ChartNumber, r.PatientName, r.Keys, finding)) found.push_back(std::move(finding));
+      if (seen.Check(r.Position, r.Line, r.FilePosition, r.ChartNumber, r.PatientName, r.Keys, finding))
+        found.push_back(std::move(finding));
     }
     const bool last = batch.Last;
     {
@@ -138,8 +141,9 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
   Close();
   kind_.reset();
   fileNote_.clear();
-  duplicateWalk_ = {};
   const std::filesystem::path path = Path(currentFolder);
+  duplicateWalk_ = {};
+  duplicateWalk_.Seen = DuplicatePatients(path);
   path_ = path;
   if (const Status opened = file_.Open(path); !opened) {
     // A file that is there but cannot be read as a claim file says why.
@@ -251,7 +255,8 @@ std::optional<Finding> OpenClaim::DuplicateFinding(std::int32_t n, std::int64_t 
     // A receipt that cannot be read is said by the showing; the walk waits at it.
     if (!file_.Read(walk.Next, walked)) return std::nullopt;
     MakePatientKeys(walked, keys);
-    if (walk.Seen.Check(walked, keys, found)) walk.Found.push_back(std::move(found));
+    const std::int64_t position = file_.Index()[static_cast<std::size_t>(walk.Next)].FilePosition;
+    if (walk.Seen.Check(walked, position, keys, found)) walk.Found.push_back(std::move(found));
   }
   const auto it = std::find_if(walk.Found.begin(), walk.Found.end(), [&](const Finding& f) { return f.Line == reLine; });
   if (it == walk.Found.end()) return std::nullopt;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "receipt/claim_file.hpp"
 #include "receipt/record_views.hpp"
+#include "text/line_reader.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
@@ -62,62 +64,124 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys) {
   keys.NameHash = HashOf(keys.ByName);
 }
 
-std::optional<DuplicatePatients::Earlier> DuplicatePatients::FirstWith(std::string_view key, std::uint64_t hash,
-                                                                      const Earlier& now) {
-  if (2 * (used_ + 1) > slots_.size()) {  // at most half full: probes stay short
-    std::vector<Slot> old(std::max<std::size_t>(1024, 2 * slots_.size()));
+struct DuplicatePatients::Reader {
+  LineReader file;
+  Receipt receipt;
+  PatientKeys keys;
+  // The keys of the receipts read last, by their number: a patient billed
+  // many times is read again once.
+  struct Kept {
+    std::int32_t Receipt = 0;
+    std::string ByChart, ByName;
+  };
+  static constexpr std::size_t kKept = 256;
+  std::vector<Kept> kept = std::vector<Kept>(kKept);
+};
+
+DuplicatePatients::DuplicatePatients() = default;
+DuplicatePatients::DuplicatePatients(std::filesystem::path file) : file_(std::move(file)) {}
+DuplicatePatients::~DuplicatePatients() = default;
+DuplicatePatients::DuplicatePatients(DuplicatePatients&&) noexcept = default;
+DuplicatePatients& DuplicatePatients::operator=(DuplicatePatients&&) noexcept = default;
+
+std::size_t DuplicatePatients::MemoryBytes() const {
+  return slots_.capacity() * sizeof(Slot) + places_.size() * (kPlacesBlock * sizeof(Place) + sizeof(places_[0]));
+}
+
+bool DuplicatePatients::Has(std::int32_t receipt, std::string_view key) {
+  if (!reader_) reader_ = std::make_unique<Reader>();
+  Reader::Kept& kept = reader_->kept[static_cast<std::size_t>(receipt) % Reader::kKept];
+  if (kept.Receipt != receipt) {
+    // Read again as the pass read it: from its RE line to the next.
+    const Place& place = PlaceOf(receipt);
+    kept.Receipt = 0;
+    if (place.FilePosition < 0) return false;
+    LineReader& file = reader_->file;
+    if (!file.IsOpen() && !file.Open(file_)) return false;
+    file.Seek(place.FilePosition, place.Line);
+    Receipt& earlier = reader_->receipt;
+    earlier.Clear();
+    std::string_view text;
+    for (std::int64_t lines = 0; file.ReadLine(text) && (lines == 0 || !text.starts_with("RE,")) &&
+                                 lines < ClaimFile::kMaxReceiptLines;
+         ++lines)
+      earlier.Add(text, file.LineNumber());
+    // A file that no longer reads as it did has no earlier patient here.
+    if (file.Failed()) return false;
+    earlier.Finish();
+    MakePatientKeys(earlier, reader_->keys);
+    kept.Receipt = receipt;
+    kept.ByChart.swap(reader_->keys.ByChart);
+    kept.ByName.swap(reader_->keys.ByName);
+  }
+  // A key of the kind asked for: a receipt's two keys never stand for each other.
+  return key == (key.front() == 'C' ? kept.ByChart : kept.ByName);
+}
+
+std::int32_t DuplicatePatients::FirstWith(std::string_view key, std::uint64_t hash, std::int32_t now) {
+  if (4 * (used_ + 1) > 3 * slots_.size()) {  // at most three quarters full: probes stay short
+    // Grown by half: less room unused after a growth than by doubling.
+    std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() + slots_.size() / 2));
     old.swap(slots_);
     for (const Slot& s : old) {
       if (s.Receipt == 0) continue;
-      std::size_t i = s.Hash & (slots_.size() - 1);
-      while (slots_[i].Receipt != 0) i = (i + 1) & (slots_.size() - 1);
+      std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(s.Tag) * slots_.size()) >> 32);
+      while (slots_[i].Receipt != 0) i = i + 1 == slots_.size() ? 0 : i + 1;
       slots_[i] = s;
     }
   }
-  for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+  const std::uint32_t tag = TagOf(hash);
+  for (std::size_t i = SlotOf(hash);; i = i + 1 == slots_.size() ? 0 : i + 1) {
     Slot& slot = slots_[i];
     if (slot.Receipt == 0) {
-      slot = {hash, now.Line, now.Receipt, static_cast<std::uint32_t>(key.size()), keys_.size()};
-      keys_ += key;
+      slot = {tag, now};
       ++used_;
-      return std::nullopt;
+      return 0;
     }
-    if (slot.Hash == hash && std::string_view(keys_).substr(slot.KeyAt, slot.KeySize) == key)
-      return Earlier{slot.Receipt, slot.Line};
+    if (slot.Tag == tag && Has(slot.Receipt, key)) return slot.Receipt;
   }
 }
 
-bool DuplicatePatients::Check(const Receipt& receipt, const PatientKeys& keys, Finding& out) {
-  return Check(receipt.Position, receipt.RE().LineNumber(), receipt.ChartNumber(), receipt.PatientName(), keys, out);
+bool DuplicatePatients::Check(const Receipt& receipt, std::int64_t filePosition, const PatientKeys& keys,
+                              Finding& out) {
+  return Check(receipt.Position, receipt.RE().LineNumber(), filePosition, receipt.ChartNumber(),
+               receipt.PatientName(), keys, out);
 }
 
-bool DuplicatePatients::Check(std::int32_t position, std::int64_t reLine, std::string_view chartNumber,
-                              std::string_view patientName, const PatientKeys& keys, Finding& out) {
-  const Earlier now{position + 1, reLine};
-  std::optional<Earlier> earlier;
+bool DuplicatePatients::Check(std::int32_t position, std::int64_t reLine, std::int64_t filePosition,
+                              std::string_view chartNumber, std::string_view patientName, const PatientKeys& keys,
+                              Finding& out) {
+  const std::int32_t now = position + 1;
+  // Every receipt's place, those not taken (none in a pass in file order) unreadable.
+  while (receipts_ < now) {
+    const auto i = static_cast<std::size_t>(receipts_++);
+    if (i % kPlacesBlock == 0) places_.push_back(std::make_unique<Place[]>(kPlacesBlock));
+    places_.back()[i % kPlacesBlock] = receipts_ == now ? Place{filePosition, reLine} : Place{-1, 0};
+  }
   static const std::string byChart = ToSjis("とカルテ番号"), byName = ToSjis("と氏名と生年月日"),
                            receiptText = ToSjis("レセ "), lineText = ToSjis("（"), lineEnd = ToSjis("行目）"),
                            same = ToSjis("・種別・保険者が同じです");
   const std::string* by = &byChart;
+  std::int32_t earlier = 0;
   if (!keys.ByChart.empty()) earlier = FirstWith(keys.ByChart, keys.ChartHash, now);
   if (!keys.ByName.empty()) {
-    const std::optional<Earlier> first = FirstWith(keys.ByName, keys.NameHash, now);
-    if (!earlier && first) {
+    const std::int32_t first = FirstWith(keys.ByName, keys.NameHash, now);
+    if (earlier == 0 && first != 0) {
       earlier = first;
       by = &byName;
     }
   }
-  if (!earlier) return false;
+  if (earlier == 0) return false;
+  const std::int64_t earlierLine = PlaceOf(earlier).Line;
   out = Finding{};
   out.Kind = FindingKind::DuplicatePatient;
-  out.Line = now.Line;
+  out.Line = reLine;
   out.Record = "RE";
   out.Code = std::string(chartNumber);
   out.Name = std::string(patientName);
-  out.EarlierReceipt = earlier->Receipt;
-  out.EarlierLine = earlier->Line;
-  out.Note = receiptText + std::to_string(earlier->Receipt) + lineText + std::to_string(earlier->Line) + lineEnd + *by +
-             same;
+  out.EarlierReceipt = earlier;
+  out.EarlierLine = earlierLine;
+  out.Note = receiptText + std::to_string(earlier) + lineText + std::to_string(earlierLine) + lineEnd + *by + same;
   return true;
 }
 

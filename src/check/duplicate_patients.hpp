@@ -9,6 +9,8 @@
 // there, and the receipts are matched on the thread that visits them in file
 // order, so the earlier receipt is always the one named.
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,50 +33,83 @@ struct PatientKeys {
 };
 void MakePatientKeys(const Receipt& receipt, PatientKeys& keys);
 
+// The table keeps no key text: for every key a hash and the receipt that
+// first had it (8 bytes a slot), and for every receipt where it stands in
+// the file and its RE line (16 bytes): under 48 bytes a distinct patient. On
+// a hash match the earlier receipt is read again from the file and its keys
+// compared whole; the last few read are kept, so a patient billed many times
+// is read once.
 class DuplicatePatients {
  public:
-  // Takes the receipts in file order. True, with a DuplicatePatient finding
-  // on its RE line in `out`, when an earlier receipt has one of its keys.
-  bool Check(const Receipt& receipt, const PatientKeys& keys, Finding& out);
+  // `file`: where the receipts come from, read again on a hash match
+  // (without one, a hash match is taken for another patient).
+  DuplicatePatients();
+  explicit DuplicatePatients(std::filesystem::path file);
+  ~DuplicatePatients();
+  DuplicatePatients(DuplicatePatients&&) noexcept;
+  DuplicatePatients& operator=(DuplicatePatients&&) noexcept;
+
+  // Takes the receipts in file order, each with the byte position of its RE
+  // line in the file. True, with a DuplicatePatient finding on its RE line in
+  // `out`, when an earlier receipt has one of its keys.
+  bool Check(const Receipt& receipt, std::int64_t filePosition, const PatientKeys& keys, Finding& out);
   // The same for a receipt known by its 0-based position, its RE line, its
   // chart number and name (CP932): a pass that keeps no receipts.
-  bool Check(std::int32_t position, std::int64_t reLine, std::string_view chartNumber, std::string_view patientName,
-             const PatientKeys& keys, Finding& out);
+  bool Check(std::int32_t position, std::int64_t reLine, std::int64_t filePosition, std::string_view chartNumber,
+             std::string_view patientName, const PatientKeys& keys, Finding& out);
   // Starts loading the slots where the keys will be looked for, a few
   // receipts before their Check: in a file of many patients each lookup is a
   // cache miss, and Check runs on the one thread that hands receipts on.
   void Prefetch(const PatientKeys& keys) const {
 #if defined(__GNUC__)
     if (slots_.empty()) return;
-    const std::size_t mask = slots_.size() - 1;
-    if (!keys.ByChart.empty()) __builtin_prefetch(&slots_[keys.ChartHash & mask]);
-    if (!keys.ByName.empty()) __builtin_prefetch(&slots_[keys.NameHash & mask]);
+    if (!keys.ByChart.empty()) __builtin_prefetch(&slots_[SlotOf(keys.ChartHash)]);
+    if (!keys.ByName.empty()) __builtin_prefetch(&slots_[SlotOf(keys.NameHash)]);
 #else
     (void)keys;
 #endif
   }
+  // Heap bytes the table holds, for measuring.
+  std::size_t MemoryBytes() const;
 
  private:
-  struct Earlier {
-    std::int32_t Receipt = 0;  // 1-based position
-    std::int64_t Line = 0;     // its RE line
-  };
-  // The first receipt of the key; adds the key with `now` when it is new.
-  std::optional<Earlier> FirstWith(std::string_view key, std::uint64_t hash, const Earlier& now);
-
-  // Every key seen, one after another: one growing text instead of a string
-  // for each; and a table of them by hash, open addressing in one array (a
-  // node for each key would cost an allocation and a cache miss each).
   struct Slot {
-    std::uint64_t Hash = 0;
-    std::int64_t Line = 0;
-    std::int32_t Receipt = 0;  // 0: a free slot
-    std::uint32_t KeySize = 0;
-    std::size_t KeyAt = 0;
+    std::uint32_t Tag = 0;      // the key's hash, its upper half: also where it stands
+    std::int32_t Receipt = 0;   // 1-based position of the receipt that first had it; 0: a free slot
   };
-  std::string keys_;
+  struct Place {
+    std::int64_t FilePosition;  // of its RE line
+    std::int64_t Line;          // its RE line's number
+  };
+  // The upper half of the hash mixed: an FNV hash of keys that differ in
+  // their last digits alone differs little there, and the slots would crowd.
+  static std::uint32_t TagOf(std::uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    return static_cast<std::uint32_t>(hash >> 32);
+  }
+  std::size_t SlotOf(std::uint64_t hash) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(TagOf(hash)) * slots_.size()) >> 32);
+  }
+  // The receipt (1-based) that first had the key; adds it for `now` when it is new (0 then).
+  std::int32_t FirstWith(std::string_view key, std::uint64_t hash, std::int32_t now);
+  // Whether the earlier receipt has the key, read again from the file.
+  bool Has(std::int32_t receipt, std::string_view key);
+  const Place& PlaceOf(std::int32_t receipt) const {
+    const auto i = static_cast<std::size_t>(receipt - 1);
+    return places_[i / kPlacesBlock][i % kPlacesBlock];
+  }
+
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
+  // Every receipt's place, in blocks: no growth copies, and no room beyond a block.
+  static constexpr std::size_t kPlacesBlock = 4096;
+  std::vector<std::unique_ptr<Place[]>> places_;
+  std::int32_t receipts_ = 0;
+  std::filesystem::path file_;
+  struct Reader;  // the file read again, and the keys of the receipts read last
+  std::unique_ptr<Reader> reader_;
 };
 
 }  // namespace quillet

@@ -14,14 +14,13 @@
 namespace quillet {
 namespace {
 
-// Receipts travel in batches: large enough that a hand-over between threads
-// is rare, small enough that the batches in flight hold little memory. A
-// batch also ends once it holds kBatchLines lines, so that a file of long
-// receipts keeps no more in flight than one of ordinary ones.
-constexpr std::size_t kBatchReceipts = 128;
-constexpr std::size_t kBatchLines = 16 * 1024;
-
+// Receipts travel in batches: a block of the file's bytes (ClaimFile::NextBlock),
+// large enough that a hand-over between threads is rare, small enough that
+// the batches in flight hold little memory. The reading thread only finds
+// where the block ends and counts its lines; the checking thread cuts it
+// into receipts that view its bytes.
 struct Batch {
+  ClaimFile::ReceiptBlock block;
   std::vector<Receipt> receipts;  // storage reused from batch to batch
   std::vector<std::vector<Finding>> findings;
   std::vector<PatientKeys> keys;
@@ -29,7 +28,15 @@ struct Batch {
   // another, and for each receipt where its duplicate would stand and where it ends.
   std::string text;
   std::vector<std::size_t> middles, ends;
+  // Gathered here for the reading thread, which reads them and no more:
+  // each receipt's lines of the file records and its findings' kinds,
+  // one receipt after another (receipt i's end at [i]).
+  std::vector<ClaimFile::RecordLine> records;
+  std::vector<std::size_t> recordEnds;
+  std::vector<FindingKind> kinds;
+  std::vector<std::size_t> kindEnds;
   std::size_t count = 0;
+  Status cut;  // a line too long or a receipt of too many lines, after receipts[count - 1]
   bool checked = false;
   std::exception_ptr error;  // what the check of receipt errorAt threw
   std::size_t errorAt = 0;
@@ -58,16 +65,31 @@ std::size_t FormatReceipt(const FormatFindings& format, const Receipt& receipt, 
   return middle;
 }
 
-void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& settings, CheckScratch& scratch,
-                const FormatFindings* format) {
+void CheckBatch(const ClaimFile& file, Batch& batch, const Masters& masters, const CheckSettings& settings,
+                CheckScratch& scratch, const FormatFindings* format) {
   std::size_t i = 0;
   const bool keys = settings.On(FindingKind::DuplicatePatient);
   batch.text.clear();
   try {
+    batch.cut = file.CutReceipts(batch.block, batch.receipts, batch.count);
+    if (batch.findings.size() < batch.count) {
+      batch.findings.resize(batch.count);
+      batch.keys.resize(batch.count);
+      batch.middles.resize(batch.count);
+      batch.ends.resize(batch.count);
+      batch.recordEnds.resize(batch.count);
+      batch.kindEnds.resize(batch.count);
+    }
+    batch.records.clear();
+    batch.kinds.clear();
     for (; i < batch.count; ++i) {
       batch.receipts[i].Finish();
+      ClaimFile::GatherRecordLines(batch.receipts[i], batch.records);
+      batch.recordEnds[i] = batch.records.size();
       batch.findings[i].clear();
       CheckReceipt(batch.receipts[i], masters, batch.findings[i], scratch, settings);
+      for (const Finding& f : batch.findings[i]) batch.kinds.push_back(f.Kind);
+      batch.kindEnds[i] = batch.kinds.size();
       if (keys) MakePatientKeys(batch.receipts[i], batch.keys[i]);
       if (format) {
         batch.middles[i] = FormatReceipt(*format, batch.receipts[i], batch.findings[i], batch.text);
@@ -84,8 +106,9 @@ void CheckBatch(Batch& batch, const Masters& masters, const CheckSettings& setti
 // Checkers on threads of their own; the caller reads the file and visits.
 class CheckerPool {
  public:
-  CheckerPool(unsigned threads, const Masters& masters, const CheckSettings& settings, const FormatFindings* format)
-      : masters_(masters), settings_(settings), format_(format) {
+  CheckerPool(unsigned threads, const ClaimFile& file, const Masters& masters, const CheckSettings& settings,
+              const FormatFindings* format)
+      : file_(file), masters_(masters), settings_(settings), format_(format) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
   ~CheckerPool() {
@@ -121,7 +144,7 @@ class CheckerPool {
       Batch* other = todo_.front();
       todo_.pop_front();
       lock.unlock();
-      CheckBatch(*other, masters_, settings_, waiterScratch_, format_);
+      CheckBatch(file_, *other, masters_, settings_, waiterScratch_, format_);
       lock.lock();
       other->checked = true;
     }
@@ -139,7 +162,7 @@ class CheckerPool {
         batch = todo_.front();
         todo_.pop_front();
       }
-      CheckBatch(*batch, masters_, settings_, scratch, format_);
+      CheckBatch(file_, *batch, masters_, settings_, scratch, format_);
       {
         std::lock_guard lock(mutex_);
         batch->checked = true;
@@ -148,6 +171,7 @@ class CheckerPool {
     }
   }
 
+  const ClaimFile& file_;  // cuts the blocks: only what stays put while the pass reads
   const Masters& masters_;
   const CheckSettings& settings_;
   const FormatFindings* format_;  // null: the findings are handed on as they are
@@ -158,23 +182,6 @@ class CheckerPool {
   CheckScratch waiterScratch_;  // the waiting thread's, which checks too (one thread waits)
   std::vector<std::thread> threads_;
 };
-
-// Reads up to a batch of receipts; false when the file had none left.
-bool ReadBatch(ClaimFile& file, Batch& batch) {
-  if (batch.receipts.size() < kBatchReceipts) {
-    batch.receipts.resize(kBatchReceipts);
-    batch.findings.resize(kBatchReceipts);
-    batch.keys.resize(kBatchReceipts);
-    batch.middles.resize(kBatchReceipts);
-    batch.ends.resize(kBatchReceipts);
-  }
-  batch.count = 0;
-  std::size_t lines = 0;
-  // Cut by the checker (CheckBatch): this thread only reads.
-  while (batch.count < kBatchReceipts && lines < kBatchLines && file.NextReceiptLines(batch.receipts[batch.count]))
-    lines += batch.receipts[batch.count++].Lines().size();
-  return batch.count > 0;
-}
 
 // Checkers beyond this many stop helping: the one thread that reads the file
 // and hands the receipts on in file order is then what the pass waits for
@@ -190,51 +197,89 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 // a formatter, and its DuplicatePatient finding (null when it has none).
 // `textEnds`: the text of the next receipt does not follow this one's in memory,
 // which does not outlive the call.
-using Hand = std::function<bool(Receipt&, std::vector<Finding>&, std::string_view before, const Finding* duplicate,
-                                std::string_view after, bool textEnds)>;
+using Hand = std::function<bool(Receipt&, std::vector<Finding>&, std::span<const FindingKind> kinds,
+                                std::string_view before, const Finding* duplicate, std::string_view after,
+                                bool textEnds)>;
 
 // The pass, with or without a formatter. The duplicate-patient table is
 // walked here, on the caller's thread, in file order.
 Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* format, const Hand& hand,
             const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   if (!file.IsOpen()) return {};
-  file.StartPass();
+  file.StartBlockPass();
   const bool duplicatesOn = settings.On(FindingKind::DuplicatePatient);
-  DuplicatePatients duplicates;
+  DuplicatePatients duplicates(file.Reader().Path());
   Finding duplicate;
-  auto duplicateOf = [&](const Receipt& receipt, const PatientKeys& keys) -> const Finding* {
-    return duplicatesOn && duplicates.Check(receipt, keys, duplicate) ? &duplicate : nullptr;
+  auto duplicateOf = [&](const Batch& batch, std::size_t i) -> const Finding* {
+    if (!duplicatesOn) return nullptr;
+    const Receipt& receipt = batch.receipts[i];
+    // Where its RE line stands in the file: its place in the block.
+    const std::int64_t position =
+        batch.block.FilePosition + (receipt.Lines().front().Text().data() - batch.block.Data.get());
+    return duplicates.Check(receipt, position, batch.keys[i], duplicate) ? &duplicate : nullptr;
+  };
+  // Hands on a checked batch in file order; false when the pass ends with it
+  // (`ended` then says how: Ok for a stop asked for).
+  Status ended;
+  auto handBatch = [&](Batch& batch) -> bool {
+    constexpr std::size_t kAhead = 4;  // receipts whose duplicate lookups are loaded ahead
+    const std::size_t usable = batch.error ? batch.errorAt : batch.count;
+    if (duplicatesOn)
+      for (std::size_t i = 0; i < std::min(kAhead, usable); ++i) duplicates.Prefetch(batch.keys[i]);
+    const std::string_view text(batch.text);
+    for (std::size_t i = 0; i < batch.count; ++i) {
+      if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
+      if (duplicatesOn && i + kAhead < usable) duplicates.Prefetch(batch.keys[i + kAhead]);
+      Receipt& receipt = batch.receipts[i];
+      const std::span<const ClaimFile::RecordLine> records(batch.records);
+      const std::size_t recordsFrom = i == 0 ? 0 : batch.recordEnds[i - 1];
+      file.NoteReceipt(receipt.Position, records.subspan(recordsFrom, batch.recordEnds[i] - recordsFrom));
+      const std::span<const FindingKind> kinds(batch.kinds);
+      const std::size_t kindsFrom = i == 0 ? 0 : batch.kindEnds[i - 1];
+      const Finding* found = duplicateOf(batch, i);
+      std::string_view before, after;
+      if (format) {
+        const std::size_t start = i == 0 ? 0 : batch.ends[i - 1];
+        before = text.substr(start, batch.middles[i] - start);
+        after = text.substr(batch.middles[i], batch.ends[i] - batch.middles[i]);
+      }
+      const std::span<const FindingKind> receiptKinds = kinds.subspan(kindsFrom, batch.kindEnds[i] - kindsFrom);
+      if (Cancelled(cancel) ||
+          !hand(receipt, batch.findings[i], receiptKinds, before, found, after, i + 1 == batch.count))
+        return false;
+    }
+    if (batch.error) std::rethrow_exception(batch.error);
+    if (!batch.cut) {
+      ended = batch.cut;
+      return false;
+    }
+    return true;
   };
   // Receipts are judged each on its own, so they are checked in parallel
   // while this thread reads the file and hands the results on in file order.
   if (threads == 0) threads = CheckThreads();
   if (threads == 1) {
-    Receipt receipt;
-    std::vector<Finding> findings;
+    Batch batch;
     CheckScratch scratch;
-    PatientKeys keys;
-    std::string text;
-    while (!Cancelled(cancel) && file.NextReceipt(receipt)) {
-      findings.clear();
-      CheckReceipt(receipt, masters, findings, scratch, settings);
-      if (duplicatesOn) MakePatientKeys(receipt, keys);
-      text.clear();
-      const std::size_t middle = format ? FormatReceipt(*format, receipt, findings, text) : 0;
-      const std::string_view all(text);
-      if (!hand(receipt, findings, all.substr(0, middle), duplicateOf(receipt, keys), all.substr(middle), true))
-        return {};
+    while (!Cancelled(cancel) && file.NextBlock(batch.block)) {
+      CheckBatch(file, batch, masters, settings, scratch, format);
+      if (!handBatch(batch)) return ended;
     }
     return Cancelled(cancel) ? Status{} : file.PassStatus();
   }
-  std::vector<Batch> ring(2 * threads + 1);
+  // Room for four batches a thread: while this thread is away (checking a
+  // batch itself, or not run at all on a busy machine) the checkers go on
+  // with batches already read (bench: BM_HospitalCliCheck, twice the room
+  // gave 1.4 times the speed under load; the heap grows by about 0.4 MB a batch).
+  std::vector<Batch> ring(4 * threads + 1);
   // The reading thread checks too while it waits: one checker fewer than cores.
-  CheckerPool pool(threads - 1, masters, settings, format);
+  CheckerPool pool(threads - 1, file, masters, settings, format);
   std::size_t read = 0, visited = 0;  // batches read and visited so far
   bool end = false;
   for (;;) {
     while (!end && read - visited < ring.size()) {
       Batch& batch = ring[read % ring.size()];
-      if (!ReadBatch(file, batch)) {
+      if (!file.NextBlock(batch.block)) {
         end = true;
         break;
       }
@@ -245,26 +290,7 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
     if (visited == read) return file.PassStatus();
     Batch& batch = ring[visited % ring.size()];
     pool.Wait(batch);
-    constexpr std::size_t kAhead = 4;  // receipts whose duplicate lookups are loaded ahead
-    if (duplicatesOn)
-      for (std::size_t i = 0; i < std::min(kAhead, batch.count); ++i)
-        if (!batch.error || i < batch.errorAt) duplicates.Prefetch(batch.keys[i]);
-    const std::string_view text(batch.text);
-    for (std::size_t i = 0; i < batch.count; ++i) {
-      if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
-      if (duplicatesOn && i + kAhead < batch.count && (!batch.error || i + kAhead < batch.errorAt))
-        duplicates.Prefetch(batch.keys[i + kAhead]);
-      const Finding* found = duplicateOf(batch.receipts[i], batch.keys[i]);
-      std::string_view before, after;
-      if (format) {
-        const std::size_t start = i == 0 ? 0 : batch.ends[i - 1];
-        before = text.substr(start, batch.middles[i] - start);
-        after = text.substr(batch.middles[i], batch.ends[i] - batch.middles[i]);
-      }
-      if (Cancelled(cancel) ||
-          !hand(batch.receipts[i], batch.findings[i], before, found, after, i + 1 == batch.count))
-        return {};
-    }
+    if (!handBatch(batch)) return ended;
     ++visited;
   }
 }
@@ -285,8 +311,8 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   return Pass(
       file, masters, nullptr,
-      [&](Receipt& receipt, std::vector<Finding>& findings, std::string_view, const Finding* duplicate,
-          std::string_view, bool) {
+      [&](Receipt& receipt, std::vector<Finding>& findings, std::span<const FindingKind>, std::string_view,
+          const Finding* duplicate, std::string_view, bool) {
         // Among the receipt's findings where its RE line stands.
         if (duplicate) findings.insert(findings.begin() + DuplicateAt(receipt, findings), *duplicate);
         return visit(receipt, findings);
@@ -299,9 +325,9 @@ Status CheckAndFormatEveryReceipt(ClaimFile& file, const Masters& masters, const
                                   const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   return Pass(
       file, masters, &format,
-      [&](Receipt& receipt, std::vector<Finding>& findings, std::string_view before, const Finding* duplicate,
-          std::string_view after, bool textEnds) {
-        return write(FormattedReceipt{&receipt, &findings, before, duplicate, after, textEnds});
+      [&](Receipt& receipt, std::vector<Finding>& findings, std::span<const FindingKind> kinds,
+          std::string_view before, const Finding* duplicate, std::string_view after, bool textEnds) {
+        return write(FormattedReceipt{&receipt, &findings, kinds, before, duplicate, after, textEnds});
       },
       cancel, settings, threads);
 }

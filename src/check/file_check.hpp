@@ -19,7 +19,7 @@ namespace quillet {
 // receipt read before it. Receipts are checked on several threads but handed
 // to `visit` on the caller's thread, in file order. Afterwards the file's
 // BadValues() lists the receipt numbers that are no integers (after an early
-// stop, those of receipts read ahead too). Besides each receipt's own
+// stop, those of the receipts handed on). Besides each receipt's own
 // findings, a receipt of a patient an earlier receipt already billed gets a
 // DuplicatePatient finding on its RE line. `threads` is how many threads
 // check, the caller's among them (0: CheckThreads()); the findings are the
@@ -36,6 +36,7 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
 struct FormattedReceipt {
   const Receipt* Checked = nullptr;
   const std::vector<Finding>* Findings = nullptr;  // the receipt's own, in file order, the duplicate aside
+  std::span<const FindingKind> Kinds;              // their kinds, side by side: for counting them
   std::string_view Before;                         // `format` of the findings on lines up to the RE line
   const Finding* Duplicate = nullptr;              // null when no earlier receipt has the patient
   std::string_view After;                          // `format` of the findings after it

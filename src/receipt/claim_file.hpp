@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,23 +105,61 @@ class ClaimFile {
   // receipt numbers of the receipts read so far.
   void StartPass();
   bool NextReceipt(Receipt& out);
-  // NextReceipt without out.Finish(), which the caller makes: a pass that
-  // checks receipts on other threads has their lines cut there.
-  bool NextReceiptLines(Receipt& out);
+  // The byte position of the RE line of the receipt NextReceipt gave last.
+  std::int64_t PassReceiptPosition() const { return passReceiptPosition_; }
   // The error that ended the pass (a failed read, a line too long, a receipt
   // of too many lines), or Ok.
   Status PassStatus() const;
+
+  // The same pass in blocks of the file's bytes, for a pass that cuts the
+  // lines on other threads: StartBlockPass, then NextBlock until it returns
+  // false (PassStatus tells the end of the file from an error). A block holds
+  // whole receipts as the file has them, line ends included, from an RE line
+  // on; the last one runs to the end of the file. Only the line ends and the
+  // RE lines are counted here: CutReceipts, safe on any thread, makes the
+  // receipts, and NoteReceipt takes each one handed on, in file order, into
+  // BadValues() and Records().
+  struct ReceiptBlock {
+    std::unique_ptr<char[]> Data;  // storage kept from block to block
+    std::size_t Capacity = 0;
+    std::size_t Size = 0;
+    std::int64_t FilePosition = 0;   // of its first byte
+    std::int64_t FirstLine = 0;      // the line number of its first line, an RE line
+    std::int32_t FirstPosition = 0;  // the 0-based position of its first receipt
+    std::int32_t Receipts = 0;
+    bool Last = false;  // the file's end (or where a receipt too long stops the pass) is in it
+    std::string_view Bytes() const { return {Data.get(), Size}; }
+  };
+  void StartBlockPass();
+  bool NextBlock(ReceiptBlock& block);
+  // Cuts the block's receipts into `receipts[0, count)`, viewing its bytes (a
+  // receipt is Finished by the caller), reusing their storage. A line longer
+  // than LineReader::kMaxLineBytes or a receipt of more than kMaxReceiptLines
+  // lines is the error, with the receipts before it cut.
+  Status CutReceipts(const ReceiptBlock& block, std::vector<Receipt>& receipts, std::size_t& count) const;
+  // Takes a receipt of the block pass into BadValues() and Records(); called
+  // in file order for every receipt handed on, with the receipt's lines that
+  // the file records read (FileRecords::Reads: its RE line first), which the
+  // checking thread gathers.
+  struct RecordLine {
+    std::string_view Text;
+    std::int64_t Line = 0;
+  };
+  static void GatherRecordLines(const Receipt& receipt, std::vector<RecordLine>& into);
+  void NoteReceipt(std::int32_t position, std::span<const RecordLine> lines);
 
   // The reader under the file, for whole-file passes of their own.
   LineReader& Reader() { return reader_; }
 
  private:
+  // NextReceipt without out.Finish().
+  bool NextReceiptLines(Receipt& out);
   // Lists the receipt number of an RE line that is no integer.
   void NoteReceiptNumber(std::string_view reLine, std::int64_t lineNumber);
   // Takes a line of the pass into the file records.
   void NoteFileRecord(std::string_view text, std::int64_t lineNumber);
   // Keeps an RE line read by the pass as the start of the next receipt.
-  void TakeReceiptStart(std::string_view reLine);
+  void TakeReceiptStart(std::string_view reLine, std::int64_t position);
   // The error of a receipt that goes on past kMaxReceiptLines: `line` is the
   // first line beyond the limit, `reLine` the receipt's RE line.
   FileError TooManyLines(std::int64_t line, std::int64_t reLine) const;
@@ -134,9 +174,17 @@ class ClaimFile {
   // The pass's RE line read last, which starts the next receipt.
   std::string passLine_;
   std::int64_t passLineNumber_ = 0;
+  std::int64_t passLinePosition_ = 0, passReceiptPosition_ = 0;
   std::int32_t passPosition_ = 0;
   bool passPending_ = false;
   std::optional<FileError> passError_;  // a receipt of too many lines ended the pass
+  // The block pass: the bytes read past the last block's end (the start of a
+  // receipt not yet read whole), and the line and receipt they begin with.
+  std::vector<char> carry_;
+  std::int64_t blockLine_ = 0, blockFilePosition_ = 0;
+  std::int32_t blockPosition_ = 0;
+  bool blockEnded_ = false;  // a failed read or a receipt too long ends the pass with the block read last
+  std::int64_t lastLine_ = 0;  // the file's last line, known once its last block is read
 };
 
 }  // namespace quillet

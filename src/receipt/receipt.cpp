@@ -61,6 +61,18 @@ void Receipt::Add(std::string_view text, std::int64_t lineNumber) {
   r.line_ = lineNumber;
 }
 
+namespace {
+// Where a viewed line starts in the receipt's own text: nowhere.
+constexpr std::size_t kViewedLine = static_cast<std::size_t>(-1);
+}  // namespace
+
+void Receipt::AddViewed(std::string_view text, std::int64_t lineNumber) {
+  starts_.push_back(kViewedLine);
+  ClaimRecord& r = lines_.emplace_back();
+  r.text_ = text;
+  r.line_ = lineNumber;
+}
+
 void Receipt::Finish() {
   re_ = nullptr;
   ho_.clear();
@@ -72,7 +84,8 @@ void Receipt::Finish() {
   dpc_ = false;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     ClaimRecord& r = lines_[i];
-    r.Assign(std::string_view(text_.data() + starts_[i], r.text_.size()), r.line_);
+    r.Assign(starts_[i] == kViewedLine ? r.text_ : std::string_view(text_.data() + starts_[i], r.text_.size()),
+             r.line_);
     const std::string_view kind = r.Kind();
     if (kind.size() != 2) continue;
     if (IsDonorHeadKind(kind) || (kind == "TS" && donors_.empty())) {

@@ -69,6 +69,9 @@ class Receipt {
   // copied; the records are ready after Finish.
   void Clear();
   void Add(std::string_view text, std::int64_t lineNumber);
+  // Add without the copy: the record views `text` where it stands, which
+  // must outlive the receipt's use (a whole-file pass's block of the file).
+  void AddViewed(std::string_view text, std::int64_t lineNumber);
   void Finish();
 
   // 0-based position of the receipt in its file.

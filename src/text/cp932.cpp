@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -251,6 +252,13 @@ void AppendUtf8(std::string& out, std::string_view sjis) {
   const DecodeTable& table = Decoding();
   const auto* p = reinterpret_cast<const unsigned char*>(sjis.data());
   const std::size_t n = sjis.size();
+  // Written in place, a whole table entry at a time (its size byte is
+  // written over by the next character or cut off): no byte gives more than
+  // three, and one more makes room for the last entry's size byte.
+  static_assert(sizeof(Utf8Char) == 4);
+  const std::size_t start = out.size();
+  out.resize(start + 3 * n + 1);
+  char* w = out.data() + start;
   for (std::size_t i = 0; i < n;) {
     const unsigned char b = p[i];
     const Utf8Char* c;
@@ -262,8 +270,10 @@ void AppendUtf8(std::string& out, std::string_view sjis) {
       c = IsSjisLeadByte(b) ? &kReplacement : &table.Single[b];
       ++i;
     }
-    out.append(c->Bytes, c->Size);
+    std::memcpy(w, c, sizeof(Utf8Char));
+    w += c->Size;
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::string ToUtf8(std::string_view sjis) {

@@ -1,5 +1,6 @@
 #include "text/line_reader.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -67,10 +68,33 @@ Status LineReader::Open(const std::filesystem::path& path) {
 
 Status LineReader::ReadStatus() const {
   if (!failed_) return {};
-  if (tooLong_)
-    return FileError{SjisPathName(path_), lineNumber_ + 1, 0,
-                     ToSjis("行が長すぎます（上限" + std::to_string(kMaxLineBytes) + "バイト）")};
+  if (tooLong_) return LineTooLong(path_, lineNumber_ + 1);
   return ReadError(path_, lineNumber_ + 1);
+}
+
+FileError LineReader::LineTooLong(const std::filesystem::path& path, std::int64_t line) {
+  return FileError{SjisPathName(path), line, 0, ToSjis("行が長すぎます（上限" + std::to_string(kMaxLineBytes) + "バイト）")};
+}
+
+std::size_t LineReader::ReadBytes(char* into, std::size_t n) {
+  if (!file_ || failed_ || n == 0) return 0;
+  std::size_t got = 0;
+  if (begin_ < end_) {  // what a line read left in the buffer comes first
+    got = std::min(n, end_ - begin_);
+    std::memcpy(into, buffer_.get() + begin_, got);
+    begin_ += got;
+  }
+  if (got < n) {
+    const std::size_t read = std::fread(into + got, 1, n - got, file_);
+    // Half a read is no read: the bytes before a failure may end anywhere.
+    if (std::ferror(file_)) {
+      failed_ = true;
+      return 0;
+    }
+    got += read;
+  }
+  position_ += static_cast<std::int64_t>(got);
+  return got;
 }
 
 void LineReader::Close() {

@@ -68,6 +68,14 @@ class LineReader {
   // A failed read is forgotten: the next read tries again.
   void Seek(std::int64_t position, std::int64_t lineNumber = 0);
 
+  // Reads up to `n` bytes from the position as they stand, line ends and all:
+  // for passes that cut the lines elsewhere. 0 at the end of the file or when
+  // the read failed (Failed(); the bytes of a failed read are none).
+  std::size_t ReadBytes(char* into, std::size_t n);
+
+  // The error of a line longer than kMaxLineBytes: the one ReadStatus gives.
+  static FileError LineTooLong(const std::filesystem::path& path, std::int64_t line);
+
  private:
   // Keeps the unread bytes, reads more behind them; false when nothing came.
   bool Fill();

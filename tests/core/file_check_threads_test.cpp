@@ -3,7 +3,10 @@
 // the process may run and from QUILLET_THREADS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +15,9 @@
 #include <sched.h>
 #endif
 
+#include "check/duplicate_patients.hpp"
 #include "check/file_check.hpp"
+#include "text/line_reader.hpp"
 #include "masters/disease_master.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"
@@ -158,6 +163,191 @@ TEST(CheckThreads, FromTheEnvironmentOrTheCpusTheProcessMayUse) {
     }
   }
   SetEnvironment("QUILLET_THREADS", before ? saved.c_str() : nullptr);
+}
+
+
+// What a pass read: every receipt's position and lines, the file records and
+// the bad receipt numbers of a pass to the end, and how it ended (after an
+// error neither is read).
+std::string PassRecord(const ClaimFile& file, const std::vector<std::string>& receipts, const Status& status) {
+  std::string out;
+  for (const std::string& r : receipts) out += r;
+  if (!status)
+    return out + "error " + status.Error().File + " " + std::to_string(status.Error().Line) + " " + status.Error().Text;
+  const FileRecords& records = file.Records();
+  out += "records " + std::to_string(records.Receipts()) + " " + std::to_string(records.PayerLines()) + " " +
+         std::to_string(records.MainPoints()) + " " + std::to_string(records.PointsReadable()) + " " +
+         std::to_string(records.LastLine()) + " " + std::to_string(records.ClosingLines()) + " " +
+         std::to_string(records.LineAfterClosing()) + " " +
+         (records.Header() ? std::to_string(records.Header()->Line) + records.Header()->Institution : "-") + " " +
+         (records.Closing() ? std::to_string(records.Closing()->Line) + records.Closing()->Count : "-") + "\n";
+  for (const FileError& bad : file.BadValues()) out += "bad " + std::to_string(bad.Line) + " " + bad.Text + "\n";
+  return out;
+}
+
+std::string DescribeReceipt(const Receipt& receipt) {
+  std::string out = "receipt " + std::to_string(receipt.Position) + "\n";
+  for (const ClaimRecord& line : receipt.Lines())
+    (out += std::to_string(line.LineNumber()) + "|").append(line.Text()) += "\n";
+  return out;
+}
+
+// The whole-file check reads the file in blocks of its bytes and cuts the
+// lines on the checking threads: it must read what the pass a line at a time
+// reads, whatever the line ends and wherever a block ends.
+TEST(BlockPass, ReadsWhatTheLineAtATimePassReads) {
+  test::TempDir dir;
+  const std::string ir = "IR,1,13,1,1234567,,clinic,202610,00,\r\n";
+  const auto receipt = [](int n, const char* end) {
+    const std::string e = end;
+    return "RE," + std::to_string(n) + ",1112,202610,name,1,19600101,70,,,,,,1001," + e + "HO,06123456,1,2,3,120," +
+           e + "SY,8833421,20240401,1,,,01," + e;
+  };
+  // Receipts of every size over several blocks, with each kind of line end,
+  // lines that hold "RE," but do not start with it, and blank lines.
+  std::string many = ir;
+  std::uint32_t seed = 1;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 1000; };
+  for (int r = 1; r <= 4000; ++r) {
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    const char* e = ends[next() % 3];
+    many += receipt(r, e);
+    for (unsigned i = 0, lines = next() % 40; i < lines; ++i) many += "CO,1,xRE,y" + std::string(next() % 90, 'z') + e;
+    if (next() % 50 == 0) many += std::string(e) + "RE" + e;
+  }
+  // A receipt longer than a block read; line ends, and a receipt's start, on
+  // either side of where a read ends (256 KB after the first RE line).
+  const auto around = [&](std::string_view at) {
+    std::string bytes = ir + receipt(1, "\r\n");
+    std::string body;
+    const std::size_t first = ir.size();
+    while (bytes.size() - first + body.size() < 256 * 1024 - 1000) body += "CO,1," + std::string(993, 'x') + "\r\n";
+    bytes += body;
+    const std::size_t pad = 256 * 1024 - (bytes.size() - first) - 4 - 2 - at.size() / 2;
+    bytes += "CO," + std::string(pad, 'y') + std::string(at) + receipt(2, "\r\n") + receipt(3, "\n");
+    return bytes;
+  };
+  std::string huge = ir + receipt(1, "\r\n");
+  for (int i = 0; i < 2000; ++i) huge += "CO,1," + std::string(400, 'x') + "\n";
+  huge += receipt(2, "\r\n") + "GO,2,240,99,\r\n";
+  const std::string over(LineReader::kMaxLineBytes + 1, 'w');
+  std::string tooMany = ir + receipt(1, "\n") + receipt(2, "\n");
+  for (std::int64_t i = 1; i < ClaimFile::kMaxReceiptLines; ++i) tooMany += "CO,1,\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF, lines before the first receipt, a closing record",
+       "XX,before\r\n" + ir + receipt(1, "\r\n") + receipt(2, "\r\n") + "GO,2,240,99,\r\n"},
+      {"LF, a receipt number no integer", ir + receipt(1, "\n") + "RE,x2,1112,\n" + receipt(3, "\n")},
+      {"lone CR, a last line without line end", ir + receipt(1, "\r") + receipt(2, "\r") + "SY,8833421"},
+      {"a last RE line without line end", ir + receipt(1, "\r\n") + "RE,2,"},
+      {"a line end alone at the end", ir + receipt(1, "\r\n") + "\r"},
+      {"a receipt after the closing record", ir + receipt(1, "\r\n") + "GO,1,120,99,\r\n" + receipt(2, "\r\n")},
+      {"no receipt", ir + "GO,0,0,99,\r\n"},
+      {"many receipts over many blocks", many},
+      {"a CR at a read's end before its LF", around("\r\n")},
+      {"an RE line right after a read's end", around("\n")},
+      {"a receipt longer than a read", huge},
+      {"a line too long in a receipt", many.substr(0, 600000) + "\r\n" + over + "\r\n" + receipt(9000, "\r\n")},
+      {"an RE line too long", ir + receipt(1, "\r\n") + receipt(2, "\r\n") + "RE," + over + "\r\n" + receipt(4, "\r\n")},
+      {"a line too long at the end without line end", ir + receipt(1, "\r\n") + "CO," + over},
+      {"a receipt of too many lines", tooMany + receipt(3, "\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteBytes(dir / "f.uke", c.bytes);
+    ClaimFile lineFile;
+    ASSERT_TRUE(lineFile.Open(dir / "f.uke"));
+    std::vector<std::string> lineReceipts;
+    const Status lineStatus = lineFile.ForEachReceipt([&](const Receipt& r) {
+      lineReceipts.push_back(DescribeReceipt(r));
+      return true;
+    });
+    const std::string expected = PassRecord(lineFile, lineReceipts, lineStatus);
+    for (unsigned threads : {1u, 3u}) {
+      SCOPED_TRACE(threads);
+      ClaimFile file;
+      ASSERT_TRUE(file.Open(dir / "f.uke"));
+      std::vector<std::string> receipts;
+      const Status status = CheckEveryReceipt(
+          file, Masters{}, [&](const Receipt& r, const std::vector<Finding>&) {
+            receipts.push_back(DescribeReceipt(r));
+            return true;
+          },
+          nullptr, DefaultCheckSettings(), threads);
+      const std::string got = PassRecord(file, receipts, status);
+      EXPECT_EQ(got.size(), expected.size());
+      EXPECT_TRUE(got == expected) << "first difference at byte "
+                                   << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                                          got.begin()
+                                   << " of " << expected.size() << ": ..." << got.substr(got.size() - 200);
+    }
+  }
+}
+
+
+// The duplicate-patient table keeps hashes and receipt numbers, no keys: on a
+// hash match it reads the earlier receipt again. It must name the receipt a
+// table of whole keys names, for patients met once, twice or many times, by
+// chart number or by name and birth date.
+TEST(DuplicatePatientsTable, NamesTheReceiptATableOfWholeKeysNamesInFewBytesAPatient) {
+  test::TempDir dir;
+  std::string text = "IR,1,13,1,1234567,,clinic,202610,00,\r\n";
+  std::uint32_t seed = 7;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 100000; };
+  for (int r = 1; r <= 3000; ++r) {
+    // Patients of a pool: most once, some many times (a chronic patient
+    // billed again), some without a chart number (matched by name).
+    const unsigned patient = next() % 10 < 3 ? next() % 40 : 1000 + next() % 5000;
+    const std::string chart = patient % 7 == 0 ? "" : std::to_string(patient);
+    text += "RE," + std::to_string(r) + ",1112,202610,name " + std::to_string(patient) + ",1,19600101,70,,,,,," +
+            chart + ",\r\nHO,0612345" + std::to_string(patient % 3) + ",1,2,3,0,\r\n";
+  }
+  test::WriteBytes(dir / "f.uke", text);
+  Receipt receipt;
+  PatientKeys keys;
+  Finding found;
+  // With the keys' own hashes, and with hashes of a few bits: then most
+  // matches are of other patients, told apart only by the receipt read again.
+  for (const bool fewBits : {false, true}) {
+  SCOPED_TRACE(fewBits);
+  ClaimFile file;
+  ASSERT_TRUE(file.Open(dir / "f.uke"));
+  file.StartPass();
+  DuplicatePatients table(dir / "f.uke");
+  std::map<std::string, std::int32_t> whole;  // key -> 1-based receipt
+  int duplicates = 0;
+  while (file.NextReceipt(receipt)) {
+    MakePatientKeys(receipt, keys);
+    if (fewBits) {
+      keys.ChartHash = (keys.ChartHash % 16) << 60;
+      keys.NameHash = (keys.NameHash % 16) << 60;
+    }
+    std::int32_t expected = 0;
+    for (const std::string* key : {&keys.ByChart, &keys.ByName}) {
+      if (key->empty()) continue;
+      const auto [at, added] = whole.emplace(*key, receipt.Position + 1);
+      if (!added && expected == 0) expected = at->second;
+    }
+    const bool duplicate = table.Check(receipt, file.PassReceiptPosition(), keys, found);
+    ASSERT_EQ(duplicate ? found.EarlierReceipt : 0, expected) << "receipt " << receipt.Position + 1;
+    duplicates += duplicate;
+  }
+  EXPECT_GT(duplicates, 700);
+  }
+
+  // A million distinct patients' worth of memory, measured on 200,000.
+  DuplicatePatients distinct;
+  constexpr int kPatients = 200000;
+  for (int p = 0; p < kPatients; ++p) {
+    keys.ByChart = "C1112\x1f" "06123456\x1f" + std::to_string(p);
+    keys.ByName = "N1112\x1f" "06123456\x1fname" + std::to_string(p) + "\x1f" "19600101";
+    keys.ChartHash = std::hash<std::string>{}(keys.ByChart) * 0x9E3779B97F4A7C15ull;
+    keys.NameHash = std::hash<std::string>{}(keys.ByName) * 0x9E3779B97F4A7C15ull;
+    ASSERT_FALSE(distinct.Check(p, 2 * p + 2, 100 * p, "", "", keys, found));
+  }
+  EXPECT_LE(distinct.MemoryBytes() / kPatients, 48u) << distinct.MemoryBytes() / kPatients;
 }
 
 #ifdef __linux__
