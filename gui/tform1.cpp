@@ -458,6 +458,8 @@ void TForm1::RenderNotes() {
 void TForm1::ShowProblemList() {
   if (!problems_) {
     problems_ = new ProblemListWindow(model_, [this] { Render(); }, this);
+    // The receipts the clerk marked seen, kept with the program's other settings.
+    if (filesStore_) problems_->RememberSeenIn(*filesStore_);
     // Beside the prescription window, where it hides the fewest detail lines.
     PutWindowAt(*problems_, SideWindowPlaces().Problems, kFrameGuess);
   }

@@ -102,31 +102,37 @@ void ProblemListWindowTest::button18OpensTheListAndAChoiceShowsTheReceipt() {
   QTRY_VERIFY_WITH_TIMEOUT(list->List().CurrentState() == ProblemListModel::State::Done, 30000);
   auto* table = list->findChild<QTableView*>(QStringLiteral("ProblemTable"));
   QVERIFY(table);
-  QTRY_COMPARE(table->model()->rowCount(), 1);
-  QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("1002"));
-  QCOMPARE(table->model()->index(0, 4).data().toString(), QString::fromUtf8("エラー"));  // the worst severity
-  QCOMPARE(table->model()->index(0, 5).data().toInt(), 1);  // unknown code
-  QCOMPARE(table->model()->index(0, 6).data().toInt(), 1);  // unknown disease
+  // One row per finding: the receipt's unknown disease and unknown drug.
+  QTRY_COMPARE(table->model()->rowCount(), 2);
+  QStringList kinds;
+  for (int r = 0; r < 2; ++r) {
+    QCOMPARE(table->model()->index(r, 1).data().toString(), QStringLiteral("2"));  // No., without a 番号 repeating it
+    QCOMPARE(table->model()->index(r, 2).data().toString(), QStringLiteral("1002"));
+    QCOMPARE(table->model()->index(r, 5).data().toString(), QString::fromUtf8("エラー"));
+    kinds << table->model()->index(r, 4).data().toString();
+    QVERIFY(!table->model()->index(r, 7).data().toString().isEmpty());  // the note
+  }
+  kinds.sort();
+  QCOMPARE(kinds, (QStringList{QString::fromUtf8("未コード"), QString::fromUtf8("病名")}));
   // The severity filter: the receipt has errors and no warning.
   auto* severities = list->findChild<QComboBox*>(QStringLiteral("Severities"));
   QVERIFY(severities);
   severities->setCurrentIndex(2);  // warnings
   QCOMPARE(table->model()->rowCount(), 0);
   severities->setCurrentIndex(1);  // errors
-  QCOMPARE(table->model()->rowCount(), 1);
+  QCOMPARE(table->model()->rowCount(), 2);
   severities->setCurrentIndex(0);
 
   list->findChild<QCheckBox*>(QStringLiteral("OnlyProblems"))->setChecked(false);
-  QCOMPARE(table->model()->rowCount(), 3);
+  QCOMPARE(table->model()->rowCount(), 4);
   // A clean receipt, kept by the list as a count only, is named by the main window's index.
-  QCOMPARE(table->model()->index(0, 0).data().toInt(), 1);
   QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("1"));
   QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("1001"));
   QCOMPARE(table->model()->index(0, 3).data().toString(), QString::fromUtf8("山田　太郎"));
-  QCOMPARE(table->model()->index(0, 4).data().toString(), QString());
+  QCOMPARE(table->model()->index(0, 5).data().toString(), QString());
   QCOMPARE(table->model()->index(1, 2).data().toString(), QStringLiteral("1002"));
   list->findChild<QLineEdit*>(QStringLiteral("Search"))->setText(QString::fromUtf8("鈴木花子"));
-  QCOMPARE(table->model()->rowCount(), 1);
+  QCOMPARE(table->model()->rowCount(), 2);
 
   // A click on the row shows the receipt with its first concerned rows current.
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 3)).center());
@@ -185,12 +191,12 @@ void ProblemListWindowTest::keysReachTheSearchAndCloseTheList() {
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search));
   list->findChild<QCheckBox*>(QStringLiteral("OnlyProblems"))->setChecked(false);
   search->setText(QStringLiteral("1002"));
-  QCOMPARE(table->model()->rowCount(), 1);
+  QCOMPARE(table->model()->rowCount(), 2);  // its two findings
   auto* status = list->findChild<QLabel*>(QStringLiteral("Status"));
-  QVERIFY2(status->text().endsWith(QString::fromUtf8("検索に合う 1件")), qPrintable(status->text()));
+  QVERIFY2(status->text().endsWith(QString::fromUtf8("検索に合う 2件")), qPrintable(status->text()));
 
   // Five-digit receipt numbers fit their column.
-  QVERIFY(table->columnWidth(0) > table->fontMetrics().horizontalAdvance(QStringLiteral("99999")));
+  QVERIFY(table->columnWidth(1) > table->fontMetrics().horizontalAdvance(QStringLiteral("99999")));
   // No program's own ids among the header tips.
   for (int c = 0; c < table->model()->columnCount(); ++c) {
     const QString tip = table->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
