@@ -69,7 +69,7 @@ ReportData FromWorklist(const ProblemListModel& list, const std::vector<Worklist
     const WorklistCells c = list.Cells(row, index);
     QString number = QString::number(c.Receipt);
     if (!c.ReceiptNumber.empty()) number += U(" (") + FromUtf8(c.ReceiptNumber) + U(")");
-    if (c.Seen) number = U("✓") + number;
+    if (c.Seen) number = U("済 ") + number;  // seen by the clerk
     data.Rows.push_back({{number, FromUtf8(c.Chart), FromUtf8(c.Patient), FromUtf8(c.KindText),
                           FromUtf8(c.SeverityText), FromUtf8(c.Line), FromUtf8(c.Note)},
                          c.Error});
