@@ -135,6 +135,8 @@ void TForm1::BuildControls() {
   detailGrid_ = MakeGrid("StringGrid1", shown_.DetailGrid, WindowGrid::Detail, GridKind::Detail, &shown_.DetailMarks, 22,
                     &detailDelegate_);
   detailDelegate_->SetDayView(&shown_.DayViewShown);
+  // A coloured row's note as its tip, as the status line says it: no box on a click.
+  detailDelegate_->SetTips(&shown_.DetailNotes, -1);
   detailGrid_.View->setParent(content);
   detailGrid_.View->setMinimumSize(300, 200);
   detailGrid_.View->SetStretch(kDetailBaseW);
