@@ -214,18 +214,32 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   view_->horizontalHeader()->setStretchLastSection(true);
   view_->setSortingEnabled(true);
   view_->horizontalHeader()->setSortIndicator(kReceiptColumn, Qt::AscendingOrder);
-  const int widths[kWorklistColumns] = {44, 44, 72, 96, 56, 46, 40, 200};
+  const int widths[kWorklistColumns] = {44, 44, 64, 92, 60, 46, 40, 260};
   for (int c = 0; c < kWorklistColumns; ++c) view_->setColumnWidth(c, widths[c]);
   // No. holds five digits (a hospital's month) with the cell's margins.
   view_->setColumnWidth(kReceiptColumn, std::max(view_->columnWidth(kReceiptColumn),
                                                  view_->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 12));
   // Tab leaves the table for the filters and the search.
   view_->setTabKeyNavigation(false);
+  // The current finding in full: the table's note column is often out of sight.
+  note_ = new QLabel(this);
+  note_->setObjectName(QStringLiteral("Note"));
+  note_->setWordWrap(true);
+  note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  note_->setMinimumHeight(note_->fontMetrics().height() * 3);
+  note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  note_->setFrameShape(QFrame::StyledPanel);
+  auto* rowsPane = new QWidget(this);
+  auto* rowsLayout = new QVBoxLayout(rowsPane);
+  rowsLayout->setContentsMargins(0, 0, 0, 0);
+  rowsLayout->addWidget(view_, 1);
+  rowsLayout->addWidget(note_);
+  kindPane->setMaximumWidth(kinds_->fontMetrics().horizontalAdvance(U("請求点 (99999)")) + 48);
   auto* split = new QSplitter(this);
   split->addWidget(kindPane);
-  split->addWidget(view_);
+  split->addWidget(rowsPane);
   split->setStretchFactor(1, 1);
-  split->setSizes({150, DesignSize().width() - 150});
+  split->setSizes({kindPane->maximumWidth(), DesignSize().width() - kindPane->maximumWidth()});
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("Progress"));
@@ -340,6 +354,7 @@ ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> aft
   // The main window follows the row as it moves, by a click or by the keys.
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
+            ShowNote();
             if (!quiet_ && current.isValid()) Choose(current.row());
           });
   connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { Choose(i.row()); });
@@ -510,6 +525,20 @@ void ProblemListWindow::SetCurrentQuietly(int row) {
   quiet_ = false;
 }
 
+void ProblemListWindow::ShowNote() {
+  const int row = view_->currentIndex().row();
+  if (row < 0 || row >= static_cast<int>(table_->Rows().size())) {
+    note_->clear();
+    return;
+  }
+  const WorklistCells c = list_.Cells(table_->Rows()[static_cast<std::size_t>(row)], table_->Index());
+  QString text = U("%1 %2 %3").arg(c.Receipt).arg(Q(c.Chart), Q(c.Patient));
+  if (!c.KindText.empty()) text += U("　") + Q(c.SeverityText) + U("・") + Q(c.KindTip) + U("（%1行）").arg(Q(c.Line));
+  if (c.Seen) text += U("　確認済");
+  if (!c.Note.empty()) text += u'\n' + Q(c.Note);
+  note_->setText(text);
+}
+
 void ProblemListWindow::RefreshTable() {
   // The row current before stays current, or the one that took its place.
   const int before = view_ ? view_->currentIndex().row() : -1;
@@ -520,6 +549,7 @@ void ProblemListWindow::RefreshTable() {
   quiet_ = true;
   table_->Refresh(same ? &form_.Index() : nullptr);
   quiet_ = false;
+  ShowNote();
   if (table_->rowCount() == 0) return;
   int row = kept.Position >= 0 ? table_->RowOf(kept) : -1;
   if (row < 0) row = std::clamp(before, 0, table_->rowCount() - 1);
@@ -600,6 +630,7 @@ void ProblemListWindow::ToggleSeen() {
     }
   } else {
     table_->SeenChanged(receipt);
+    ShowNote();
     // On to the next receipt's first row.
     int next = row + 1;
     while (next < table_->rowCount() && table_->ReceiptAt(next) == receipt) ++next;

@@ -113,6 +113,8 @@ class ProblemListWindow : public QWidget {
   void SaveSeen();
   // Makes `row` current without showing it in the main window.
   void SetCurrentQuietly(int row);
+  // The current row's note in the pane under the table.
+  void ShowNote();
   QString ClaimFileShownName() const;
 
   Form1Model& form_;
@@ -131,6 +133,7 @@ class ProblemListWindow : public QWidget {
   QPushButton* csv_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* fileFindings_ = nullptr;  // what the check says of the file as a whole, above the table
+  QLabel* note_ = nullptr;          // the current row's finding in full, under the table
   QTimer* timer_ = nullptr;
   QSettings* seenStore_ = nullptr;
   bool quiet_ = false;  // the current row moves without the main window following
