@@ -1,6 +1,6 @@
 // quillet-cli check --format pdf: the window's report, rendered without a
-// window on Qt's offscreen platform (minimal on Windows, which has no
-// offscreen plugin).
+// window: on Qt's offscreen platform, or on Windows its own (which opens no
+// window; the minimal one there has no fonts, so its PDF would have no text).
 #include "pdf_report.hpp"
 
 #include <QDate>
@@ -21,13 +21,9 @@ int WritePdfReport(const std::string& name, const std::filesystem::path& path, c
                    const CheckSettings& settings, const std::string& output) {
   std::unique_ptr<QGuiApplication> app;
   if (!QGuiApplication::instance()) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-#ifdef _WIN32
-      qputenv("QT_QPA_PLATFORM", "minimal");
-#else
-      qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifndef _WIN32
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    }
     static int argc = 1;
     static char program[] = "quillet-cli";
     static char* argv[] = {program, nullptr};
