@@ -144,6 +144,7 @@ bool ProblemListModel::Poll() {
   std::lock_guard<std::mutex> lock(mutex_);
   receipts_ = std::move(outcome_.Receipts);
   findings_ = std::move(outcome_.Findings);
+  findings_.shrink_to_fit();  // held for as long as the list is open: no growth slack
   checked_ = outcome_.Checked;
   fileFindings_ = std::move(outcome_.FileFindings);
   error_ = std::move(outcome_.Error);
