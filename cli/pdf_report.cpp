@@ -24,6 +24,10 @@ int WritePdfReport(const std::string& name, const std::filesystem::path& path, c
 #ifndef _WIN32
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // Qt's own notes (a runtime folder it would like) are not the command's output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+      if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
+    });
     static int argc = 1;
     static char program[] = "quillet-cli";
     static char* argv[] = {program, nullptr};

@@ -447,6 +447,7 @@ void ProblemListWindow::StartCheck() {
     return;
   }
   list_.Start(shown.ReceiptFileName, form_.ReceiptFilePath(), form_.MastersInUse(), form_.Checks());
+  checkedPath_ = QDir::toNativeSeparators(QFileInfo(QString::fromStdWString(form_.ReceiptFilePath().wstring())).absoluteFilePath());
   LoadSeen();
   // The title names the claim file the list is of.
   setWindowTitle(U("問題一覧 - ") + ClaimFileShownName());
@@ -579,7 +580,7 @@ void ProblemListWindow::RememberSeenIn(QSettings& settings) {
 QString ProblemListWindow::SeenKey() const {
   // One entry per claim file, by its full path (kept as the entry's name hashed:
   // a path's slashes would make groups of the settings).
-  QString path = QDir::toNativeSeparators(QFileInfo(QString::fromStdWString(form_.ReceiptFilePath().wstring())).absoluteFilePath());
+  QString path = checkedPath_;
 #ifdef _WIN32
   path = path.toLower();
 #endif
@@ -588,7 +589,7 @@ QString ProblemListWindow::SeenKey() const {
 }
 
 void ProblemListWindow::LoadSeen() {
-  if (!seenStore_ || list_.FileName().empty()) return;
+  if (!seenStore_ || list_.FileName().empty() || checkedPath_.isEmpty()) return;
   std::vector<std::int32_t> positions;
   const QStringList numbers = seenStore_->value(SeenKey() + QStringLiteral("/Receipts")).toString().split(u',', Qt::SkipEmptyParts);
   for (const QString& n : numbers) {
@@ -600,20 +601,25 @@ void ProblemListWindow::LoadSeen() {
 }
 
 void ProblemListWindow::SaveSeen() {
-  if (!seenStore_) return;
+  if (!seenStore_ || checkedPath_.isEmpty()) return;
   QStringList numbers;
   for (std::int32_t p : list_.SeenReceipts()) numbers << QString::number(p + 1);
   const QString key = SeenKey();
   if (numbers.isEmpty()) {
     seenStore_->remove(key);
   } else {
-    seenStore_->setValue(key + QStringLiteral("/File"), QString::fromStdWString(form_.ReceiptFilePath().wstring()));
+    seenStore_->setValue(key + QStringLiteral("/File"), checkedPath_);
     seenStore_->setValue(key + QStringLiteral("/Receipts"), numbers.join(u','));
   }
   seenStore_->sync();
 }
 
 void ProblemListWindow::ToggleSeen() {
+  if (list_.FileName() != form_.Snapshot().ReceiptFileName) {
+    // The main window has another claim file open now: the list follows it.
+    StartCheck();
+    return;
+  }
   const int row = view_->currentIndex().row();
   const int receipt = table_->ReceiptAt(row);
   if (receipt < 0) return;

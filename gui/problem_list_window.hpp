@@ -93,7 +93,7 @@ class ProblemListWindow : public QWidget {
   // Asked to set up the printer (the print dialog); false: not printed. The
   // device is a QPrinter where the build prints, else a QPdfWriter made from AskSaveFile.
   std::function<bool(QPagedPaintDevice& printer)> AskPrinter;
-  // The settings key of the current claim file's seen receipts.
+  // The settings key of the seen receipts of the claim file checked.
   QString SeenKey() const;
 
  protected:
@@ -136,6 +136,7 @@ class ProblemListWindow : public QWidget {
   QLabel* note_ = nullptr;          // the current row's finding in full, under the table
   QTimer* timer_ = nullptr;
   QSettings* seenStore_ = nullptr;
+  QString checkedPath_;  // the full path of the claim file checked: its seen receipts' key
   bool quiet_ = false;  // the current row moves without the main window following
   bool fillingKinds_ = false;
 };
