@@ -21,19 +21,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a command printed; empty when it could not run.
+// What a command printed; empty when it could not run. Poppler's tools are
+// the Linux host's: under wine the PDF is not read back.
 std::string Output(const std::string& command) {
   std::string out;
+#ifndef _WIN32
   if (std::FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[4096];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
     pclose(pipe);
   }
+#else
+  (void)command;
+#endif
   return out;
 }
 
-bool HavePoppler() { return std::system("pdftotext -v >/dev/null 2>&1") == 0; }
+bool HavePoppler() {
+#ifdef _WIN32
+  return false;
+#else
+  return std::system("pdftotext -v >/dev/null 2>&1") == 0;
+#endif
+}
 
 std::vector<std::string> Split(const std::string& text, char end) {
   std::vector<std::string> parts;
