@@ -63,6 +63,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
   fileName_ = fileName;
   state_ = State::Running;
   findings_.clear();
+  notes_.clear();
   if (fileName != seenFile_) seen_.clear();
   seenFile_ = fileName;
   worker_ = std::thread([this, path, masters, settings] {
@@ -105,7 +106,10 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
                              : !judged->DonorCodedDiseases.empty() ? &judged->DonorCodedDiseases.front()
                                                                    : &none;
                 }
-                listed.Note = FindingExplanation(f, masters.Diseases, *diseases);
+                const std::string note = FindingExplanation(f, masters.Diseases, *diseases);
+                listed.NoteAt = outcome.Notes.size();
+                listed.NoteSize = static_cast<std::uint32_t>(note.size());
+                outcome.Notes += note;
                 // The totals grid and the boxes show with any receipt.
                 if (f.OnHeader()) continue;
                 if (!layout) layout.emplace(receipt);
@@ -144,7 +148,10 @@ bool ProblemListModel::Poll() {
   std::lock_guard<std::mutex> lock(mutex_);
   receipts_ = std::move(outcome_.Receipts);
   findings_ = std::move(outcome_.Findings);
-  findings_.shrink_to_fit();  // held for as long as the list is open: no growth slack
+  notes_ = std::move(outcome_.Notes);
+  // Held for as long as the list is open: no growth slack.
+  findings_.shrink_to_fit();
+  notes_.shrink_to_fit();
   checked_ = outcome_.Checked;
   fileFindings_ = std::move(outcome_.FileFindings);
   error_ = std::move(outcome_.Error);
@@ -297,7 +304,7 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
     const Severity level = SeverityOf(f.Kind);
     if (Severities == SeverityFilter::Errors && level != Severity::Error) continue;
     if (Severities == SeverityFilter::Warnings && level != Severity::Warning) continue;
-    if (!receiptMatches && (Search.empty() || !ContainsChars(f.Note, Search))) continue;
+    if (!receiptMatches && (Search.empty() || !ContainsChars(NoteOf(f), Search))) continue;
     if (!passes(r.Position)) continue;
     rows.push_back({r.Position, static_cast<std::int32_t>(i)});
   }
@@ -339,7 +346,7 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
         return three(fa ? static_cast<int>(SeverityOf(fa->Kind)) : 2, fb ? static_cast<int>(SeverityOf(fb->Kind)) : 2);
       case WorklistColumn::Line: return three(fa ? fa->Line : 0, fb ? fb->Line : 0);
       case WorklistColumn::Note:
-        return three(fa ? std::string_view(fa->Note) : std::string_view(), fb ? std::string_view(fb->Note) : std::string_view());
+        return three(fa ? NoteOf(*fa) : std::string_view(), fb ? NoteOf(*fb) : std::string_view());
     }
     return 0;
   };
@@ -366,7 +373,7 @@ WorklistCells ProblemListModel::Cells(const WorklistRow& row, const ReceiptIndex
     cells.Error = kind.Level == Severity::Error;
     cells.SeverityText = cells.Error ? "エラー" : "警告";
     cells.Line = std::to_string(f->Line);
-    cells.Note = ToUtf8(f->Note);
+    cells.Note = ToUtf8(NoteOf(*f));
   } else if (index && static_cast<std::size_t>(row.Position) < index->size()) {
     const ReceiptIndexEntry e = (*index)[static_cast<std::size_t>(row.Position)];
     if (std::to_string(e.ReceiptNumber) != position) cells.ReceiptNumber = std::to_string(e.ReceiptNumber);

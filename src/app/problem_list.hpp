@@ -59,7 +59,11 @@ struct ProblemFinding {
   std::int64_t Line = 0;     // 1-based line of the claim file
   std::int32_t DetailRow = 0;   // its row of the detail grid; 0 when none
   std::int32_t DiseaseRow = 0;  // its row of the disease grid; 0 when none
-  std::string Note;  // CP932: what the main window's status line says of it
+  // What the main window's status line says of it (CP932): its place in the
+  // list's one text of notes (ProblemListModel::NoteOf), so that a finding
+  // costs no allocation of its own.
+  std::uint64_t NoteAt = 0;
+  std::uint32_t NoteSize = 0;
 };
 
 // The columns of the worklist, in the order the window shows them.
@@ -143,6 +147,10 @@ class ProblemListModel {
   // ---- The worklist: one row per finding of a receipt.
   // Every finding of the receipts, in file order (by receipt, then as the check gave them).
   const std::vector<ProblemFinding>& Findings() const { return findings_; }
+  // A finding's note (CP932), as the status line says it.
+  std::string_view NoteOf(const ProblemFinding& finding) const {
+    return std::string_view(notes_).substr(finding.NoteAt, finding.NoteSize);
+  }
   // The kinds listed; all at first.
   std::array<bool, kFindingKinds.size()> ShownKinds = AllKinds();
   static std::array<bool, kFindingKinds.size()> AllKinds();
@@ -181,6 +189,7 @@ class ProblemListModel {
   struct Outcome {
     std::vector<ProblemReceipt> Receipts;
     std::vector<ProblemFinding> Findings;
+    std::string Notes;
     std::int32_t Checked = 0;
     std::vector<Finding> FileFindings;
     State End = State::Done;
@@ -203,6 +212,7 @@ class ProblemListModel {
   std::int32_t checked_ = 0;
   std::vector<Finding> fileFindings_;
   std::vector<ProblemFinding> findings_;
+  std::string notes_;  // the findings' notes, one after another
   std::vector<std::int32_t> seen_;  // sorted
   std::string seenFile_;            // the claim file seen_ belongs to
   WorklistColumn sortColumn_ = WorklistColumn::Receipt;

@@ -282,7 +282,7 @@ TEST_F(WorklistTest, ARowPerFindingWithItsNoteAndRows) {
   for (const WorklistRow& row : list_.Worklist()) {
     const ProblemFinding* f = list_.FindingOf(row);
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(f->Note.empty()) << FindingKindName(f->Kind);
+    EXPECT_FALSE(list_.NoteOf(*f).empty()) << FindingKindName(f->Kind);
     const WorklistCells c = list_.Cells(row);
     EXPECT_EQ(c.Receipt, row.Position + 1);
     EXPECT_EQ(c.ReceiptNumber, "");  // the RE number is the position: not said twice
