@@ -101,7 +101,9 @@ TEST_F(CheckPdfTest, TheReportListsEveryFindingOnA4PagesNamedAndNumbered) {
   const std::string fonts = Output("pdffonts " + quoted);
   EXPECT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
   for (const std::string& line : Split(fonts, '\n'))
-    if (line.find("Identity-H") != std::string::npos) EXPECT_NE(line.find(" yes "), std::string::npos) << line;
+    if (line.find("Identity-H") != std::string::npos) {
+      EXPECT_NE(line.find(" yes "), std::string::npos) << line;
+    }
 
   std::multimap<int, long> listed;
   for (int page = 1; page <= pageCount; ++page) {
