@@ -628,6 +628,30 @@ void BM_HospitalEarlierHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_HospitalEarlierHistory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The problem list's check of the whole file, as the window runs it: every
+// finding kept as a row of the worklist with its note; the heap it holds after,
+// by finding.
+void BM_HospitalProblemList(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  Opened opened(*h);
+  const quillet::Masters masters = opened.model.MastersInUse();
+  std::size_t held = 0, findings = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    quillet::ProblemListModel list;
+    list.RunNow("hospital.uke", h->ClaimFile(), masters);
+    if (list.CheckedReceipts() != kReceipts) state.SkipWithError("not every receipt was checked");
+    findings = list.Findings().size();
+    held = HeapInUse() - before;
+    benchmark::DoNotOptimize(list);
+  }
+  state.counters["findings"] = static_cast<double>(findings);
+  state.counters["heap_MB"] = static_cast<double>(held) / 1e6;
+  state.counters["bytes_per_finding"] = findings ? static_cast<double>(held) / static_cast<double>(findings) : 0;
+}
+BENCHMARK(BM_HospitalProblemList)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 // The text BM_HospitalCheck writes, alone: every finding of the file written
 // the same way from a list made beforehand. The visitor runs on the one
 // thread that hands receipts on in file order, so this is a floor of the

@@ -27,6 +27,7 @@
 #include "platform/paths.hpp"
 #include "receipt/claim_file.hpp"
 #include "text/cp932.hpp"
+#include "text/csv.hpp"
 #include "text/number.hpp"
 #include "text/regular_file.hpp"
 
@@ -95,26 +96,6 @@ std::string Visible(const std::string& text) {
   std::string out = text;
   VisibleInPlace(out, 0);
   return out;
-}
-
-// A CSV field, the text from `at` to the end of `out`, in place: quoted when
-// it holds a comma, a quote or a line end. A text from the file that a
-// spreadsheet would take for a formula (=, +, -, @, tab, CR first) gets a
-// leading apostrophe, as spreadsheet makers advise.
-void CsvInPlace(std::string& out, std::size_t at, bool fromFile) {
-  const bool formula =
-      fromFile && out.size() > at && std::string_view("=+-@\t\r").find(out[at]) != std::string_view::npos;
-  const bool quoted = out.find_first_of(",\"\r\n", at) != std::string::npos;
-  if (!formula && !quoted) return;
-  const std::string cell = out.substr(at);
-  out.resize(at);
-  if (quoted) out += '"';
-  if (formula) out += '\'';
-  for (char c : cell) {
-    if (quoted && c == '"') out += '"';
-    out += c;
-  }
-  if (quoted) out += '"';
 }
 
 // JSON text of a string; bytes that are not UTF-8 (a file name as the system
@@ -509,20 +490,39 @@ void PrintMessages(const std::vector<std::string>& sjisMessages) {
   for (const std::string& m : sjisMessages) std::cerr << ToUtf8(m) << "\n";
 }
 
+PdfReport pdfReport = nullptr;
+
 }  // namespace
+
+void SetPdfReport(PdfReport report) { pdfReport = report; }
 
 int RunCheckCommand(int argc, char** argv) {
   CLI::App app{"Checks every receipt of a claim file; exit status 0 without findings, 1 with, 2 when it cannot check",
                "quillet-cli check"};
   std::string formatName = "text";
   std::string claimFile;
-  app.add_option("--format", formatName, "text (FILE:LINE: ...), json or csv")
-      ->check(CLI::IsMember({"text", "json", "csv"}));
+  std::string output;
+  app.add_option("--format", formatName, "text (FILE:LINE: ...), json, csv or pdf (the printed report; needs --output)")
+      ->check(CLI::IsMember({"text", "json", "csv", "pdf"}));
+  app.add_option("--output", output, "the file the pdf report is written to");
   app.add_option("CLAIMFILE", claimFile, "the claim file to check");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
+  }
+  const bool pdf = formatName == "pdf";
+  if (pdf && output.empty()) {
+    std::cerr << "quillet-cli check: --format pdf needs --output FILE\n";
+    return 2;
+  }
+  if (pdf && !pdfReport) {
+    std::cerr << "quillet-cli check: this build writes no pdf report (built without Qt)\n";
+    return 2;
+  }
+  if (!pdf && !output.empty()) {
+    std::cerr << "quillet-cli check: --output is for --format pdf\n";
+    return 2;
   }
   const CheckFormat format = formatName == "json"  ? CheckFormat::Json
                             : formatName == "csv" ? CheckFormat::Csv
@@ -572,6 +572,7 @@ int RunCheckCommand(int argc, char** argv) {
   std::vector<FileError> earlierTold;
   settingsForFile.Earlier = ReadEarlierClaimsFor(file, settingsForFile, earlierTold);
   for (const FileError& told : earlierTold) std::cerr << Visible(ToUtf8(Describe(told))) << "\n";
+  if (pdf) return pdfReport(claimFile, ClaimFilePath(claimFile), masters, settingsForFile, output);
   const Result<CheckCounts> counts = WriteCheck(file, masters, settingsForFile, format, claimFile, stdout);
   if (!counts) {
     FileError error = counts.Error();

@@ -1,6 +1,7 @@
 #pragma once
-// quillet-cli check [--format text|json|csv] [CLAIMFILE]
+// quillet-cli check [--format text|json|csv|pdf] [--output FILE] [CLAIMFILE]
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "check/check_settings.hpp"
@@ -13,6 +14,14 @@ namespace quillet::cli {
 int RunCheckCommand(int argc, char** argv);
 
 enum class CheckFormat { Text, Json, Csv };
+
+// Writes the findings report of a claim file as a PDF (`output`, UTF-8):
+// given by a build that has the report (report/), which registers it with
+// SetPdfReport; without it --format pdf says that this build cannot.
+// `name` is the file as the command line named it. Returns the exit status.
+using PdfReport = int (*)(const std::string& name, const std::filesystem::path& path, const Masters& masters,
+                          const CheckSettings& settings, const std::string& output);
+void SetPdfReport(PdfReport report);
 
 struct CheckCounts {
   int Receipts = 0;

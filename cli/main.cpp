@@ -12,6 +12,9 @@
 
 #include "app/form1.hpp"
 #include "check_command.hpp"
+#ifdef QUILLET_PDF_REPORT
+#include "pdf_report.hpp"
+#endif
 #include "platform/command_line.hpp"
 #include "platform/paths.hpp"
 #include "platform/process_heap.hpp"
@@ -235,6 +238,9 @@ int main(int argc, char** argv) {
   std::vector<char*> argPointers;
   for (std::string& a : args) argPointers.push_back(a.data());
   const int count = static_cast<int>(argPointers.size());
+#ifdef QUILLET_PDF_REPORT
+  quillet::cli::RegisterPdfReport();
+#endif
   if (count >= 2 && args[1] == "check") return quillet::cli::RunCheckCommand(count - 1, argPointers.data() + 1);
   CLI::App app{"Quillet without a window: start-up, actions, and the final state as JSON"};
   std::vector<std::string> actions;

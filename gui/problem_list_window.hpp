@@ -1,7 +1,9 @@
 #pragma once
-// The problem list window: a thin view over quillet::ProblemListModel beside
-// the main window. The check runs on the model's own thread; a timer brings
-// its progress and results to the screen, so the main window stays usable.
+// The problem list window, the clerk's worklist for the month: a thin view
+// over quillet::ProblemListModel beside the main window, one row per finding.
+// The check runs on the model's own thread; a timer brings its progress and
+// results to the screen, so the main window stays usable. The receipts the
+// clerk marks seen (確認済) are kept per claim file in the program's settings.
 #include <QAbstractTableModel>
 #include <QWidget>
 #include <functional>
@@ -13,8 +15,11 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPagedPaintDevice;
 class QProgressBar;
 class QPushButton;
+class QSettings;
 class QTableView;
 class QTimer;
 
@@ -24,27 +29,35 @@ class Form1Model;
 
 namespace quillet::gui {
 
-// The rows the list model shows: receipt number, chart number, name, the
-// worst severity and the count of each finding kind.
+// The worklist's rows as the table shows them: seen, No., chart number,
+// name, kind, severity, line and the note (ProblemListModel::Cells).
 class ProblemTableModel : public QAbstractTableModel {
  public:
-  explicit ProblemTableModel(const ProblemListModel& list, QObject* parent = nullptr);
+  explicit ProblemTableModel(ProblemListModel& list, QObject* parent = nullptr);
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-  // Takes the list's visible rows afresh; `index` (the claim file's, or
-  // null) names the clean receipts and must stay until the next Refresh.
+  // A click on a header: the list orders its rows by that column.
+  void sort(int column, Qt::SortOrder order) override;
+  // Takes the list's worklist afresh; `index` (the claim file's, or null)
+  // names the clean receipts and must stay until the next Refresh.
   void Refresh(const ReceiptIndex* index);
   // The receipt's position in the file of a view row, or -1.
   int ReceiptAt(int row) const;
-  // View row of a receipt's position, or -1.
+  // View row of a receipt's position (its first), or -1.
   int RowOf(int receipt) const;
+  // View row of a worklist row, or -1.
+  int RowOf(const WorklistRow& row) const;
+  const std::vector<WorklistRow>& Rows() const { return rows_; }
+  const ReceiptIndex* Index() const { return index_; }
+  // The seen column of every row of a receipt has changed.
+  void SeenChanged(int receipt);
 
  private:
-  const ProblemListModel& list_;
+  ProblemListModel& list_;
   const ReceiptIndex* index_ = nullptr;
-  std::vector<ProblemListRow> rows_;
+  std::vector<WorklistRow> rows_;
 };
 
 class ProblemListWindow : public QWidget {
@@ -66,30 +79,66 @@ class ProblemListWindow : public QWidget {
   // The size it opens with.
   static QSize DesignSize();
 
+  // Where the receipts marked seen are kept (the program's settings); none: not kept.
+  void RememberSeenIn(QSettings& settings);
+  // Marks the receipt of the current row seen, or no longer seen, and moves on.
+  void ToggleSeen();
+  // The report of the rows shown: printed (Ctrl+P; a print dialog, or a PDF
+  // where the build has no printing), or saved as CSV (Ctrl+S).
+  void PrintReport();
+  void ExportCsv();
+  // Asked for a file to save to (suggested name, filter); empty: not saved.
+  // A test answers instead of the dialog.
+  std::function<QString(const QString& suggested, const QString& filter)> AskSaveFile;
+  // Asked to set up the printer (the print dialog); false: not printed. The
+  // device is a QPrinter where the build prints, else a QPdfWriter made from AskSaveFile.
+  std::function<bool(QPagedPaintDevice& printer)> AskPrinter;
+  // The settings key of the seen receipts of the claim file checked.
+  QString SeenKey() const;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void StartCheck();
   // The table afresh, its clean receipts named by the main window's index
-  // while it holds the file checked.
+  // while it holds the file checked; the current row kept where it can be.
   void RefreshTable();
   void Poll();
   void ShowState();
+  void FillKinds();
+  void LoadSeen();
+  void SaveSeen();
+  // Makes `row` current without showing it in the main window.
+  void SetCurrentQuietly(int row);
+  // The current row's note in the pane under the table.
+  void ShowNote();
+  QString ClaimFileShownName() const;
 
   Form1Model& form_;
   std::function<void()> afterJump_;
   ProblemListModel list_;
   ProblemTableModel* table_ = nullptr;
   QTableView* view_ = nullptr;
+  QListWidget* kinds_ = nullptr;
   QCheckBox* onlyProblems_ = nullptr;
+  QCheckBox* onlyUnseen_ = nullptr;
   QComboBox* severities_ = nullptr;
   QLineEdit* search_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QPushButton* print_ = nullptr;
+  QPushButton* csv_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* fileFindings_ = nullptr;  // what the check says of the file as a whole, above the table
+  QLabel* note_ = nullptr;          // the current row's finding in full, under the table
   QTimer* timer_ = nullptr;
+  QSettings* seenStore_ = nullptr;
+  QString checkedPath_;  // the full path of the claim file checked: its seen receipts' key
+  bool quiet_ = false;  // the current row moves without the main window following
+  bool fillingKinds_ = false;
 };
 
 }  // namespace quillet::gui

@@ -144,6 +144,8 @@ void TForm1::BuildControls() {
   detailGrid_ = MakeGrid("StringGrid1", shown_.DetailGrid, WindowGrid::Detail, GridKind::Detail, &shown_.DetailMarks, 22,
                     &detailDelegate_);
   detailDelegate_->SetDayView(&shown_.DayViewShown);
+  // A coloured row's note as its tip, as the status line says it: no box on a click.
+  detailDelegate_->SetTips(&shown_.DetailNotes, -1);
   detailGrid_.View->setParent(content);
   detailGrid_.View->setMinimumSize(300, 200);
   detailGrid_.View->SetStretch(kDetailBaseW);
@@ -475,6 +477,8 @@ void TForm1::RenderNotes() {
 void TForm1::ShowProblemList() {
   if (!problems_) {
     problems_ = new ProblemListWindow(model_, [this] { Render(); }, this);
+    // The receipts the clerk marked seen, kept with the program's other settings.
+    if (filesStore_) problems_->RememberSeenIn(*filesStore_);
     // Beside the prescription window, where it hides the fewest detail lines.
     PutWindowAt(*problems_, SideWindowPlaces().Problems, kFrameGuess);
   }

@@ -169,6 +169,7 @@ void Form1Model::FormClose() {
 }
 
 void Form1Model::FormKeyPress(char key) {
+  if (key == 'i') return ExplainDetailRow();  // asked for: the row's note in a box
   if (const WindowAction* action = ActionOfKey(key)) (this->*action->Handler)();
 }
 

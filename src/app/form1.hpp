@@ -188,8 +188,10 @@ class Form1Model {
   void ComputeCutOffValue();           // cut-off value of the whole file
   void CheckPrescriptions();           // the prescriptions of the days billed a prescription fee
   void OpenProblemList();              // asks the view to show the problem list of the whole file
-  // A click (or Enter) on the current detail row: names the diseases behind a drug's mark.
+  // A click (or Enter) on the current detail row: its note in the status line, no box.
   void ClickDetailRow();
+  // The key i: the current detail row's note in a box, for the clerk who asked.
+  void ExplainDetailRow();
   // Shows receipt n, as the navigation does, with the given rows of the detail
   // and disease grids current (0 leaves a grid's row as showing puts it).
   void ShowReceiptAt(int n, int detailRow, int diseaseRow);

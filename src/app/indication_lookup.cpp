@@ -1,4 +1,5 @@
-// The indication lookup: a click on a marked drug row names the diseases behind the mark.
+// The indication lookup: what a marked detail row means, said in the status
+// line and its tip on a click, and in a box only when the clerk asks (i).
 #include "app/form1.hpp"
 #include "check/receipt_check.hpp"
 #include "text/cp932.hpp"
@@ -13,23 +14,17 @@ std::string DiseaseNamesMessage(RowMark mark, const std::array<std::int32_t, 13>
 }
 
 void Form1Model::ClickDetailRow() {
+  // The row's note goes to the status line (and its tip): no box to close.
+  noteGrid_ = WindowGrid::Detail;
+}
+
+void Form1Model::ExplainDetailRow() {
+  noteGrid_ = WindowGrid::Detail;
   const int r = cells_.DetailGrid.Row;
-  if (r < 0 || static_cast<std::size_t>(r) >= cells_.DetailMarks.size()) return;
-  const RowMark mark = cells_.DetailMarks[static_cast<std::size_t>(r)];
-  if (!NamesDiseases(mark)) {
-    // Any other mark: why the row is painted, as the status line says it.
-    if (const std::string& note = cells_.DetailNotes.at(static_cast<std::size_t>(r)); mark != RowMark::None && !note.empty())
-      dialogs_.ShowMessage(note);
-    return;
-  }
-  // The row's own entry: two drugs sharing a name must not show each other's diseases.
-  std::array<std::int32_t, 13> codes{};
-  for (const FlaggedDrug& d : cells_.FlaggedDrugs)
-    if (d.Row == r) {
-      codes = d.DiseaseCodes;
-      break;
-    }
-  dialogs_.ShowMessage(DiseaseNamesMessage(mark, codes, startup_.Diseases()));
+  if (r < 0 || static_cast<std::size_t>(r) >= cells_.DetailNotes.size()) return;
+  // The note as the status line has it: for a drug, this receipt's diseases
+  // it is judged against, composed with the findings.
+  if (const std::string& note = cells_.DetailNotes[static_cast<std::size_t>(r)]; !note.empty()) dialogs_.ShowMessage(note);
 }
 
 }  // namespace quillet

@@ -50,6 +50,44 @@ struct ProblemListRow {
 // Which receipts the list shows by the severity of their findings.
 enum class SeverityFilter { Any, Errors, Warnings };
 
+// One finding of a receipt as the worklist lists it: what the check judged,
+// kept as the few values the list shows, so that a file costs memory by its
+// findings and the window judges nothing.
+struct ProblemFinding {
+  std::int32_t Problem = 0;  // its receipt: index in Receipts()
+  FindingKind Kind = FindingKind::UnknownCode;
+  std::int64_t Line = 0;     // 1-based line of the claim file
+  std::int32_t DetailRow = 0;   // its row of the detail grid; 0 when none
+  std::int32_t DiseaseRow = 0;  // its row of the disease grid; 0 when none
+  // What the main window's status line says of it (CP932): its place in the
+  // list's one text of notes (ProblemListModel::NoteOf), so that a finding
+  // costs no allocation of its own.
+  std::uint64_t NoteAt = 0;
+  std::uint32_t NoteSize = 0;
+};
+
+// The columns of the worklist, in the order the window shows them.
+enum class WorklistColumn { Seen, Receipt, Chart, Patient, Kind, Severity, Line, Note };
+inline constexpr int kWorklistColumns = 8;
+
+// A row of the worklist: a finding (Finding: its index in Findings()), or a
+// clean receipt (Finding -1) while the clean ones are listed too.
+struct WorklistRow {
+  std::int32_t Position = 0;
+  std::int32_t Finding = -1;
+  bool operator==(const WorklistRow&) const = default;
+};
+
+// What a worklist row shows, column by column (UTF-8, for the screen, the
+// report and the CSV alike).
+struct WorklistCells {
+  bool Seen = false;
+  std::int32_t Receipt = 0;   // 1-based position in the file
+  std::string ReceiptNumber;  // RE field 2, when it is not the position
+  std::string Chart, Patient, KindText, KindTip, SeverityText, Line, Note;
+  bool Error = false;  // the finding is an error (else a warning; neither for a clean receipt)
+};
+
 class ProblemListModel {
  public:
   enum class State { Idle, Running, Done, Cancelled, Failed };
@@ -106,14 +144,52 @@ class ProblemListModel {
   std::array<std::int64_t, kFindingKinds.size()> Totals() const;
   std::int32_t ReceiptsWithProblems() const;
 
+  // ---- The worklist: one row per finding of a receipt.
+  // Every finding of the receipts, in file order (by receipt, then as the check gave them).
+  const std::vector<ProblemFinding>& Findings() const { return findings_; }
+  // A finding's note (CP932), as the status line says it.
+  std::string_view NoteOf(const ProblemFinding& finding) const {
+    return std::string_view(notes_).substr(finding.NoteAt, finding.NoteSize);
+  }
+  // The kinds listed; all at first.
+  std::array<bool, kFindingKinds.size()> ShownKinds = AllKinds();
+  static std::array<bool, kFindingKinds.size()> AllKinds();
+  // Only the receipts not yet marked seen.
+  bool OnlyUnseen = false;
+  // The worklist's order: by a column, ascending or not; ties keep file order.
+  void SortBy(WorklistColumn column, bool descending);
+  WorklistColumn SortColumn() const { return sortColumn_; }
+  bool SortDescending() const { return sortDescending_; }
+  // The worklist's rows: the findings left by the filters (kinds, severity,
+  // the search also in the note, the receipts not seen), in the order asked
+  // for; with OnlyWithProblems off, the clean receipts too (named by `index`,
+  // as in Visible).
+  std::vector<WorklistRow> Worklist(const ReceiptIndex* index = nullptr) const;
+  WorklistCells Cells(const WorklistRow& row, const ReceiptIndex* index = nullptr) const;
+  // The receipt's finding, or null for a clean receipt's row.
+  const ProblemFinding* FindingOf(const WorklistRow& row) const;
+
+  // ---- Receipts the clerk has marked seen (確認済), by position in the file.
+  // The list keeps them for its claim file; a new check of another file forgets them.
+  bool IsSeen(std::int32_t position) const;
+  // True when it changed.
+  bool SetSeen(std::int32_t position, bool seen);
+  // Sorted positions; what the window keeps in the settings, and gives back.
+  const std::vector<std::int32_t>& SeenReceipts() const { return seen_; }
+  void RestoreSeen(std::vector<std::int32_t> positions);
+
   // Shows the receipt at `position` of the file in the main window with the
   // first concerned rows current. False (and nothing changes) when the main
   // window has another claim file open than the one checked.
   bool ShowIn(Form1Model& form, std::int32_t position) const;
+  // Shows the receipt of a worklist row at its finding's rows.
+  bool ShowIn(Form1Model& form, const WorklistRow& row) const;
 
  private:
   struct Outcome {
     std::vector<ProblemReceipt> Receipts;
+    std::vector<ProblemFinding> Findings;
+    std::string Notes;
     std::int32_t Checked = 0;
     std::vector<Finding> FileFindings;
     State End = State::Done;
@@ -135,7 +211,19 @@ class ProblemListModel {
   std::vector<ProblemReceipt> receipts_;
   std::int32_t checked_ = 0;
   std::vector<Finding> fileFindings_;
+  std::vector<ProblemFinding> findings_;
+  std::string notes_;  // the findings' notes, one after another
+  std::vector<std::int32_t> seen_;  // sorted
+  std::string seenFile_;            // the claim file seen_ belongs to
+  WorklistColumn sortColumn_ = WorklistColumn::Receipt;
+  bool sortDescending_ = false;
 };
+
+// What the worklist's CSV holds: a header line and one line per row, its
+// cells made safe as the check command's CSV makes them (UTF-8 with a
+// byte-order mark, CRLF).
+std::string WorklistCsv(const ProblemListModel& list, const std::vector<WorklistRow>& rows,
+                        const ReceiptIndex* index = nullptr);
 
 // True when `search` (CP932) matches the chart number or the name; blanks
 // (ASCII and ideographic) of the name and of the search do not count.

@@ -108,11 +108,12 @@ TEST_F(CliTest, StartUpShowsFirstReceiptWithNamesMarksAndTotals) {
 
 TEST_F(CliTest, ActionsNavigateClickAndReportMessages) {
   WriteClinic();
-  quillet::test::CliResult r = Cli({"--json", "--do", "click:StringGrid1:3", "--do", "key:x", "--do", "key:x", "--do", "key:z",
+  quillet::test::CliResult r = Cli({"--json", "--do", "click:StringGrid1:3", "--do", "key:i", "--do", "key:x", "--do", "key:x", "--do", "key:z",
                "--do", "text:Edit21=1002", "--do", "click:Button4", "work/jcsvs.uke"});
   ASSERT_EQ(r.Status, 0);
   const json& s = r.State;
-  EXPECT_EQ(s["messages"], json({"禁忌病名:胃潰瘍,", "ファイルの末尾です"}));
+  // The click opens no box; the key i shows the row's note, this receipt's disease only.
+  EXPECT_EQ(s["messages"], json({"桃色の行: 薬剤 ロキソプロフェン錠 はレセプトの病名と禁忌です　禁忌の病名: 胃潰瘍", "ファイルの末尾です"}));
   EXPECT_EQ(s["state"]["FCurrentReceipt"], 1);
   EXPECT_EQ(s["edits"]["Edit21"], "1002");
   EXPECT_EQ(s["edits"]["Edit16"], "2/2");

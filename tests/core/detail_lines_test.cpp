@@ -104,7 +104,7 @@ TEST_F(DetailLinesTest, IndicationMarksFollowTheFirstMatchingDisease) {
     // A flagged drug names its diseases on a click.
     ui_.Messages.clear();
     ASSERT_TRUE(m.SelectDetailRow(1));
-    m.ClickDetailRow();
+    m.ExplainDetailRow();
     EXPECT_EQ(ui_.Messages.size(), NamesDiseases(c.mark) ? 1u : 0u) << c.name;
   }
   // SI and TO lines are never judged.
@@ -128,10 +128,11 @@ TEST_F(DetailLinesTest, ClickNamesTheDiseasesOfTheRowsOwnDrug) {
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {1, {"適応病名:本態性高血圧症,"}},
-      {2, {"禁忌病名:胃潰瘍,"}},
+      {1, {"水色の行: 薬剤 アムロジピン錠５ｍｇ の適応病名がレセプトの病名にありません　適応病名: 本態性高血圧症　レセプトの病名: 胃潰瘍"}},
+      // The receipt's own disease among the drug's contraindicated ones, no list ending in a comma.
+      {2, {"桃色の行: 薬剤 ロキソプロフェン錠 はレセプトの病名と禁忌です　禁忌の病名: 胃潰瘍"}},
       // Two master rows share the name: the row's own drug decides.
-      {3, {"適応病名:腰痛症,"}},
+      {3, {"水色の行: 薬剤 同名錠 の適応病名がレセプトの病名にありません　適応病名: 腰痛症　レセプトの病名: 胃潰瘍"}},
       {4, {}},
       // A yellow row says why it is yellow.
       {5, {"黄の行: マスタ(yak.csv)にないコード IY:699999999"}},
@@ -139,9 +140,14 @@ TEST_F(DetailLinesTest, ClickNamesTheDiseasesOfTheRowsOwnDrug) {
       {7, {}},
   };
   for (const Case& c : cases) {
+    // A click (or Enter) opens no box: the status line says it.
     ui_.Messages.clear();
     ASSERT_TRUE(m.SelectDetailRow(c.row));
     m.ClickDetailRow();
+    EXPECT_EQ(Messages(), std::vector<std::string>{}) << "row " << c.row;
+    EXPECT_EQ(U(m.Snapshot().RowNote), c.messages.empty() ? "" : c.messages[0]) << "row " << c.row;
+    // The key i asks for the box.
+    m.ExplainDetailRow();
     EXPECT_EQ(Messages(), c.messages) << "row " << c.row;
   }
   // Codes outside the disease range or unknown to the master add nothing.
@@ -159,8 +165,10 @@ TEST_F(DetailLinesTest, MoreThanTenFlaggedDrugsAreKept) {
   for (int row = 1; row <= 12; ++row) {
     ui_.Messages.clear();
     ASSERT_TRUE(m.SelectDetailRow(row));
-    m.ClickDetailRow();
-    EXPECT_EQ(Messages(), std::vector<std::string>{"適応病名:本態性高血圧症,"}) << "row " << row;
+    m.ExplainDetailRow();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"水色の行: 薬剤 アムロジピン錠５ｍｇ の適応病名がレセプトの病名にありません"
+                                                   "　適応病名: 本態性高血圧症　レセプトの病名: （なし）"})
+        << "row " << row;
   }
 }
 

@@ -117,16 +117,34 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
       }
     }
 
-    // A click on each coloured drug row names the finding's diseases.
+    // The key i on each coloured drug row names the finding's drug and, for a
+    // contraindication, only this receipt's diseases among the drug's.
     for (const auto& [row, f] : drugRows) {
       ui.Messages.clear();
       EXPECT_TRUE(m.SelectDetailRow(row));
-      m.ClickDetailRow();
-      std::string expected = ToSjis(f->Kind == FindingKind::Contraindicated ? "禁忌病名:" : "適応病名:");
-      for (const std::string& name : DiseaseNamesOf(f->Kind, f->DiseaseCodes, masters.Diseases)) expected += name + ",";
+      m.ExplainDetailRow();
       EXPECT_EQ(ui.Messages.size(), 1u) << "row " << row;
-      if (!ui.Messages.empty()) {
-        EXPECT_EQ(U(ui.Messages[0]), U(expected)) << "row " << row;
+      if (ui.Messages.empty()) continue;
+      const std::string said = U(ui.Messages[0]);
+      EXPECT_EQ(said, U(m.Snapshot().DetailNotes.at(static_cast<std::size_t>(row)))) << "row " << row;
+      EXPECT_NE(said.back(), ',') << said;
+      if (f->Kind == FindingKind::Contraindicated && !f->Donor) {
+        // Named: each contraindicated disease the receipt has; not named: those it has not.
+        std::set<std::string> own;
+        for (const ClaimRecord* sy : receipt.SY()) own.insert(std::string(sy->Field(sy::DiseaseCode)));
+        const std::size_t at = said.find("禁忌の病名: ");
+        EXPECT_NE(at, std::string::npos) << said;
+        const std::string listed = at == std::string::npos ? std::string() : said.substr(at);
+        int named = 0;
+        for (std::size_t slot = 10; slot < f->DiseaseCodes.size(); ++slot) {
+          const std::int32_t code = f->DiseaseCodes[slot];
+          if (code == 0) continue;
+          const std::string name = U(DiseaseNamesOf(f->Kind, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, code, 0, 0}, masters.Diseases).at(0));
+          const bool has = own.count(std::to_string(code)) > 0;
+          EXPECT_EQ(listed.find(name) != std::string::npos, has) << name << " in " << said;
+          named += has;
+        }
+        EXPECT_GT(named, 0) << said;
       }
     }
     ui.Messages.clear();

@@ -102,15 +102,15 @@ TEST_F(MarkNotesTest, StatusLineFollowsTheCurrentRowAndAClickSaysWhy) {
   ASSERT_TRUE(m.SelectDetailRow(5));
   EXPECT_EQ(m.Snapshot().RowNote, "");
 
-  // A click on a yellow row says why it is yellow; a drug's mark keeps its message.
+  // A click says nothing in a box; the key i says why a row is coloured, as the status line does.
   struct Click {
     int row;
     std::vector<std::string> messages;
   };
   const Click clicks[] = {
       {1, {"黄の行: マスタ(yak.csv)にないコード SI:111999999"}},
-      {2, {"適応病名:本態性高血圧症,"}},
-      {3, {"禁忌病名:胃潰瘍,"}},
+      {2, {"水色の行: 薬剤 アムロジピン錠５ｍｇ の適応病名がレセプトの病名にありません　適応病名: 本態性高血圧症　レセプトの病名: 胃潰瘍、腰痛症"}},
+      {3, {"桃色の行: 薬剤 ロキソプロフェン錠 はレセプトの病名と禁忌です　禁忌の病名: 胃潰瘍"}},
       {4, {}},  // its day counts are the day view's mark
       {5, {}},
   };
@@ -118,6 +118,8 @@ TEST_F(MarkNotesTest, StatusLineFollowsTheCurrentRowAndAClickSaysWhy) {
     ui_.Messages.clear();
     ASSERT_TRUE(m.SelectDetailRow(c.row));
     m.ClickDetailRow();
+    EXPECT_TRUE(ui_.Messages.empty()) << "row " << c.row;
+    m.FormKeyPress('i');
     EXPECT_EQ(Messages(), c.messages) << "row " << c.row;
   }
   // The day view marks the count that does not add up, and says so.

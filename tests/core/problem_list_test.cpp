@@ -254,3 +254,160 @@ TEST_F(ProblemListTest, ACancelledCheckKeepsWhatItChecked) {
 
 }  // namespace
 }  // namespace quillet::test
+
+namespace quillet::test {
+namespace {
+
+// The worklist: a row per finding, in file order, with the note the main
+// window's status line gives; the kinds, severity, text and seen filters;
+// the order by each column; the CSV's cells.
+class WorklistTest : public ProblemListTest {
+ protected:
+  // Receipt position and line of each row.
+  std::vector<std::pair<std::int32_t, std::int64_t>> Rows() {
+    std::vector<std::pair<std::int32_t, std::int64_t>> rows;
+    for (const WorklistRow& row : list_.Worklist(&model_->Index()))
+      rows.emplace_back(row.Position, list_.FindingOf(row) ? list_.FindingOf(row)->Line : 0);
+    return rows;
+  }
+};
+
+TEST_F(WorklistTest, ARowPerFindingWithItsNoteAndRows) {
+  ASSERT_EQ(list_.Findings().size(), 6u);
+  const auto rows = Rows();
+  // In file order: receipt 2's disease (line 8) and drug, receipt 3's three, receipt 4's.
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows.front(), (std::pair<std::int32_t, std::int64_t>{1, 8}));
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+  for (const WorklistRow& row : list_.Worklist()) {
+    const ProblemFinding* f = list_.FindingOf(row);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(list_.NoteOf(*f).empty()) << FindingKindName(f->Kind);
+    const WorklistCells c = list_.Cells(row);
+    EXPECT_EQ(c.Receipt, row.Position + 1);
+    EXPECT_EQ(c.ReceiptNumber, "");  // the RE number is the position: not said twice
+    EXPECT_EQ(c.Line, std::to_string(f->Line));
+    EXPECT_EQ(c.Error, SeverityOf(f->Kind) == Severity::Error);
+    if (f->Kind == FindingKind::Contraindicated) {
+      // The receipt's own disease the drug is contraindicated with, as the status line says it.
+      EXPECT_NE(c.Note.find("禁忌の病名: 胃潰瘍"), std::string::npos) << c.Note;
+      EXPECT_EQ(f->DetailRow, 3);
+    }
+    if (f->Kind == FindingKind::UnknownDisease) {
+      EXPECT_EQ(f->DiseaseRow, 2);
+    }
+  }
+}
+
+TEST_F(WorklistTest, FiltersByKindSeveritySearchAndSeen) {
+  struct Case {
+    const char* name;
+    std::vector<FindingKind> kinds;  // empty: all
+    SeverityFilter severity;
+    const char* search;
+    std::vector<std::int32_t> seen;
+    bool onlyUnseen;
+    std::vector<std::int32_t> receipts;  // of the rows, in order
+  };
+  const Case cases[] = {
+      {"all", {}, SeverityFilter::Any, "", {}, false, {1, 1, 2, 2, 2, 3}},
+      {"one kind", {FindingKind::UnknownCode}, SeverityFilter::Any, "", {}, false, {1}},
+      {"two kinds", {FindingKind::DayCount, FindingKind::SuspectedDisease}, SeverityFilter::Any, "", {}, false, {2, 3}},
+      {"warnings", {}, SeverityFilter::Warnings, "", {}, false, {3}},
+      {"errors", {}, SeverityFilter::Errors, "", {}, false, {1, 1, 2, 2, 2}},
+      {"a name", {}, SeverityFilter::Any, "田中", {}, false, {2, 2, 2}},
+      {"the note's words", {}, SeverityFilter::Any, "禁忌", {}, false, {2}},
+      {"seen kept listed", {}, SeverityFilter::Any, "", {1}, false, {1, 1, 2, 2, 2, 3}},
+      {"not yet seen", {}, SeverityFilter::Any, "", {1, 3}, true, {2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list_.ShownKinds = ProblemListModel::AllKinds();
+    if (!c.kinds.empty()) {
+      list_.ShownKinds.fill(false);
+      for (FindingKind k : c.kinds) list_.ShownKinds[static_cast<std::size_t>(k)] = true;
+    }
+    list_.Severities = c.severity;
+    list_.Search = S(c.search);
+    list_.RestoreSeen(c.seen);
+    list_.OnlyUnseen = c.onlyUnseen;
+    std::vector<std::int32_t> receipts;
+    for (const auto& [position, line] : Rows()) receipts.push_back(position);
+    EXPECT_EQ(receipts, c.receipts);
+  }
+}
+
+TEST_F(WorklistTest, SortsByEveryColumnTiesInFileOrder) {
+  struct Case {
+    WorklistColumn column;
+    bool descending;
+    std::vector<std::int32_t> receipts;
+  };
+  // Patients: 鈴木 (1), 田中 (2), 佐藤 (3); charts 1002, 1003, A-77.
+  const Case cases[] = {
+      {WorklistColumn::Receipt, false, {1, 1, 2, 2, 2, 3}},
+      {WorklistColumn::Receipt, true, {3, 2, 2, 2, 1, 1}},
+      {WorklistColumn::Chart, false, {1, 1, 2, 2, 2, 3}},
+      {WorklistColumn::Chart, true, {3, 2, 2, 2, 1, 1}},
+      // The names in CP932's order: 佐 (8DB2), 田 (9363), 鈴 (97E9).
+      {WorklistColumn::Patient, false, {3, 2, 2, 2, 1, 1}},
+      {WorklistColumn::Severity, false, {1, 1, 2, 2, 2, 3}},  // the errors first, the warning last
+      {WorklistColumn::Severity, true, {3, 1, 1, 2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.column)) + (c.descending ? " descending" : ""));
+    list_.SortBy(c.column, c.descending);
+    std::vector<std::int32_t> receipts;
+    for (const auto& [position, line] : Rows()) receipts.push_back(position);
+    EXPECT_EQ(receipts, c.receipts);
+  }
+  // By line, all rows in line order whatever their receipt.
+  list_.SortBy(WorklistColumn::Line, false);
+  const auto rows = Rows();
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second < b.second; }));
+  // Marked seen first, when asked for.
+  list_.RestoreSeen({3});
+  list_.SortBy(WorklistColumn::Seen, true);
+  EXPECT_EQ(Rows().front().first, 3);
+}
+
+TEST_F(WorklistTest, SeenMarksAreKeptSortedAndForgottenForAnotherFile) {
+  EXPECT_TRUE(list_.SetSeen(3, true));
+  EXPECT_TRUE(list_.SetSeen(1, true));
+  EXPECT_FALSE(list_.SetSeen(1, true));  // no change
+  EXPECT_EQ(list_.SeenReceipts(), (std::vector<std::int32_t>{1, 3}));
+  EXPECT_TRUE(list_.IsSeen(3));
+  EXPECT_TRUE(list_.SetSeen(3, false));
+  EXPECT_FALSE(list_.IsSeen(3));
+  list_.RestoreSeen({5, -1, 2, 2});
+  EXPECT_EQ(list_.SeenReceipts(), (std::vector<std::int32_t>{2, 5}));
+  // The same file checked again keeps them; another file starts with none.
+  Form1Model& m = *model_;
+  list_.RunNow(m.Snapshot().ReceiptFileName, m.ReceiptFilePath(), m.MastersInUse());
+  EXPECT_EQ(list_.SeenReceipts(), (std::vector<std::int32_t>{2, 5}));
+  list_.RunNow(S("other.uke"), m.ReceiptFilePath(), m.MastersInUse());
+  EXPECT_TRUE(list_.SeenReceipts().empty());
+}
+
+TEST_F(WorklistTest, TheCsvMakesItsCellsSafeAsTheCheckDoes) {
+  list_.RestoreSeen({2});
+  const std::string csv = WorklistCsv(list_, list_.Worklist());
+  EXPECT_EQ(csv.rfind("\xEF\xBB\xBF" "receipt,receipt_number,chart,patient,line,kind,severity,seen,note\r\n", 0), 0u);
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < csv.size();) {
+    const std::size_t end = csv.find("\r\n", from);
+    lines.push_back(csv.substr(from, end - from));
+    from = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 1 + list_.Worklist().size());
+  EXPECT_EQ(lines[1].rfind("2,,1002,鈴木　一郎,8,unknown-disease,error,0,", 0), 0u) << lines[1];
+  // Receipt 4's chart "A-77" leads with no formula sign: it stands as written.
+  EXPECT_NE(lines.back().find(",A-77,佐藤　花子,"), std::string::npos) << lines.back();
+  for (const std::string& line : lines)
+    if (line.find(",田中　次郎,") != std::string::npos) {
+      EXPECT_NE(line.find(",error,1,"), std::string::npos) << line;
+    }
+}
+
+}  // namespace
+}  // namespace quillet::test

@@ -453,8 +453,15 @@ void TForm1Test::clickOnDetailCellMakesItCurrentAndLooksUpDiseases() {
   QTest::mouseClick(detail->viewport(), Qt::LeftButton, {}, cell.center());
   QCOMPARE(model_->Snapshot().DetailGrid.Row, 3);
   QCOMPARE(model_->Snapshot().DetailGrid.Col, 3);
+  // No box: the status line says it, with this receipt's disease.
+  QCOMPARE(ui_->Messages.size(), 0u);
+  QLabel* status = window_->findChild<QLabel*>(QStringLiteral("StatusLine"));
+  QVERIFY2(status->text().contains(U("禁忌の病名: 胃潰瘍")), qPrintable(status->text()));
+  // The key i asks for the box: the receipt's diseases only, no comma at the end.
+  QTest::keyClick(window_->windowHandle(), 'i');
   QCOMPARE(ui_->Messages.size(), 1u);
-  QVERIFY(QString::fromStdString(ToUtf8(ui_->Messages[0])).contains(U("胃潰瘍")));
+  const QString said = QString::fromStdString(ToUtf8(ui_->Messages[0]));
+  QVERIFY2(said.endsWith(U("禁忌の病名: 胃潰瘍")), qPrintable(said));
 
   // Keyboard moves are the model's current cell too, without the lookup.
   QTest::keyClick(detail, Qt::Key_Down);
@@ -491,7 +498,10 @@ void TForm1Test::statusLineExplainsTheCurrentRowsMark() {
     QVERIFY2(status->text().startsWith(U(r.starts)), qPrintable(status->text()));
     QVERIFY2(status->text().contains(U(r.names)), qPrintable(status->text()));
   }
+  // Enter opens no box; the key i says in one what the status line says.
   QTest::keyClick(detail, Qt::Key_Return);
+  QCOMPARE(ui_->Messages.size(), 0u);
+  QTest::keyClick(window_->windowHandle(), 'i');
   QCOMPARE(ui_->Messages.size(), 1u);
   QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), status->text());
   QLabel* legend = window_->findChild<QLabel*>(QStringLiteral("Legend"));
@@ -985,8 +995,8 @@ void TForm1Test::noKeyReachesAButton() {
 void TForm1Test::enterOnDetailRowDoesWhatAClickDoes_data() {
   QTest::addColumn<int>("gridRow");
   QTest::addColumn<QString>("message");  // empty: none
-  QTest::newRow("contraindicated") << 3 << U("禁忌病名:胃潰瘍,");
-  QTest::newRow("not indicated") << 4 << U("適応病名:");
+  QTest::newRow("contraindicated") << 3 << U("桃色の行: 薬剤 ロキソプロフェン錠 はレセプトの病名と禁忌です　禁忌の病名: 胃潰瘍");
+  QTest::newRow("not indicated") << 4 << U("水色の行: 薬剤 テスト錠");
   QTest::newRow("unmarked") << 2 << QString();
   QTest::newRow("uncoded") << 5 << U("黄の行: マスタ(yak.csv)にないコード IY:999999999");
 }
@@ -1000,12 +1010,16 @@ void TForm1Test::enterOnDetailRowDoesWhatAClickDoes() {
   // Walked to with the arrow keys, as a clerk without a mouse does.
   for (int r = 1; r < gridRow; ++r) QTest::keyClick(window_->windowHandle(), Qt::Key_Down);
   QCOMPARE(model_->Snapshot().DetailGrid.Row, gridRow);
+  // Enter, as a click, opens no box; the key i shows the row's note.
   QTest::keyClick(window_->windowHandle(), Qt::Key_Return);
+  QCOMPARE(ui_->Messages.size(), 0u);
+  QTest::keyClick(window_->windowHandle(), 'i');
   if (message.isEmpty()) {
     QCOMPARE(ui_->Messages.size(), 0u);
   } else {
     QCOMPARE(ui_->Messages.size(), 1u);
-    QCOMPARE(MessageText(0), message);
+    QVERIFY2(MessageText(0).startsWith(message), qPrintable(MessageText(0)));
+    QVERIFY(!MessageText(0).endsWith(u','));
   }
   QCOMPARE(model_->Snapshot().DetailGrid.Row, gridRow);
 }
