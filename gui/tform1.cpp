@@ -444,7 +444,8 @@ QWidget* TForm1::BuildStatusBar() {
 
 void TForm1::RenderNotes() {
   // While a program is waited for, that is what the clerk needs to know.
-  const std::string& status = shown_.Waiting.empty() ? shown_.RowNote : shown_.Waiting;
+  // Then what the last action had to say, then the current row's mark.
+  const std::string& status = !shown_.Waiting.empty() ? shown_.Waiting : !shown_.Notice.empty() ? shown_.Notice : shown_.RowNote;
   // Without a claim file: how to open one.
   if (status.empty() && !shown_.ClaimFileOpen)
     statusLine_->setText(U("レセファイルが開かれていません。ファイル > 開く (Ctrl+O) で選ぶか、ファイルをこの画面へドロップしてください"

@@ -190,6 +190,7 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.PointsSums = cells_.PointsSums;
   s.BoxNotes = boxNotes_;
   s.Waiting = waiting_;
+  s.Notice = notice_;
   s.DayViewShown = dayViewShown_;
   s.DetailRowCount = cells_.DetailRowCount;
   s.ReceiptFileName = claim_.Name();
@@ -234,6 +235,7 @@ bool Form1Model::SelectCell(WindowGrid grid, int row, int col) {
   g.Row = row;
   g.Col = col;
   noteGrid_ = grid;
+  notice_.clear();
   return true;
 }
 
