@@ -78,10 +78,13 @@ TEST_F(OpenClaimTest, TheListNeverReplacesAFileTheProgramReads) {
   clinic_.Claim(kIr + Re(1));
   clinic_.File("no_code.txt", "kept");
   OpenClaim claim(ui_);
-  EXPECT_FALSE(Open(claim, "work/jcsvs.uke", {clinic_ / "no_code.txt"}));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"no_code.txtが開けません"});
+  // Told, naming the list, and the file is shown without it.
+  EXPECT_TRUE(Open(claim, "work/jcsvs.uke", {clinic_ / "no_code.txt"}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{U(NoCodeListProblem(clinic_ / "no_code.txt"))});
   EXPECT_EQ(U(ReadBytes(clinic_ / "no_code.txt")), "kept");
-  EXPECT_EQ(claim.Count(), 0);
+  EXPECT_EQ(claim.Count(), 1);
+  claim.ListUncoded("IY", "999999999", "1001", "x");
+  EXPECT_EQ(U(ReadBytes(clinic_ / "no_code.txt")), "kept");
 }
 
 TEST_F(OpenClaimTest, TheDuplicateWalkNamesTheLaterReceiptOfAPatient) {
