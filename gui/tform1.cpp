@@ -108,6 +108,16 @@ void TForm1::BuildControls() {
   outer->setContentsMargins(0, 0, 0, 0);
   menuBar_ = BuildMenuBar();
   outer->setMenuBar(menuBar_);
+  // Above everything while a master is missing: which, and what is left unmarked.
+  mastersBanner_ = new QLabel(this);
+  mastersBanner_->setObjectName(QStringLiteral("MastersBanner"));
+  mastersBanner_->setWordWrap(true);
+  mastersBanner_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  mastersBanner_->setContentsMargins(8, 4, 8, 4);
+  mastersBanner_->setStyleSheet(QStringLiteral("QLabel#MastersBanner { background: #fff3c4; color: black; "
+                                               "border-bottom: 2px solid #d9a400; }"));
+  mastersBanner_->hide();
+  outer->addWidget(mastersBanner_);
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("Form1Scroll"));
   scroll->setFrameShape(QFrame::NoFrame);
@@ -366,6 +376,9 @@ void TForm1::Render(const Form1Snapshot& shown) {
   // Copied in place: the grids' models and painters hold on to its members.
   if (&shown != &shown_) shown_ = shown;
   rendering_ = true;
+  const QString banner = FromSjis(shown_.MissingMasters);
+  if (mastersBanner_->text() != banner) mastersBanner_->setText(banner);
+  mastersBanner_->setVisible(!banner.isEmpty());
   for (int n = 1; n <= Form1Model::kBoxCount; ++n) {
     QLineEdit* edit = boxes_[static_cast<std::size_t>(n)];
     const QString text = FromSjis(shown_.Box(n));

@@ -106,6 +106,8 @@ class TForm1 : public QWidget {
   // The status line under the grids: what the current row's mark means, or
   // what the window waits for.
   QLabel* StatusLine() { return statusLine_; }
+  // The banner above the columns naming the masters that could not be loaded; hidden when none is missing.
+  QLabel* MastersBanner() { return mastersBanner_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -183,6 +185,7 @@ class TForm1 : public QWidget {
   // The receipt last shown, so that a new one starts the disease grid at its left.
   std::pair<std::string, int> receiptShown_{{}, -1};
   QLabel* statusLine_ = nullptr;
+  QLabel* mastersBanner_ = nullptr;
   QLabel* pointsSums_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   QMenu* recentMenu_ = nullptr;

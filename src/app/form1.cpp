@@ -209,6 +209,8 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.PrescriptionFileNames = prescriptionFileNames_;
   s.WorkPath = startup_.WorkPath();
   s.EditorPath = startup_.EditorPath();
+  s.SettingsMissingAt = startup_.SettingsMissingAt();
+  s.MissingMasters = startup_.MissingMasters();
   s.ProblemListVisible = problemListVisible_;
   s.Prescriptions = prescriptionWindow_.Snapshot();
   return s;

@@ -105,6 +105,12 @@ struct Form1Snapshot {
   // From kvz.ini.
   std::string WorkPath;
   std::string EditorPath;
+  // Where kvz.ini was looked for, in full, when it is not there (the window's
+  // first start); else empty.
+  std::filesystem::path SettingsMissingAt;
+  // The masters that could not be loaded and what is left unmarked without
+  // them, one line each (CP932): the window's banner. Else empty.
+  std::string MissingMasters;
 
   // Set by Button18 until the view closes the list.
   bool ProblemListVisible = false;

@@ -215,21 +215,29 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
        },
        "work/good.uke", {}, 2},
 #ifndef _WIN32
+      // A master that cannot be loaded is told, and the receipts are shown without it.
       {"yak.csv a FIFO", [](const fs::path& d) {
          fs::remove(d / "work/yak.csv");
          ASSERT_EQ(mkfifo((d / "work/yak.csv").c_str(), 0600), 0);
+         Claim("good.uke")(d);
        },
-       "work/good.uke", {Missing("yak.csv")}, 0},
+       "work/good.uke", {Missing("yak.csv")}, 2},
       {"kvz.ini a link to /dev/zero", [](const fs::path& d) {
          fs::remove(d / "kvz.ini");
          fs::create_symlink("/dev/zero", d / "kvz.ini");
        },
        "work/good.uke", {Missing("kvz.ini")}, 0},
 #endif
-      {"comment.yak missing", [](const fs::path& d) { fs::remove(d / "work/comment.yak"); }, "work/good.uke",
-       {Missing("comment.yak")}, 0},
-      {"diag.ref unreadable", [](const fs::path& d) { fs::permissions(d / "work/diag.ref", fs::perms::none); },
-       "work/good.uke", {Missing("diag.ref")}, 0},
+      {"comment.yak missing", [](const fs::path& d) {
+         fs::remove(d / "work/comment.yak");
+         Claim("good.uke")(d);
+       },
+       "work/good.uke", {Missing("comment.yak")}, 2},
+      {"diag.ref unreadable", [](const fs::path& d) {
+         fs::permissions(d / "work/diag.ref", fs::perms::none);
+         Claim("good.uke")(d);
+       },
+       "work/good.uke", {Missing("diag.ref")}, 2},
       {"claim file named no_code.txt", [](const fs::path& d) { WriteBytes(d / "no_code.txt", Good()); }, "no_code.txt",
        {std::string(kNoList)}, 2},
 #ifndef _WIN32

@@ -281,11 +281,12 @@ TEST_F(SpecialClinicTest, EveryFileInPlaceOfSomethingElseGetsItsOwnMessage) {
     bool receiptShown;
   } cases[] = {
       {"kvz.ini", {quillet::test::MissingSettingsMessage(clinic_.Folder())}, false},
-      {"work/yak.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "yak.csv")}, false},
+      // A master in place of something else is told; the receipts are shown without it.
+      {"work/yak.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "yak.csv")}, true},
       {"work/drdi.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "drdi.csv")}, true},
       {"work/drdisy.csv", {}, true},
-      {"work/diag.ref", {quillet::test::MissingMasterMessage(clinic_.Folder(), "diag.ref")}, false},
-      {"work/comment.yak", {quillet::test::MissingMasterMessage(clinic_.Folder(), "comment.yak")}, false},
+      {"work/diag.ref", {quillet::test::MissingMasterMessage(clinic_.Folder(), "diag.ref")}, true},
+      {"work/comment.yak", {quillet::test::MissingMasterMessage(clinic_.Folder(), "comment.yak")}, true},
       {"work/jcsvs.uke", {"ファイル不明です"}, false},
   };
   for (const auto& c : cases) {
