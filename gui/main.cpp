@@ -8,6 +8,8 @@
 // --click ButtonN (repeatable) then clicks buttons without a shortcut, for
 // instance the analyses.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
@@ -24,6 +26,7 @@
 #include "app/ui.hpp"
 #include "app_icon.hpp"
 #include "command_line.hpp"
+#include "first_start_window.hpp"
 #include "guide_window.hpp"
 #include "platform/paths.hpp"
 #include "problem_list_window.hpp"
@@ -90,16 +93,37 @@ int main(int argc, char** argv) {
 
   // Where the clerk left the window, or fitted to the screen (never for a picture, which has the designed size).
   QSettings settings;
+  QString claimToOpen = claimFile;
+  QStringList alsoLookedAt;
   if (!headless) {
     window.RememberGeometryIn(settings);
     // The recent files and the file dialog's folder, kept across starts.
     window.RememberFilesIn(settings);
+    // Started where there is no kvz.ini (the unzipped folder, a menu entry):
+    // the clinic's folder chosen at a first start, if it still holds one.
+    const QString started = QDir::currentPath();
+    const QString folder = gui::ClinicFolderToStartIn(started, settings);
+    const QString remembered = settings.value(QString::fromLatin1(gui::kClinicFolderKey)).toString();
+    if (!folder.isEmpty() && folder != started) {
+      // A file named relative to where the program was started stays that file.
+      if (!claimToOpen.isEmpty() && QFileInfo(claimToOpen).isRelative() && QFileInfo::exists(claimToOpen))
+        claimToOpen = QFileInfo(claimToOpen).absoluteFilePath();
+      QDir::setCurrent(folder);
+    } else if (folder.isEmpty() && !remembered.isEmpty()) {
+      alsoLookedAt << QDir(remembered).filePath(QStringLiteral("kvz.ini"));
+    }
   }
 
-  const std::string claimFileName = claimFile.toStdString();
-  model.RunGuarded([&] { model.FormCreate(ToSjis(claimFileName), FileNamedOutsideCp932(claimFileName)); });
-  window.Render();
+  auto start = [&](const QString& claim) {
+    const std::string name = claim.toStdString();
+    model.RunGuarded([&] { model.FormCreate(ToSjis(name), FileNamedOutsideCp932(name)); });
+    window.Render();
+  };
+  start(claimToOpen);
   window.show();
+  // Without kvz.ini: where it was looked for, what it is, and the clinic's folder or the demo to choose.
+  if (!headless)
+    gui::OfferFirstStart(model, &window, &settings, alsoLookedAt, gui::DemoFolder(), claimToOpen, start);
 
   // F1 opens the guide, from any of the program's windows.
   QShortcut help(QKeySequence(Qt::Key_F1), &window);

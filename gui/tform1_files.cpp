@@ -124,7 +124,8 @@ void TForm1::NoteOpenFile() {
   }
   if (shown_.ReceiptFileName == notedFile_) return;
   notedFile_ = shown_.ReceiptFileName;
-  const QFileInfo info(QString::fromStdWString(model_.ReceiptFilePath().wstring()));
+  // UTF-16 from the path itself: wstring() would convert by the C locale on Linux.
+  const QFileInfo info(QString::fromStdU16String(model_.ReceiptFilePath().u16string()));
   const QString path = QDir::toNativeSeparators(info.absoluteFilePath());
   // The same file named two ways (C:/ and C:\, a case apart on Windows) is one entry.
   const Qt::CaseSensitivity cases =
