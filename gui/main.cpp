@@ -31,6 +31,7 @@
 #include "platform/paths.hpp"
 #include "problem_list_window.hpp"
 #include "qt_services.hpp"
+#include "single_instance.hpp"
 #include "tform1.hpp"
 #include "tform2.hpp"
 #include "translations.hpp"
@@ -77,10 +78,19 @@ int main(int argc, char** argv) {
   const QString& keys = line.Keys;
   const QList<int>& clicks = line.Clicks;
 
+  // A second start hands its file to the window already open, which comes forward, and ends.
+  const bool headless = !screenshot.isEmpty();
+  gui::SingleInstance instance;
+  if (!headless) {
+    const QString handed = !claimFile.isEmpty() && QFileInfo::exists(claimFile) ? QFileInfo(claimFile).absoluteFilePath()
+                                                                                 : claimFile;
+    if (instance.HandOver(handed)) return 0;
+    instance.Listen();
+  }
+
   RecordingUi recording;
   gui::QtDialogs dialogs;
   gui::QtLauncher launcher;
-  const bool headless = !screenshot.isEmpty();
   UserDialogs& shownDialogs = headless ? static_cast<UserDialogs&>(recording) : dialogs;
   ProcessLauncher& usedLauncher = headless ? static_cast<ProcessLauncher&>(recording) : launcher;
 
@@ -121,6 +131,7 @@ int main(int argc, char** argv) {
   };
   start(claimToOpen);
   window.show();
+  instance.Received = [&window](const QString& file) { window.ComeForward(file); };
   // Without kvz.ini: where it was looked for, what it is, and the clinic's folder or the demo to choose.
   if (!headless)
     gui::OfferFirstStart(model, &window, &settings, alsoLookedAt, gui::DemoFolder(), claimToOpen, start);

@@ -76,6 +76,10 @@ class TForm1 : public QWidget {
   // Opens the claim file at `path` (a file dialog's, a dropped file's, a
   // recent file's), and keeps it first among the recent files.
   void OpenClaimFilePath(const QString& path);
+  // A later start handed its claim file over (SingleInstance; empty: none):
+  // the window comes forward and opens it; while a box or the waited-for
+  // editor holds the window, the file is opened once they are done.
+  void ComeForward(const QString& file);
   // ファイル > 開く: the clerk chooses a claim file, starting in the folder
   // of the last file opened; cancelled, nothing changes.
   void ChooseAndOpenClaimFile();
@@ -194,6 +198,8 @@ class TForm1 : public QWidget {
   QString lastFolder_;
   // The claim file last put among the recent files.
   std::string notedFile_;
+  // A handed-over claim file waiting for a box or the editor to be done.
+  QString handedOver_;
 };
 
 }  // namespace quillet::gui

@@ -1,6 +1,7 @@
 // The main window's menu bar and the ways a clerk opens a claim file there:
 // ファイル > 開く, the recent files, a file dropped on the window.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,7 +12,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "app/actions.hpp"
 #include "command_line.hpp"
@@ -150,6 +153,28 @@ void TForm1::OpenClaimFilePath(const QString& path) {
   if (path.isEmpty()) return;
   const std::string name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdString();
   Act(ActionFollow::Nothing, [this, &name] { model_.OpenClaimFileNamed(ToSjis(name), FileNamedOutsideCp932(name)); });
+}
+
+void TForm1::ComeForward(const QString& file) {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  if (!file.isEmpty()) handedOver_ = file;
+  if (handedOver_.isEmpty()) return;
+  // Not over a box waiting for its click, nor under the editor waited for: later.
+  if (QApplication::activeModalWidget() || QtLauncher::Waiting()) {
+    QTimer::singleShot(500, this, [this] { ComeForward({}); });
+    return;
+  }
+  const QString path = std::exchange(handedOver_, QString());
+  // A Windows path the drive mapping reads (C:\kvz\work\jcsvs.uke on Linux) goes to the model as written.
+  if (QFileInfo(path).isAbsolute()) {
+    OpenClaimFilePath(path);
+  } else {
+    const std::string name = path.toStdString();
+    Act(ActionFollow::Nothing, [this, &name] { model_.OpenClaimFileNamed(ToSjis(name), FileNamedOutsideCp932(name)); });
+  }
 }
 
 void TForm1::ChooseAndOpenClaimFile() {

@@ -106,10 +106,10 @@ void FirstStartTest::cleanup() {
 
 bool FirstStartTest::Offer(const std::function<void(gui::FirstStartWindow&)>& answer, const QString& demo,
                            const QString& claim) {
-  auto restart = [this](const QString& claim) {
+  auto restart = [this](const QString& file) {
     // The program's model reads from the process's current folder, which the choice set.
     model_->SetCurrentFolder(std::filesystem::path(QDir::currentPath().toStdU16String()));
-    model_->FormCreate(ToSjis(claim.toStdString()));
+    model_->FormCreate(ToSjis(file.toStdString()));
     window_->Render();
   };
   return gui::OfferFirstStart(*model_, window_.get(), settings_.get(), {}, demo, claim, restart,
