@@ -119,6 +119,10 @@ std::string EditorSettingProblem(std::string_view sjisSetting, EditorRules rules
     const std::string_view extension = dot == std::string_view::npos ? std::string_view() : trimmed.substr(dot);
     if (EqualsIgnoringCase(extension, ".bat") || EqualsIgnoringCase(extension, ".cmd"))
       return why("バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください");
+    // A shell or script host would read the claim file's path as a command.
+    for (const char* shell : {"cmd.exe", "powershell.exe", "pwsh.exe", "wscript.exe", "cscript.exe", "mshta.exe"})
+      if (EqualsIgnoringCase(trimmed, shell))
+        return why("コマンドを実行するプログラムは起動しません。エディタの .exe を書いてください");
     // Only a program file is started directly; anything else would be opened
     // by whatever the system associates with it.
     if (!EqualsIgnoringCase(extension, ".exe") || trimmed.size() != name.size())

@@ -158,6 +158,7 @@ TEST(EditorArguments, WindowOptionsGoOnlyToHidemaruAndEmEditor) {
 TEST(EditorSetting, OnlyTheKnownEditorsByAPathFromARootOrByPathSearch) {
   const char* const batch = "バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください";
   const char* const notKnown = "エディタのプログラムファイル（.exe）を書いてください";
+  const char* const shell = "コマンドを実行するプログラムは起動しません。エディタの .exe を書いてください";
   const char* const windowsRelative = "ドライブから始まるパスか、PATH から探すファイル名だけを書いてください";
   const char* const posixRelative = "/ やドライブから始まるパスか、PATH から探すファイル名だけを書いてください";
   const char* const quoted = "引用符や制御文字を付けずにパスだけを書いてください";
@@ -189,6 +190,14 @@ TEST(EditorSetting, OnlyTheKnownEditorsByAPathFromARootOrByPathSearch) {
       {"C:\\Program Files\\sakura\\sakura.exe", "", ""},
       {"C:\\Program Files\\Notepad++\\notepad++.exe", "", ""},
       {"C:\\Users\\k\\AppData\\Local\\Programs\\Microsoft VS Code\\Code.exe", "", ""},
+      // A shell or script host reads its arguments as commands.
+      {"C:\\Windows\\System32\\cmd.exe", shell, ""},
+      {"CMD.EXE", shell, ""},
+      {"powershell.exe", shell, ""},
+      {"C:\\Program Files\\PowerShell\\7\\pwsh.exe", shell, ""},
+      {"wscript.exe", shell, ""},
+      {"cscript.exe", shell, ""},
+      {"mshta.exe", shell, ""},
       // Not a program file: the system would open it with whatever it associates.
       {"C:\\Tools\\readme.txt", notKnown, ""},
       {"C:\\Tools\\script.ps1", notKnown, ""},
