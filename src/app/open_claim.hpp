@@ -28,6 +28,11 @@ namespace quillet {
 // and that the receipts are shown all the same.
 std::string NoCodeListProblem(const std::filesystem::path& noCodeList);
 
+// The detail line of "ファイル不明です" for the claim file `sjisName` that is
+// not at `path` (where the program looked): the name, and the full path
+// looked at where it differs from the name (CP932).
+std::string MissingClaimFileDetail(const std::string& sjisName, const std::filesystem::path& path);
+
 class OpenClaim {
  public:
   explicit OpenClaim(UserDialogs& dialogs) : dialogs_(dialogs) {}

@@ -120,6 +120,15 @@ void OpenClaim::StopDuplicatePass() {
   duplicatePassJoined_ = false;
 }
 
+std::string MissingClaimFileDetail(const std::string& sjisName, const std::filesystem::path& path) {
+  std::error_code failed;
+  std::filesystem::path full = std::filesystem::absolute(path, failed);
+  if (failed) full = path;
+  const std::string where = SjisOfPath(full.lexically_normal());
+  // The name as the clerk gave it, and where that is when it is not the same text.
+  return where == sjisName ? sjisName : sjisName + ToSjis("（探した場所: ") + where + ToSjis("）");
+}
+
 std::string NoCodeListProblem(const std::filesystem::path& noCodeList) {
   std::error_code failed;
   std::filesystem::path full = std::filesystem::absolute(noCodeList, failed);
@@ -154,7 +163,7 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
     if (IsReadableFile(path))
       dialogs_.ShowMessage(Describe(opened.Error()));
     else
-      dialogs_.ShowMessageWithDetail(ToSjis("ファイル不明です"), name_);
+      dialogs_.ShowMessageWithDetail(ToSjis("ファイル不明です"), MissingClaimFileDetail(name_, path));
     Fail();
     return false;
   }

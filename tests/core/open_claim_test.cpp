@@ -74,6 +74,21 @@ TEST_F(OpenClaimTest, WhatCannotBeShownIsToldAndLeavesNoReceipts) {
   }
 }
 
+// A missing claim file is named as given and, where that is not the same
+// text, with the full path looked at.
+TEST_F(OpenClaimTest, AMissingFileIsNamedWithTheFullPathLookedAt) {
+  const std::string full = Utf8Path(std::filesystem::absolute(clinic_ / "work/none.uke").lexically_normal());
+  OpenClaim claim(ui_);
+  EXPECT_FALSE(Open(claim, "work/none.uke"));
+  ASSERT_EQ(ui_.Details.size(), 1u);
+  EXPECT_EQ(U(ui_.Details[0].second), "work/none.uke（探した場所: " + full + "）");
+  ui_.Details.clear();
+  OpenClaim named(ui_);
+  EXPECT_FALSE(Open(named, full));
+  ASSERT_EQ(ui_.Details.size(), 1u);
+  EXPECT_EQ(U(ui_.Details[0].second), full);
+}
+
 TEST_F(OpenClaimTest, TheListNeverReplacesAFileTheProgramReads) {
   clinic_.Claim(kIr + Re(1));
   clinic_.File("no_code.txt", "kept");
