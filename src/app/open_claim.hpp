@@ -28,10 +28,10 @@ namespace quillet {
 // and that the receipts are shown all the same.
 std::string NoCodeListProblem(const std::filesystem::path& noCodeList);
 
-// The detail line of "ファイル不明です" for the claim file `sjisName` that is
-// not at `path` (where the program looked): the name, and the full path
-// looked at where it differs from the name (CP932).
-std::string MissingClaimFileDetail(const std::string& sjisName, const std::filesystem::path& path);
+// The detail line of a message about the file `sjisName` that is not at
+// `path` (where the program looked; "ファイル不明です" for a claim file): the
+// name, and the full path looked at where it differs from the name (CP932).
+std::string MissingFileDetail(const std::string& sjisName, const std::filesystem::path& path);
 
 class OpenClaim {
  public:

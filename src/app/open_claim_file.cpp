@@ -120,7 +120,7 @@ void OpenClaim::StopDuplicatePass() {
   duplicatePassJoined_ = false;
 }
 
-std::string MissingClaimFileDetail(const std::string& sjisName, const std::filesystem::path& path) {
+std::string MissingFileDetail(const std::string& sjisName, const std::filesystem::path& path) {
   std::error_code failed;
   std::filesystem::path full = std::filesystem::absolute(path, failed);
   if (failed) full = path;
@@ -163,7 +163,7 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
     if (IsReadableFile(path))
       dialogs_.ShowMessage(Describe(opened.Error()));
     else
-      dialogs_.ShowMessageWithDetail(ToSjis("ファイル不明です"), MissingClaimFileDetail(name_, path));
+      dialogs_.ShowMessageWithDetail(ToSjis("ファイル不明です"), MissingFileDetail(name_, path));
     Fail();
     return false;
   }

@@ -59,7 +59,7 @@ std::optional<std::string> Form1Model::ReadPriorYearReference() {
   const std::string file = PatientMonthFile(MonthFolderName(cells_.TreatmentYear, cells_.TreatmentMonth), cells_.ChartNumber);
   auto reference = PriorYearReference(Resolve(file));
   if (!reference) {
-    Message("昨年度ファイルが開けません");
+    Message("昨年度ファイルが開けません", MissingFileDetail(file, Resolve(file)));
     return std::nullopt;
   }
   std::string bare;

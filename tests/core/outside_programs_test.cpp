@@ -151,6 +151,9 @@ TEST_F(EarlierMonthsTest, UnreadableReferenceIsToldAndStartsNothing) {
     Showing(24, 1).ClickButton(button);
     EXPECT_TRUE(ui_.Launches.empty());
     EXPECT_EQ(Messages(), expected);
+    // Below it the treatment month's file, and where it was looked for.
+    ASSERT_EQ(ui_.Details.size(), 1u);
+    EXPECT_EQ(U(ui_.Details[0].second).rfind("c:\\2401\\1\\1234（探した場所: ", 0), 0u) << U(ui_.Details[0].second);
   }
   // A first line without "(", even with one on the next line.
   WritePatientFile("2402/1/1234", "2312\\5\\5678\r\n(2312\\5\\5678)\r\n");
