@@ -61,7 +61,9 @@ FirstStartWindow::FirstStartWindow(const QStringList& lookedAt, const QString& d
   setWindowTitle(U("Quillet — 医院のフォルダー"));
   setFont(JapaneseFont(U("Meiryo UI"), 13));
   auto* layout = new QVBoxLayout(this);
-  auto* heading = new QLabel(U("医院の設定ファイル kvz.ini が見つかりません"), this);
+  auto* heading = new QLabel(lookedAt.isEmpty() ? U("医院のフォルダーを選びます")
+                                                : U("医院の設定ファイル kvz.ini が見つかりません"),
+                             this);
   QFont bold = heading->font();
   bold.setBold(true);
   // The window's font is sized in pixels or in points: either grows by a fifth.
@@ -79,7 +81,7 @@ FirstStartWindow::FirstStartWindow(const QStringList& lookedAt, const QString& d
   text_->setTextFormat(Qt::RichText);
   text_->setWordWrap(true);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  text_->setText(U("探した場所:") + looked + QStringLiteral("<br><br>") +
+  text_->setText((lookedAt.isEmpty() ? QString() : U("探した場所:") + looked + QStringLiteral("<br><br>")) +
                  U("kvz.ini は、医院の<b>作業フォルダー</b>（wpath=。マスターとレセファイルを置くフォルダー）と"
                    "エディタ（editor=）を書いた、レセコンと共用の設定ファイルです。ふつうは医院のフォルダー"
                    "（kvz.ini のあるフォルダー）でこのプログラムを起動します。このプログラムが kvz.ini を"
@@ -145,10 +147,11 @@ void FirstStartWindow::ChooseFolder() {
 bool OfferFirstStart(Form1Model& model, QWidget* parent, QSettings* settings, const QStringList& alsoLookedAt,
                      const QString& demoFolder, const QString& claimFile,
                      const std::function<void(const QString& claimFile)>& restart,
-                     const std::function<void(FirstStartWindow&)>& run) {
+                     const std::function<void(FirstStartWindow&)>& run, bool asked) {
   const std::filesystem::path missing = model.Snapshot().SettingsMissingAt;
-  if (missing.empty()) return false;
-  QStringList lookedAt{QDir::toNativeSeparators(QString::fromStdU16String(missing.u16string()))};
+  if (missing.empty() && !asked) return false;
+  QStringList lookedAt;
+  if (!missing.empty()) lookedAt << QDir::toNativeSeparators(QString::fromStdU16String(missing.u16string()));
   for (const QString& place : alsoLookedAt)
     if (!lookedAt.contains(QDir::toNativeSeparators(place))) lookedAt << QDir::toNativeSeparators(place);
   FirstStartWindow window(lookedAt, demoFolder, parent);

@@ -41,8 +41,9 @@ class FirstStartWindow : public QDialog {
  public:
   enum class Choice { None, ClinicFolder, Demo };
 
-  // `lookedAt`: the full paths kvz.ini was looked for at; `demoFolder`: the
-  // demo clinic (DemoFolder), empty when there is none to open.
+  // `lookedAt`: the full paths kvz.ini was looked for at (none: the clerk
+  // asked for the window, kvz.ini was found); `demoFolder`: the demo clinic
+  // (DemoFolder), empty when there is none to open.
   FirstStartWindow(const QStringList& lookedAt, const QString& demoFolder, QWidget* parent = nullptr);
 
   Choice Chosen() const { return chosen_; }
@@ -80,10 +81,11 @@ class FirstStartWindow : public QDialog {
 // becomes the current folder and is remembered in `settings`; the demo is
 // opened with its drive C (QUILLET_DRIVE_C). Then `restart` starts the model
 // again with the claim file to open (the demo's C:\kvz\work\jcsvs.uke, else
-// `claimFile`). False when nothing was chosen.
+// `claimFile`). False when nothing was chosen. `asked`: the clerk asked for
+// the window (ファイル > 医院のフォルダー): shown also where kvz.ini was found.
 bool OfferFirstStart(Form1Model& model, QWidget* parent, QSettings* settings, const QStringList& alsoLookedAt,
                      const QString& demoFolder, const QString& claimFile,
                      const std::function<void(const QString& claimFile)>& restart,
-                     const std::function<void(FirstStartWindow&)>& run = {});
+                     const std::function<void(FirstStartWindow&)>& run = {}, bool asked = false);
 
 }  // namespace quillet::gui

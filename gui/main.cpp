@@ -133,8 +133,12 @@ int main(int argc, char** argv) {
   window.show();
   instance.Received = [&window](const QString& file) { window.ComeForward(file); };
   // Without kvz.ini: where it was looked for, what it is, and the clinic's folder or the demo to choose.
-  if (!headless)
+  if (!headless) {
     gui::OfferFirstStart(model, &window, &settings, alsoLookedAt, gui::DemoFolder(), claimToOpen, start);
+    window.ChooseClinicFolder = [&] {
+      gui::OfferFirstStart(model, &window, &settings, {}, gui::DemoFolder(), {}, start, {}, true);
+    };
+  }
 
   // F1 opens the guide, from any of the program's windows.
   QShortcut help(QKeySequence(Qt::Key_F1), &window);

@@ -76,6 +76,8 @@ class TForm1 : public QWidget {
   // Opens the claim file at `path` (a file dialog's, a dropped file's, a
   // recent file's), and keeps it first among the recent files.
   void OpenClaimFilePath(const QString& path);
+  // ファイル > 医院のフォルダー: the clinic's folder chosen again (OfferFirstStart); unset: nothing.
+  std::function<void()> ChooseClinicFolder;
   // A later start handed its claim file over (SingleInstance; empty: none):
   // the window comes forward and opens it; while a box or the waited-for
   // editor holds the window, the file is opened once they are done.

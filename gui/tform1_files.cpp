@@ -76,6 +76,13 @@ QMenuBar* TForm1::BuildMenuBar() {
   file->addSeparator();
   addActions(file, ActionMenu::FileEditor);
   file->addSeparator();
+  // The clinic's folder chosen again (another clinic, a folder moved): the first-start window.
+  QAction* clinic = file->addAction(U("医院のフォルダー(&K)..."));
+  clinic->setObjectName(QStringLiteral("ClinicFolderAction"));
+  connect(clinic, &QAction::triggered, this, [this] {
+    if (ChooseClinicFolder && !QtLauncher::Waiting()) ChooseClinicFolder();
+  });
+  file->addSeparator();
   QAction* quit = file->addAction(U("終了(&X)"));
   quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   connect(quit, &QAction::triggered, this, &QWidget::close);

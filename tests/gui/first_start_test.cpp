@@ -2,7 +2,9 @@
 // without kvz.ini (where it looked, what the file is, the clinic's folder
 // chosen and remembered, the demo), the banner of a missing master, and an
 // editor that cannot be told the receipt's line.
+#include <QAction>
 #include <QDir>
+#include <QMenuBar>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -51,13 +53,14 @@ class FirstStartTest : public QObject {
   void withoutADemoItsButtonSaysWhereItLooked();
   void aMissingMasterIsNamedInABanner();
   void anEditorWithoutLinesOpensTheFileAndTheStatusLineNamesTheLine();
+  void theFileMenuChoosesTheClinicFolderAgain();
 
  private:
   // The window over a model started in `folder` (relative paths there).
   void Start(const QString& folder, const std::string& argument);
   // Offers the first start, answering it with `answer` once the window shows.
   bool Offer(const std::function<void(gui::FirstStartWindow&)>& answer, const QString& demo = {},
-             const QString& claim = {});
+             const QString& claim = {}, bool asked = false);
   QString Title() const { return window_->windowTitle(); }
 
   std::unique_ptr<QTemporaryDir> dir_;
@@ -105,7 +108,7 @@ void FirstStartTest::cleanup() {
 }
 
 bool FirstStartTest::Offer(const std::function<void(gui::FirstStartWindow&)>& answer, const QString& demo,
-                           const QString& claim) {
+                           const QString& claim, bool asked) {
   auto restart = [this](const QString& file) {
     // The program's model reads from the process's current folder, which the choice set.
     model_->SetCurrentFolder(std::filesystem::path(QDir::currentPath().toStdU16String()));
@@ -117,7 +120,8 @@ bool FirstStartTest::Offer(const std::function<void(gui::FirstStartWindow&)>& an
                                 w.show();
                                 QVERIFY(QTest::qWaitForWindowExposed(&w));
                                 answer(w);
-                              });
+                              },
+                              asked);
 }
 
 // Not a bare box: a window naming the full path it looked at, what kvz.ini
@@ -244,6 +248,31 @@ void FirstStartTest::anEditorWithoutLinesOpensTheFileAndTheStatusLineNamesTheLin
   QCOMPARE(ui_->Launches[0].Arguments, std::vector<std::string>{"work/jcsvs.uke"});
   QCOMPARE(window_->StatusLine()->text(),
            U("このエディタは行を指定して開けないため、ファイルの先頭から開きます。このレセは 2 行目からです"));
+}
+
+// ファイル > 医院のフォルダー opens the same window where kvz.ini was found,
+// without "not found", and moves to the folder chosen there.
+void FirstStartTest::theFileMenuChoosesTheClinicFolderAgain() {
+  const QString other = dir_->filePath(QStringLiteral("other"));
+  quillet::test::ClinicFixture(std::filesystem::path(other.toStdU16String())).Settings("elsewhere/");
+  Start(clinic_, "work/jcsvs.uke");
+  bool offered = false;
+  window_->ChooseClinicFolder = [&] {
+    offered = Offer(
+        [&](gui::FirstStartWindow& w) {
+          QVERIFY(!w.Text()->text().contains(U("探した場所")));
+          w.AskForFolder = [&](const QString&) { return other; };
+          w.ChooseButton()->click();
+        },
+        {}, {}, true);
+  };
+  QAction* action = window_->MenuBar()->findChild<QAction*>(QStringLiteral("ClinicFolderAction"));
+  QVERIFY(action);
+  QCOMPARE(action->text(), U("医院のフォルダー(&K)..."));
+  action->trigger();
+  QVERIFY(offered);
+  QCOMPARE(U(ToUtf8(model_->Snapshot().WorkPath).c_str()), QStringLiteral("elsewhere/"));
+  QCOMPARE(settings_->value(QString::fromLatin1(gui::kClinicFolderKey)).toString(), QDir::toNativeSeparators(other));
 }
 
 QTEST_MAIN(FirstStartTest)
