@@ -8,6 +8,8 @@
 // --click ButtonN (repeatable) then clicks buttons without a shortcut, for
 // instance the analyses.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
@@ -25,10 +27,12 @@
 #include "app/ui.hpp"
 #include "app_icon.hpp"
 #include "command_line.hpp"
+#include "first_start_window.hpp"
 #include "guide_window.hpp"
 #include "platform/paths.hpp"
 #include "problem_list_window.hpp"
 #include "qt_services.hpp"
+#include "single_instance.hpp"
 #include "tform1.hpp"
 #include "tform2.hpp"
 #include "translations.hpp"
@@ -75,10 +79,19 @@ int main(int argc, char** argv) {
   const QString& keys = line.Keys;
   const QList<int>& clicks = line.Clicks;
 
+  // A second start hands its file to the window already open, which comes forward, and ends.
+  const bool headless = !screenshot.isEmpty();
+  gui::SingleInstance instance;
+  if (!headless) {
+    const QString handed = !claimFile.isEmpty() && QFileInfo::exists(claimFile) ? QFileInfo(claimFile).absoluteFilePath()
+                                                                                 : claimFile;
+    if (instance.HandOver(handed)) return 0;
+    instance.Listen();
+  }
+
   RecordingUi recording;
   gui::QtDialogs dialogs;
   gui::QtLauncher launcher;
-  const bool headless = !screenshot.isEmpty();
   UserDialogs& shownDialogs = headless ? static_cast<UserDialogs&>(recording) : dialogs;
   ProcessLauncher& usedLauncher = headless ? static_cast<ProcessLauncher&>(recording) : launcher;
 
@@ -91,16 +104,42 @@ int main(int argc, char** argv) {
 
   // Where the clerk left the window, or fitted to the screen (never for a picture, which has the designed size).
   QSettings settings;
+  QString claimToOpen = claimFile;
+  QStringList alsoLookedAt;
   if (!headless) {
     window.RememberGeometryIn(settings);
     // The recent files and the file dialog's folder, kept across starts.
     window.RememberFilesIn(settings);
+    // Started where there is no kvz.ini (the unzipped folder, a menu entry):
+    // the clinic's folder chosen at a first start, if it still holds one.
+    const QString started = QDir::currentPath();
+    const QString folder = gui::ClinicFolderToStartIn(started, settings);
+    const QString remembered = settings.value(QString::fromLatin1(gui::kClinicFolderKey)).toString();
+    if (!folder.isEmpty() && folder != started) {
+      // A file named relative to where the program was started stays that file.
+      if (!claimToOpen.isEmpty() && QFileInfo(claimToOpen).isRelative() && QFileInfo::exists(claimToOpen))
+        claimToOpen = QFileInfo(claimToOpen).absoluteFilePath();
+      QDir::setCurrent(folder);
+    } else if (folder.isEmpty() && !remembered.isEmpty()) {
+      alsoLookedAt << QDir(remembered).filePath(QStringLiteral("kvz.ini"));
+    }
   }
 
-  const std::string claimFileName = claimFile.toStdString();
-  model.RunGuarded([&] { model.FormCreate(ToSjis(claimFileName), FileNamedOutsideCp932(claimFileName)); });
-  window.Render();
+  auto start = [&](const QString& claim) {
+    const std::string name = claim.toStdString();
+    model.RunGuarded([&] { model.FormCreate(ToSjis(name), FileNamedOutsideCp932(name)); });
+    window.Render();
+  };
+  start(claimToOpen);
   window.show();
+  instance.Received = [&window](const QString& file) { window.ComeForward(file); };
+  // Without kvz.ini: where it was looked for, what it is, and the clinic's folder or the demo to choose.
+  if (!headless) {
+    gui::OfferFirstStart(model, &window, &settings, alsoLookedAt, gui::DemoFolder(), claimToOpen, start);
+    window.ChooseClinicFolder = [&] {
+      gui::OfferFirstStart(model, &window, &settings, {}, gui::DemoFolder(), {}, start, {}, true);
+    };
+  }
 
   // F1 opens the guide, from any of the program's windows.
   QShortcut help(QKeySequence(Qt::Key_F1), &window);

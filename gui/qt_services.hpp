@@ -35,6 +35,11 @@ class QtDialogs : public UserDialogs {
   std::function<void()> BeforeModal;
 
   void ShowMessage(const std::string& sjisText) override;
+  // No box for a kvz.ini that is not there: the first-start window says it
+  // (OfferFirstStart). One that is there but unreadable gets its box.
+  void ShowSettingsMissing(const std::string& sjisText, bool missing) override {
+    if (!missing) ShowMessage(sjisText);
+  }
   // The detail stands below the text, in the box itself.
   void ShowMessageWithDetail(const std::string& sjisText, const std::string& sjisDetail) override;
   // The chosen folder with a trailing separator, as the model joins names to it.

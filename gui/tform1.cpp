@@ -117,6 +117,16 @@ void TForm1::BuildControls() {
   outer->setContentsMargins(0, 0, 0, 0);
   menuBar_ = BuildMenuBar();
   outer->setMenuBar(menuBar_);
+  // Above everything while a master is missing: which, and what is left unmarked.
+  mastersBanner_ = new QLabel(this);
+  mastersBanner_->setObjectName(QStringLiteral("MastersBanner"));
+  mastersBanner_->setWordWrap(true);
+  mastersBanner_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  mastersBanner_->setContentsMargins(8, 4, 8, 4);
+  mastersBanner_->setStyleSheet(QStringLiteral("QLabel#MastersBanner { background: #fff3c4; color: black; "
+                                               "border-bottom: 2px solid #d9a400; }"));
+  mastersBanner_->hide();
+  outer->addWidget(mastersBanner_);
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("Form1Scroll"));
   scroll->setFrameShape(QFrame::NoFrame);
@@ -378,6 +388,9 @@ void TForm1::Render(const Form1Snapshot& shown) {
   // Copied in place: the grids' models and painters hold on to its members.
   if (&shown != &shown_) shown_ = shown;
   rendering_ = true;
+  const QString banner = FromSjis(shown_.MissingMasters);
+  if (mastersBanner_->text() != banner) mastersBanner_->setText(banner);
+  mastersBanner_->setVisible(!banner.isEmpty());
   for (int n = 1; n <= Form1Model::kBoxCount; ++n) {
     QLineEdit* edit = boxes_[static_cast<std::size_t>(n)];
     const QString text = FromSjis(shown_.Box(n));
@@ -460,8 +473,10 @@ QWidget* TForm1::BuildStatusBar() {
 
 void TForm1::RenderNotes() {
   // While a program is waited for, that is what the clerk needs to know.
-  // Else the row's note; with none, which earlier months the checks read.
-  const std::string& status = !shown_.Waiting.empty()                          ? shown_.Waiting
+  // Then what the last action had to say, then the current row's mark; with
+  // none, which earlier months the checks read.
+  const std::string& status = !shown_.Waiting.empty()                            ? shown_.Waiting
+                              : !shown_.Notice.empty()                           ? shown_.Notice
                               : !shown_.RowNote.empty() || !shown_.ClaimFileOpen ? shown_.RowNote
                                                                                  : shown_.EarlierMonthsNote;
   // Without a claim file: how to open one.

@@ -76,6 +76,12 @@ class TForm1 : public QWidget {
   // Opens the claim file at `path` (a file dialog's, a dropped file's, a
   // recent file's), and keeps it first among the recent files.
   void OpenClaimFilePath(const QString& path);
+  // ファイル > 医院のフォルダー: the clinic's folder chosen again (OfferFirstStart); unset: nothing.
+  std::function<void()> ChooseClinicFolder;
+  // A later start handed its claim file over (SingleInstance; empty: none):
+  // the window comes forward and opens it; while a box or the waited-for
+  // editor holds the window, the file is opened once they are done.
+  void ComeForward(const QString& file);
   // ファイル > 開く: the clerk chooses a claim file, starting in the folder
   // of the last file opened; cancelled, nothing changes.
   void ChooseAndOpenClaimFile();
@@ -106,6 +112,8 @@ class TForm1 : public QWidget {
   // The status line under the grids: what the current row's mark means, or
   // what the window waits for.
   QLabel* StatusLine() { return statusLine_; }
+  // The banner above the columns naming the masters that could not be loaded; hidden when none is missing.
+  QLabel* MastersBanner() { return mastersBanner_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -183,6 +191,7 @@ class TForm1 : public QWidget {
   // The receipt last shown, so that a new one starts the disease grid at its left.
   std::pair<std::string, int> receiptShown_{{}, -1};
   QLabel* statusLine_ = nullptr;
+  QLabel* mastersBanner_ = nullptr;
   QLabel* pointsSums_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   QMenu* recentMenu_ = nullptr;
@@ -191,6 +200,8 @@ class TForm1 : public QWidget {
   QString lastFolder_;
   // The claim file last put among the recent files.
   std::string notedFile_;
+  // A handed-over claim file waiting for a box or the editor to be done.
+  QString handedOver_;
 };
 
 }  // namespace quillet::gui

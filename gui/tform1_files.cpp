@@ -1,6 +1,7 @@
 // The main window's menu bar and the ways a clerk opens a claim file there:
 // ファイル > 開く, the recent files, a file dropped on the window.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,7 +12,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "app/actions.hpp"
 #include "command_line.hpp"
@@ -73,6 +76,13 @@ QMenuBar* TForm1::BuildMenuBar() {
   file->addSeparator();
   addActions(file, ActionMenu::FileEditor);
   file->addSeparator();
+  // The clinic's folder chosen again (another clinic, a folder moved): the first-start window.
+  QAction* clinic = file->addAction(U("医院のフォルダー(&K)..."));
+  clinic->setObjectName(QStringLiteral("ClinicFolderAction"));
+  connect(clinic, &QAction::triggered, this, [this] {
+    if (ChooseClinicFolder && !QtLauncher::Waiting()) ChooseClinicFolder();
+  });
+  file->addSeparator();
   QAction* quit = file->addAction(U("終了(&X)"));
   quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -124,7 +134,8 @@ void TForm1::NoteOpenFile() {
   }
   if (shown_.ReceiptFileName == notedFile_) return;
   notedFile_ = shown_.ReceiptFileName;
-  const QFileInfo info(QString::fromStdWString(model_.ReceiptFilePath().wstring()));
+  // UTF-16 from the path itself: wstring() would convert by the C locale on Linux.
+  const QFileInfo info(QString::fromStdU16String(model_.ReceiptFilePath().u16string()));
   const QString path = QDir::toNativeSeparators(info.absoluteFilePath());
   // The same file named two ways (C:/ and C:\, a case apart on Windows) is one entry.
   const Qt::CaseSensitivity cases =
@@ -149,6 +160,28 @@ void TForm1::OpenClaimFilePath(const QString& path) {
   if (path.isEmpty()) return;
   const std::string name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdString();
   Act(ActionFollow::Nothing, [this, &name] { model_.OpenClaimFileNamed(ToSjis(name), FileNamedOutsideCp932(name)); });
+}
+
+void TForm1::ComeForward(const QString& file) {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  if (!file.isEmpty()) handedOver_ = file;
+  if (handedOver_.isEmpty()) return;
+  // Not over a box waiting for its click, nor under the editor waited for: later.
+  if (QApplication::activeModalWidget() || QtLauncher::Waiting()) {
+    QTimer::singleShot(500, this, [this] { ComeForward({}); });
+    return;
+  }
+  const QString path = std::exchange(handedOver_, QString());
+  // A Windows path the drive mapping reads (C:\kvz\work\jcsvs.uke on Linux) goes to the model as written.
+  if (QFileInfo(path).isAbsolute()) {
+    OpenClaimFilePath(path);
+  } else {
+    const std::string name = path.toStdString();
+    Act(ActionFollow::Nothing, [this, &name] { model_.OpenClaimFileNamed(ToSjis(name), FileNamedOutsideCp932(name)); });
+  }
 }
 
 void TForm1::ChooseAndOpenClaimFile() {

@@ -7,6 +7,11 @@
 namespace quillet {
 
 std::optional<DrugAmountTotals> Form1Model::ScanDrugAmounts() {
+  // Without the drug master every drug would count as uncoded: no figure at all.
+  if (!startup_.Drugs()) {
+    Message("yak.csv（薬剤マスター）が読み込めていないため、計算できません");
+    return std::nullopt;
+  }
   Result<DrugAmountTotals> totals = quillet::ScanDrugAmounts(
       claim_.Reader(), claim_.StartPosition(), startup_.Drugs(),
       [this](std::string_view code, std::string_view chartNumber, std::string_view patientName) {

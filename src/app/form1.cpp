@@ -211,6 +211,7 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.PointsSums = cells_.PointsSums;
   s.BoxNotes = boxNotes_;
   s.Waiting = waiting_;
+  s.Notice = notice_;
   s.DayViewShown = dayViewShown_;
   s.DetailRowCount = cells_.DetailRowCount;
   s.ReceiptFileName = claim_.Name();
@@ -230,6 +231,8 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.PrescriptionFileNames = prescriptionFileNames_;
   s.WorkPath = startup_.WorkPath();
   s.EditorPath = startup_.EditorPath();
+  s.SettingsMissingAt = startup_.SettingsMissingAt();
+  s.MissingMasters = startup_.MissingMasters();
   s.ProblemListVisible = problemListVisible_;
   s.Prescriptions = prescriptionWindow_.Snapshot();
   return s;
@@ -256,6 +259,7 @@ bool Form1Model::SelectCell(WindowGrid grid, int row, int col) {
   g.Row = row;
   g.Col = col;
   noteGrid_ = grid;
+  notice_.clear();
   return true;
 }
 

@@ -71,6 +71,10 @@ struct Form1Snapshot {
   std::array<std::string, kBoxCount + 1> BoxNotes{};
   // While a program is waited for: what the window is waiting for (CP932), else empty.
   std::string Waiting;
+  // What the last action has to say beside its result (the editor opened the
+  // claim file at its top, not at the receipt's line), CP932; shown in the
+  // status line until a receipt is shown or a cell chosen. Else empty.
+  std::string Notice;
   bool DayViewShown = false;
   // Rows of the detail grid the receipt filled, plus one.
   std::int32_t DetailRowCount = 1;
@@ -104,6 +108,12 @@ struct Form1Snapshot {
   // From kvz.ini.
   std::string WorkPath;
   std::string EditorPath;
+  // Where kvz.ini was looked for, in full, when it is not there (the window's
+  // first start); else empty.
+  std::filesystem::path SettingsMissingAt;
+  // The masters that could not be loaded and what is left unmarked without
+  // them, one line each (CP932): the window's banner. Else empty.
+  std::string MissingMasters;
 
   // Set by Button18 until the view closes the list.
   bool ProblemListVisible = false;
@@ -301,6 +311,7 @@ class Form1Model {
   std::array<std::string, kBoxCount + 1> boxNotes_{};
   // The program waited for, while it runs (CP932).
   std::string waiting_;
+  std::string notice_;
   bool dayViewShown_ = false;
   Form2Model prescriptionWindow_;
   // Set by Button18: the view shows the problem list; the view clears it when the list closes.

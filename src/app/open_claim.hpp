@@ -23,6 +23,16 @@
 
 namespace quillet {
 
+// What the clerk is told when the uncoded-items list cannot be made (a
+// read-only folder, a link, a file the program reads), CP932: its full path,
+// and that the receipts are shown all the same.
+std::string NoCodeListProblem(const std::filesystem::path& noCodeList);
+
+// The detail line of a message about the file `sjisName` that is not at
+// `path` (where the program looked; "ファイル不明です" for a claim file): the
+// name, and the full path looked at where it differs from the name (CP932).
+std::string MissingFileDetail(const std::string& sjisName, const std::filesystem::path& path);
+
 class OpenClaim {
  public:
   explicit OpenClaim(UserDialogs& dialogs) : dialogs_(dialogs) {}
@@ -41,7 +51,8 @@ class OpenClaim {
   std::filesystem::path Path(const std::filesystem::path& currentFolder) const;
 
   // Opens and indexes the file named, and the uncoded-items list
-  // `noCodeList`, which never replaces a file of `keep` or the claim file.
+  // `noCodeList`, which never replaces a file of `keep` or the claim file; a
+  // list that cannot be made is told (NoCodeListProblem) and the file opens without it.
   // Every problem is told to the clerk; false when no receipt can be shown
   // from it. `showFacility` gets the facility header the pass read, also
   // when it stops.

@@ -123,6 +123,23 @@ void OpenClaim::StopDuplicatePass() {
   duplicatePassJoined_ = false;
 }
 
+std::string MissingFileDetail(const std::string& sjisName, const std::filesystem::path& path) {
+  std::error_code failed;
+  std::filesystem::path full = std::filesystem::absolute(path, failed);
+  if (failed) full = path;
+  const std::string where = SjisOfPath(full.lexically_normal());
+  // The name as the clerk gave it, and where that is when it is not the same text.
+  return where == sjisName ? sjisName : sjisName + ToSjis("（探した場所: ") + where + ToSjis("）");
+}
+
+std::string NoCodeListProblem(const std::filesystem::path& noCodeList) {
+  std::error_code failed;
+  std::filesystem::path full = std::filesystem::absolute(noCodeList, failed);
+  if (failed) full = noCodeList;
+  return ToSjis("no_code.txtに書けません: ") + SjisOfPath(full.lexically_normal()) +
+         ToSjis("\n未登録コードの一覧は作られませんが、レセは表示します");
+}
+
 void OpenClaim::Close() {
   StopDuplicatePass();
   file_.Close();
@@ -150,7 +167,7 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
     if (IsReadableFile(path))
       dialogs_.ShowMessage(Describe(opened.Error()));
     else
-      dialogs_.ShowMessageWithDetail(ToSjis("ファイル不明です"), name_);
+      dialogs_.ShowMessageWithDetail(ToSjis("ファイル不明です"), MissingFileDetail(name_, path));
     Fail();
     return false;
   }
@@ -167,12 +184,9 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
   keep.push_back(path);
   noCodeList_ = CreateListFile(noCodeList, keep);
   noCodePath_ = noCodeList;
-  if (!noCodeList_) {
-    dialogs_.ShowMessage(ToSjis("no_code.txtが開けません"));
-    file_.Open({});  // closed, with no index left
-    Fail();
-    return false;
-  }
+  // Without the list the receipts are still worth showing: said once, naming
+  // the list in full, and the file opens all the same.
+  if (!noCodeList_) dialogs_.ShowMessage(NoCodeListProblem(noCodeList));
   current_ = 0;
   // The facility header shows what the pass read, even when it stops.
   Status built;

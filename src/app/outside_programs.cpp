@@ -59,7 +59,7 @@ std::optional<std::string> Form1Model::ReadPriorYearReference() {
   const std::string file = PatientMonthFile(MonthFolderName(cells_.TreatmentYear, cells_.TreatmentMonth), cells_.ChartNumber);
   auto reference = PriorYearReference(Resolve(file));
   if (!reference) {
-    Message("昨年度ファイルが開けません");
+    Message("昨年度ファイルが開けません", MissingFileDetail(file, Resolve(file)));
     return std::nullopt;
   }
   std::string bare;
@@ -95,12 +95,15 @@ void Form1Model::OpenClaimFileInEditor() {
   if (!EditorSettingUsable()) return;
   // Before any file was indexed the line is 0, as the empty index holds it.
   const std::int64_t line = claim_.Index().empty() ? 0 : claim_.CurrentEntry().LineNumber;
-  const auto arguments = ClaimFileArguments(startup_.EditorPath(), line, claim_.Name());
-  if (!arguments) {
-    ProgramNotStarted(startup_.EditorPath(), "\n行を指定して開く方法が分からないエディタです");
-    return;
-  }
-  StartProgram(startup_.EditorPath(), *arguments, true);
+  const EditorCall call = ClaimFileArguments(startup_.EditorPath(), line, claim_.Name());
+  // Where the editor cannot be told the line, the file still opens: the
+  // status line says which line the receipt starts at.
+  notice_.clear();
+  if (!call.AtLine)
+    notice_ = ToSjis(call.Known ? "このエディタは行を指定して開けないため、ファイルの先頭から開きます。このレセは "
+                                : "行を指定して開く方法が分からないエディタのため、ファイルの先頭から開きます。このレセは ") +
+              std::to_string(line) + ToSjis(" 行目からです");
+  StartProgram(startup_.EditorPath(), call.Arguments, true);
 }
 
 void Form1Model::OpenTreatmentMonthFile() {

@@ -15,6 +15,7 @@ void Form1Model::ShowReceipt(int n) {
   dayViewShown_ = false;
   ClearReceiptCells(cells_);
   noteGrid_ = WindowGrid::Detail;
+  notice_.clear();
 
   claim_.SetCurrent(n);
   // Read the receipt whole, check it, then render it: the marks are the

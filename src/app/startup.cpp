@@ -5,16 +5,42 @@
 #include "masters/settings.hpp"
 #include "platform/paths.hpp"
 #include "text/cp932.hpp"
+#include "text/regular_file.hpp"
 
 namespace quillet {
 
+std::string WithoutMaster(std::string_view name) {
+  // The kinds of finding the master is needed for, in the legend's words.
+  struct Without {
+    std::string_view Master;
+    const char* Words;
+  };
+  static constexpr Without kWithout[] = {
+      {"yak.csv", "診療行為・薬剤・器材のコードを照合できないため、「マスタにないコード」の印は付けていません。"
+                  "後発品比率とカットオフ値は計算できません"},
+      {"drdi.csv", "薬剤の適応病名・禁忌病名を照合できないため、水色・桃色の印は付けていません"},
+      {"diag.ref", "病名と修飾語を照合できないため、「マスタにない病名」と適応病名・禁忌病名の印は付けていません"},
+      {"comment.yak", "コメントを照合できないため、コメントの「マスタにないコード」の印は付けていません"},
+  };
+  for (const Without& w : kWithout)
+    if (w.Master == name) return ToSjis(w.Words);
+  return {};
+}
+
 bool StartupFiles::Load(const std::filesystem::path& currentFolder, UserDialogs& dialogs) {
   readFiles_.clear();
+  settingsMissingAt_.clear();
+  missingMasters_.clear();
   const MasterFolders folders{currentFolder, {}};
   const std::filesystem::path ini = folders.Resolve("kvz.ini");
   const Result<ClinicSettings> settings = ReadClinicSettings(ini);
   if (!settings) {
-    dialogs.ShowMessage(ClinicSettingsProblem(ini, settings.Error()));
+    if (!IsReadableFile(ini)) {
+      std::error_code failed;
+      settingsMissingAt_ = std::filesystem::absolute(ini, failed).lexically_normal();
+      if (failed) settingsMissingAt_ = ini;
+    }
+    dialogs.ShowSettingsMissing(ClinicSettingsProblem(ini, settings.Error()), !settingsMissingAt_.empty());
     return false;
   }
   if (settings->WorkPath) workPath_ = *settings->WorkPath;
@@ -27,10 +53,17 @@ bool StartupFiles::Load(const std::filesystem::path& currentFolder, UserDialogs&
   if (!told.empty()) dialogs.ShowMessage(told);
   readFiles_.push_back(ini);
 
-  masters_ = LoadMasters({currentFolder, workPath_});
+  masters_ = LoadMasters({currentFolder, workPath_}, MissingMaster::GoesOn);
   readFiles_.insert(readFiles_.end(), masters_.Files.begin(), masters_.Files.end());
   for (const std::string& m : MasterMessages(masters_.Problems)) dialogs.ShowMessage(m);
-  return masters_.Complete();
+  // The window keeps saying what is missing after the boxes are gone.
+  for (const MasterProblem& p : masters_.Problems) {
+    // drdisy.csv only names the prescription window's indications: done without, unsaid.
+    if (!p.NotLoaded || p.Master == "drdisy.csv") continue;
+    if (!missingMasters_.empty()) missingMasters_ += '\n';
+    missingMasters_ += MasterNotLoadedMessage(p.Master, p.Error, p.LookedAt) + ToSjis("。") + WithoutMaster(p.Master);
+  }
+  return true;
 }
 
 }  // namespace quillet

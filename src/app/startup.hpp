@@ -15,10 +15,17 @@ namespace quillet {
 
 class StartupFiles {
  public:
-  // Reads the settings, then the masters, telling the clerk of every problem.
-  // False when kvz.ini is missing (nothing else is read) or when a master the
-  // checks need could not be loaded.
+  // Reads the settings, then every master it can, telling the clerk of every
+  // problem. False when kvz.ini could not be read (nothing else is read);
+  // a master that could not be loaded is told and named by MissingMasters,
+  // and the receipts are shown without it.
   bool Load(const std::filesystem::path& currentFolder, UserDialogs& dialogs);
+  // Where kvz.ini was looked for, in full, when it is not there; else empty.
+  const std::filesystem::path& SettingsMissingAt() const { return settingsMissingAt_; }
+  // One line (CP932) per master that could not be loaded: the message that
+  // names it and the places looked at, and what the window leaves unmarked
+  // for want of it. Empty when every master is loaded.
+  const std::string& MissingMasters() const { return missingMasters_; }
   // The masters dropped, as the window closes.
   void UnloadMasters() { masters_ = LoadedMasters(); }
 
@@ -42,6 +49,12 @@ class StartupFiles {
   CheckSettings checks_;  // quillet.ini beside kvz.ini
   LoadedMasters masters_;
   std::vector<std::filesystem::path> readFiles_;
+  std::filesystem::path settingsMissingAt_;
+  std::string missingMasters_;
 };
+
+// What the window leaves unmarked, or does not do, without the master `name`
+// ("yak.csv"), CP932; empty for a name of no master.
+std::string WithoutMaster(std::string_view name);
 
 }  // namespace quillet

@@ -21,6 +21,13 @@ class UserDialogs {
     (void)sjisDetail;
     ShowMessage(sjisText);
   }
+  // kvz.ini could not be read: `sjisText` says where it was looked for and
+  // what it is (ClinicSettingsProblem). `missing`: no file is there, which
+  // the window answers with its first-start window instead of a box.
+  virtual void ShowSettingsMissing(const std::string& sjisText, bool missing) {
+    (void)missing;
+    ShowMessage(sjisText);
+  }
   // The folder dialog: the chosen folder (CP932), or nothing when cancelled.
   virtual std::optional<std::string> SelectFolder() = 0;
 };

@@ -174,11 +174,11 @@ class ReceiptChecker {
   // An SY line: its codes are known or not. A donor's dates are the donor's,
   // not judged against the recipient's birth and month.
   void CheckDisease(SyLine line, MasterText name) {
-    if (line.HasCode() && !name)
+    if (line.HasCode() && !name && masters_.Diseases)
       Add(FindingKind::UnknownDisease, line.Record(), "SY", line.Code()).Name = std::string(line.Text());
     if (!donor_) dates_.CheckDisease(line, name, out_);
     ForEachModifierGroup(line.Modifiers(), [&](std::string_view group) {
-      if (masters_.FindModifier(group)) return;
+      if (!masters_.Diseases || masters_.FindModifier(group)) return;
       Add(FindingKind::UnknownDisease, line.Record(), "SY", group, FindingPart::Modifier).Name =
           name ? FindingText(name) : FindingText(std::string(line.Text()));
     });
@@ -191,10 +191,11 @@ class ReceiptChecker {
     const DrugEntry* drug = nullptr;
     if (billing.HasItemCode()) {
       drug = masters_.FindDrug(code);
-      if (!drug)
-        Add(FindingKind::UnknownCode, line, kind, code);
-      else if (kind == "IY")
+      if (!drug) {
+        if (masters_.Drugs) Add(FindingKind::UnknownCode, line, kind, code);
+      } else if (kind == "IY") {
         CheckIndication(line, *drug);
+      }
     }
     if (!DayCountsAddUp(line, days))
       Add(FindingKind::DayCount, line, kind, code).Name =
@@ -206,7 +207,9 @@ class ReceiptChecker {
     // the drug's row is not read here, only when a finding shows its name.
     const DrugDiseaseEntry* entry =
         masters_.Indications ? masters_.Indications->FindDrugDiseaseByCode(BilledLine(line).ItemCode()) : nullptr;
-    if (!entry) return;
+    // The receipt's coded diseases are those the disease master knows: without
+    // it every drug would seem to have no indicated disease.
+    if (!entry || !masters_.Diseases) return;
     auto flag = [&](FindingKind kind) {
       Finding& f = Add(kind, line, "IY", BilledLine(line).ItemCode());
       f.Name = masters_.DrugName(drug);
@@ -230,6 +233,10 @@ class ReceiptChecker {
         comments_ ? comments_->emplace_back(LineComment{line.LineNumber(), continuation, std::move(composed)}).Comment
                   : composed;
     if (!kept.Uncoded) return;
+    // A code the comment master lacks needs that master to be called so; a
+    // body-site code the disease master lacks needs that one.
+    const bool codeLacking = !kept.UncodedCodes.empty() && kept.UncodedCodes.front() == code && code != "890000001";
+    if (codeLacking ? !masters_.Comments : !masters_.Diseases) return;
     // What the uncoded-items list names first: the comment code, or the text
     // data of a body-site comment.
     const std::string listed = kept.UncodedCodes.empty() ? std::string() : kept.UncodedCodes.front();

@@ -16,6 +16,9 @@ enum class LineStyle {
   Plus,           // +57 file
   LineEquals,     // --line=57 file
   GotoFileLine,   // -g file:57
+  SakuraY,        // -Y=57 file
+  DashN,          // -n57 file
+  NoLine,         // file: the editor cannot be told a line
 };
 
 struct EditorEntry {
@@ -33,6 +36,13 @@ const std::vector<EditorEntry>& Table() {
   static const std::vector<EditorEntry> table = {
       {{"EmEditor.exe", true, true}, LineStyle::EmEditorLine, {}},
       {{"Hidemaru.exe", true, true}, LineStyle::HidemaruJump, {}},
+      {{"sakura.exe", true, false}, LineStyle::SakuraY, {}},
+      // Code.exe itself hands the file to a running window and ends; only its
+      // command-line wrapper (a batch file, never started) can wait.
+      {{"Code.exe", true, false}, LineStyle::GotoFileLine, {}},
+      // A window of its own that ends with the file, not a tab of a running one.
+      {{"notepad++.exe", true, false}, LineStyle::DashN, {"-multiInst", "-nosession"}},
+      {{"notepad.exe", true, false}, LineStyle::NoLine, {}},
       {{"kate", false, false}, LineStyle::DashL, {"--block"}},
       {{"kwrite", false, false}, LineStyle::DashL, {}},
       {{"gedit", false, false}, LineStyle::Plus, {"--wait"}},
@@ -109,8 +119,14 @@ std::string EditorSettingProblem(std::string_view sjisSetting, EditorRules rules
     const std::string_view extension = dot == std::string_view::npos ? std::string_view() : trimmed.substr(dot);
     if (EqualsIgnoringCase(extension, ".bat") || EqualsIgnoringCase(extension, ".cmd"))
       return why("バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください");
-    if (!EqualsIgnoringCase(name, "Hidemaru.exe") && !EqualsIgnoringCase(name, "EmEditor.exe"))
-      return why("Hidemaru.exe か EmEditor.exe を書いてください");
+    // A shell or script host would read the claim file's path as a command.
+    for (const char* shell : {"cmd.exe", "powershell.exe", "pwsh.exe", "wscript.exe", "cscript.exe", "mshta.exe"})
+      if (EqualsIgnoringCase(trimmed, shell))
+        return why("コマンドを実行するプログラムは起動しません。エディタの .exe を書いてください");
+    // Only a program file is started directly; anything else would be opened
+    // by whatever the system associates with it.
+    if (!EqualsIgnoringCase(extension, ".exe") || trimmed.size() != name.size())
+      return why("エディタのプログラムファイル（.exe）を書いてください");
     if (!bare && !IsAbsoluteSetting(sjisSetting))
       return why("ドライブから始まるパスか、PATH から探すファイル名だけを書いてください");
     return {};
@@ -127,13 +143,14 @@ std::vector<std::string> KnownEditorNames() {
   return names;
 }
 
-std::optional<std::vector<std::string>> ClaimFileArguments(std::string_view editorPath, std::int64_t lineNumber,
-                                                           std::string_view claimFile) {
-  const EditorEntry* e = FindEntry(editorPath);
-  if (!e) return std::nullopt;
-  const std::string line = std::to_string(lineNumber);
+EditorCall ClaimFileArguments(std::string_view editorPath, std::int64_t lineNumber, std::string_view claimFile) {
   const std::string file(claimFile);
-  std::vector<std::string> args(e->WaitOptions.begin(), e->WaitOptions.end());
+  const EditorEntry* e = FindEntry(editorPath);
+  // An editor the table does not know still gets the file, at its top.
+  if (!e) return {{file}, false, false};
+  const std::string line = std::to_string(lineNumber);
+  EditorCall call{std::vector<std::string>(e->WaitOptions.begin(), e->WaitOptions.end()), true, true};
+  std::vector<std::string>& args = call.Arguments;
   args.insert(args.end(), e->FileOptions.begin(), e->FileOptions.end());
   switch (e->Style) {
     case LineStyle::HidemaruJump: args.insert(args.end(), {"/j" + line, file}); break;
@@ -142,8 +159,14 @@ std::optional<std::vector<std::string>> ClaimFileArguments(std::string_view edit
     case LineStyle::Plus: args.insert(args.end(), {"+" + line, file}); break;
     case LineStyle::LineEquals: args.insert(args.end(), {"--line=" + line, file}); break;
     case LineStyle::GotoFileLine: args.insert(args.end(), {"-g", file + ":" + line}); break;
+    case LineStyle::SakuraY: args.insert(args.end(), {"-Y=" + line, file}); break;
+    case LineStyle::DashN: args.insert(args.end(), {"-n" + line, file}); break;
+    case LineStyle::NoLine:
+      args.push_back(file);
+      call.AtLine = false;
+      break;
   }
-  return args;
+  return call;
 }
 
 std::vector<std::string> MonthFileArguments(std::string_view editorPath, std::string_view windowOptions,

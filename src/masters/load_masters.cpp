@@ -76,8 +76,9 @@ Result<LoadedMaster<CommentMaster>> LoadCommentMaster(const MasterFolders& folde
                                   [](CommentMaster& m, const std::filesystem::path& p) { return m.Load(p); });
 }
 
-LoadedMasters LoadMasters(const MasterFolders& folders) {
+LoadedMasters LoadMasters(const MasterFolders& folders, MissingMaster missing) {
   LoadedMasters out;
+  const bool stop = missing == MissingMaster::Stops;
   auto notLoaded = [&](const char* name, const FileError& error) {
     out.Problems.push_back({name, true, error, MasterPlaces(folders, name)});
   };
@@ -85,11 +86,12 @@ LoadedMasters LoadMasters(const MasterFolders& folders) {
   auto drugs = LoadDrugMaster(folders);
   if (!drugs) {
     notLoaded("yak.csv", drugs.Error());
-    return out;
+    if (stop) return out;
+  } else {
+    out.Files.push_back(drugs->Path);
+    AddBadValues(out.Problems, "yak.csv", drugs.Value());
+    out.Drugs = std::move(drugs->Master);
   }
-  out.Files.push_back(drugs->Path);
-  AddBadValues(out.Problems, "yak.csv", drugs.Value());
-  out.Drugs = std::move(drugs->Master);
 
   auto indications = LoadDrugDiseaseTable(folders, DrugDiseaseTable::Key::DrugCode);
   if (indications) {
@@ -111,10 +113,11 @@ LoadedMasters LoadMasters(const MasterFolders& folders) {
   auto diseases = LoadDiseaseMaster(folders);
   if (!diseases) {
     notLoaded("diag.ref", diseases.Error());
-    return out;
+    if (stop) return out;
+  } else {
+    out.Files.push_back(diseases->Path);
+    out.Diseases = std::move(diseases->Master);
   }
-  out.Files.push_back(diseases->Path);
-  out.Diseases = std::move(diseases->Master);
 
   auto comments = LoadCommentMaster(folders);
   if (!comments) {

@@ -77,10 +77,16 @@ struct LoadedMasters {
   Masters View() const { return {Drugs.get(), Indications.get(), Diseases.get(), Comments.get()}; }
 };
 
+// What the loading does after a master that cannot be loaded.
+enum class MissingMaster {
+  Stops,   // the check command: no check without yak.csv, diag.ref and comment.yak
+  GoesOn,  // the window: shows the receipts with what it has, saying what is missing
+};
+
 // Loads the masters in the program's order: yak.csv, drdi.csv, drdisy.csv,
-// diag.ref, comment.yak. The loading stops at the first of yak.csv, diag.ref
-// and comment.yak that cannot be loaded, as the program's start-up does.
-LoadedMasters LoadMasters(const MasterFolders& folders);
+// diag.ref, comment.yak. With MissingMaster::Stops the loading stops at the
+// first of yak.csv, diag.ref and comment.yak that cannot be loaded.
+LoadedMasters LoadMasters(const MasterFolders& folders, MissingMaster missing = MissingMaster::Stops);
 
 // The messages the program shows about the loading, in order (CP932): a
 // master that could not be loaded ("yak.csvが見つかりません"; nothing for

@@ -1,6 +1,8 @@
 #pragma once
 // The clinic's masters as the checks read them. Not owned; any of them may be
-// missing (a master that could not be loaded), and then nothing is found in it.
+// missing (a master that could not be loaded): nothing is found in it, and the
+// checks make none of the findings that would need it (a code is not called
+// unknown for want of the master to look it up in).
 #include "masters/disease_master.hpp"
 #include "masters/drug_disease.hpp"
 #include "masters/drug_master.hpp"

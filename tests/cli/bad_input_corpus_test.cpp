@@ -42,7 +42,16 @@ std::map<fs::path, std::string> Snapshot(const fs::path& dir) {
 // master, which names the places looked at in the folder of the run.
 constexpr std::string_view kMissing = "(missing) ";
 std::string Missing(const char* file) { return std::string(kMissing) + file; }
+std::string Utf8Path(const fs::path& p) {
+  const std::u8string u8 = p.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+// And for the warning that no_code.txt cannot be written, which names it in full.
+constexpr std::string_view kNoList = "(no list)";
 std::string ExpectedMessage(const std::string& m, const fs::path& dir) {
+  if (m == kNoList)
+    return "no_code.txtに書けません: " + Utf8Path(fs::absolute(dir / "no_code.txt").lexically_normal()) +
+           "\n未登録コードの一覧は作られませんが、レセは表示します";
   if (m.rfind(kMissing, 0) != 0) return m;
   const std::string file = m.substr(kMissing.size());
   return file == "kvz.ini" ? quillet::test::MissingSettingsMessage(dir) : quillet::test::MissingMasterMessage(dir, file);
@@ -206,34 +215,42 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
        },
        "work/good.uke", {}, 2},
 #ifndef _WIN32
+      // A master that cannot be loaded is told, and the receipts are shown without it.
       {"yak.csv a FIFO", [](const fs::path& d) {
          fs::remove(d / "work/yak.csv");
          ASSERT_EQ(mkfifo((d / "work/yak.csv").c_str(), 0600), 0);
+         Claim("good.uke")(d);
        },
-       "work/good.uke", {Missing("yak.csv")}, 0},
+       "work/good.uke", {Missing("yak.csv")}, 2},
       {"kvz.ini a link to /dev/zero", [](const fs::path& d) {
          fs::remove(d / "kvz.ini");
          fs::create_symlink("/dev/zero", d / "kvz.ini");
        },
        "work/good.uke", {Missing("kvz.ini")}, 0},
 #endif
-      {"comment.yak missing", [](const fs::path& d) { fs::remove(d / "work/comment.yak"); }, "work/good.uke",
-       {Missing("comment.yak")}, 0},
-      {"diag.ref unreadable", [](const fs::path& d) { fs::permissions(d / "work/diag.ref", fs::perms::none); },
-       "work/good.uke", {Missing("diag.ref")}, 0},
+      {"comment.yak missing", [](const fs::path& d) {
+         fs::remove(d / "work/comment.yak");
+         Claim("good.uke")(d);
+       },
+       "work/good.uke", {Missing("comment.yak")}, 2},
+      {"diag.ref unreadable", [](const fs::path& d) {
+         fs::permissions(d / "work/diag.ref", fs::perms::none);
+         Claim("good.uke")(d);
+       },
+       "work/good.uke", {Missing("diag.ref")}, 2},
       {"claim file named no_code.txt", [](const fs::path& d) { WriteBytes(d / "no_code.txt", Good()); }, "no_code.txt",
-       {"no_code.txtが開けません"}, 0},
+       {std::string(kNoList)}, 2},
 #ifndef _WIN32
       {"no_code.txt a link to the claim file", [](const fs::path& d) {
          Claim("good.uke")(d);
          fs::create_symlink(d / "work/good.uke", d / "no_code.txt");
        },
-       "work/good.uke", {"no_code.txtが開けません"}, 0},
+       "work/good.uke", {std::string(kNoList)}, 2},
       {"no_code.txt a link to a master", [](const fs::path& d) {
          Claim("good.uke")(d);
          fs::create_symlink(d / "work/yak.csv", d / "no_code.txt");
        },
-       "work/good.uke", {"no_code.txtが開けません"}, 0},
+       "work/good.uke", {std::string(kNoList)}, 2},
 #endif
   };
   for (const Case& c : cases) {
@@ -257,7 +274,7 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
     for (const auto& [path, bytes] : before) {
       auto it = after.find(path);
       ASSERT_NE(it, after.end()) << path;
-      if (path.filename() != "no_code.txt" || c.messages == std::vector<std::string>{"no_code.txtが開けません"}) {
+      if (path.filename() != "no_code.txt" || c.messages == std::vector<std::string>{std::string(kNoList)}) {
         EXPECT_TRUE(it->second == bytes) << "changed: " << path;
       }
     }

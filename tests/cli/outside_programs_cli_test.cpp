@@ -143,10 +143,10 @@ TEST_F(OutsideProgramsCli, AnEditorMissingOnThisSystemIsTold) {
   EXPECT_EQ(s["launches"].size(), 3u);
   EXPECT_EQ(s["messages"], json::array({"プログラムは実行できません", "プログラムは実行できません",
                                         "プログラムは実行できません"}));
-  // Not known to the table: nothing to start with the claim file.
+  // Notepad is handed the file alone (it cannot be told a line), and is missing here too.
   WriteIni("notepad.exe");
   s = Run({"key:f"}, "jcsvs.uke");
-  EXPECT_EQ(s["launches"], json::array());
+  EXPECT_EQ(s["launches"], json::array({Launch("notepad.exe", {"C:\\kvz\\work\\jcsvs.uke"}, true)}));
   EXPECT_EQ(s["messages"], json::array({"プログラムは実行できません"}));
 }
 

@@ -1,6 +1,8 @@
 // The main window model: settings, start-up, keys, wheel and the top/end button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -56,36 +58,79 @@ TEST_F(AppTest, StartWithoutArgumentSetsUpGridsAndShowsNothing) {
   EXPECT_EQ(m.MastersInUse().Comments->Count(), 4);
 }
 
-TEST_F(AppTest, MissingFilesStopTheStartUpAtTheirStep) {
+// Without kvz.ini nothing is read; a missing master is told, named in the
+// window's banner with what is left unmarked, and the receipts are shown.
+TEST_F(AppTest, MissingSettingsStopTheStartUpAMissingMasterDoesNot) {
   clinic_.Standard();
   clinic_.Claim("IR,1,13,1,1234567,,医院,202611,\r\nRE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n");
   struct Case {
     const char* missing;
     std::vector<std::string> messages;
-    bool receiptShown;
+    const char* banner;  // what the banner says is left unmarked
   };
   const Case cases[] = {
-      {"kvz.ini", {quillet::test::MissingSettingsMessage(clinic_.Folder())}, false},
-      {"work/yak.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "yak.csv")}, false},
-      {"work/drdi.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "drdi.csv")}, true},
-      {"work/drdisy.csv", {}, true},
-      {"work/diag.ref", {quillet::test::MissingMasterMessage(clinic_.Folder(), "diag.ref")}, false},
-      {"work/comment.yak", {quillet::test::MissingMasterMessage(clinic_.Folder(), "comment.yak")}, false},
+      {"work/yak.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "yak.csv")}, "「マスタにないコード」の印は付けていません"},
+      {"work/drdi.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "drdi.csv")}, "水色・桃色の印は付けていません"},
+      {"work/diag.ref", {quillet::test::MissingMasterMessage(clinic_.Folder(), "diag.ref")}, "「マスタにない病名」と適応病名・禁忌病名の印は付けていません"},
+      {"work/comment.yak", {quillet::test::MissingMasterMessage(clinic_.Folder(), "comment.yak")}, "コメントの「マスタにないコード」の印は付けていません"},
   };
   for (const Case& c : cases) {
     clinic_.Standard();
     std::filesystem::remove(clinic_ / c.missing);
     Form1Model& m = Start();
     EXPECT_EQ(Messages(), c.messages) << c.missing;
-    EXPECT_EQ(m.Snapshot().ReceiptCount, c.receiptShown ? 1 : 0) << c.missing;
-    EXPECT_EQ(Edit(5), c.receiptShown ? " 山田　太郎" : "") << c.missing;
+    EXPECT_EQ(m.Snapshot().ReceiptCount, 1) << c.missing;
+    EXPECT_EQ(Edit(5), " 山田　太郎") << c.missing;
+    const std::string banner = U(m.Snapshot().MissingMasters);
+    // The banner names the master and the places looked at, in full.
+    EXPECT_EQ(banner.rfind(c.messages.at(0), 0), 0u) << banner;
+    EXPECT_NE(banner.find(c.banner), std::string::npos) << banner;
+    EXPECT_EQ(m.Snapshot().SettingsMissingAt, std::filesystem::path()) << c.missing;
   }
-  // Without kvz.ini no master is loaded.
+  // Two missing: a line each.
   clinic_.Standard();
+  std::filesystem::remove(clinic_ / "work/yak.csv");
+  std::filesystem::remove(clinic_ / "work/comment.yak");
+  const std::string two = U(Start().Snapshot().MissingMasters);
+  EXPECT_EQ(std::count(two.begin(), two.end(), '\n'), 1) << two;
+  EXPECT_NE(two.find("comment.yakが見つかりません"), std::string::npos) << two;
+  // Every master there (drdisy.csv, which the window does without, aside): no banner.
+  clinic_.Standard();
+  EXPECT_EQ(Start().Snapshot().MissingMasters, "");
+  // Without kvz.ini no master is loaded, and the window knows where it looked.
   std::filesystem::remove(clinic_ / "kvz.ini");
   Form1Model& m = Start();
+  EXPECT_EQ(Messages(), std::vector<std::string>{quillet::test::MissingSettingsMessage(clinic_.Folder())});
   EXPECT_EQ(m.MastersInUse().Drugs, nullptr);
   EXPECT_EQ(m.Snapshot().ReceiptFileName, "");
+  EXPECT_EQ(m.Snapshot().SettingsMissingAt, std::filesystem::absolute(clinic_ / "kvz.ini").lexically_normal());
+}
+
+// The window paints no mark a missing master would have had to decide: without
+// yak.csv the unknown procedure's row is not yellow, without diag.ref the
+// unknown disease's row is not.
+TEST_F(AppTest, AMissingMasterPaintsNoMarkItWouldHaveToKnow) {
+  const std::string claim =
+      "IR,1,13,1,1234567,,医院,202611,\r\n"
+      "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+      "SY,1234567,20240101,1,,,,\r\n"
+      "SI,11,1,111999999,,288,1,\r\n";
+  struct Case {
+    const char* missing;  // empty: every master there
+    int markedDetailRows, markedDiseaseRows;
+  };
+  const Case cases[] = {{"", 1, 1}, {"work/yak.csv", 0, 1}, {"work/diag.ref", 1, 0}};
+  for (const Case& c : cases) {
+    clinic_.Standard();
+    clinic_.Claim(claim);
+    if (*c.missing) std::filesystem::remove(clinic_ / c.missing);
+    const Form1Snapshot s = Start().Snapshot();
+    auto marked = [](const std::vector<RowMark>& marks) {
+      return static_cast<int>(std::count(marks.begin(), marks.end(), RowMark::Uncoded));
+    };
+    EXPECT_EQ(marked(s.DetailMarks), c.markedDetailRows) << c.missing;
+    EXPECT_EQ(marked(s.DiseaseMarks), c.markedDiseaseRows) << c.missing;
+  }
 }
 
 // A kvz.ini that is there but cannot be read is never said missing: the

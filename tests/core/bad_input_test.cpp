@@ -281,11 +281,12 @@ TEST_F(SpecialClinicTest, EveryFileInPlaceOfSomethingElseGetsItsOwnMessage) {
     bool receiptShown;
   } cases[] = {
       {"kvz.ini", {quillet::test::MissingSettingsMessage(clinic_.Folder())}, false},
-      {"work/yak.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "yak.csv")}, false},
+      // A master in place of something else is told; the receipts are shown without it.
+      {"work/yak.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "yak.csv")}, true},
       {"work/drdi.csv", {quillet::test::MissingMasterMessage(clinic_.Folder(), "drdi.csv")}, true},
       {"work/drdisy.csv", {}, true},
-      {"work/diag.ref", {quillet::test::MissingMasterMessage(clinic_.Folder(), "diag.ref")}, false},
-      {"work/comment.yak", {quillet::test::MissingMasterMessage(clinic_.Folder(), "comment.yak")}, false},
+      {"work/diag.ref", {quillet::test::MissingMasterMessage(clinic_.Folder(), "diag.ref")}, true},
+      {"work/comment.yak", {quillet::test::MissingMasterMessage(clinic_.Folder(), "comment.yak")}, true},
       {"work/jcsvs.uke", {"ファイル不明です"}, false},
   };
   for (const auto& c : cases) {
@@ -350,9 +351,15 @@ TEST_F(NoCodeSafetyTest, ListNeverEmptiesAnInputAndFollowsNoLink) {
     std::vector<std::string> before;
     for (const std::string& f : c.protectedFiles) before.push_back(ReadBytes(clinic_ / f));
     Form1Model& m = Start(c.argument);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"no_code.txtが開けません"});
-    EXPECT_EQ(m.Snapshot().ReceiptCount, 0);
-    EXPECT_FALSE(m.Snapshot().ClaimFileOpen);  // and so no list either
+    // Said with the list's full path; the receipts are shown without the list.
+    // (The claim file's lack of a closing record is said after it.)
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages()[0], U(NoCodeListProblem(clinic_ / "no_code.txt")));
+    EXPECT_NE(U(NoCodeListProblem(clinic_ / "no_code.txt")).find(Utf8Path(fs::absolute(clinic_ / "no_code.txt"))),
+              std::string::npos);
+    EXPECT_EQ(m.Snapshot().ReceiptCount, 1);
+    EXPECT_TRUE(m.Snapshot().ClaimFileOpen);
+    EXPECT_EQ(Edit(5), " 山田　太郎");
     for (std::size_t i = 0; i < c.protectedFiles.size(); ++i) EXPECT_EQ(ReadBytes(clinic_ / c.protectedFiles[i]), before[i]);
   }
   // An ordinary earlier list is replaced as before.

@@ -57,56 +57,76 @@ TEST(SplitWindowsCommandLine, NeverCutsACp932CharacterWhoseSecondByteIsABackslas
   EXPECT_EQ(SplitWindowsCommandLine(hyo + " " + hyo), (Args{hyo, hyo}));
 }
 
+// How each editor is told the claim file and the receipt's line; an editor
+// that cannot be told a line, and one the table does not know, still get the
+// file (at its top).
 TEST(EditorArguments, ClaimFileAtTheReceiptLine) {
+  enum Opens { AtLine, AtTopKnown, AtTopUnknown };
   struct Case {
     std::string editor;
-    std::optional<Args> expected;
+    Args expected;
+    Opens opens;
   };
   const std::string file = "D:\\w\\jcsvs.uke";
+  const Args alone = {file};
   const Case cases[] = {
-      {"D:\\Tools\\Hidemaru.exe", Args{"/j57", file}},
-      {"D:\\EmEditor\\EmEditor.exe", Args{"/l", "57", file}},
+      {"D:\\Tools\\Hidemaru.exe", {"/j57", file}, AtLine},
+      {"D:\\EmEditor\\EmEditor.exe", {"/l", "57", file}, AtLine},
+      {"C:\\Program Files\\sakura\\sakura.exe", {"-Y=57", file}, AtLine},
+      {"C:\\Users\\k\\AppData\\Local\\Programs\\Microsoft VS Code\\Code.exe", {"-g", file + ":57"}, AtLine},
+      {"C:\\Program Files\\Notepad++\\notepad++.exe", {"-multiInst", "-nosession", "-n57", file}, AtLine},
+      {"notepad.exe", alone, AtTopKnown},
+      {"C:\\Windows\\System32\\NOTEPAD.EXE", alone, AtTopKnown},
       // The program's file name counts, not a folder named like the other editor.
-      {"D:\\Hidemaru.exe\\EmEditor.exe", Args{"/l", "57", file}},
-      {"D:\\EmEditor.exe\\Hidemaru.exe", Args{"/j57", file}},
-      {"C:\\Program Files\\Hidemaru\\Hidemaru.exe", Args{"/j57", file}},
+      {"D:\\Hidemaru.exe\\EmEditor.exe", {"/l", "57", file}, AtLine},
+      {"D:\\EmEditor.exe\\Hidemaru.exe", {"/j57", file}, AtLine},
+      {"D:\\Hidemaru.exe\\notepad.exe", alone, AtTopKnown},
+      {"C:\\Program Files\\Hidemaru\\Hidemaru.exe", {"/j57", file}, AtLine},
       // The Windows names in any case, as Windows finds the file.
-      {"hidemaru.exe", Args{"/j57", file}},
-      {"EMEDITOR.EXE", Args{"/l", "57", file}},
-      {"C:\\Tools\\HIDEMARU.EXE", Args{"/j57", file}},
+      {"hidemaru.exe", {"/j57", file}, AtLine},
+      {"EMEDITOR.EXE", {"/l", "57", file}, AtLine},
+      {"C:\\Tools\\HIDEMARU.EXE", {"/j57", file}, AtLine},
+      {"Sakura.EXE", {"-Y=57", file}, AtLine},
+      {"code.exe", {"-g", file + ":57"}, AtLine},
       // A name that only holds an editor's name is some other program.
-      {"\"C:\\Hidemaru.exe\"", std::nullopt},
-      {"C:\\Tools\\Hidemaru.exe.bat", std::nullopt},
-      {"C:\\Hidemaru.exe\\run.cmd", std::nullopt},
-      {"C:\\Tools\\MyHidemaru.exe", std::nullopt},
-      {"C:\\Tools\\Hidemaru.exe:x", std::nullopt},
-      {"notepad.exe", std::nullopt},
-      {"", std::nullopt},
+      {"\"C:\\Hidemaru.exe\"", alone, AtTopUnknown},
+      {"C:\\Tools\\Hidemaru.exe.bat", alone, AtTopUnknown},
+      {"C:\\Hidemaru.exe\\run.cmd", alone, AtTopUnknown},
+      {"C:\\Tools\\MyHidemaru.exe", alone, AtTopUnknown},
+      {"C:\\Tools\\Hidemaru.exe:x", alone, AtTopUnknown},
+      {"C:\\Tools\\mynotepad.exe", alone, AtTopUnknown},
+      {"", alone, AtTopUnknown},
       // The Linux editors by their program's file name.
-      {"/usr/bin/mousepad", Args{"--encoding=SHIFT_JIS", "--line=57", file}},
-      {"mousepad", Args{"--encoding=SHIFT_JIS", "--line=57", file}},
-      {"kate", Args{"--block", "-l", "57", file}},
-      {"kwrite", Args{"-l", "57", file}},
-      {"/usr/bin/gedit", Args{"--wait", "+57", file}},
-      {"pluma", Args{"+57", file}},
-      {"xed", Args{"+57", file}},
-      {"geany", Args{"+57", file}},
-      {"gvim", Args{"--nofork", "+57", file}},
-      {"emacs", Args{"+57", file}},
-      {"/usr/bin/code", Args{"--wait", "-g", file + ":57"}},
-      {"codium", Args{"--wait", "-g", file + ":57"}},
-      {"C:\\tools\\code", Args{"--wait", "-g", file + ":57"}},
-      {"/opt/mykate", std::nullopt},
-      {"/usr/bin/kate/", std::nullopt},
-      {"Mousepad", std::nullopt},
-      {"vscode", std::nullopt},
+      {"/usr/bin/mousepad", {"--encoding=SHIFT_JIS", "--line=57", file}, AtLine},
+      {"mousepad", {"--encoding=SHIFT_JIS", "--line=57", file}, AtLine},
+      {"kate", {"--block", "-l", "57", file}, AtLine},
+      {"kwrite", {"-l", "57", file}, AtLine},
+      {"/usr/bin/gedit", {"--wait", "+57", file}, AtLine},
+      {"pluma", {"+57", file}, AtLine},
+      {"xed", {"+57", file}, AtLine},
+      {"geany", {"+57", file}, AtLine},
+      {"gvim", {"--nofork", "+57", file}, AtLine},
+      {"emacs", {"+57", file}, AtLine},
+      {"/usr/bin/code", {"--wait", "-g", file + ":57"}, AtLine},
+      {"codium", {"--wait", "-g", file + ":57"}, AtLine},
+      {"C:\\tools\\code", {"--wait", "-g", file + ":57"}, AtLine},
+      {"/opt/mykate", alone, AtTopUnknown},
+      {"/usr/bin/kate/", alone, AtTopUnknown},
+      {"Mousepad", alone, AtTopUnknown},
+      {"vscode", alone, AtTopUnknown},
   };
-  for (const Case& c : cases) EXPECT_EQ(ClaimFileArguments(c.editor, 57, file), c.expected) << c.editor;
+  for (const Case& c : cases) {
+    const EditorCall call = ClaimFileArguments(c.editor, 57, file);
+    EXPECT_EQ(call.Arguments, c.expected) << c.editor;
+    EXPECT_EQ(call.AtLine, c.opens == AtLine) << c.editor;
+    EXPECT_EQ(call.Known, c.opens != AtTopUnknown) << c.editor;
+  }
 }
 
 TEST(EditorArguments, BlanksStayInOneArgument) {
   const std::string file = "C:\\My Claims\\jcsvs.uke";
-  EXPECT_EQ(ClaimFileArguments("C:\\Program Files\\Hidemaru\\Hidemaru.exe", 3, file), (Args{"/j3", file}));
+  EXPECT_EQ(ClaimFileArguments("C:\\Program Files\\Hidemaru\\Hidemaru.exe", 3, file).Arguments, (Args{"/j3", file}));
+  EXPECT_EQ(ClaimFileArguments("C:\\My Tools\\unknown editor.exe", 3, file).Arguments, (Args{file}));
   EXPECT_EQ(MonthFileArguments("mousepad", " /sw,\"*\" /(200,10,800,800) ", "c:\\2304\\A\\A 1"),
             (Args{"--encoding=SHIFT_JIS", "c:\\2304\\A\\A 1"}));
 }
@@ -125,6 +145,8 @@ TEST(EditorArguments, WindowOptionsGoOnlyToHidemaruAndEmEditor) {
       {"kate", {file}},
       {"/usr/bin/code", {file}},
       {"notepad.exe", {file}},
+      {"C:\\Program Files\\sakura\\sakura.exe", {file}},
+      {"notepad++.exe", {file}},
   };
   for (const Case& c : cases) EXPECT_EQ(MonthFileArguments(c.editor, options, file), c.expected) << c.editor;
   // Without options every editor gets the file alone.
@@ -135,7 +157,8 @@ TEST(EditorArguments, WindowOptionsGoOnlyToHidemaruAndEmEditor) {
 // system's rules; the reason is told with the setting.
 TEST(EditorSetting, OnlyTheKnownEditorsByAPathFromARootOrByPathSearch) {
   const char* const batch = "バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください";
-  const char* const notKnown = "Hidemaru.exe か EmEditor.exe を書いてください";
+  const char* const notKnown = "エディタのプログラムファイル（.exe）を書いてください";
+  const char* const shell = "コマンドを実行するプログラムは起動しません。エディタの .exe を書いてください";
   const char* const windowsRelative = "ドライブから始まるパスか、PATH から探すファイル名だけを書いてください";
   const char* const posixRelative = "/ やドライブから始まるパスか、PATH から探すファイル名だけを書いてください";
   const char* const quoted = "引用符や制御文字を付けずにパスだけを書いてください";
@@ -160,15 +183,30 @@ TEST(EditorSetting, OnlyTheKnownEditorsByAPathFromARootOrByPathSearch) {
       {"C:\\Tools\\edit.bat.", batch, ""},
       {"C:\\Tools\\edit.cmd ", batch, ""},
       {"run.bat", batch, ""},
-      // Not one of the two editors, though the name is in the path.
-      {"C:\\Tools\\Hidemaru.exe\\notepad.exe", notKnown, ""},
-      {"C:\\Tools\\xHidemaru.exe", notKnown, ""},
+      // Any program file: the editors the program does not know open the file at its top.
+      {"C:\\Tools\\Hidemaru.exe\\notepad.exe", "", ""},
+      {"C:\\Tools\\xHidemaru.exe", "", ""},
+      {"notepad.exe", "", ""},
+      {"C:\\Program Files\\sakura\\sakura.exe", "", ""},
+      {"C:\\Program Files\\Notepad++\\notepad++.exe", "", ""},
+      {"C:\\Users\\k\\AppData\\Local\\Programs\\Microsoft VS Code\\Code.exe", "", ""},
+      // A shell or script host reads its arguments as commands.
+      {"C:\\Windows\\System32\\cmd.exe", shell, ""},
+      {"CMD.EXE", shell, ""},
+      {"powershell.exe", shell, ""},
+      {"C:\\Program Files\\PowerShell\\7\\pwsh.exe", shell, ""},
+      {"wscript.exe", shell, ""},
+      {"cscript.exe", shell, ""},
+      {"mshta.exe", shell, ""},
+      // Not a program file: the system would open it with whatever it associates.
+      {"C:\\Tools\\readme.txt", notKnown, ""},
+      {"C:\\Tools\\script.ps1", notKnown, ""},
       {"C:\\Tools\\Hidemaru.exe.", notKnown, ""},
       {"C:\\Tools\\Hidemaru.exe:stream", notKnown, ""},
       {"C:\\Tools\\evil.bat:Hidemaru.exe", notKnown, ""},
       {"C:evil.bat:Hidemaru.exe", notKnown, posixRelative},
       {"C:\\Tools\\Hidemaru", notKnown, ""},
-      {"C:\\Windows\\notepad.exe", notKnown, ""},
+      {"C:\\Windows\\notepad.exe", "", ""},
       {"/usr/bin/mousepad", notKnown, ""},
       {"mousepad", notKnown, ""},
       // Relative to the current folder, which is the clinic's.

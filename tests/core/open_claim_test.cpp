@@ -74,14 +74,32 @@ TEST_F(OpenClaimTest, WhatCannotBeShownIsToldAndLeavesNoReceipts) {
   }
 }
 
+// A missing claim file is named as given and, where that is not the same
+// text, with the full path looked at.
+TEST_F(OpenClaimTest, AMissingFileIsNamedWithTheFullPathLookedAt) {
+  const std::string full = Utf8Path(std::filesystem::absolute(clinic_ / "work/none.uke").lexically_normal());
+  OpenClaim claim(ui_);
+  EXPECT_FALSE(Open(claim, "work/none.uke"));
+  ASSERT_EQ(ui_.Details.size(), 1u);
+  EXPECT_EQ(U(ui_.Details[0].second), "work/none.uke（探した場所: " + full + "）");
+  ui_.Details.clear();
+  OpenClaim named(ui_);
+  EXPECT_FALSE(Open(named, full));
+  ASSERT_EQ(ui_.Details.size(), 1u);
+  EXPECT_EQ(U(ui_.Details[0].second), full);
+}
+
 TEST_F(OpenClaimTest, TheListNeverReplacesAFileTheProgramReads) {
   clinic_.Claim(kIr + Re(1));
   clinic_.File("no_code.txt", "kept");
   OpenClaim claim(ui_);
-  EXPECT_FALSE(Open(claim, "work/jcsvs.uke", {clinic_ / "no_code.txt"}));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"no_code.txtが開けません"});
+  // Told, naming the list, and the file is shown without it.
+  EXPECT_TRUE(Open(claim, "work/jcsvs.uke", {clinic_ / "no_code.txt"}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{U(NoCodeListProblem(clinic_ / "no_code.txt"))});
   EXPECT_EQ(U(ReadBytes(clinic_ / "no_code.txt")), "kept");
-  EXPECT_EQ(claim.Count(), 0);
+  EXPECT_EQ(claim.Count(), 1);
+  claim.ListUncoded("IY", "999999999", "1001", "x");
+  EXPECT_EQ(U(ReadBytes(clinic_ / "no_code.txt")), "kept");
 }
 
 TEST_F(OpenClaimTest, TheDuplicateWalkNamesTheLaterReceiptOfAPatient) {

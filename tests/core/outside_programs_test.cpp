@@ -151,6 +151,9 @@ TEST_F(EarlierMonthsTest, UnreadableReferenceIsToldAndStartsNothing) {
     Showing(24, 1).ClickButton(button);
     EXPECT_TRUE(ui_.Launches.empty());
     EXPECT_EQ(Messages(), expected);
+    // Below it the treatment month's file, and where it was looked for.
+    ASSERT_EQ(ui_.Details.size(), 1u);
+    EXPECT_EQ(U(ui_.Details[0].second).rfind("c:\\2401\\1\\1234（探した場所: ", 0), 0u) << U(ui_.Details[0].second);
   }
   // A first line without "(", even with one on the next line.
   WritePatientFile("2402/1/1234", "2312\\5\\5678\r\n(2312\\5\\5678)\r\n");
@@ -214,7 +217,7 @@ TEST_F(EarlierMonthsTest, AnEditorSettingOfAnotherProgramStartsNothing) {
 #ifdef _WIN32
       {"C:\\Tools\\Hidemaru.bat", "バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください"},
       {"C:\\Hidemaru.exe\\edit.cmd", "バッチファイルは起動しません（cmd.exe が引数をコマンドとして読むため）。エディタの .exe を書いてください"},
-      {"C:\\Tools\\Hidemaru.exe\\notepad.exe", "Hidemaru.exe か EmEditor.exe を書いてください"},
+      {"C:\\Tools\\readme.txt", "エディタのプログラムファイル（.exe）を書いてください"},
       {"tools\\Hidemaru.exe", "ドライブから始まるパスか、PATH から探すファイル名だけを書いてください"},
 #else
       {"tools/mousepad", "/ やドライブから始まるパスか、PATH から探すファイル名だけを書いてください"},
@@ -287,14 +290,37 @@ TEST_F(ClinicTest, Button5StartsTheEditorAtTheReceiptsTrueLineAndWaits) {
     EXPECT_TRUE(ui_.Launches[0].Wait);
     EXPECT_TRUE(Messages().empty());
   }
-  // Unknown names start nothing.
-  for (const char* editor : {"notepad.exe", "D:\\Hidemaru.exe\\notepad.exe"}) {
-    clinic_.Settings("work/", editor);
+  // Notepad cannot be told a line, and an editor the table does not know is
+  // not asked to: both get the file alone, and the status line names the
+  // receipt's line instead.
+  const struct {
+    const char* editor;
+    const char* notice;
+  } atTop[] = {
+      {"notepad.exe", "このエディタは行を指定して開けないため、ファイルの先頭から開きます。このレセは 5 行目からです"},
+      {"D:\\Hidemaru.exe\\notepad.exe", "このエディタは行を指定して開けないため、ファイルの先頭から開きます。このレセは 5 行目からです"},
+      {"D:\\Tools\\myeditor.exe", "行を指定して開く方法が分からないエディタのため、ファイルの先頭から開きます。このレセは 5 行目からです"},
+  };
+  for (const auto& c : atTop) {
+    clinic_.Settings("work/", c.editor);
     Form1Model& m = Start();
-    m.OpenClaimFileInEditor();
-    EXPECT_TRUE(ui_.Launches.empty()) << editor;
-    EXPECT_EQ(Messages(), std::vector<std::string>{"プログラムは実行できません"});
+    m.FormKeyPress('x');
+    m.FormKeyPress('f');
+    ASSERT_EQ(ui_.Launches.size(), 1u) << c.editor;
+    EXPECT_EQ(ui_.Launches[0].Arguments, (Args{"work/jcsvs.uke"})) << c.editor;
+    EXPECT_TRUE(Messages().empty()) << c.editor;
+    EXPECT_EQ(U(m.Snapshot().Notice), c.notice);
+    // The next receipt's rows are their own news.
+    m.FormKeyPress('z');
+    EXPECT_EQ(m.Snapshot().Notice, "");
   }
+  // An editor told the line says nothing more.
+  clinic_.Settings("work/", "D:\\Tools\\sakura.exe");
+  Form1Model& s = Start();
+  s.FormKeyPress('f');
+  ASSERT_EQ(ui_.Launches.size(), 1u);
+  EXPECT_EQ(ui_.Launches[0].Arguments, (Args{"-Y=2", "work/jcsvs.uke"}));
+  EXPECT_EQ(s.Snapshot().Notice, "");
   // No claim file: line 0 and the empty name, nothing tested beforehand.
   clinic_.Settings("work/", kHidemaru);
   Form1Model& m = Start("");

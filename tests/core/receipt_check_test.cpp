@@ -376,6 +376,46 @@ TEST_F(ReceiptCheckTest, TheOrganDonorsPartIsCheckedOnItsOwn) {
   }
 }
 
+// A master that could not be loaded makes none of the findings that would
+// need it: without yak.csv no line's code is unknown, without diag.ref no
+// disease or modifier is and no drug lacks its indicated disease (the coded
+// diseases are diag.ref's), without comment.yak no comment code is unknown
+// (a body-site code still is, by diag.ref); the other masters' findings stay.
+TEST_F(ReceiptCheckTest, AMissingMasterMakesNoFindingItWouldHaveToKnow) {
+  const Receipt receipt = Make(
+      "SY,1234567,20240101,1,,,,\r\n"      // a disease diag.ref lacks
+      "SY,7243003,20240101,1,9999,,,\r\n"  // a known one with a modifier it lacks
+      "SI,11,1,111999999,,288,1,\r\n"      // a procedure yak.csv lacks
+      "IY,21,1,610463147,1,10,1,\r\n"      // a drug whose indicated disease is not on the receipt
+      "CO,11,1,859999999,,\r\n"            // a comment comment.yak lacks
+      "CO,11,1,890000001,９９９９,\r\n");  // a body-site code diag.ref lacks
+  struct MissingCase {
+    const char* missing;
+    Masters masters;
+    std::vector<std::string> found;  // "kind line"
+  };
+  const MissingCase cases[] = {
+      {"none", masters_,
+       {"unknown-disease 2", "unknown-disease 3", "unknown-code 4", "not-indicated 5", "unknown-code 6", "unknown-code 7"}},
+      {"yak.csv", {nullptr, &indications_, &diseases_, &comments_},
+       {"unknown-disease 2", "unknown-disease 3", "unknown-code 6", "unknown-code 7"}},
+      {"drdi.csv", {&drugs_, nullptr, &diseases_, &comments_},
+       {"unknown-disease 2", "unknown-disease 3", "unknown-code 4", "unknown-code 6", "unknown-code 7"}},
+      {"diag.ref", {&drugs_, &indications_, nullptr, &comments_}, {"unknown-code 4", "unknown-code 6"}},
+      {"comment.yak", {&drugs_, &indications_, &diseases_, nullptr},
+       {"unknown-disease 2", "unknown-disease 3", "unknown-code 4", "not-indicated 5", "unknown-code 7"}},
+      {"all", {}, {}},
+  };
+  for (const MissingCase& c : cases) {
+    std::vector<std::string> found;
+    for (const Finding& f : CheckReceipt(receipt, c.masters))
+      if (f.Kind == FindingKind::UnknownCode || f.Kind == FindingKind::UnknownDisease ||
+          f.Kind == FindingKind::NotIndicated || f.Kind == FindingKind::Contraindicated)
+        found.push_back(std::string(FindingKindName(f.Kind)) + " " + std::to_string(f.Line));
+    EXPECT_EQ(found, c.found) << c.missing;
+  }
+}
+
 TEST_F(ReceiptCheckTest, TheDonorsLinesAreNotTheRecipients) {
   const Receipt r = Make(kRecipient + DonorPartLines("TS,1,60,,\r\n", "SY,7243003,20261001,1,,,,\r\n"));
   EXPECT_EQ(r.SY().size(), 1u);

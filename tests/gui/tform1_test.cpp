@@ -1610,7 +1610,10 @@ void TForm1Test::messagesNameTheFileOrChartNumber() {
   QCOMPARE(MessageText(1), U("ファイル不明です"));
   QCOMPARE(ui_->Details.size(), 2u);
   QCOMPARE(ui_->Details[0], std::make_pair(std::size_t{0}, ToSjis("カルテ番号: 4711")));
-  QCOMPARE(ui_->Details[1], std::make_pair(std::size_t{1}, std::string("work/jcsvkou.uke")));
+  // The file as named, with the full path it was looked for at.
+  const QString full = QDir::toNativeSeparators(QDir(dir_->path()).absoluteFilePath(QStringLiteral("work/jcsvkou.uke")));
+  QCOMPARE(ui_->Details[1].first, std::size_t{1});
+  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Details[1].second)), U("work/jcsvkou.uke（探した場所: ") + full + U("）"));
 
   // The box shows the detail below the text.
   gui::QtDialogs dialogs(window_.get());
