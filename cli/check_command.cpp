@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -36,21 +37,18 @@ namespace {
 // that one long name cannot multiply into every finding of its receipt.
 constexpr std::size_t kTextLimit = 120;
 
-// Appends a text of the file (CP932) in UTF-8, cut at kTextLimit characters.
-void AppendBounded(std::string& out, std::string_view sjis) {
-  const std::size_t at = out.size();
-  AppendUtf8(out, sjis);
-  if (out.size() - at <= kTextLimit) return;  // no more characters than bytes
-  std::size_t characters = 0;
-  for (std::size_t i = at; i < out.size(); ++i) {
-    if ((static_cast<unsigned char>(out[i]) & 0xC0) == 0x80) continue;  // a continuation byte
-    if (++characters > kTextLimit) {
-      out.resize(i);
-      out += "\xE2\x80\xA6";
-      return;
-    }
-  }
+// Appends a text of the file (CP932) in UTF-8, cut at `limit` characters
+// before it is converted: a name of 64 KB on every line costs its first
+// characters only.
+void AppendBounded(std::string& out, std::string_view sjis, std::size_t limit = kTextLimit) {
+  const std::string_view kept = FirstChars(sjis, limit);
+  AppendUtf8(out, kept);
+  if (kept.size() < sjis.size()) out += "\xE2\x80\xA6";
 }
+
+// A note is the program's own sentence around values of the file (a date as
+// written, a number): bounded like them, with room for the sentence.
+constexpr std::size_t kNoteLimit = 4 * kTextLimit;
 
 void AppendInt(std::string& out, std::int64_t value) {
   char digits[24];
@@ -67,26 +65,78 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
 // Bad values listed by name; the rest are counted.
 constexpr std::size_t kListedBadValues = 10;
 
-bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
+// What a terminal or a viewer would act on rather than show, and a reader
+// could be misled by: every Unicode control (C0, DEL, C1 such as U+009B, a
+// terminal's CSI) and the marks that reorder text (bidirectional embeddings,
+// overrides and isolates, the directional marks, U+061C), and line and
+// paragraph separators. `length` is the bytes of the character at p, or 0
+// for bytes that are no UTF-8 (then each is told as a byte).
+enum class Shown : std::uint8_t { Plain, Byte, CodePoint };
+Shown Classify(const unsigned char* p, std::size_t left, std::size_t& length, char32_t& cp) {
+  const unsigned char b = p[0];
+  length = 1;
+  cp = b;
+  if (b < 0x80) return b < 0x20 || b == 0x7F ? Shown::Byte : Shown::Plain;
+  std::size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (n == 0 || n > left) return Shown::Byte;
+  cp = b & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return Shown::Byte;
+    cp = (cp << 6) | (p[k] & 0x3F);
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF are no characters.
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+    return Shown::Byte;
+  length = n;
+  if (cp <= 0x9F) return Shown::CodePoint;  // C1
+  if (cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069))
+    return Shown::CodePoint;
+  return Shown::Plain;
+}
 
-// Control bytes shown as \xNN, so that one finding is always one line of text
-// and nothing from a file reaches the terminal as an escape sequence: the
-// text from `at` to the end of `out`, in place.
-void VisibleInPlace(std::string& out, std::size_t at) {
-  std::size_t i = at;
-  while (i < out.size() && !IsControl(static_cast<unsigned char>(out[i]))) ++i;
+void AppendHex(std::string& out, std::uint32_t value, int digits) {
+  static const char* const kHex = "0123456789abcdef";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 15];
+}
+
+// Controls (C0, DEL, C1) shown as \xNN and the marks that reorder text as
+// \uNNNN, bytes that are no UTF-8 as \xNN: one finding is always one line of
+// text, read in the order written, and nothing from a file reaches the
+// terminal as an escape sequence. `all` false: the controls only (a CSV
+// cell, where a spreadsheet shows the rest as it stands). The text from `at`
+// to the end of `out`, in place.
+void VisibleInPlace(std::string& out, std::size_t at, bool all = true) {
+  auto escaped = [all](Shown shown, char32_t cp) {
+    return shown == Shown::Byte || (shown == Shown::CodePoint && (all || cp <= 0x9F));
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(out.data());
+  std::size_t i = at, length = 0;
+  char32_t cp = 0;
+  while (i < out.size()) {
+    // Japanese text is mostly bytes E3-E9: those and plain ASCII pass at once.
+    const unsigned char b = p[i];
+    if (b >= 0x20 && b < 0x7F) {
+      ++i;
+      continue;
+    }
+    const Shown shown = Classify(p + i, out.size() - i, length, cp);
+    if (escaped(shown, cp)) break;
+    i += length;
+  }
   if (i == out.size()) return;
   const std::string rest = out.substr(i);
   out.resize(i);
-  for (char c : rest) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (IsControl(b)) {
-      static const char* const kHex = "0123456789abcdef";
+  const auto* r = reinterpret_cast<const unsigned char*>(rest.data());
+  for (std::size_t k = 0; k < rest.size(); k += length) {
+    const Shown shown = Classify(r + k, rest.size() - k, length, cp);
+    if (!escaped(shown, cp)) {
+      out.append(rest, k, length);
+    } else if (shown == Shown::Byte || cp <= 0xFF) {
       out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+      AppendHex(out, shown == Shown::Byte ? r[k] : cp, 2);
     } else {
-      out += c;
+      out += "\\u";
+      AppendHex(out, cp, 4);
     }
   }
 }
@@ -96,14 +146,16 @@ std::string Visible(const std::string& text) {
   return out;
 }
 
-// A CSV field, the text from `at` to the end of `out`, in place: quoted when
-// it holds a comma, a quote or a line end. A text from the file that a
-// spreadsheet would take for a formula (=, +, -, @, tab, CR first) gets a
-// leading apostrophe, as spreadsheet makers advise.
+// A CSV field, the text from `at` to the end of `out`, in place: its controls
+// shown as \xNN (a spreadsheet shows ESC and BEL as they are, and a line end
+// would part the row for many readers), then quoted when it holds a comma or
+// a quote. A text from the file that a spreadsheet would take for a formula
+// (=, +, -, @ first) gets a leading apostrophe, as spreadsheet makers advise.
 void CsvInPlace(std::string& out, std::size_t at, bool fromFile) {
+  VisibleInPlace(out, at, false);
   const bool formula =
-      fromFile && out.size() > at && std::string_view("=+-@\t\r").find(out[at]) != std::string_view::npos;
-  const bool quoted = out.find_first_of(",\"\r\n", at) != std::string::npos;
+      fromFile && out.size() > at && std::string_view("=+-@").find(out[at]) != std::string_view::npos;
+  const bool quoted = out.find_first_of(",\"", at) != std::string::npos;
   if (!formula && !quoted) return;
   const std::string cell = out.substr(at);
   out.resize(at);
@@ -265,7 +317,7 @@ class Formatter {
     if (!f.Note.empty()) {
       out += ": ";
       const std::size_t at = out.size();
-      AppendUtf8(out, f.Note);
+      AppendBounded(out, f.Note, kNoteLimit);
       VisibleInPlace(out, at);
     }
     out += '\n';
@@ -303,7 +355,7 @@ class Formatter {
     if (!f.Note.empty()) {
       j.Key("note");
       const std::size_t at = j.OpenString();
-      AppendUtf8(out, f.Note);
+      AppendBounded(out, f.Note, kNoteLimit);
       j.CloseString(at);
     }
     j.EndObject();
@@ -352,7 +404,7 @@ class Formatter {
     own(SeverityName(SeverityOf(f.Kind)));
     out += ',';
     const std::size_t note = out.size();
-    AppendUtf8(out, f.Note);
+    AppendBounded(out, f.Note, kNoteLimit);
     CsvInPlace(out, note, false);
     out += "\r\n";
   }
@@ -446,7 +498,7 @@ class Writer {
       const std::string visibleFile = Visible(file_);
       for (std::size_t i = 0; i < listed; ++i)
         text += visibleFile + ":" + std::to_string(bad[i].Line) + ": bad-value field " + std::to_string(bad[i].Field) +
-                ": " + ToUtf8(bad[i].Text) + "\n";
+                ": " + Visible(ToUtf8(bad[i].Text)) + "\n";
       std::vector<std::string> parts;
       for (FindingKind k : kFindingKinds)
         if (Listed(k)) parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));
