@@ -414,12 +414,20 @@ class Formatter {
   const Masters& masters_;
 };
 
+// The kinds quillet.ini turned off, by name in the table's order.
+std::vector<std::string_view> TurnedOff(const CheckSettings& settings) {
+  std::vector<std::string_view> off;
+  for (FindingKind k : kFindingKinds)
+    if (!settings.On(k)) off.push_back(FindingKindName(k));
+  return off;
+}
+
 // Puts the formatted findings out in file order, counts them and closes with
 // the summary.
 class Writer {
  public:
-  Writer(CheckFormat format, std::string file, std::FILE* out, bool national)
-      : format_(format), file_(std::move(file)), out_(out), national_(national) {}
+  Writer(CheckFormat format, std::string file, std::FILE* out, const CheckSettings& settings)
+      : format_(format), settings_(settings), file_(std::move(file)), out_(out) {}
 
   // Findings go out as they are found, so the receipts are counted at the end.
   void Begin() {
@@ -470,6 +478,16 @@ class Writer {
       for (FindingKind k : kFindingKinds)
         if (Listed(k)) c.Key(FindingKindName(k)).Int(counts_[static_cast<std::size_t>(k)]);
       c.EndObject();
+      // The kinds quillet.ini turned off, after the counts they are missing
+      // from; without any, the output is as it always was.
+      const std::vector<std::string_view> off = TurnedOff(settings_);
+      if (!off.empty()) {
+        counts += ", \"off\": ";
+        JsonWriter o(counts);
+        o.BeginArray();
+        for (std::string_view name : off) o.String(name);
+        o.EndArray();
+      }
       JsonWriter(severities)
           .BeginObject()
           .Key("error")
@@ -505,7 +523,12 @@ class Writer {
       text += visibleFile + ": " + std::to_string(receipts) + " receipts, " + std::to_string(Total()) + " findings (" +
               std::to_string(severities_[static_cast<std::size_t>(Severity::Error)]) + " errors, " +
               std::to_string(severities_[static_cast<std::size_t>(Severity::Warning)]) + " warnings; " +
-              Join(parts, ", ") + ")";
+              Join(parts, ", ");
+      if (const std::vector<std::string_view> off = TurnedOff(settings_); !off.empty()) {
+        text += "; off:";
+        for (std::string_view name : off) text += " " + std::string(name);
+      }
+      text += ")";
       if (!bad.empty()) text += ", " + std::to_string(bad.size()) + " bad values";
       text += "\n";
     }
@@ -518,9 +541,12 @@ class Writer {
     out_.Flush();
   }
 
-  // The kinds of the national masters' rules are counted only when the check
-  // ran them: a count of 0 says a rule found nothing, not that it never ran.
-  bool Listed(FindingKind k) const { return !NeedsNationalMasters(k) || national_; }
+  // A kind is counted only when the check ran it: a count of 0 says a rule
+  // found nothing, not that it never ran (the national masters' rules run
+  // with their masters only; quillet.ini may turn a kind off).
+  bool Listed(FindingKind k) const {
+    return (!NeedsNationalMasters(k) || settings_.National != nullptr) && settings_.On(k);
+  }
 
   long long Total() const {
     long long total = 0;
@@ -530,7 +556,7 @@ class Writer {
 
  private:
   CheckFormat format_;
-  bool national_;  // the national masters' rules ran
+  const CheckSettings& settings_;
   std::string file_;
   Output out_;
   std::string_view held_;
@@ -594,6 +620,11 @@ int RunCheckCommand(int argc, char** argv) {
   const LoadedCheckSettings checkSettings =
       ReadCheckSettings(folders.Resolve(kCheckSettingsFile), std::string(kCheckSettingsFile));
   for (const FileError& problem : checkSettings.Problems) std::cerr << Visible(ToUtf8(Describe(problem))) << "\n";
+  if (const std::vector<std::string_view> off = TurnedOff(checkSettings.Settings); !off.empty()) {
+    std::cerr << kCheckSettingsFile << "で止めている確認（数えず、出しません）:";
+    for (std::string_view name : off) std::cerr << ' ' << name;
+    std::cerr << '\n';
+  }
   if (claimFile.empty()) {
     std::cerr << "quillet-cli check: no claim file given\n";
     return 2;
@@ -634,7 +665,7 @@ int RunCheckCommand(int argc, char** argv) {
 Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const CheckSettings& settings,
                                CheckFormat format, const std::string& name, std::FILE* out) {
   const Formatter formatter(format, name, masters);
-  Writer writer(format, name, out, settings.National != nullptr);
+  Writer writer(format, name, out, settings);
   writer.Begin();
   int receipts = 0;
   std::string duplicate;

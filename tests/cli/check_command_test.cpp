@@ -231,7 +231,17 @@ TEST_F(CheckCommandTest, TheSettingsBesideKvzIniTurnAKindOff) {
   clinic_.File("quillet.ini", "; checks\r\nvisit-days=off\r\nsuspected-disease-months=abc\r\n");
   const auto off = Check({"--format", "json", "days.uke"});
   EXPECT_EQ(off.Status, 0);
-  EXPECT_EQ(off.State["counts"]["visit-days"], 0);
+  // A kind turned off is named as such, never counted as a check that found nothing.
+  EXPECT_FALSE(off.State["counts"].contains("visit-days")) << off.State["counts"];
+  EXPECT_EQ(off.State["off"], json({"visit-days"}));
+  EXPECT_EQ(on.State.contains("off"), false);
+  clinic_.File("quillet.ini", "payer-number=off\r\nvisit-days=no\r\nsuspected-disease=0\r\n");
+  const std::vector<std::string> text = Lines(Check({"days.uke"}).Out);
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0].find("visit-days 0"), std::string::npos) << text[0];
+  EXPECT_EQ(text[0].find("payer-number 0"), std::string::npos) << text[0];
+  EXPECT_TRUE(text[0].ends_with("; off: payer-number visit-days suspected-disease)")) << text[0];
+  EXPECT_NE(text[0].find("unknown-code 0"), std::string::npos) << text[0];
   // Nothing is written beside them.
   EXPECT_FALSE(fs::exists(clinic_ / "no_code.txt"));
 }
