@@ -467,7 +467,7 @@ class Writer {
 
   // `bad` are the values of the file that are no numbers where numbers
   // belong: counted, and the first of them listed with their line and field.
-  void End(int receipts, const std::vector<FileError>& bad) {
+  void End(int receipts, const std::vector<FileError>& bad, bool returned) {
     Release();
     const std::size_t listed = std::min(bad.size(), kListedBadValues);
     std::string text;
@@ -511,7 +511,7 @@ class Writer {
       b.EndArray();
       text = std::string(first_ ? "" : "\n") + "], \"receipts\": " + std::to_string(receipts) + ", \"counts\": " +
              counts + ", \"severities\": " + severities + ", \"bad_values\": " + std::to_string(bad.size()) +
-             ", \"bad_value_list\": " + badList + "}\n";
+             ", \"bad_value_list\": " + badList + (returned ? ", \"returned\": true" : "") + "}\n";
     } else if (format_ == CheckFormat::Text) {
       const std::string visibleFile = Visible(file_);
       for (std::size_t i = 0; i < listed; ++i)
@@ -654,6 +654,9 @@ int RunCheckCommand(int argc, char** argv) {
     std::cerr << Visible(ToUtf8(Describe(error))) << "\n";
     return 2;
   }
+  // Known once the file is read: its name, or the payer's records in it.
+  if (const std::string returned = ReturnedFileNote(file.ReturnedByName(), file.Records()); !returned.empty())
+    std::cerr << Visible(claimFile) << ": " << ToUtf8(returned) << "\n";
   // Zeros, random bytes or another kind of file: no receipt is no clean claim file.
   if (counts->Receipts == 0) {
     std::cerr << Visible(claimFile) << ": レセプト(RE)がありません。請求ファイルではありません\n";
@@ -702,7 +705,7 @@ Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const Ch
   formatter.Append(text, nullptr, fileFindings);
   writer.Put(text);
   writer.Release();
-  writer.End(receipts, file.BadValues());
+  writer.End(receipts, file.BadValues(), file.Returned());
   return CheckCounts{receipts, writer.Total()};
 }
 

@@ -28,6 +28,7 @@ Status ClaimFile::Open(const std::filesystem::path& path) {
   sjisPath_.clear();
   if (Status opened = reader_.Open(path); !opened) return opened;
   sjisPath_ = SjisPathName(path);
+  returnedByName_ = IsReturnedFileName(path.filename().string());
   // A file in another encoding is not read at all: its names would be
   // garbled and its codes judged as if they were right.
   if (Status text = ExpectCp932Text(path); !text) {
@@ -120,6 +121,7 @@ Status ClaimFile::BuildIndex() {
 Status ClaimFile::Read(std::int32_t n, Receipt& out) {
   out.Clear();
   out.Position = n;
+  out.InReturnedFile = returnedByName_;
   const ReceiptIndexEntry entry = index_.at(static_cast<std::size_t>(n));
   reader_.Seek(entry.FilePosition, entry.LineNumber);
   std::string_view text;
@@ -199,6 +201,7 @@ bool ClaimFile::NextReceiptLines(Receipt& out) {
   if (!passPending_) return false;
   out.Clear();
   out.Position = passPosition_++;
+  out.InReturnedFile = returnedByName_;
   out.Add(passLine_, passLineNumber_);
   passPending_ = false;
   std::string_view text;

@@ -47,6 +47,7 @@ void Receipt::Clear() {
   ko_.clear();
   sy_.clear();
   details_.clear();
+  payer_.clear();
   donors_.clear();
   donorStarts_.clear();
 }
@@ -61,12 +62,39 @@ void Receipt::Add(std::string_view text, std::int64_t lineNumber) {
   r.line_ = lineNumber;
 }
 
+bool IsClaimLayoutKind(std::string_view kind) {
+  if (kind.size() != 2) return false;
+  // Every pass asks this of every line: by the letters, no list walked.
+  switch (kind[0]) {
+    case 'S': return kind[1] == 'I' || kind[1] == 'Y' || kind[1] == 'N' || kind[1] == 'J' || kind[1] == 'B';  // SB: DPC
+    case 'I': return kind[1] == 'Y' || kind[1] == 'R';
+    case 'T': return kind[1] == 'O' || kind[1] == 'I' || kind[1] == 'R' || kind[1] == 'S';
+    case 'C': return kind[1] == 'O' || kind[1] == 'D';  // CD: DPC
+    case 'R': return kind[1] == 'E';
+    case 'H': return kind[1] == 'O' || kind[1] == 'H';  // HH: DPC
+    case 'K': return kind[1] == 'O' || kind[1] == 'K';  // KK: DPC
+    case 'G': return kind[1] == 'O' || kind[1] == 'R' || kind[1] == 'A' || kind[1] == 'T';  // GA, GT: DPC
+    case 'J': return kind[1] == 'D';
+    case 'M': return kind[1] == 'F';
+    case 'B': return kind[1] == 'U';  // DPC
+    default: return false;
+  }
+}
+
+bool IsReturnedFileName(std::string_view fileName) {
+  if (fileName.size() < 4 || fileName[fileName.size() - 4] != '.') return false;
+  std::string ending;
+  for (char c : fileName.substr(fileName.size() - 3)) ending += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return ending == "HEN" || ending == "SAH";
+}
+
 void Receipt::Finish() {
   re_ = nullptr;
   ho_.clear();
   ko_.clear();
   sy_.clear();
   details_.clear();
+  payer_.clear();
   donors_.clear();
   donorStarts_.clear();
   dpc_ = false;
@@ -75,6 +103,10 @@ void Receipt::Finish() {
     r.Assign(std::string_view(text_.data() + starts_[i], r.text_.size()), r.line_);
     const std::string_view kind = r.Kind();
     if (kind.size() != 2) continue;
+    if (IsPayerRecordKind(kind)) {
+      if (i > 0) payer_.push_back(&r);
+      continue;
+    }
     if (IsDonorHeadKind(kind) || (kind == "TS" && donors_.empty())) {
       // A TI begins a part; a TR begins one unless it follows its part's TI
       // directly (a TS with no head before it begins one too).

@@ -433,6 +433,33 @@ TEST_F(CheckCommandTest, TextOutputEscapesControlsAndBidirectionalMarks) {
 #endif
 }
 
+// A returned file is named in the JSON (and on standard error); its repeated
+// HO is no payer-line; a record the payer wrote is no finding of any kind.
+TEST_F(CheckCommandTest, AReturnedFileIsNamedAndItsRepeatedPayersAreNoFinding) {
+  const std::string receipt =
+      "IR,1,13,1,1312345,,clinic,202611,00,\r\nRE,1,1112,202610,yamada,1,19620512,,,,,,,1,\r\n"
+      "HO,06131239,,1,1,75,\r\nHO,06131239,,1,1,75,\r\nSY,8833421,20150401,1,,,01,\r\n"
+      "SI,12,1,112007410,,75,1,,,,,,,1,\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    bool returned;
+  } cases[] = {
+      {"RECEIPTC.HEN", receipt + "GO,2,75,99\r\n", true},
+      {"payer.uke", receipt + "HR,01,why\r\nGO,2,75,99\r\n", true},
+      {"claim.uke", receipt + "GO,2,75,99\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(clinic_ / c.name, std::ios::binary) << c.text;
+    const auto js = Check({"--format", "json", c.name});
+    ASSERT_FALSE(js.State.is_discarded()) << js.Out;
+    EXPECT_EQ(js.State.contains("returned"), c.returned);
+    EXPECT_EQ(js.State["counts"]["payer-line"], c.returned ? 0 : 1);
+    EXPECT_EQ(js.State["findings"].size(), c.returned ? 0u : 1u) << js.Out;
+  }
+}
+
 // A file that holds no receipt is no clean claim file: the check cannot run.
 TEST_F(CheckCommandTest, AFileWithoutReceiptsCannotBeChecked) {
   const struct {
