@@ -119,6 +119,13 @@ void VisibleInPlace(std::string& out, std::size_t at, bool all = true) {
       ++i;
       continue;
     }
+    // A three-byte character led by E3-EF (not ED, the surrogates' lead) is
+    // none of the marks: kana and kanji pass without being decoded.
+    if (b >= 0xE3 && b != 0xED && b <= 0xEF && i + 2 < out.size() && (p[i + 1] & 0xC0) == 0x80 &&
+        (p[i + 2] & 0xC0) == 0x80) {
+      i += 3;
+      continue;
+    }
     const Shown shown = Classify(p + i, out.size() - i, length, cp);
     if (escaped(shown, cp)) break;
     i += length;

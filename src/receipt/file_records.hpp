@@ -48,8 +48,15 @@ class FileRecords {
   // the payer's), of which the first is kept.
   static bool Reads(std::string_view text) {
     if (text.size() < 3 || text[2] != ',') return false;
-    return (text[0] == 'I' && text[1] == 'R') || (text[0] == 'R' && text[1] == 'E') || (text[0] == 'H' && text[1] == 'O') ||
-           (text[0] == 'K' && text[1] == 'O') || (text[0] == 'G' && text[1] == 'O') || IsPayerRecordKind(text.substr(0, 2));
+    // One switch on both letters: every pass asks this of every line.
+    switch ((static_cast<unsigned char>(text[0]) << 8) | static_cast<unsigned char>(text[1])) {
+      case ('I' << 8) | 'R': case ('R' << 8) | 'E': case ('H' << 8) | 'O': case ('K' << 8) | 'O': case ('G' << 8) | 'O':
+        return true;
+      case ('S' << 8) | 'I': case ('I' << 8) | 'Y': case ('S' << 8) | 'Y': case ('C' << 8) | 'O': case ('T' << 8) | 'O':
+        return false;
+      default:
+        return IsPayerRecordKind(text.substr(0, 2));
+    }
   }
   // Ends the pass at its last line.
   void Finish(std::int64_t lastLine);

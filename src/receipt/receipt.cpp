@@ -62,25 +62,6 @@ void Receipt::Add(std::string_view text, std::int64_t lineNumber) {
   r.line_ = lineNumber;
 }
 
-bool IsClaimLayoutKind(std::string_view kind) {
-  if (kind.size() != 2) return false;
-  // Every pass asks this of every line: by the letters, no list walked.
-  switch (kind[0]) {
-    case 'S': return kind[1] == 'I' || kind[1] == 'Y' || kind[1] == 'N' || kind[1] == 'J' || kind[1] == 'B';  // SB: DPC
-    case 'I': return kind[1] == 'Y' || kind[1] == 'R';
-    case 'T': return kind[1] == 'O' || kind[1] == 'I' || kind[1] == 'R' || kind[1] == 'S';
-    case 'C': return kind[1] == 'O' || kind[1] == 'D';  // CD: DPC
-    case 'R': return kind[1] == 'E';
-    case 'H': return kind[1] == 'O' || kind[1] == 'H';  // HH: DPC
-    case 'K': return kind[1] == 'O' || kind[1] == 'K';  // KK: DPC
-    case 'G': return kind[1] == 'O' || kind[1] == 'R' || kind[1] == 'A' || kind[1] == 'T';  // GA, GT: DPC
-    case 'J': return kind[1] == 'D';
-    case 'M': return kind[1] == 'F';
-    case 'B': return kind[1] == 'U';  // DPC
-    default: return false;
-  }
-}
-
 bool IsReturnedFileName(std::string_view fileName) {
   if (fileName.size() < 4 || fileName[fileName.size() - 4] != '.') return false;
   std::string ending;

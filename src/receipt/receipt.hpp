@@ -45,7 +45,25 @@ inline bool IsDpcKind(std::string_view kind) {
 // (IR, RE, HO, KO, SN, JD, MF, GR, SY, SI, IY, TO, CO, SJ, TI, TR, TS, GO)
 // and the DPC records. A returned file (返戻ファイル) also holds records the
 // payer wrote, of other kinds.
-bool IsClaimLayoutKind(std::string_view kind);
+inline bool IsClaimLayoutKind(std::string_view kind) {
+  if (kind.size() != 2) return false;
+  // Every pass asks this of every line: by the letters, no list walked.
+  switch (kind[0]) {
+    case 'S': return kind[1] == 'I' || kind[1] == 'Y' || kind[1] == 'N' || kind[1] == 'J' || kind[1] == 'B';  // SB: DPC
+    case 'I': return kind[1] == 'Y' || kind[1] == 'R';
+    case 'T': return kind[1] == 'O' || kind[1] == 'I' || kind[1] == 'R' || kind[1] == 'S';
+    case 'C': return kind[1] == 'O' || kind[1] == 'D';  // CD: DPC
+    case 'R': return kind[1] == 'E';
+    case 'H': return kind[1] == 'O' || kind[1] == 'H';  // HH: DPC
+    case 'K': return kind[1] == 'O' || kind[1] == 'K';  // KK: DPC
+    case 'G': return kind[1] == 'O' || kind[1] == 'R' || kind[1] == 'A' || kind[1] == 'T';  // GA, GT: DPC
+    case 'J': return kind[1] == 'D';
+    case 'M': return kind[1] == 'F';
+    case 'B': return kind[1] == 'U';  // DPC
+    default: return false;
+  }
+}
+
 
 // A record kind of two capital letters that no claim to submit holds: in a
 // returned file, a record the payer wrote. Other shapes are no record.
