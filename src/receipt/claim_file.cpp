@@ -28,7 +28,11 @@ Status ClaimFile::Open(const std::filesystem::path& path) {
   sjisPath_.clear();
   if (Status opened = reader_.Open(path); !opened) return opened;
   sjisPath_ = SjisPathName(path);
-  returnedByName_ = IsReturnedFileName(path.filename().string());
+  {
+    // By its ending only: the UTF-8 form, which every name has (a wide one too).
+    const std::u8string name = path.filename().u8string();
+    returnedByName_ = IsReturnedFileName(std::string(name.begin(), name.end()));
+  }
   // A file in another encoding is not read at all: its names would be
   // garbled and its codes judged as if they were right.
   if (Status text = ExpectCp932Text(path); !text) {

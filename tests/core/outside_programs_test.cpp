@@ -748,7 +748,8 @@ TEST_F(FolderImportTest, AFolderCp932CannotNameIsTakenAsTheSystemNamesIt) {
     WriteBytes(folder / "jcsvs.uke", name);
     WriteBytes(folder / "jcsvkk.uke", "kk");
     Form1Model& m = Start("");
-    ui_.FolderAnswers = {ToSjis(folder.string())};  // "?" for what CP932 lacks
+    const std::u8string utf8 = folder.u8string();
+    ui_.FolderAnswers = {ToSjis(std::string(utf8.begin(), utf8.end()))};  // "?" for what CP932 lacks
     ui_.FolderOutsideCp932 = folder;
     m.ImportClaimFolder();
     EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), name);
@@ -778,9 +779,11 @@ TEST_F(ClinicTest, AClaimFileCp932CannotNameReachesTheEditorWhole) {
     SCOPED_TRACE(name);
     const std::filesystem::path file =
         clinic_ / "work" / std::filesystem::path(reinterpret_cast<const char8_t*>(name.c_str()));
-    // The file the CP932 form names is there too: it must not be the one opened.
+#ifndef _WIN32
+    // The file the CP932 form names is there too ("?" is no name on Windows): it must not be the one opened.
     WriteBytes(clinic_.Folder() / "work" / std::filesystem::path(reinterpret_cast<const char8_t*>(
                                               ToUtf8(ToSjis(name)).c_str())), "another file");
+#endif
     Form1Model& m = open(name, file);
     m.FormKeyPress('f');
     ASSERT_EQ(ui_.Launches.size(), 1u);
