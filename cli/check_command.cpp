@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -38,21 +39,18 @@ namespace {
 // that one long name cannot multiply into every finding of its receipt.
 constexpr std::size_t kTextLimit = 120;
 
-// Appends a text of the file (CP932) in UTF-8, cut at kTextLimit characters.
-void AppendBounded(std::string& out, std::string_view sjis) {
-  const std::size_t at = out.size();
-  AppendUtf8(out, sjis);
-  if (out.size() - at <= kTextLimit) return;  // no more characters than bytes
-  std::size_t characters = 0;
-  for (std::size_t i = at; i < out.size(); ++i) {
-    if ((static_cast<unsigned char>(out[i]) & 0xC0) == 0x80) continue;  // a continuation byte
-    if (++characters > kTextLimit) {
-      out.resize(i);
-      out += "\xE2\x80\xA6";
-      return;
-    }
-  }
+// Appends a text of the file (CP932) in UTF-8, cut at `limit` characters
+// before it is converted: a name of 64 KB on every line costs its first
+// characters only.
+void AppendBounded(std::string& out, std::string_view sjis, std::size_t limit = kTextLimit) {
+  const std::string_view kept = FirstChars(sjis, limit);
+  AppendUtf8(out, kept);
+  if (kept.size() < sjis.size()) out += "\xE2\x80\xA6";
 }
+
+// A note is the program's own sentence around values of the file (a date as
+// written, a number): bounded like them, with room for the sentence.
+constexpr std::size_t kNoteLimit = 4 * kTextLimit;
 
 void AppendInt(std::string& out, std::int64_t value) {
   char digits[24];
@@ -69,34 +67,12 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
 // Bad values listed by name; the rest are counted.
 constexpr std::size_t kListedBadValues = 10;
 
-bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
-
-// Control bytes shown as \xNN, so that one finding is always one line of text
-// and nothing from a file reaches the terminal as an escape sequence: the
-// text from `at` to the end of `out`, in place.
-void VisibleInPlace(std::string& out, std::size_t at) {
-  std::size_t i = at;
-  while (i < out.size() && !IsControl(static_cast<unsigned char>(out[i]))) ++i;
-  if (i == out.size()) return;
-  const std::string rest = out.substr(i);
-  out.resize(i);
-  for (char c : rest) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (IsControl(b)) {
-      static const char* const kHex = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-}
 std::string Visible(const std::string& text) {
   std::string out = text;
   VisibleInPlace(out, 0);
   return out;
 }
+
 
 // JSON text of a string; bytes that are not UTF-8 (a file name as the system
 // gave it) are replaced instead of stopping the output.
@@ -247,7 +223,7 @@ class Formatter {
     if (!f.Note.empty()) {
       out += ": ";
       const std::size_t at = out.size();
-      AppendUtf8(out, f.Note);
+      AppendBounded(out, f.Note, kNoteLimit);
       VisibleInPlace(out, at);
     }
     out += '\n';
@@ -285,7 +261,7 @@ class Formatter {
     if (!f.Note.empty()) {
       j.Key("note");
       const std::size_t at = j.OpenString();
-      AppendUtf8(out, f.Note);
+      AppendBounded(out, f.Note, kNoteLimit);
       j.CloseString(at);
     }
     j.EndObject();
@@ -334,7 +310,7 @@ class Formatter {
     own(SeverityName(SeverityOf(f.Kind)));
     out += ',';
     const std::size_t note = out.size();
-    AppendUtf8(out, f.Note);
+    AppendBounded(out, f.Note, kNoteLimit);
     CsvInPlace(out, note, false);
     out += "\r\n";
   }
@@ -344,13 +320,25 @@ class Formatter {
   const Masters& masters_;
 };
 
+// The kinds quillet.ini turned off, by name in the table's order.
+std::vector<std::string_view> TurnedOff(const CheckSettings& settings) {
+  std::vector<std::string_view> off;
+  for (FindingKind k : kFindingKinds)
+    if (!settings.On(k)) off.push_back(FindingKindName(k));
+  return off;
+}
+
 // Puts the formatted findings out in file order, counts them and closes with
 // the summary.
 class Writer {
  public:
   Writer(CheckFormat format, std::string file, std::FILE* out, const CheckSettings& settings)
-      : format_(format), file_(std::move(file)), out_(out) {
-    for (FindingKind k : kFindingKinds) listed_[static_cast<std::size_t>(k)] = KindRuns(settings, k);
+      : format_(format), settings_(settings), file_(std::move(file)), out_(out) {
+    // A kind is counted only when the check ran it: a count of 0 says a rule
+    // found nothing, not that it never ran (the payers' tables' rules run with
+    // their tables only, those across months with earlier months; quillet.ini
+    // may turn a kind off).
+    for (FindingKind k : kFindingKinds) listed_[static_cast<std::size_t>(k)] = KindRuns(settings, k) && settings.On(k);
   }
 
   // Findings go out as they are found, so the receipts are counted at the end.
@@ -391,7 +379,7 @@ class Writer {
 
   // `bad` are the values of the file that are no numbers where numbers
   // belong: counted, and the first of them listed with their line and field.
-  void End(int receipts, const std::vector<FileError>& bad) {
+  void End(int receipts, const std::vector<FileError>& bad, bool returned) {
     Release();
     const std::size_t listed = std::min(bad.size(), kListedBadValues);
     std::string text;
@@ -402,6 +390,16 @@ class Writer {
       for (FindingKind k : kFindingKinds)
         if (Listed(k)) c.Key(FindingKindName(k)).Int(counts_[static_cast<std::size_t>(k)]);
       c.EndObject();
+      // The kinds quillet.ini turned off, after the counts they are missing
+      // from; without any, the output is as it always was.
+      const std::vector<std::string_view> off = TurnedOff(settings_);
+      if (!off.empty()) {
+        counts += ", \"off\": ";
+        JsonWriter o(counts);
+        o.BeginArray();
+        for (std::string_view name : off) o.String(name);
+        o.EndArray();
+      }
       JsonWriter(severities)
           .BeginObject()
           .Key("error")
@@ -425,19 +423,24 @@ class Writer {
       b.EndArray();
       text = std::string(first_ ? "" : "\n") + "], \"receipts\": " + std::to_string(receipts) + ", \"counts\": " +
              counts + ", \"severities\": " + severities + ", \"bad_values\": " + std::to_string(bad.size()) +
-             ", \"bad_value_list\": " + badList + "}\n";
+             ", \"bad_value_list\": " + badList + (returned ? ", \"returned\": true" : "") + "}\n";
     } else if (format_ == CheckFormat::Text) {
       const std::string visibleFile = Visible(file_);
       for (std::size_t i = 0; i < listed; ++i)
         text += visibleFile + ":" + std::to_string(bad[i].Line) + ": bad-value field " + std::to_string(bad[i].Field) +
-                ": " + ToUtf8(bad[i].Text) + "\n";
+                ": " + Visible(ToUtf8(bad[i].Text)) + "\n";
       std::vector<std::string> parts;
       for (FindingKind k : kFindingKinds)
         if (Listed(k)) parts.push_back(std::string(FindingKindName(k)) + " " + std::to_string(counts_[static_cast<std::size_t>(k)]));
       text += visibleFile + ": " + std::to_string(receipts) + " receipts, " + std::to_string(Total()) + " findings (" +
               std::to_string(severities_[static_cast<std::size_t>(Severity::Error)]) + " errors, " +
               std::to_string(severities_[static_cast<std::size_t>(Severity::Warning)]) + " warnings; " +
-              Join(parts, ", ") + ")";
+              Join(parts, ", ");
+      if (const std::vector<std::string_view> off = TurnedOff(settings_); !off.empty()) {
+        text += "; off:";
+        for (std::string_view name : off) text += " " + std::string(name);
+      }
+      text += ")";
       if (!bad.empty()) text += ", " + std::to_string(bad.size()) + " bad values";
       text += "\n";
     }
@@ -450,8 +453,6 @@ class Writer {
     out_.Flush();
   }
 
-  // The kinds of the payers' tables are counted only when the check ran
-  // them: a count of 0 says a rule found nothing, not that it never ran.
   bool Listed(FindingKind k) const { return listed_[static_cast<std::size_t>(k)]; }
 
   long long Total() const {
@@ -462,6 +463,7 @@ class Writer {
 
  private:
   CheckFormat format_;
+  const CheckSettings& settings_;
   std::array<bool, kFindingKinds.size()> listed_{};  // by kind: its rule ran
   std::string file_;
   Output out_;
@@ -545,6 +547,11 @@ int RunCheckCommand(int argc, char** argv) {
   const LoadedCheckSettings checkSettings =
       ReadCheckSettings(folders.Resolve(kCheckSettingsFile), std::string(kCheckSettingsFile));
   for (const FileError& problem : checkSettings.Problems) std::cerr << Visible(ToUtf8(Describe(problem))) << "\n";
+  if (const std::vector<std::string_view> off = TurnedOff(checkSettings.Settings); !off.empty()) {
+    std::cerr << kCheckSettingsFile << "で止めている確認（数えず、出しません）:";
+    for (std::string_view name : off) std::cerr << ' ' << name;
+    std::cerr << '\n';
+  }
   if (claimFile.empty()) {
     std::cerr << "quillet-cli check: no claim file given\n";
     return 2;
@@ -580,6 +587,9 @@ int RunCheckCommand(int argc, char** argv) {
     std::cerr << Visible(ToUtf8(Describe(error))) << "\n";
     return 2;
   }
+  // Known once the file is read: its name, or the payer's records in it.
+  if (const std::string returned = ReturnedFileNote(file.ReturnedByName(), file.Records()); !returned.empty())
+    std::cerr << Visible(claimFile) << ": " << ToUtf8(returned) << "\n";
   // Zeros, random bytes or another kind of file: no receipt is no clean claim file.
   if (counts->Receipts == 0) {
     std::cerr << Visible(claimFile) << ": レセプト(RE)がありません。請求ファイルではありません\n";
@@ -628,7 +638,7 @@ Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const Ch
   formatter.Append(text, nullptr, fileFindings);
   writer.Put(text);
   writer.Release();
-  writer.End(receipts, file.BadValues());
+  writer.End(receipts, file.BadValues(), file.Returned());
   return CheckCounts{receipts, writer.Total()};
 }
 

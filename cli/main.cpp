@@ -83,7 +83,7 @@ json StateJson(const Form1Snapshot& m, const RecordingUi& ui) {
   json launches = json::array();
   for (const auto& l : ui.Launches) {
     json args = json::array();
-    for (const auto& a : l.Arguments) args.push_back(ToUtf8(a));
+    for (const auto& a : l.Arguments) args.push_back(l.Utf8 ? a : ToUtf8(a));
     launches.push_back({{"program", ToUtf8(l.Program)}, {"arguments", args}, {"wait", l.Wait}});
   }
   json prescriptions = json::array();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -72,11 +73,20 @@ std::optional<std::string> QtDialogs::SelectFolder() {
   CursorPause pause;
   // Titled with what it asks: the folder the claim files are taken from.
   QString dir = QFileDialog::getExistingDirectory(parent_, QString::fromUtf8("取り込むレセファイルのフォルダを選択"));
+  chosenOutside_.clear();
   if (dir.isEmpty()) return std::nullopt;
   // As the shell's dialog returns it: no separator at the end, the program
   // joins "\jcsvs.uke" itself.
   dir = QDir::toNativeSeparators(dir);
-  return ToSjis(dir.toStdString());
+  const std::string utf8 = dir.toStdString();
+  std::string sjis = ToSjis(utf8);
+  // A name CP932 cannot write is kept as the system names it, for the import.
+#ifdef Q_OS_WIN
+  chosenOutside_ = ToUtf8(sjis) == utf8 ? std::filesystem::path() : std::filesystem::path(dir.toStdWString());
+#else
+  chosenOutside_ = ToUtf8(sjis) == utf8 ? std::filesystem::path() : std::filesystem::path(QFile::encodeName(dir).toStdString());
+#endif
+  return sjis;
 }
 
 namespace {
@@ -127,6 +137,12 @@ bool QtLauncher::IsUserInput(const QEvent& event) {
 bool QtLauncher::Waiting() { return waitingStarts > 0; }
 
 bool QtLauncher::Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) {
+  std::vector<std::string> native;
+  for (const auto& a : arguments) native.push_back(NativeArgument(a));
+  return StartUtf8(program, native, wait);
+}
+
+bool QtLauncher::StartUtf8(const std::string& program, const std::vector<std::string>& native, bool wait) {
   // The file found here is the one started: a bare name along PATH only, never
   // in the current folder, and on Windows never a batch file.
   const std::optional<std::filesystem::path> found = ProgramToStart(program);
@@ -135,13 +151,11 @@ bool QtLauncher::Start(const std::string& program, const std::vector<std::string
   process.setProgram(FromPath(*found));
 #ifdef Q_OS_WIN
   // The command line is made here, quoted by the rules the editor reads it with,
-  // and handed to CreateProcess as it stands.
-  std::vector<std::string> native;
-  for (const auto& a : arguments) native.push_back(NativeArgument(a));
+  // and handed to CreateProcess as it stands (wide: every character kept).
   process.setNativeArguments(QString::fromStdString(WindowsArgumentText(native)));
 #else
   QStringList args;
-  for (const auto& a : arguments) args << QString::fromStdString(NativeArgument(a));
+  for (const auto& a : native) args << QString::fromStdString(a);
   process.setArguments(args);
 #endif
   if (!wait) return process.startDetached();

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,9 +45,11 @@ class QtDialogs : public UserDialogs {
   void ShowMessageWithDetail(const std::string& sjisText, const std::string& sjisDetail) override;
   // The chosen folder with a trailing separator, as the model joins names to it.
   std::optional<std::string> SelectFolder() override;
+  std::filesystem::path ChosenFolderOutsideCp932() const override { return chosenOutside_; }
 
  private:
   QPointer<QWidget> parent_;
+  std::filesystem::path chosenOutside_;
 };
 
 // Starts programs through QProcess with an argument list (on Windows one
@@ -57,6 +60,7 @@ class QtLauncher : public ProcessLauncher {
  public:
   QtLauncher();
   bool Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) override;
+  bool StartUtf8(const std::string& program, const std::vector<std::string>& utf8Arguments, bool wait) override;
   // Runs once a waited-for program has started, so that the window shows
   // what it waits for (the model's status) while the input is dropped.
   std::function<void()> BeforeWait;

@@ -273,6 +273,8 @@ QWidget* TForm1::BuildMiddleColumn() {
   // A wrong total's lines' sum, in sight without a hover.
   pointsSums_ = new QLabel(column);
   pointsSums_->setObjectName(QStringLiteral("PointsSums"));
+  // Texts of the file stand in it (a returned file's records): never read as markup.
+  pointsSums_->setTextFormat(Qt::PlainText);
   pointsSums_->setStyleSheet(QStringLiteral("QLabel { color: rgb(176, 0, 0); }"));
   pointsSums_->hide();
   stack->addWidget(pointsSums_);

@@ -257,7 +257,9 @@ class Form1Model {
   // last when it now holds fewer.
   void IndexAndShow(std::int32_t n);
   // Starts a program; one that cannot be started is told to the user.
-  bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait);
+  // `utf8Arguments`: the arguments are UTF-8 (a file CP932 cannot name), else CP932.
+  bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait,
+                    bool utf8Arguments = false);
   // A program that cannot be started: told with the program and the kvz.ini setting that names it.
   void ProgramNotStarted(const std::string& program, std::string_view utf8Why = {});
   // Whether editor= is set and names a program that may be started; else told.

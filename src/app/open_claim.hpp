@@ -49,6 +49,12 @@ class OpenClaim {
   void NameOnCommandLine(std::filesystem::path file, std::string shownName);
   // The file's path as the program opens it: relative to `currentFolder`.
   std::filesystem::path Path(const std::filesystem::path& currentFolder) const;
+  // The file as the system names it when CP932 cannot write its name (it was
+  // named on the command line with 𠮷, Korean, an emoji): Name() holds "?"
+  // for those characters and must not be handed on. Empty otherwise.
+  std::filesystem::path FileOutsideCp932(const std::filesystem::path& currentFolder) const {
+    return !namedFile_.empty() && name_ == namedFileName_ ? Path(currentFolder) : std::filesystem::path();
+  }
 
   // Opens and indexes the file named, and the uncoded-items list
   // `noCodeList`, which never replaces a file of `keep` or the claim file; a

@@ -213,6 +213,8 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
   fileNote_ = FileFindingsNote(CheckFileRecords(file_.Records()));
   const std::string shownName = SjisFileName(name_);
   if (!fileNote_.empty()) dialogs_.ShowMessage(shownName + ToSjis(" はこのままでは請求できません:\n") + fileNote_);
+  if (const std::string returned = ReturnedFileNote(file_.ReturnedByName(), file_.Records()); !returned.empty())
+    dialogs_.ShowMessage(shownName + ": " + returned);
   for (const std::string& m : BadValueMessages(shownName, file_.BadValues())) dialogs_.ShowMessage(m);
   // Zeros, random bytes or another kind of file: said as the check says it.
   if (count_ == 0) dialogs_.ShowMessage(shownName + ToSjis(": レセプト(RE)がありません。請求ファイルではありません"));

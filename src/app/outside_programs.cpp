@@ -7,12 +7,14 @@
 #include "analysis/earlier_months.hpp"
 #include "app/form1.hpp"
 #include "external/editor.hpp"
+#include "platform/command_line.hpp"
 #include "receipt/folder_import.hpp"
 #include "text/cp932.hpp"
 
 namespace quillet {
 
-bool Form1Model::StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait) {
+bool Form1Model::StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait,
+                              bool utf8Arguments) {
   // A program that cannot be started at all is told, whichever button asked.
   if (program.empty()) {
     ProgramNotStarted(program);
@@ -20,7 +22,8 @@ bool Form1Model::StartProgram(const std::string& program, const std::vector<std:
   }
   // While it is waited for, the window says for what.
   if (wait) waiting_ = ToSjis("エディタの終了を待っています: ") + program;
-  const bool started = launcher_.Start(program, arguments, wait);
+  const bool started =
+      utf8Arguments ? launcher_.StartUtf8(program, arguments, wait) : launcher_.Start(program, arguments, wait);
   waiting_.clear();
   if (!started) ProgramNotStarted(program);
   return started;
@@ -79,7 +82,10 @@ void Form1Model::ImportClaimFolder() {
   const std::optional<std::string> folder = dialogs_.SelectFolder();
   if (!folder || folder->empty()) return;
   // One box says what was copied and names each file that was not.
-  const ImportSummary summary = ImportReceiptFolder(*folder, startup_.WorkPath(), currentFolder_);
+  // A folder whose name CP932 cannot write is taken as the system names it.
+  const std::filesystem::path outside = dialogs_.ChosenFolderOutsideCp932();
+  const ImportSummary summary = outside.empty() ? ImportReceiptFolder(*folder, startup_.WorkPath(), currentFolder_)
+                                                : ImportReceiptFolderAt(outside, startup_.WorkPath(), currentFolder_);
   if (!summary.Empty()) dialogs_.ShowMessage(DescribeImport(summary));
   // A copy may have replaced the file on show: what the window shows is read
   // again, at the same receipt (or the file's last, when it now has fewer).
@@ -95,7 +101,16 @@ void Form1Model::OpenClaimFileInEditor() {
   if (!EditorSettingUsable()) return;
   // Before any file was indexed the line is 0, as the empty index holds it.
   const std::int64_t line = claim_.Index().empty() ? 0 : claim_.CurrentEntry().LineNumber;
-  const EditorCall call = ClaimFileArguments(startup_.EditorPath(), line, claim_.Name());
+  // A name CP932 cannot write goes as the system names it (wide on Windows):
+  // its CP932 form, with "?" for those characters, would name another file.
+  const std::filesystem::path outside = claim_.FileOutsideCp932(currentFolder_);
+  const std::optional<std::string> utf8Name = outside.empty() ? std::nullopt : Utf8Argument(outside);
+  if (!outside.empty() && !utf8Name) {
+    Message("エディタで開けません",
+            claim_.Name() + ToSjis(" の名前は文字として読めないバイトを含むため、エディタに渡せません。名前を変えてから開いてください"));
+    return;
+  }
+  const EditorCall call = ClaimFileArguments(startup_.EditorPath(), line, utf8Name ? *utf8Name : claim_.Name());
   // Where the editor cannot be told the line, the file still opens: the
   // status line says which line the receipt starts at.
   notice_.clear();
@@ -103,7 +118,7 @@ void Form1Model::OpenClaimFileInEditor() {
     notice_ = ToSjis(call.Known ? "このエディタは行を指定して開けないため、ファイルの先頭から開きます。このレセは "
                                 : "行を指定して開く方法が分からないエディタのため、ファイルの先頭から開きます。このレセは ") +
               std::to_string(line) + ToSjis(" 行目からです");
-  StartProgram(startup_.EditorPath(), call.Arguments, true);
+  StartProgram(startup_.EditorPath(), call.Arguments, true, utf8Name.has_value());
 }
 
 void Form1Model::OpenTreatmentMonthFile() {

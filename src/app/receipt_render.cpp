@@ -69,6 +69,26 @@ void ReceiptRenderer::Render() {
   // The check leaves a DPC receipt's totals alone: the clerk reads why where
   // a sum would stand.
   if (in_.Shown.Dpc()) out_.PointsSums = ToSjis("DPC（包括評価）のレセプトです。請求点と実日数は明細の合計と比べていません");
+  ShowPayerRecords();
+}
+
+// The records the payer wrote about the receipt (a returned file's): shown
+// as they stand, line by line, for no layout of theirs is read here; a long
+// one is cut, and the count of those not shown is said.
+void ReceiptRenderer::ShowPayerRecords() {
+  const auto& records = in_.Shown.PayerRecords();
+  if (records.empty()) return;
+  constexpr std::size_t kShown = 20, kBytes = 200;
+  std::string& text = out_.PointsSums;
+  if (!text.empty()) text += '\n';
+  text += ToSjis("審査支払機関の記録（返戻ファイル。内容は読まずにそのまま示します）:");
+  for (std::size_t i = 0; i < records.size() && i < kShown; ++i) {
+    const ClaimRecord& r = *records[i];
+    const std::string_view line = CutChars(r.Text(), kBytes);
+    text += '\n' + std::to_string(r.LineNumber()) + ToSjis("行目: ") + RemoveLineEnds(line);
+    if (line.size() < r.Text().size()) text += ToSjis("…");
+  }
+  if (records.size() > kShown) text += '\n' + ToSjis("ほか ") + std::to_string(records.size() - kShown) + ToSjis(" 行");
 }
 
 namespace {

@@ -15,6 +15,9 @@ class ReceiptRenderer {
   void Render();
 
  private:
+  void ShowPayerRecords();
+
+ private:
   // Marks the rows shown from the findings of the receipt: detail rows,
   // disease rows below `diseaseRows`, and the drugs a click looks up.
   void ApplyFindings(int diseaseRows);

@@ -2,6 +2,7 @@
 // What the window models need from the outside world. The Qt program implements
 // these with dialogs and processes; the headless driver and the tests record.
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ class UserDialogs {
   }
   // The folder dialog: the chosen folder (CP932), or nothing when cancelled.
   virtual std::optional<std::string> SelectFolder() = 0;
+  // The folder the last SelectFolder chose, as the system names it, when CP932
+  // cannot write its name (SelectFolder then has "?" for those characters);
+  // empty otherwise.
+  virtual std::filesystem::path ChosenFolderOutsideCp932() const { return {}; }
 };
 
 class ProcessLauncher {
@@ -41,6 +46,10 @@ class ProcessLauncher {
   // the call returns when the program has ended. False when the program could
   // not be started at all.
   virtual bool Start(const std::string& program, const std::vector<std::string>& arguments, bool wait) = 0;
+  // The same with the arguments in UTF-8, as the system names a file CP932
+  // cannot write (a claim file named with 𠮷 or Korean): on Windows they reach
+  // the program as wide text unchanged. No conversion of drive letters is made.
+  virtual bool StartUtf8(const std::string& program, const std::vector<std::string>& utf8Arguments, bool wait) = 0;
 };
 
 // Records instead of showing and starting: the headless driver and tests use it.
@@ -48,8 +57,9 @@ class RecordingUi : public UserDialogs, public ProcessLauncher {
  public:
   struct Launch {
     std::string Program;
-    std::vector<std::string> Arguments;
+    std::vector<std::string> Arguments;  // CP932, or UTF-8 with Utf8
     bool Wait = false;
+    bool Utf8 = false;
   };
 
   void ShowMessage(const std::string& sjisText) override {
@@ -71,6 +81,10 @@ class RecordingUi : public UserDialogs, public ProcessLauncher {
     Launches.push_back({program, arguments, wait});
     return !CanStart || CanStart(program);
   }
+  bool StartUtf8(const std::string& program, const std::vector<std::string>& utf8Arguments, bool wait) override {
+    Launches.push_back({program, utf8Arguments, wait, true});
+    return !CanStart || CanStart(program);
+  }
 
   std::vector<std::string> Messages;
   // Runs as each message is shown, before it is recorded: what stands on the screen then.
@@ -80,6 +94,9 @@ class RecordingUi : public UserDialogs, public ProcessLauncher {
   std::vector<Launch> Launches;
   // Answers of the next folder dialogs, in order; nullopt is a cancel.
   std::vector<std::optional<std::string>> FolderAnswers;
+  // What ChosenFolderOutsideCp932 gives.
+  std::filesystem::path FolderOutsideCp932;
+  std::filesystem::path ChosenFolderOutsideCp932() const override { return FolderOutsideCp932; }
   // Whether a program could be started; unset: every program can.
   std::function<bool(const std::string& program)> CanStart;
 };

@@ -11,6 +11,7 @@
 
 #include "check/finding_kinds.hpp"
 #include "masters/master_text.hpp"
+#include "text/cp932.hpp"
 
 namespace quillet {
 
@@ -29,7 +30,12 @@ std::string_view SeverityName(Severity severity);
 class FindingText {
  public:
   FindingText() = default;
-  FindingText(std::string own) : own_(std::move(own)) {}
+  // A text of its own is kept to its first kOwnBytes bytes (whole
+  // characters): a name of 64 KB on each of a line's findings would hold the
+  // file many times over, and no reader shows that much of it.
+  static constexpr std::size_t kOwnBytes = 1024;
+  FindingText(std::string own)
+      : own_(own.size() > kOwnBytes ? std::string(CutChars(own, kOwnBytes)) : std::move(own)) {}
   FindingText(const char* own) : own_(own) {}
   // Views a master's text; empty when there is none.
   FindingText(MasterText viewed) : viewed_(viewed) {}

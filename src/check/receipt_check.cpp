@@ -105,7 +105,9 @@ class ReceiptChecker {
       ComparePointsTotals(receipt_, points, out_);
       if (settings_.On(FindingKind::VisitDays)) CompareVisitDays(receipt_, points, out_);
     }
-    ComparePayerLines(receipt_, out_);
+    // In a returned file a repeated HO or KO may be the payer's: no
+    // payer-line is judged there.
+    if (!receipt_.Returned()) ComparePayerLines(receipt_, out_);
     CheckHasDisease();
     if (settings_.National) CheckNationalRules(receipt_, *settings_.National, masters_, settings_, out_);
     // The count limits longer than a month count this month alone until the

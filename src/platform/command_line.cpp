@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -75,6 +76,22 @@ std::string Utf8Of(const std::filesystem::path& p) {
   return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
 }
 
+bool IsUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    const unsigned char second = static_cast<unsigned char>(n > 1 ? s[i + 1] : 0);
+    if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second > 0x9F) || (b == 0xF0 && second < 0x90) ||
+        (b == 0xF4 && second > 0x8F))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
 bool IsDrivePath(std::string_view sjis) {
   return sjis.size() >= 2 && std::isalpha(static_cast<unsigned char>(sjis[0])) && sjis[1] == ':';
 }
@@ -95,6 +112,16 @@ bool IsDriveOrBackslashPath(std::string_view sjis) {
 #endif
 
 }  // namespace
+
+std::optional<std::string> Utf8Argument(const std::filesystem::path& path) {
+  try {
+    std::string utf8 = Utf8Of(path);
+    if (!IsUtf8(utf8)) return std::nullopt;
+    return utf8;
+  } catch (const std::exception&) {  // a wide name that is no UTF-16
+    return std::nullopt;
+  }
+}
 
 std::string NativeArgument(std::string_view sjisArgument) {
 #ifdef _WIN32

@@ -24,6 +24,12 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view text);
 // native path, so that a folder joined with "\jcsvs.uke" names the file.
 std::string NativeArgument(std::string_view sjisArgument);
 
+// A path as an argument that keeps every character of its name (for a file
+// CP932 cannot name): its UTF-8 text, or nothing when the system's name is no
+// Unicode text (bytes Linux allows, a lone surrogate Windows allows), which
+// no program would be handed unchanged.
+std::optional<std::string> Utf8Argument(const std::filesystem::path& path);
+
 // The arguments (UTF-8) as one Windows command-line text that the Windows rules
 // (SplitWindowsCommandLine, CommandLineToArgvW) cut back into the same
 // arguments: an argument with a blank, a tab, a quote, an empty one, or one with

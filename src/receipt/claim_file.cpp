@@ -97,6 +97,11 @@ Status ClaimFile::Open(const std::filesystem::path& path) {
   sjisPath_.clear();
   if (Status opened = reader_.Open(path); !opened) return opened;
   sjisPath_ = SjisPathName(path);
+  {
+    // By its ending only: the UTF-8 form, which every name has (a wide one too).
+    const std::u8string name = path.filename().u8string();
+    returnedByName_ = IsReturnedFileName(std::string(name.begin(), name.end()));
+  }
   // A file in another encoding is not read at all: its names would be
   // garbled and its codes judged as if they were right.
   if (Status text = ExpectCp932Text(path); !text) {
@@ -189,6 +194,7 @@ Status ClaimFile::BuildIndex() {
 Status ClaimFile::Read(std::int32_t n, Receipt& out) {
   out.Clear();
   out.Position = n;
+  out.InReturnedFile = returnedByName_;
   const ReceiptIndexEntry entry = index_.at(static_cast<std::size_t>(n));
   reader_.Seek(entry.FilePosition, entry.LineNumber);
   std::string_view text;
@@ -269,6 +275,7 @@ bool ClaimFile::NextReceiptLines(Receipt& out) {
   if (!passPending_) return false;
   out.Clear();
   out.Position = passPosition_++;
+  out.InReturnedFile = returnedByName_;
   out.Add(passLine_, passLineNumber_);
   passReceiptPosition_ = passLinePosition_;
   passPending_ = false;
@@ -477,6 +484,7 @@ Status ClaimFile::CutReceipts(const ReceiptBlock& block, std::vector<Receipt>& r
       receipt = &receipts[count++];
       receipt->Clear();
       receipt->Position = block.FirstPosition + static_cast<std::int32_t>(count - 1);
+      receipt->InReturnedFile = returnedByName_;
       lines = 0;
       reLine = line;
     }

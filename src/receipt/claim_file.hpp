@@ -74,6 +74,12 @@ class ClaimFile {
   const FileRecords& Records() const { return records_; }
   // What kind of claims the file holds, read by Open from its head.
   ClaimKind Kind() const { return kind_; }
+  // A file the payer returned: by its name (IsReturnedFileName), or by the
+  // records of the payer's (kinds no claim to submit holds) the last pass
+  // found (Records().PayerRecordLine()). Every receipt read is told the
+  // first (Receipt::InReturnedFile).
+  bool ReturnedByName() const { return returnedByName_; }
+  bool Returned() const { return returnedByName_ || records_.PayerRecordLine() != 0; }
   const ReceiptIndex& Index() const { return index_; }
   std::int32_t ReceiptCount() const { return static_cast<std::int32_t>(index_.size()); }
   // Position of the file's first line.
@@ -165,6 +171,7 @@ class ClaimFile {
   FileError TooManyLines(std::int64_t line, std::int64_t reLine) const;
 
   LineReader reader_;
+  bool returnedByName_ = false;
   ClaimKind kind_ = ClaimKind::Medical;
   FacilityHeader facility_;
   FileRecords records_;

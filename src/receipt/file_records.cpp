@@ -1,5 +1,6 @@
 #include "receipt/file_records.hpp"
 
+#include "text/cp932.hpp"
 #include "text/number.hpp"
 
 namespace quillet {
@@ -20,10 +21,29 @@ std::string_view FieldOf(std::string_view text, int n) {
 
 }  // namespace
 
+std::string ReturnedFileNote(bool byName, const FileRecords& records) {
+  if (!byName && records.PayerRecordLine() == 0) return {};
+  std::string note = ToSjis("審査支払機関から返戻されたファイルです（");
+  if (byName) note += ToSjis("名前が .HEN か .SAH");
+  if (byName && records.PayerRecordLine() != 0) note += ToSjis("、");
+  if (records.PayerRecordLine() != 0)
+    note += ToSjis("請求にない記録 ") + records.PayerRecordKind() + ' ' + std::to_string(records.PayerRecordLine()) +
+            ToSjis("行目ほか ") + std::to_string(records.PayerRecords()) + ToSjis(" 行");
+  note += ToSjis("）。審査支払機関の記録はレセプトごとにそのまま示し、HO・KOの繰り返しは確かめていません");
+  return note;
+}
+
 void FileRecords::Note(std::string_view text, std::int64_t lineNumber) {
   if (!Reads(text)) return;
   // A kind of two letters before the comma: its letters tell it.
   const char first = text[0];
+  if (IsPayerRecordKind(text.substr(0, 2))) {
+    if (payerRecords_++ == 0) {
+      payerRecordLine_ = lineNumber;
+      payerRecordKind_ = std::string(text.substr(0, 2));
+    }
+    return;
+  }
   auto field = [&](int n) { return std::string(FieldOf(text, n)); };
   if (first == 'I') {
     if (!header_)

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "receipt/claim_record.hpp"
+#include "receipt/receipt.hpp"
 
 namespace quillet {
 
@@ -27,6 +28,13 @@ struct ClosingRecord {
   std::string Count, Points, Volume;
 };
 
+class FileRecords;
+
+// What makes a file one the payer returned, said once when it opens (CP932):
+// its name, or its first record of the payer's with its line and kind, and
+// what that means; empty for a file to submit.
+std::string ReturnedFileNote(bool byName, const FileRecords& records);
+
 class FileRecords {
  public:
   // Takes a line of the file (without its line end, with its line number),
@@ -36,10 +44,19 @@ class FileRecords {
   // takes every line.
   void Note(std::string_view text, std::int64_t lineNumber);
   // True for the kinds Note reads, by the start of a line: what a pass cuts.
+  // Also the kinds no claim to submit holds (a returned file's records of
+  // the payer's), of which the first is kept.
   static bool Reads(std::string_view text) {
-    return text.size() >= 3 && text[2] == ',' &&
-           ((text[0] == 'I' && text[1] == 'R') || (text[0] == 'R' && text[1] == 'E') || (text[0] == 'H' && text[1] == 'O') ||
-            (text[0] == 'K' && text[1] == 'O') || (text[0] == 'G' && text[1] == 'O'));
+    if (text.size() < 3 || text[2] != ',') return false;
+    // One switch on both letters: every pass asks this of every line.
+    switch ((static_cast<unsigned char>(text[0]) << 8) | static_cast<unsigned char>(text[1])) {
+      case ('I' << 8) | 'R': case ('R' << 8) | 'E': case ('H' << 8) | 'O': case ('K' << 8) | 'O': case ('G' << 8) | 'O':
+        return true;
+      case ('S' << 8) | 'I': case ('I' << 8) | 'Y': case ('S' << 8) | 'Y': case ('C' << 8) | 'O': case ('T' << 8) | 'O':
+        return false;
+      default:
+        return IsPayerRecordKind(text.substr(0, 2));
+    }
   }
   // Ends the pass at its last line.
   void Finish(std::int64_t lastLine);
@@ -61,6 +78,11 @@ class FileRecords {
   // A receipt line after the GO line: the file goes on past its end.
   std::int64_t LineAfterClosing() const { return lineAfterClosing_; }
   std::int64_t LastLine() const { return lastLine_; }
+  // The first line whose kind no claim to submit holds (0: none), its kind,
+  // and how many such lines there are: a file the payer returned.
+  std::int64_t PayerRecordLine() const { return payerRecordLine_; }
+  const std::string& PayerRecordKind() const { return payerRecordKind_; }
+  std::int64_t PayerRecords() const { return payerRecords_; }
 
  private:
   void EndReceipt();
@@ -76,6 +98,8 @@ class FileRecords {
   int closingLines_ = 0;
   std::int64_t lineAfterClosing_ = 0;
   std::int64_t lastLine_ = 0;
+  std::int64_t payerRecordLine_ = 0, payerRecords_ = 0;
+  std::string payerRecordKind_;
 };
 
 }  // namespace quillet

@@ -64,13 +64,18 @@ bool IsPrescriptionFileName(std::string_view name) {
 
 ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_view workPath,
                                   const std::filesystem::path& currentFolder) {
-  ImportSummary summary;
-  if (chosenFolder.empty()) return summary;
+  if (chosenFolder.empty()) return {};
   std::string folder(chosenFolder);
   // The dialog may hand a folder with its separator (a drive root "C:\").
   while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return ImportReceiptFolderAt(Resolve(folder + "\\", currentFolder), workPath, currentFolder);
+}
+
+ImportSummary ImportReceiptFolderAt(const std::filesystem::path& source, std::string_view workPath,
+                                    const std::filesystem::path& currentFolder) {
+  ImportSummary summary;
+  if (source.empty()) return summary;
   const std::string work(workPath);
-  const std::filesystem::path source = Resolve(folder + "\\", currentFolder);
 
   constexpr std::string_view kClaimFiles[] = {"jcsvs.uke", "jcsvkk.uke"};
   std::optional<std::filesystem::path> claimSources[std::size(kClaimFiles)];

@@ -44,6 +44,11 @@ struct ImportSummary {
 ImportSummary ImportReceiptFolder(std::string_view chosenFolder, std::string_view workPath,
                                   const std::filesystem::path& currentFolder = {});
 
+// The same from a folder given as the system names it: one whose name CP932
+// cannot write (𠮷, Korean), chosen in the folder dialog.
+ImportSummary ImportReceiptFolderAt(const std::filesystem::path& sourceFolder, std::string_view workPath,
+                                    const std::filesystem::path& currentFolder = {});
+
 // The summary as the clerk reads it (CP932): what was copied, then each file
 // that could not be copied, named, with its reason. Empty for an empty summary.
 std::string DescribeImport(const ImportSummary& summary);

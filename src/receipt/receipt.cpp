@@ -47,6 +47,7 @@ void Receipt::Clear() {
   ko_.clear();
   sy_.clear();
   details_.clear();
+  payer_.clear();
   donors_.clear();
   donorStarts_.clear();
 }
@@ -73,12 +74,20 @@ void Receipt::AddViewed(std::string_view text, std::int64_t lineNumber) {
   r.line_ = lineNumber;
 }
 
+bool IsReturnedFileName(std::string_view fileName) {
+  if (fileName.size() < 4 || fileName[fileName.size() - 4] != '.') return false;
+  std::string ending;
+  for (char c : fileName.substr(fileName.size() - 3)) ending += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return ending == "HEN" || ending == "SAH";
+}
+
 void Receipt::Finish() {
   re_ = nullptr;
   ho_.clear();
   ko_.clear();
   sy_.clear();
   details_.clear();
+  payer_.clear();
   donors_.clear();
   donorStarts_.clear();
   dpc_ = false;
@@ -88,6 +97,10 @@ void Receipt::Finish() {
              r.line_);
     const std::string_view kind = r.Kind();
     if (kind.size() != 2) continue;
+    if (IsPayerRecordKind(kind)) {
+      if (i > 0) payer_.push_back(&r);
+      continue;
+    }
     if (IsDonorHeadKind(kind) || (kind == "TS" && donors_.empty())) {
       // A TI begins a part; a TR begins one unless it follows its part's TI
       // directly (a TS with no head before it begins one too).

@@ -41,6 +41,41 @@ inline bool IsDpcKind(std::string_view kind) {
   return kind == "BU" || kind == "SB" || kind == "KK" || kind == "GA" || kind == "HH" || kind == "GT" || kind == "CD";
 }
 
+// True for the kinds a claim to submit holds: the medical claim layout's
+// (IR, RE, HO, KO, SN, JD, MF, GR, SY, SI, IY, TO, CO, SJ, TI, TR, TS, GO)
+// and the DPC records. A returned file (返戻ファイル) also holds records the
+// payer wrote, of other kinds.
+inline bool IsClaimLayoutKind(std::string_view kind) {
+  if (kind.size() != 2) return false;
+  // Every pass asks this of every line: by the letters, no list walked.
+  switch (kind[0]) {
+    case 'S': return kind[1] == 'I' || kind[1] == 'Y' || kind[1] == 'N' || kind[1] == 'J' || kind[1] == 'B';  // SB: DPC
+    case 'I': return kind[1] == 'Y' || kind[1] == 'R';
+    case 'T': return kind[1] == 'O' || kind[1] == 'I' || kind[1] == 'R' || kind[1] == 'S';
+    case 'C': return kind[1] == 'O' || kind[1] == 'D';  // CD: DPC
+    case 'R': return kind[1] == 'E';
+    case 'H': return kind[1] == 'O' || kind[1] == 'H';  // HH: DPC
+    case 'K': return kind[1] == 'O' || kind[1] == 'K';  // KK: DPC
+    case 'G': return kind[1] == 'O' || kind[1] == 'R' || kind[1] == 'A' || kind[1] == 'T';  // GA, GT: DPC
+    case 'J': return kind[1] == 'D';
+    case 'M': return kind[1] == 'F';
+    case 'B': return kind[1] == 'U';  // DPC
+    default: return false;
+  }
+}
+
+
+// A record kind of two capital letters that no claim to submit holds: in a
+// returned file, a record the payer wrote. Other shapes are no record.
+inline bool IsPayerRecordKind(std::string_view kind) {
+  return kind.size() == 2 && kind[0] >= 'A' && kind[0] <= 'Z' && kind[1] >= 'A' && kind[1] <= 'Z' &&
+         !IsClaimLayoutKind(kind);
+}
+
+// A file the payer returned, by its name: RECEIPTC.HEN (返戻) or
+// RECEIPTC.SAH (再審査等返戻), any name with those endings, in any case.
+bool IsReturnedFileName(std::string_view fileName);
+
 // The part of a transplant recipient's receipt that bills an organ donor's
 // care: a TI (the donor's institution) and a TR (the donor's receipt) head it,
 // a TS claims its total, and the SY, SI, IY, TO and CO lines after them are
@@ -76,6 +111,9 @@ class Receipt {
 
   // 0-based position of the receipt in its file.
   std::int32_t Position = 0;
+  // Read from a file the payer returned (by its name): its repeated HO and KO
+  // lines may be the payer's, not the clinic's.
+  bool InReturnedFile = false;
 
   // Every line in file order, kinds the program does not read included.
   std::span<const ClaimRecord> Lines() const { return lines_; }
@@ -90,6 +128,13 @@ class Receipt {
   // SY, HO, KO and Details are the recipient's: lines from the first TI or TR
   // on belong to the donor parts, one for each TR (or TI without a TR).
   const std::vector<DonorPart>& Donors() const { return donors_; }
+  // The records after the RE line whose kinds no claim to submit holds
+  // (IsClaimLayoutKind): in a returned file, what the payer wrote about the
+  // receipt before them. Kept as written, in file order, and in none of the
+  // lists above: they are shown as they stand, never read as the clinic's.
+  const std::vector<const ClaimRecord*>& PayerRecords() const { return payer_; }
+  // From a returned file, by its name or by the payer's records it holds.
+  bool Returned() const { return InReturnedFile || !payer_.empty(); }
   // A DPC receipt: its bundled points stand on DPC records (GT), not on its
   // lines, so its totals are no sum of them.
   bool Dpc() const { return dpc_; }
@@ -107,7 +152,7 @@ class Receipt {
   std::vector<char> text_;
   std::vector<std::size_t> starts_;
   std::vector<ClaimRecord> lines_;
-  std::vector<const ClaimRecord*> ho_, ko_, sy_, details_;
+  std::vector<const ClaimRecord*> ho_, ko_, sy_, details_, payer_;
   std::vector<DonorPart> donors_;
   std::vector<std::size_t> donorStarts_;  // the index in lines_ where each donor part begins
   const ClaimRecord* re_ = nullptr;

@@ -316,6 +316,15 @@ std::string_view CutChars(std::string_view text, std::size_t maxBytes) {
   return text.substr(0, i);
 }
 
+std::string_view FirstChars(std::string_view text, std::size_t characters) {
+  if (text.size() <= characters) return text;  // no more characters than bytes
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < characters && i < text.size(); ++n)
+    i += (IsSjisLeadByte(p[i]) && i + 1 < text.size() && IsSjisTrailByte(p[i + 1])) ? 2 : 1;
+  return text.substr(0, i);
+}
+
 std::string RemoveLineEnds(std::string_view text) {
   std::string out;
   out.reserve(text.size());

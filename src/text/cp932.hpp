@@ -58,6 +58,11 @@ inline bool ContainsChars(std::string_view text, std::string_view needle) {
 // character boundary (a two-byte character is never cut).
 std::string_view CutChars(std::string_view text, std::size_t maxBytes);
 
+// The first `characters` characters of `text`, read as ToUtf8 reads them (each
+// gives one Unicode character): cutting a text before converting it costs its
+// kept part only, however long the text.
+std::string_view FirstChars(std::string_view text, std::size_t characters);
+
 // Removes every CR and LF byte, wherever it stands.
 std::string RemoveLineEnds(std::string_view text);
 

@@ -6,13 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "text/visible.hpp"
+
 namespace quillet {
 
-// A CSV field, the text from `at` to the end of `out`, in place: quoted when
-// it holds a comma, a quote or a line end. A text from the file that a
+// A CSV field, the text from `at` to the end of `out` (UTF-8), in place: its
+// controls shown as \xNN (a spreadsheet shows ESC and BEL as they are, and a
+// line end would part the row for many readers), then quoted when it holds a
+// comma or a quote. A text from the file that a
 // spreadsheet would take for a formula (=, +, -, @, tab, CR first) gets a
 // leading apostrophe, as spreadsheet makers advise.
 inline void CsvInPlace(std::string& out, std::size_t at, bool fromFile) {
+  VisibleInPlace(out, at, false);
   const bool formula =
       fromFile && out.size() > at && std::string_view("=+-@\t\r").find(out[at]) != std::string_view::npos;
   const bool quoted = out.find_first_of(",\"\r\n", at) != std::string::npos;

@@ -134,6 +134,15 @@ TEST(BadInputCorpus, EndsSaysWhyAndChangesNoInput) {
          EXPECT_EQ(s["grids"]["StringGrid2"]["cells"][1][2], "30288");
          EXPECT_EQ(s["grids"]["StringGrid2"]["marks"], json::array({0, 0, 0, 0}));
        }},
+      // A returned file: said once, the payer's record shown under the totals, the repeated HO no finding.
+      {"a returned file", Claim("RECEIPTC.HEN"), "work/RECEIPTC.HEN",
+       {"RECEIPTC.HEN: 審査支払機関から返戻されたファイルです（名前が .HEN か .SAH、請求にない記録 HR 6行目ほか 1 行）。"
+        "審査支払機関の記録はレセプトごとにそのまま示し、HO・KOの繰り返しは確かめていません"},
+       1,
+       [](const json& s, const fs::path&) {
+         EXPECT_EQ(s["grids"]["StringGrid2"]["marks"], json::array({0, 0, 0, 0}));
+         EXPECT_EQ(s["state"]["FDetailRowCount"], 2);
+       }},
       {"random bytes", [](const fs::path& d) { WriteBytes(d / "work/random.uke", "\x93\xfa\x96\x7b\x01\x02\xff\xfe x\n"); },
        "work/random.uke", {"random.uke: レセプト(RE)がありません。請求ファイルではありません"}, 0},
       // Names CP932 cannot write, as the system gives them: the file is found.

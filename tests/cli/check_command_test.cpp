@@ -231,7 +231,17 @@ TEST_F(CheckCommandTest, TheSettingsBesideKvzIniTurnAKindOff) {
   clinic_.File("quillet.ini", "; checks\r\nvisit-days=off\r\nsuspected-disease-months=abc\r\n");
   const auto off = Check({"--format", "json", "days.uke"});
   EXPECT_EQ(off.Status, 0);
-  EXPECT_EQ(off.State["counts"]["visit-days"], 0);
+  // A kind turned off is named as such, never counted as a check that found nothing.
+  EXPECT_FALSE(off.State["counts"].contains("visit-days")) << off.State["counts"];
+  EXPECT_EQ(off.State["off"], json({"visit-days"}));
+  EXPECT_EQ(on.State.contains("off"), false);
+  clinic_.File("quillet.ini", "payer-number=off\r\nvisit-days=no\r\nsuspected-disease=0\r\n");
+  const std::vector<std::string> text = Lines(Check({"days.uke"}).Out);
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0].find("visit-days 0"), std::string::npos) << text[0];
+  EXPECT_EQ(text[0].find("payer-number 0"), std::string::npos) << text[0];
+  EXPECT_TRUE(text[0].ends_with("; off: payer-number visit-days suspected-disease)")) << text[0];
+  EXPECT_NE(text[0].find("unknown-code 0"), std::string::npos) << text[0];
   // Nothing is written beside them.
   EXPECT_FALSE(fs::exists(clinic_ / "no_code.txt"));
 }
@@ -367,6 +377,9 @@ TEST_F(CheckCommandTest, OutputsCannotBeTurnedAgainstTheirReaders) {
   EXPECT_NE(rows[1].find(",'@SUM(1),\"'=HYPERLINK(\"\"http://x\"\")"), std::string::npos) << rows[1];
   EXPECT_NE(rows[1].find(",'+cmd|x,"), std::string::npos) << rows[1];
   EXPECT_NE(rows.back().find(",'-2,"), std::string::npos) << rows.back();
+  // Controls reach no cell as they are: a spreadsheet would show ESC and BEL raw.
+  EXPECT_EQ(csv.Out.find_first_of(std::string("\x1b\x07\x1e", 3)), std::string::npos);
+  EXPECT_NE(rows[1].find("\\x1b[2J\\x07\\x1eforged"), std::string::npos) << rows[1];
 
   const auto js = Check({"--format", "json", "hostile.uke"});
   ASSERT_FALSE(js.State.is_discarded()) << js.Out;
@@ -400,6 +413,114 @@ TEST_F(CheckCommandTest, OutputsCannotBeTurnedAgainstTheirReaders) {
   // A name with characters CP932 lacks is found as the system names it (wide on Windows).
   fs::copy_file(clinic_ / "hostile.uke", clinic_.Folder() / fs::path(u8"claim-\U0001F600.uke"));
   EXPECT_EQ(Check({"claim-\xF0\x9F\x98\x80.uke"}).Status, 1);
+}
+
+// A name and a start date of tens of thousands of bytes on a line: cut before
+// they are converted, in the name and in the note that quotes the date, so
+// that each finding stays a line of a few hundred bytes.
+TEST_F(CheckCommandTest, LongTextsOfALineAreCutInEveryFindingOfIt) {
+  const std::string kanji = "\x8e\x52";  // 山
+  std::string longName;
+  for (int i = 0; i < 15000; ++i) longName += kanji;
+  {
+    std::ofstream claim(clinic_ / "long.uke", std::ios::binary);
+    claim << "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+             "RE,1,1112,202610,yamada,1,19620512,,,,,,,1,\r\n"
+             "SY,1234567," << std::string(20000, '9') << ",1,," << longName << ",01,\r\n"
+             "GO,1,0,99\r\n";
+  }
+  std::string cut;
+  for (int i = 0; i < 120; ++i) cut += "山";
+  cut += "…";
+  const auto js = Check({"--format", "json", "long.uke"});
+  ASSERT_FALSE(js.State.is_discarded()) << js.Out.substr(0, 2000);
+  std::set<std::string> kinds;
+  for (const json& f : js.State["findings"]) {
+    if (f["line"] != 3) continue;
+    kinds.insert(f["kind"].get<std::string>());
+    EXPECT_EQ(f["name"], cut) << f["kind"];
+    if (f.contains("note")) {
+      const std::string note = f["note"];
+      EXPECT_LT(note.size(), 2000u) << f["kind"];
+      EXPECT_EQ(note.substr(note.size() - 3), "…") << f["kind"];
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"unknown-disease", "disease-date"}));
+  for (const char* format : {"text", "csv"}) {
+    const auto r = Check({"--format", format, "long.uke"});
+    for (const std::string& line : Lines(r.Out)) EXPECT_LT(line.size(), 4000u) << format;
+  }
+}
+
+// Nothing of a file's name or texts reaches the terminal as a control or as a
+// mark that reorders the line ("report\u202eexu.uke" shows as "report" then
+// "uke.exe"): shown as escapes, as control bytes are.
+TEST_F(CheckCommandTest, TextOutputEscapesControlsAndBidirectionalMarks) {
+  const std::string claim =
+      "IR,1,13,1,1312345,,clinic,202611,00,\r\nRE,1,1112,202610,yamada,1,19620512,,,,,,,1,\r\n"
+      "SY,1234567,20150401,1,,,01,\r\nGO,1,0,99\r\n";
+  const struct {
+    const char* name;  // UTF-8
+    const char* raw;   // what must not reach the output
+    const char* shown;
+  } cases[] = {
+      {"a\u202Eexu.uke", "\u202E", "a\\u202eexu.uke"},      // right-to-left override
+      {"b\u2066x\u2069.uke", "\u2066", "b\\u2066x\\u2069.uke"},  // isolates
+      {"c\u200F\u061C.uke", "\u200F", "c\\u200f\\u061c.uke"},  // marks
+      {"d\u202Ay.uke", "\u202A", "d\\u202ay.uke"},           // embedding
+      {"e\u009B2J.uke", "\u009B", "e\\x9b2J.uke"},            // C1: a terminal's CSI
+      {"f\u0085.uke", "\u0085", "f\\x85.uke"},               // C1: next line
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = clinic_.Folder() / fs::path(reinterpret_cast<const char8_t*>(c.name));
+    std::ofstream(path, std::ios::binary) << claim;
+    const auto r = Check({c.name});
+    EXPECT_EQ(r.Status, 1) << r.Out;
+    EXPECT_EQ(r.Out.find(c.raw), std::string::npos) << r.Out;
+    const std::vector<std::string> lines = Lines(r.Out);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind(c.shown, 0), 0u) << line;
+    // JSON keeps the name as it is, escaped its own way.
+    const auto js = Check({"--format", "json", c.name});
+    ASSERT_FALSE(js.State.is_discarded()) << js.Out;
+    EXPECT_EQ(js.State["file"], c.name);
+  }
+#ifndef _WIN32
+  // Bytes that are no UTF-8 (a name as Linux allows) are shown as bytes, not passed on.
+  const std::string odd = "g\x9b\xff.uke";
+  std::ofstream(clinic_ / odd, std::ios::binary) << claim;
+  const auto r = Check({odd});
+  EXPECT_EQ(r.Out.find("g\x9b"), std::string::npos);
+  EXPECT_EQ(r.Out.rfind("g\\x9b\\xff.uke:", 0), 0u) << r.Out;
+#endif
+}
+
+// A returned file is named in the JSON (and on standard error); its repeated
+// HO is no payer-line; a record the payer wrote is no finding of any kind.
+TEST_F(CheckCommandTest, AReturnedFileIsNamedAndItsRepeatedPayersAreNoFinding) {
+  const std::string receipt =
+      "IR,1,13,1,1312345,,clinic,202611,00,\r\nRE,1,1112,202610,yamada,1,19620512,,,,,,,1,\r\n"
+      "HO,06131239,,1,1,75,\r\nHO,06131239,,1,1,75,\r\nSY,8833421,20150401,1,,,01,\r\n"
+      "SI,12,1,112007410,,75,1,,,,,,,1,\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    bool returned;
+  } cases[] = {
+      {"RECEIPTC.HEN", receipt + "GO,2,75,99\r\n", true},
+      {"payer.uke", receipt + "HR,01,why\r\nGO,2,75,99\r\n", true},
+      {"claim.uke", receipt + "GO,2,75,99\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(clinic_ / c.name, std::ios::binary) << c.text;
+    const auto js = Check({"--format", "json", c.name});
+    ASSERT_FALSE(js.State.is_discarded()) << js.Out;
+    EXPECT_EQ(js.State.contains("returned"), c.returned);
+    EXPECT_EQ(js.State["counts"]["payer-line"], c.returned ? 0 : 1);
+    EXPECT_EQ(js.State["findings"].size(), c.returned ? 0u : 1u) << js.Out;
+  }
 }
 
 // A file that holds no receipt is no clean claim file: the check cannot run.

@@ -129,5 +129,47 @@ TEST_F(MarkNotesTest, StatusLineFollowsTheCurrentRowAndAClickSaysWhy) {
   EXPECT_EQ(m.Snapshot().DetailNotes.at(1), "");
 }
 
+// A returned file is said once on opening, with what makes it one; the
+// records the payer wrote show at their receipt as written, under the
+// totals, and the receipt's rows are its own lines only.
+TEST_F(MarkNotesTest, AReturnedFileIsSaidOnceAndThePayersRecordsShowAtTheirReceipt) {
+  clinic_.Standard();
+  const std::string receipt = "RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                              "HO,06131239,,1,1,288,\r\nHO,06131239,,1,1,288,\r\n"
+                              "SY,5319009,20240101,1,,,01,\r\n" +
+                              OnDayOne("SI,11,1,111000110,,288", 1);
+  const std::string payer = "HR,01,<b>返戻理由</b> as written\r\n";
+  const std::string ir = "IR,1,13,1,1234567,,医院,202611,00,\r\n", go = "GO,1,288,99\r\n";
+  const struct {
+    const char* what;
+    const char* name;
+    std::string text;
+    std::string said;  // in the message on opening
+    bool shown;        // the payer's record under the totals
+  } cases[] = {
+      {"by its name", "RECEIPTC.HEN", ir + receipt + go, "名前が .HEN か .SAH", false},
+      {"by its records", "jcsvs.uke", ir + receipt + payer + go, "請求にない記録 HR 7行目ほか 1 行", true},
+      {"by both", "RECEIPTC.SAH", ir + receipt + payer + go, "名前が .HEN か .SAH、請求にない記録 HR 7行目", true},
+      {"a claim to submit", "jcsvs.uke", ir + receipt + go, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clinic_.File("work/" + std::string(c.name), c.text);
+    const Form1Snapshot s = Start("work/" + std::string(c.name)).Snapshot();
+    std::size_t said = 0;
+    for (const std::string& m : Messages()) said += m.find("審査支払機関から返戻されたファイルです") != std::string::npos;
+    EXPECT_EQ(said, c.said.empty() ? 0u : 1u);
+    if (!c.said.empty())
+      for (const std::string& m : Messages())
+        if (m.find("返戻された") != std::string::npos) EXPECT_NE(m.find(c.said), std::string::npos) << m;
+    const std::string sums = U(s.PointsSums);
+    EXPECT_EQ(sums.find("7行目: HR,01,<b>返戻理由</b> as written") != std::string::npos, c.shown) << sums;
+    // The repeated HO is no finding in a returned file: nothing marks the totals.
+    EXPECT_EQ(sums.find("HO"), std::string::npos) << sums;
+    // The detail grid holds the SI line only.
+    EXPECT_EQ(s.DetailRowCount, 2) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quillet::test

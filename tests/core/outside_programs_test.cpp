@@ -764,6 +764,72 @@ TEST_F(FolderImportTest, Button1ImportsFromTheChosenFolderAndACancelDoesNothing)
   EXPECT_NE(said.find("jcsvkk.uke"), std::string::npos) << said;
 }
 
+// A folder whose name CP932 cannot write (𠮷, Korean), as the dialog names it:
+// its files are found, not refused as missing under the CP932 form of the name.
+TEST_F(FolderImportTest, AFolderCp932CannotNameIsTakenAsTheSystemNamesIt) {
+  for (const char* name : {"src-\xF0\xA0\xAE\xB7", "src-\xED\x95\x9C\xEA\xB5\xAD"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path folder = clinic_.Folder() / std::filesystem::path(reinterpret_cast<const char8_t*>(name));
+    std::filesystem::create_directories(folder);
+    WriteBytes(folder / "jcsvs.uke", name);
+    WriteBytes(folder / "jcsvkk.uke", "kk");
+    Form1Model& m = Start("");
+    const std::u8string utf8 = folder.u8string();
+    ui_.FolderAnswers = {ToSjis(std::string(utf8.begin(), utf8.end()))};  // "?" for what CP932 lacks
+    ui_.FolderOutsideCp932 = folder;
+    m.ImportClaimFolder();
+    EXPECT_EQ(ReadBytes(clinic_ / "work" / "jcsvs.uke"), name);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("2件コピーしました", 0), 0u) << Messages()[0];
+  }
+}
+
+// A claim file whose name CP932 cannot write reaches the editor as the system
+// names it (wide on Windows), never as its CP932 form with "?", which names
+// another file or none; a name that is no text at all is refused, named.
+TEST_F(ClinicTest, AClaimFileCp932CannotNameReachesTheEditorWhole) {
+  clinic_.Standard();
+  clinic_.Settings("work/", kHidemaru);
+  clinic_.Claim("IR,1,13,1,1234567,,テスト医院,202604,00,\r\nRE,1,1112,202604,山田　太郎,1,19600101,70,,,,,,1001,\r\n"
+                "SI,13,1,111000110,,288,1,\r\n");
+  auto open = [&](const std::string& utf8Name, const std::filesystem::path& file) -> Form1Model& {
+    std::filesystem::copy_file(clinic_ / "work" / "jcsvs.uke", file, std::filesystem::copy_options::overwrite_existing);
+    ui_ = RecordingUi{};
+    model_ = std::make_unique<Form1Model>(ui_, ui_);
+    model_->SetCurrentFolder(clinic_.Folder());
+    model_->FormCreate(ToSjis("work/" + utf8Name), file);
+    EXPECT_EQ(model_->Snapshot().ReceiptCount, 1);
+    return *model_;
+  };
+  for (const std::string name : {"\xF0\xA0\xAE\xB7\xE9\x87\x8E\xE5\xAE\xB6.uke", "\xED\x95\x9C\xEA\xB5\xAD.uke"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path file =
+        clinic_ / "work" / std::filesystem::path(reinterpret_cast<const char8_t*>(name.c_str()));
+#ifndef _WIN32
+    // The file the CP932 form names is there too ("?" is no name on Windows): it must not be the one opened.
+    WriteBytes(clinic_.Folder() / "work" / std::filesystem::path(reinterpret_cast<const char8_t*>(
+                                              ToUtf8(ToSjis(name)).c_str())), "another file");
+#endif
+    Form1Model& m = open(name, file);
+    m.FormKeyPress('f');
+    ASSERT_EQ(ui_.Launches.size(), 1u);
+    EXPECT_TRUE(ui_.Launches[0].Utf8);
+    const std::u8string whole = file.u8string();
+    EXPECT_EQ(ui_.Launches[0].Arguments, (Args{"/j2", std::string(whole.begin(), whole.end())}));
+    EXPECT_TRUE(Messages().empty());
+  }
+#ifndef _WIN32
+  const std::filesystem::path bytes = clinic_ / "work" / "claim\xff.uke";
+  Form1Model& m = open("claim\xff.uke", bytes);
+  m.FormKeyPress('f');
+  EXPECT_TRUE(ui_.Launches.empty());
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "エディタで開けません");
+  ASSERT_EQ(ui_.Details.size(), 1u);
+  EXPECT_NE(U(ui_.Details[0].second).find("エディタに渡せません"), std::string::npos);
+#endif
+}
+
 TEST(PatientMonthFile, PathRule) {
   EXPECT_EQ(MonthFolderName(23, 4), "2304");
   EXPECT_EQ(MonthFolderName(0, 0), "0000");

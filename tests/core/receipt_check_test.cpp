@@ -2,6 +2,7 @@
 // naming the row and the line its findings concern.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -539,6 +540,56 @@ TEST(BurdenCategory, EveryCombinationOfThePayersOnce) {
   }
   EXPECT_EQ(seen.size(), 31u);  // every combination of the five payers once
   for (const char* none : {"", "0", "8", "A", "D", "F", "a", "12", " 1"}) EXPECT_EQ(PayersOfBurdenCategory(none), 0u) << none;
+}
+
+// A returned file (返戻ファイル) holds records the payer wrote, of kinds no
+// claim to submit holds: they stay with the receipt before them as written,
+// in none of its lists, and a repeated HO or KO there (or anywhere in a file
+// named as a returned one) is no payer-line finding: it may be the payer's.
+TEST_F(ReceiptCheckTest, AReturnedFilesPayerRecordsStandApartAndItsRepeatedPayersAreNoFinding) {
+  const std::string base = "HO,06131239,,1,1,288,\r\nSY,5319009,20240101,1,,,01,\r\nSI,11,1,111000110,,288,1,,,,,,,1,\r\n";
+  const std::string repeatedHo = "HO,06131239,,1,1,288,\r\n";
+  const std::string repeatedKo = "KO,54136015,0000000,,1,288,\r\nKO,54136015,0000000,,1,288,\r\n";
+  const std::string payer = "HR,12,ZZ,some text of the payer's\r\n";
+  const struct {
+    const char* what;
+    std::string lines;
+    bool returnedByName;
+    std::size_t payerLines;    // payer-line findings
+    std::size_t payerRecords;  // lines kept as the payer's
+  } cases[] = {
+      {"a claim, HO repeated", base + repeatedHo, false, 1, 0},
+      {"a claim, KO repeated", base + repeatedKo, false, 1, 0},
+      {"a payer's record, HO repeated", base + payer + repeatedHo, false, 0, 1},
+      {"a payer's record, KO repeated", base + repeatedKo + payer, false, 0, 1},
+      {"named returned, HO repeated", base + repeatedHo, true, 0, 0},
+      {"named returned, KO repeated", base + repeatedKo, true, 0, 0},
+      {"DPC records are no payer's", base + "BU,040080xx99x0xx,20261001,,\r\nGT,288,\r\n" + repeatedHo, false, 1, 0},
+      {"no record shape: lower case, one letter", base + "hr,1,\r\nH,1,\r\n" + repeatedHo, false, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Receipt receipt = Make(c.lines);
+    receipt.InReturnedFile = c.returnedByName;
+    std::size_t payerLines = 0;
+    for (const Finding& f : CheckReceipt(receipt, masters_)) payerLines += f.Kind == FindingKind::PayerLine;
+    EXPECT_EQ(payerLines, c.payerLines);
+    ASSERT_EQ(receipt.PayerRecords().size(), c.payerRecords);
+    EXPECT_EQ(receipt.Returned(), c.returnedByName || c.payerRecords > 0);
+    for (const ClaimRecord* r : receipt.PayerRecords()) {
+      // As written, and not one of the receipt's own lines.
+      EXPECT_EQ(U(std::string(r->Text())), "HR,12,ZZ,some text of the payer's");
+      for (const auto* list : {&receipt.HO(), &receipt.KO(), &receipt.SY(), &receipt.Details()})
+        EXPECT_EQ(std::find(list->begin(), list->end(), r), list->end());
+    }
+  }
+}
+
+TEST(ReturnedFileName, IsTheHenOrSahEndingInAnyCase) {
+  for (const char* name : {"RECEIPTC.HEN", "RECEIPTC.SAH", "receiptc.hen", "x.Sah", "11_RECEIPTC.HEN"})
+    EXPECT_TRUE(IsReturnedFileName(name)) << name;
+  for (const char* name : {"RECEIPTC.UKE", "HEN", ".HE", "RECEIPTC.HENX", "RECEIPTCHEN", "jcsvs.uke", ""})
+    EXPECT_FALSE(IsReturnedFileName(name)) << name;
 }
 
 }  // namespace

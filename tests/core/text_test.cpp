@@ -113,6 +113,36 @@ TEST(Cp932, FindCharsNeverMatchesFromASecondByte) {
 
 // What a file's first bytes look like. CP932 Japanese decodes as UTF-8 almost
 // never; UTF-8 Japanese decodes as CP932 often, so only the UTF-8 test tells.
+// A text cut before conversion keeps what a cut after it would: the same
+// first characters, each as ToUtf8 reads it (a lead byte without its trail
+// byte is one character, and so is an undefined pair).
+TEST(Cp932, FirstCharsCutsWhereTheConvertedTextWouldBeCut) {
+  auto codePoints = [](const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  const std::string cases[] = {
+      "abc",
+      "\x8e\x52\x8e\x52x\x8e\x52",  // 山山x山
+      "\x8e,\x8e\x52",            // a lead byte before a comma
+      "a\x8e",                     // a lead byte at the end
+      "\xff\xfd\xa0\x80\x85\x40",    // bytes CP932 leaves undefined, a half-width kana
+      "\xf0\x40\xf9\xfc",            // user-defined and undefined pairs
+  };
+  for (const std::string& text : cases) {
+    const std::string whole = ToUtf8(text);
+    for (std::size_t n = 0; n <= text.size() + 1; ++n) {
+      SCOPED_TRACE(testing::Message() << "case " << &text - cases << ", " << n << " characters");
+      const std::string_view kept = FirstChars(text, n);
+      EXPECT_EQ(kept, std::string_view(text).substr(0, kept.size()));
+      const std::string cut = ToUtf8(kept);
+      EXPECT_EQ(codePoints(cut), std::min(n, codePoints(whole)));
+      EXPECT_EQ(cut, whole.substr(0, cut.size()));
+    }
+  }
+}
+
 TEST(Encoding, TellsCp932FromUtf8AndUtf16) {
   const std::string japanese = "RE,1,1112,202610,山田　太郎,1,19600101,\r\n";
   std::u16string wide = u"RE,1,1112";
