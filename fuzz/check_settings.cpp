@@ -21,11 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                        std::count(bytes.begin(), bytes.end(), '\r')) + 1;
   for (const FileError& problem : loaded.Problems) {
     FUZZ_CHECK(!problem.Text.empty());
-    // The folders and files a national-masters= or point-table= line names
-    // speak for themselves.
+    // The folders and files a national-masters=, point-table= or
+    // earlier-claims= line names speak for themselves.
     if (problem.File != "quillet.ini") {
       FUZZ_CHECK(!problem.File.empty() && (bytes.find("national-masters") != std::string_view::npos ||
-                                           bytes.find("point-table") != std::string_view::npos));
+                                           bytes.find("point-table") != std::string_view::npos ||
+                                           bytes.find("earlier-claims") != std::string_view::npos));
       continue;
     }
     FUZZ_CHECK(problem.Line >= 0 && problem.Line <= lines);
