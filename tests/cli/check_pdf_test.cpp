@@ -65,6 +65,9 @@ class CheckPdfTest : public ::testing::Test {
 // Every receipt carries an unknown drug and every third one an unknown
 // disease too: enough rows for several pages.
 TEST_F(CheckPdfTest, TheReportListsEveryFindingOnA4PagesNamedAndNumbered) {
+#ifndef QUILLET_PDF_REPORT
+  GTEST_SKIP() << "quillet-cli is built without Qt here: it writes no PDF";
+#endif
   if (!HavePoppler()) GTEST_SKIP() << "pdftotext is not installed";
   std::string claim = "IR,1,13,1,1234567,,医院,202611,00,\r\n";
   for (int i = 1; i <= 90; ++i) {
