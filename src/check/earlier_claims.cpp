@@ -558,6 +558,27 @@ std::vector<EarlierCodeCount> EarlierClaims::CountsOf(const EarlierPatient& pati
   return merged;
 }
 
+void EarlierClaims::FillCounts(const Receipt& receipt, EarlierCounts& out) const {
+  out.Rows.clear();
+  out.MonthsRead.assign(treatmentMonths_.begin(), treatmentMonths_.end());
+  const EarlierPatient patient = PatientOf(receipt);
+  for (const std::uint32_t r : patient.receipts_) {
+    const std::int32_t month = MonthOfReceipt(r);
+    for (const CodeCount& c : CountsOfReceipt(r)) out.Rows.push_back({c.Code, month, c.Count});
+  }
+  std::sort(out.Rows.begin(), out.Rows.end(),
+            [](const EarlierCount& a, const EarlierCount& b) { return a.Code != b.Code ? a.Code < b.Code : a.Month < b.Month; });
+  // The patient's receipts of one month together.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < out.Rows.size(); ++i) {
+    if (kept > 0 && out.Rows[kept - 1].Code == out.Rows[i].Code && out.Rows[kept - 1].Month == out.Rows[i].Month)
+      out.Rows[kept - 1].Count += out.Rows[i].Count;
+    else
+      out.Rows[kept++] = out.Rows[i];
+  }
+  out.Rows.resize(kept);
+}
+
 std::vector<std::int32_t> EarlierClaims::OpenDiseasesIn(const EarlierPatient& patient, std::int32_t month) const {
   std::vector<std::int32_t> open;
   for (const std::uint32_t r : patient.receipts_)

@@ -18,7 +18,7 @@ struct EarlierCount {
 
 struct EarlierCounts {
   std::vector<EarlierCount> Rows;        // sorted by Code, then Month
-  std::vector<std::int32_t> MonthsRead;  // YYYYMM: the earlier months whose claims were read
+  std::vector<std::int32_t> MonthsRead;  // YYYYMM, ascending: the earlier treatment months whose claims were read
 
   // The times `code` was billed in the months from `first` to `last` (YYYYMM, both included).
   std::int64_t CountIn(std::int32_t code, std::int32_t first, std::int32_t last) const {
