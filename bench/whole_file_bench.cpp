@@ -576,8 +576,10 @@ BENCHMARK(BM_NationalMastersLoad)->Unit(benchmark::kMillisecond);
 // BM_HospitalCheckOnly of the month alone: the history read for the file
 // (every earlier receipt of the same patients) and the rules across months,
 // as quillet-cli check makes them for each file. The history's heap and its
-// own reading time are the counters.
-void BM_HospitalCheckEarlierMonths(benchmark::State& state) {
+// own reading time are the counters. With `pointTable`, the generated point
+// table as well (its 6-month and per-patient limits then add the earlier
+// months), against BM_HospitalCheckPointTable.
+void EarlierMonthsPass(benchmark::State& state, bool pointTable) {
   Hospital* h = nullptr;
   if (!Ready(state, h)) return;
   Opened opened(*h);
@@ -585,6 +587,15 @@ void BM_HospitalCheckEarlierMonths(benchmark::State& state) {
   quillet::CheckSettings settings;
   settings.EarlierClaimsPath = h->EarlierClaims();
   settings.EarlierClaimsFolder = "earlier";
+  if (pointTable) {
+    auto table = std::make_shared<quillet::PointTable>();
+    table->Load(h->PointTableDir(), "tensuhyo");
+    if (!table->Problems().empty() || table->PairCount() != 112000) {
+      state.SkipWithError("the generated point table was not read whole");
+      return;
+    }
+    settings.ElectronicPointTable = std::move(table);
+  }
   std::size_t findings = 0, receipts = 0, historyBytes = 0, months = 0;
   double historySeconds = 0;
   for (auto _ : state) {
@@ -611,6 +622,9 @@ void BM_HospitalCheckEarlierMonths(benchmark::State& state) {
   state.counters["history_ms"] = 1e3 * historySeconds / static_cast<double>(state.iterations());
   state.counters["findings"] = static_cast<double>(findings);
 }
+void BM_HospitalCheckEarlierMonths(benchmark::State& state) { EarlierMonthsPass(state, false); }
+void BM_HospitalCheckPointTableEarlierMonths(benchmark::State& state) { EarlierMonthsPass(state, true); }
+BENCHMARK(BM_HospitalCheckPointTableEarlierMonths)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HospitalCheckEarlierMonths)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The history of the twelve earlier months alone, as the check reads it.
