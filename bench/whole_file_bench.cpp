@@ -642,6 +642,37 @@ void BM_HospitalEarlierHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_HospitalEarlierHistory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The patient's earlier counts, as a count limit longer than a month reads
+// them, filled for every receipt of the file on one thread from the history
+// of the twelve months (in the check only the receipts billing such a code
+// ask): the time per receipt is the figure.
+void BM_HospitalEarlierCounts(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  const auto history = quillet::EarlierClaims::Read(h->EarlierClaims(), "earlier", 202610, "1234567");
+  quillet::EarlierCounts counts;
+  std::size_t rows = 0, receipts = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    rows = receipts = 0;
+    quillet::ClaimFile file;
+    file.Open(h->ClaimFile());
+    // The visitor runs on one thread; only the fills are timed.
+    quillet::CheckEveryReceipt(file, quillet::Masters{}, [&](const quillet::Receipt& r, const std::vector<quillet::Finding>&) {
+      const auto start = std::chrono::steady_clock::now();
+      history->FillCounts(r, counts);
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      rows += counts.Rows.size();
+      ++receipts;
+      return true;
+    });
+  }
+  if (receipts != static_cast<std::size_t>(kReceipts) || rows < receipts * Hospital::kEarlierMonths)
+    state.SkipWithError(("not every earlier count found: " + std::to_string(rows)).c_str());
+  state.counters["fill_us"] = 1e6 * seconds / static_cast<double>(state.iterations() * receipts);
+}
+BENCHMARK(BM_HospitalEarlierCounts)->Unit(benchmark::kMillisecond);
+
 // The problem list's check of the whole file, as the window runs it: every
 // finding kept as a row of the worklist with its note; the heap it holds after,
 // by finding.
