@@ -413,20 +413,25 @@ class PointTableRules {
       // Longer than a month: the patient's counts of the period's earlier
       // months, as far as they were read.
       const EarlierCounts* earlier = Earlier();
-      if (!earlier || earlier->MonthsRead.empty()) {
+      const std::int32_t first = back < 0 ? 0 : MonthsBefore(month_, back), last = MonthsBefore(month_, 1);
+      // The months counted: from the period's first month read to this one.
+      std::int32_t from = month_;
+      if (earlier) {
+        const auto firstRead = std::lower_bound(earlier->MonthsRead.begin(), earlier->MonthsRead.end(), first);
+        if (firstRead != earlier->MonthsRead.end() && *firstRead <= last) from = *firstRead;
+      }
+      // No earlier month read at all, or none before this one for a period
+      // with no first month: the month alone, as told.
+      if (!earlier || earlier->MonthsRead.empty() || (back < 0 && from == month_)) {
         if (c.Count > limit)
           add(sure, LinePassing(c, 0, limit),
               head + QUILLET_SJIS("この月だけで ") + std::to_string(c.Count) + QUILLET_SJIS("回") + special +
                   QUILLET_SJIS("（前の月のレセプトは読んでいません）"));
         return;
       }
-      const std::int32_t first = back < 0 ? 0 : MonthsBefore(month_, back), last = MonthsBefore(month_, 1);
       const std::int64_t before = earlier->CountIn(c.Code, first, last);
       if (before + c.Count <= limit) return;
-      // The months counted: from the period's first month read to this one.
       const std::vector<std::int32_t>& read = earlier->MonthsRead;
-      const auto firstRead = std::lower_bound(read.begin(), read.end(), first);
-      const std::int32_t from = firstRead != read.end() && *firstRead <= last ? *firstRead : month_;
       std::string note = head + MonthText(from) + (from != month_ ? QUILLET_SJIS("～") + MonthText(month_) : std::string()) +
                          QUILLET_SJIS(" に ") + std::to_string(before + c.Count) + QUILLET_SJIS("回（うちこの月 ") +
                          std::to_string(c.Count) + QUILLET_SJIS("回）") + special;

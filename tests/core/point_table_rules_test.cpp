@@ -268,6 +268,14 @@ TEST_F(PointTableRulesTest, EarlierMonthsCountWhenGiven) {
     earlier.MonthsRead = {c.month};
     EXPECT_EQ(Found(FindingKind::CountLimit, Si("170000005", {{3, 1}}), &earlier).size(), c.found ? 1u : 0u);
   }
+  // Months read, but none before the receipt's (a claim of a month long
+  // past): a per-patient limit counts the month alone, and says so.
+  EarlierCounts later;
+  later.Rows = {{170000010, 202407, 5}};
+  later.MonthsRead = {202407};
+  std::vector<std::string> notes;
+  for (const Finding& f : Check(Si("170000010", {{1, 3}}), &later)) notes.push_back(U(f.Note));
+  EXPECT_EQ(notes, Lines{"算定回数の上限 患者あたり 2回 を超えます: この月だけで 3回（前の月のレセプトは読んでいません）"});
   EXPECT_EQ(EarlierMonthsOfUnit(146), 5);
   EXPECT_EQ(EarlierMonthsOfUnit(143), 1);
   EXPECT_EQ(EarlierMonthsOfUnit(53), -1);
