@@ -1,9 +1,9 @@
 #pragma once
 // How often the same patient was billed a procedure in earlier months, for
 // the count limits whose period is longer than a month (2, 3, 4, 6, 12
-// months, 2 and 5 years, per patient, the first time). Whoever reads the
-// clinic's earlier claim files fills it for one receipt's patient; without it
-// those limits count the treatment month alone.
+// months, 2 and 5 years, per patient, the first time). EarlierClaims::FillCounts
+// fills it from the clinic's earlier claim files for one receipt's patient;
+// without it those limits count the treatment month alone.
 #include <algorithm>
 #include <cstdint>
 #include <vector>

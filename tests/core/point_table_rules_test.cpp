@@ -559,6 +559,26 @@ TEST_F(PointTableShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
       << U(shown.DetailNotes[2]);
 }
 
+// With earlier-claims= as well, the window's row of a limit of two months
+// counts the month before and its note names the months.
+TEST_F(PointTableShown, TheWindowCountsTheEarlierMonthsOfALongerLimit) {
+  clinic_.Standard().Drugs(std::string(ClinicFixture::kDrugs) + "再診料,x73,112007410,0,0\r\n");
+  clinic_.File("tensuhyo/05算定回数テーブル.csv", CountRow("112007410", "143", "1"));
+  clinic_.File("claims/2610/jcsvs.uke", "IR,1,13,1,1234567,,クリニック,202610,00,\r\n"
+                                        "RE,1,1112,202609,山田　太郎,1,19600101,70,,,,,,1001,\r\n" + kHo +
+                                            Si("112007410", {{20, 1}}) + "GO,1,100,99\r\n");
+  clinic_.File("quillet.ini", "point-table=tensuhyo\r\nearlier-claims=claims\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,1,1,361,,,,,,0,\r\n"
+                "SY,5319009,20240101,1,,,01,\r\n" + Si("112007410", {{1, 1}}));
+  Form1Model& m = Start();
+  m.ShowReceiptAt(0, 0, 0);
+  const Form1Snapshot shown = m.Snapshot();
+  EXPECT_EQ(shown.DetailMarks[1], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DetailNotes[1]).find("算定回数の上限 2月 1回 を超えます: 2026/09～2026/10 に 2回（うちこの月 1回）"),
+            std::string::npos)
+      << U(shown.DetailNotes[1]);
+}
+
 // The real outpatient claim file against the payers' full masters of 2024:
 // the count limits their procedure master's 上限回数 gives without the table.
 TEST(PointTableRulesRealData, TheNationalMastersLimitsOnTheRealClaimFile) {
