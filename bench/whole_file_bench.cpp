@@ -576,8 +576,10 @@ BENCHMARK(BM_NationalMastersLoad)->Unit(benchmark::kMillisecond);
 // BM_HospitalCheckOnly of the month alone: the history read for the file
 // (every earlier receipt of the same patients) and the rules across months,
 // as quillet-cli check makes them for each file. The history's heap and its
-// own reading time are the counters.
-void BM_HospitalCheckEarlierMonths(benchmark::State& state) {
+// own reading time are the counters. With `pointTable`, the generated point
+// table as well (its 6-month and per-patient limits then add the earlier
+// months), against BM_HospitalCheckPointTable.
+void EarlierMonthsPass(benchmark::State& state, bool pointTable) {
   Hospital* h = nullptr;
   if (!Ready(state, h)) return;
   Opened opened(*h);
@@ -585,6 +587,15 @@ void BM_HospitalCheckEarlierMonths(benchmark::State& state) {
   quillet::CheckSettings settings;
   settings.EarlierClaimsPath = h->EarlierClaims();
   settings.EarlierClaimsFolder = "earlier";
+  if (pointTable) {
+    auto table = std::make_shared<quillet::PointTable>();
+    table->Load(h->PointTableDir(), "tensuhyo");
+    if (!table->Problems().empty() || table->PairCount() != 112000) {
+      state.SkipWithError("the generated point table was not read whole");
+      return;
+    }
+    settings.ElectronicPointTable = std::move(table);
+  }
   std::size_t findings = 0, receipts = 0, historyBytes = 0, months = 0;
   double historySeconds = 0;
   for (auto _ : state) {
@@ -611,6 +622,9 @@ void BM_HospitalCheckEarlierMonths(benchmark::State& state) {
   state.counters["history_ms"] = 1e3 * historySeconds / static_cast<double>(state.iterations());
   state.counters["findings"] = static_cast<double>(findings);
 }
+void BM_HospitalCheckEarlierMonths(benchmark::State& state) { EarlierMonthsPass(state, false); }
+void BM_HospitalCheckPointTableEarlierMonths(benchmark::State& state) { EarlierMonthsPass(state, true); }
+BENCHMARK(BM_HospitalCheckPointTableEarlierMonths)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HospitalCheckEarlierMonths)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The history of the twelve earlier months alone, as the check reads it.
@@ -627,6 +641,37 @@ void BM_HospitalEarlierHistory(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * h->Bytes() * Hospital::kEarlierMonths);
 }
 BENCHMARK(BM_HospitalEarlierHistory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The patient's earlier counts, as a count limit longer than a month reads
+// them, filled for every receipt of the file on one thread from the history
+// of the twelve months (in the check only the receipts billing such a code
+// ask): the time per receipt is the figure.
+void BM_HospitalEarlierCounts(benchmark::State& state) {
+  Hospital* h = nullptr;
+  if (!Ready(state, h)) return;
+  const auto history = quillet::EarlierClaims::Read(h->EarlierClaims(), "earlier", 202610, "1234567");
+  quillet::EarlierCounts counts;
+  std::size_t rows = 0, receipts = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    rows = receipts = 0;
+    quillet::ClaimFile file;
+    file.Open(h->ClaimFile());
+    // The visitor runs on one thread; only the fills are timed.
+    quillet::CheckEveryReceipt(file, quillet::Masters{}, [&](const quillet::Receipt& r, const std::vector<quillet::Finding>&) {
+      const auto start = std::chrono::steady_clock::now();
+      history->FillCounts(r, counts);
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      rows += counts.Rows.size();
+      ++receipts;
+      return true;
+    });
+  }
+  if (receipts != static_cast<std::size_t>(kReceipts) || rows < receipts * Hospital::kEarlierMonths)
+    state.SkipWithError(("not every earlier count found: " + std::to_string(rows)).c_str());
+  state.counters["fill_us"] = 1e6 * seconds / static_cast<double>(state.iterations() * receipts);
+}
+BENCHMARK(BM_HospitalEarlierCounts)->Unit(benchmark::kMillisecond);
 
 // The problem list's check of the whole file, as the window runs it: every
 // finding kept as a row of the worklist with its note; the heap it holds after,

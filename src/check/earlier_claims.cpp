@@ -558,6 +558,50 @@ std::vector<EarlierCodeCount> EarlierClaims::CountsOf(const EarlierPatient& pati
   return merged;
 }
 
+void EarlierClaims::FillCounts(const Receipt& receipt, EarlierCounts& out) const {
+  out.Rows.clear();
+  out.MonthsRead.assign(treatmentMonths_.begin(), treatmentMonths_.end());
+  if (keyCount_ == 0) return;
+  // Room of each checking thread, kept from receipt to receipt.
+  thread_local std::string scratch;
+  thread_local std::vector<std::uint32_t> found;
+  thread_local std::vector<std::pair<const Segment*, std::uint32_t>> places;
+  const ReLine re(receipt.RE());
+  const Keys keys = KeysOf(re.ChartNumber(), re.PatientName(), re.BirthDate(), scratch);
+  found.clear();
+  auto add = [&](std::uint32_t r) { found.push_back(r); };
+  ForEachReceiptOf(keys.Chart, add);
+  ForEachReceiptOf(keys.Name, add);
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  // The patient's receipts lie apart, one or more a month's file: each is a
+  // cache miss, then its counts another. Asked for all at once, in stages,
+  // they overlap instead of following each other.
+  places.clear();
+  for (const std::uint32_t r : found) {
+    const auto place = Locate(r);
+    __builtin_prefetch(&place.first->Receipts[place.second]);
+    places.push_back(place);
+  }
+  for (const auto& [segment, i] : places) __builtin_prefetch(segment->Counts.data() + segment->Receipts[i].FirstCount);
+  for (const auto& [segment, i] : places) {
+    const std::int32_t month = segment->Receipts[i].Month;
+    for (std::uint32_t k = segment->Receipts[i].FirstCount; k < segment->Receipts[i + 1].FirstCount; ++k)
+      out.Rows.push_back({segment->Counts[k].Code, month, segment->Counts[k].Count});
+  }
+  std::sort(out.Rows.begin(), out.Rows.end(),
+            [](const EarlierCount& a, const EarlierCount& b) { return a.Code != b.Code ? a.Code < b.Code : a.Month < b.Month; });
+  // The patient's receipts of one month together.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < out.Rows.size(); ++i) {
+    if (kept > 0 && out.Rows[kept - 1].Code == out.Rows[i].Code && out.Rows[kept - 1].Month == out.Rows[i].Month)
+      out.Rows[kept - 1].Count += out.Rows[i].Count;
+    else
+      out.Rows[kept++] = out.Rows[i];
+  }
+  out.Rows.resize(kept);
+}
+
 std::vector<std::int32_t> EarlierClaims::OpenDiseasesIn(const EarlierPatient& patient, std::int32_t month) const {
   std::vector<std::int32_t> open;
   for (const std::uint32_t r : patient.receipts_)

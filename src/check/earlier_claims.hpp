@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/earlier_counts.hpp"
 #include "receipt/claim_file.hpp"
 #include "receipt/receipt.hpp"
 #include "text/error.hpp"
@@ -95,6 +96,10 @@ class EarlierClaims {
   // Every procedure count of the patient, sorted by code, then month: for a
   // rule that looks at many codes of one receipt.
   std::vector<EarlierCodeCount> CountsOf(const EarlierPatient& patient) const;
+  // The receipt's patient's counts (CountsOf) and the months the history
+  // holds, into `out`, its room reused: what the count limits longer than a
+  // month read.
+  void FillCounts(const Receipt& receipt, EarlierCounts& out) const;
 
   // The disease codes the patient's receipts of treatment month `month` left
   // open (outcome 1), in the order read; an uncoded disease (no code, or

@@ -1,9 +1,9 @@
 #pragma once
 // How often the same patient was billed a procedure in earlier months, for
 // the count limits whose period is longer than a month (2, 3, 4, 6, 12
-// months, 2 and 5 years, per patient, the first time). Whoever reads the
-// clinic's earlier claim files fills it for one receipt's patient; without it
-// those limits count the treatment month alone.
+// months, 2 and 5 years, per patient, the first time). EarlierClaims::FillCounts
+// fills it from the clinic's earlier claim files for one receipt's patient;
+// without it those limits count the treatment month alone.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -18,7 +18,7 @@ struct EarlierCount {
 
 struct EarlierCounts {
   std::vector<EarlierCount> Rows;        // sorted by Code, then Month
-  std::vector<std::int32_t> MonthsRead;  // YYYYMM: the earlier months whose claims were read
+  std::vector<std::int32_t> MonthsRead;  // YYYYMM, ascending: the earlier treatment months whose claims were read
 
   // The times `code` was billed in the months from `first` to `last` (YYYYMM, both included).
   std::int64_t CountIn(std::int32_t code, std::int32_t first, std::int32_t last) const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check/disease_dates.hpp"
+#include "check/earlier_claims.hpp"
 #include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
@@ -40,6 +41,35 @@ std::string DayList(DayMask days) {
 }
 
 std::string CodeText(std::int32_t code) { return std::to_string(code); }
+
+// A treatment month YYYYMM as the notes show it: 2024/06.
+std::string MonthText(std::int32_t month) {
+  const std::string m = std::to_string(month);
+  return m.size() == 6 ? m.substr(0, 4) + "/" + m.substr(4, 2) : m;
+}
+
+// Months from `first` to `last` (YYYYMM) that `read` (ascending) lacks, as
+// runs: "2023/07～2023/12、2024/03".
+std::string MonthsNotRead(std::int32_t first, std::int32_t last, const std::vector<std::int32_t>& read) {
+  std::string out;
+  std::int32_t runFirst = 0, runLast = 0;
+  auto endRun = [&] {
+    if (runFirst == 0) return;
+    out += (out.empty() ? std::string() : QUILLET_SJIS("、")) + MonthText(runFirst) +
+           (runLast != runFirst ? QUILLET_SJIS("～") + MonthText(runLast) : std::string());
+    runFirst = 0;
+  };
+  for (std::int32_t m = first; m <= last; m = MonthsBefore(m, -1)) {
+    if (std::binary_search(read.begin(), read.end(), m)) {
+      endRun();
+    } else {
+      if (runFirst == 0) runFirst = m;
+      runLast = m;
+    }
+  }
+  endRun();
+  return out;
+}
 
 // One SI line of the recipient's with a procedure code.
 struct CodeLine {
@@ -120,9 +150,9 @@ class PointTableRules {
  public:
   PointTableRules(const Receipt& receipt, const PointTable* table, const NationalMasters* national,
                   const Masters& masters, const CheckSettings& settings, std::vector<Finding>& out,
-                  const EarlierCounts* earlier)
+                  const EarlierCounts* earlier, const EarlierClaims* history)
       : receipt_(receipt), table_(table), national_(national), masters_(masters), settings_(settings), out_(out),
-        earlier_(earlier) {}
+        earlier_(earlier), history_(history) {}
 
   void Run() {
     const bool any = settings_.On(FindingKind::ExclusivePair) || settings_.On(FindingKind::BundledItem) ||
@@ -380,21 +410,35 @@ class PointTableRules {
     }
     const int back = EarlierMonthsOfUnit(row.Unit);
     if (back != 0) {
-      // Longer than a month: the earlier months' counts, when they were read.
-      std::int64_t before = 0;
-      std::string scope;
-      if (earlier_) {
-        before = earlier_->CountIn(c.Code, back < 0 ? 0 : MonthsBefore(month_, back), MonthsBefore(month_, 1));
-        scope = back < 0 ? QUILLET_SJIS("これまでの月と合わせて ")
-                         : QUILLET_SJIS("この月と前の") + std::to_string(back) + QUILLET_SJIS("か月で ");
-      } else {
-        scope = QUILLET_SJIS("この月だけで ");
+      // Longer than a month: the patient's counts of the period's earlier
+      // months, as far as they were read.
+      const EarlierCounts* earlier = Earlier();
+      const std::int32_t first = back < 0 ? 0 : MonthsBefore(month_, back), last = MonthsBefore(month_, 1);
+      // The months counted: from the period's first month read to this one.
+      std::int32_t from = month_;
+      if (earlier) {
+        const auto firstRead = std::lower_bound(earlier->MonthsRead.begin(), earlier->MonthsRead.end(), first);
+        if (firstRead != earlier->MonthsRead.end() && *firstRead <= last) from = *firstRead;
       }
-      if (before + c.Count > limit) {
-        std::string note = head + scope + std::to_string(before + c.Count) + QUILLET_SJIS("回") + special;
-        if (!earlier_) note += QUILLET_SJIS("（前の月のレセプトは読んでいません）");
-        add(sure, LinePassing(c, before, limit), std::move(note));
+      // No earlier month read at all, or none before this one for a period
+      // with no first month: the month alone, as told.
+      if (!earlier || earlier->MonthsRead.empty() || (back < 0 && from == month_)) {
+        if (c.Count > limit)
+          add(sure, LinePassing(c, 0, limit),
+              head + QUILLET_SJIS("この月だけで ") + std::to_string(c.Count) + QUILLET_SJIS("回") + special +
+                  QUILLET_SJIS("（前の月のレセプトは読んでいません）"));
+        return;
       }
+      const std::int64_t before = earlier->CountIn(c.Code, first, last);
+      if (before + c.Count <= limit) return;
+      const std::vector<std::int32_t>& read = earlier->MonthsRead;
+      std::string note = head + MonthText(from) + (from != month_ ? QUILLET_SJIS("～") + MonthText(month_) : std::string()) +
+                         QUILLET_SJIS(" に ") + std::to_string(before + c.Count) + QUILLET_SJIS("回（うちこの月 ") +
+                         std::to_string(c.Count) + QUILLET_SJIS("回）") + special;
+      // A period longer than the months read can hold more.
+      const std::string notRead = MonthsNotRead(back < 0 ? from : first, last, read);
+      if (!notRead.empty()) note += QUILLET_SJIS("（") + notRead + QUILLET_SJIS(" のレセプトは読んでいません）");
+      add(sure, LinePassing(c, before, limit), std::move(note));
       return;
     }
     // 入院中, 一連, 疾患ごと and units this program does not know: the month,
@@ -410,7 +454,17 @@ class PointTableRules {
   const Masters& masters_;
   const CheckSettings& settings_;
   std::vector<Finding>& out_;
+  // The patient's earlier counts: read from history_ when first asked.
+  const EarlierCounts* Earlier() {
+    if (earlier_ || !history_) return earlier_;
+    EarlierCounts& filled = Scratch().Earlier;
+    history_->FillCounts(receipt_, filled);
+    earlier_ = &filled;
+    return earlier_;
+  }
+
   const EarlierCounts* earlier_;
+  const EarlierClaims* history_;
   int month_ = 0;
   // The receipt's lines and codes, sorted by code (the lines of a code in file order).
   std::vector<CodeLine>& lines_ = Scratch().Lines;
@@ -422,6 +476,7 @@ class PointTableRules {
   struct Room {
     std::vector<CodeLine> Lines;
     std::vector<BilledCode> Codes;
+    EarlierCounts Earlier;
   };
   static Room& Scratch() {
     thread_local Room room;
@@ -456,7 +511,13 @@ int MonthsBefore(int month, int back) {
 void CheckPointTableRules(const Receipt& receipt, const PointTable* table, const NationalMasters* national,
                           const Masters& masters, const CheckSettings& settings, std::vector<Finding>& out,
                           const EarlierCounts* earlier) {
-  PointTableRules(receipt, table, national, masters, settings, out, earlier).Run();
+  PointTableRules(receipt, table, national, masters, settings, out, earlier, nullptr).Run();
+}
+
+void CheckPointTableRules(const Receipt& receipt, const PointTable* table, const NationalMasters* national,
+                          const Masters& masters, const CheckSettings& settings, std::vector<Finding>& out,
+                          const EarlierClaims& history) {
+  PointTableRules(receipt, table, national, masters, settings, out, nullptr, &history).Run();
 }
 
 }  // namespace quillet

@@ -14,11 +14,15 @@
 //     whose group it is; 2 the same month: the receipt; 5 the week before the
 //     surgery: that day and the seven days before it.
 //   算定回数 121 a day, 138 a week and 142 two weeks (any seven or fourteen
-//     days running), 131 a month; the longer periods (2 to 12 months, 2 and 5
-//     years, per patient, the first time) add the earlier months' counts when
-//     they are given and count the month alone otherwise, which can only be
-//     fewer; 133 while in hospital, 141 a series (一連) and 151 per disease are
-//     counted over the month as a warning, as are rows with a 特例条件.
+//     days running), 131 a month; the longer periods add the same patient's
+//     counts of the earlier months read: 143 two months is the treatment
+//     month and the one before, 144-147 three to twelve months, 161 two
+//     years and 148 five years likewise; 53 per patient and 135 the first
+//     time reach back to every month read (135: any earlier billing is one
+//     too many). Without earlier months they count the month alone, which
+//     can only be fewer. 133 while in hospital, 141 a series (一連) and 151
+//     per disease are counted over the month as a warning, as are rows with
+//     a 特例条件.
 #include <vector>
 
 #include "check/check_settings.hpp"
@@ -31,6 +35,8 @@
 
 namespace quillet {
 
+class EarlierClaims;
+
 // Appends the receipt's findings of exclusive-pair, bundled-item, count-limit
 // and count-limit-warning (those the settings leave on) on its SI lines; an
 // organ donor's lines are left alone. `table` and `national` may each be null
@@ -39,6 +45,12 @@ namespace quillet {
 void CheckPointTableRules(const Receipt& receipt, const PointTable* table, const NationalMasters* national,
                           const Masters& masters, const CheckSettings& settings, std::vector<Finding>& out,
                           const EarlierCounts* earlier = nullptr);
+// The same with the clinic's earlier months: the patient's counts are read
+// from `history` when a limit longer than a month first needs them, once per
+// receipt; a receipt that bills no code with such a limit never looks.
+void CheckPointTableRules(const Receipt& receipt, const PointTable* table, const NationalMasters* national,
+                          const Masters& masters, const CheckSettings& settings, std::vector<Finding>& out,
+                          const EarlierClaims& history);
 
 // The months (YYYYMM) a count period of the 算定回数テーブル reaches back
 // before the treatment month: 1 for two months (143), 5 for six (146), ...;

@@ -110,11 +110,14 @@ class ReceiptChecker {
     if (!receipt_.Returned()) ComparePayerLines(receipt_, out_);
     CheckHasDisease();
     if (settings_.National) CheckNationalRules(receipt_, *settings_.National, masters_, settings_, out_);
-    // The count limits longer than a month count this month alone until the
-    // patient's earlier months are read: their counts go in as the last argument.
-    if (settings_.ElectronicPointTable || settings_.National)
+    // With earlier months read, the count limits longer than a month add the
+    // patient's counts of them (looked up only for a receipt that bills such a code).
+    if (settings_.ElectronicPointTable && settings_.Earlier)
       CheckPointTableRules(receipt_, settings_.ElectronicPointTable.get(), settings_.National.get(), masters_, settings_,
-                           out_, nullptr);
+                           out_, *settings_.Earlier);
+    else if (settings_.ElectronicPointTable || settings_.National)
+      CheckPointTableRules(receipt_, settings_.ElectronicPointTable.get(), settings_.National.get(), masters_, settings_,
+                           out_);
     if (settings_.Earlier && settings_.On(FindingKind::FirstVisit))
       CheckFirstVisit(receipt_, *settings_.Earlier, masters_, settings_.National.get(), out_);
     SortByLine(first);

@@ -309,6 +309,36 @@ TEST_F(CheckCommandTest, TheEarlierMonthsRunFirstVisit) {
   EXPECT_TRUE(told);
 }
 
+// point-table= and earlier-claims= together: a limit of two months counts
+// the month before, read from the folder; without the earlier months the
+// month alone is within it.
+TEST_F(CheckCommandTest, TheEarlierMonthsCountTowardsALimitOfTwoMonths) {
+  clinic_.File("now.uke", "IR,1,13,1,1312345,,clinic,202611,00,\r\n"
+                          "RE,1,1112,202610,name,1,19620512,,,,,,,1001,\r\n"
+                          "HO,06131239,,1,1,75,\r\n"
+                          "SY,8833421,20150401,1,,,01,\r\n"
+                          "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
+                          "GO,1,75,99\r\n");
+  clinic_.File("claims/2610/jcsvs.uke", "IR,1,13,1,1312345,,clinic,202610,00,\r\n"
+                                        "RE,1,1112,202609,name,1,19620512,,,,,,,1001,\r\n"
+                                        "HO,06131239,,1,1,75,\r\n"
+                                        "SI,12,1,112007410,,75,1,,,,,,,1,\r\n"
+                                        "GO,1,75,99\r\n");
+  // 再診料 once in two months (143), a row written in the 05 table's layout.
+  clinic_.File("tensuhyo/05.csv", "\"0\",\"112007410\",\"\",\"143\",\"\",\"1\",\"0\",\"\",\"\",\"\",\"\",\"\","
+                                  "\"20240601\",\"99999999\"\r\n");
+  clinic_.File("quillet.ini", "point-table=tensuhyo\r\n");
+  EXPECT_EQ(Check({"--format", "json", "now.uke"}).State["counts"]["count-limit"], 0);
+  clinic_.File("quillet.ini", "point-table=tensuhyo\r\nearlier-claims=claims\r\n");
+  const auto with = Check({"--format", "json", "now.uke"});
+  EXPECT_EQ(with.State["counts"]["count-limit"], 1);
+  std::vector<std::string> notes;
+  for (const json& f : with.State["findings"])
+    if (f["kind"] == "count-limit") notes.push_back(std::to_string(f["line"].get<int>()) + " " + f["note"].get<std::string>());
+  EXPECT_EQ(notes, std::vector<std::string>{
+                       "5 算定回数の上限 2月 1回 を超えます: 2026/09～2026/10 に 2回（うちこの月 1回）"});
+}
+
 TEST_F(CheckCommandTest, BadValuesAreCountedAndListed) {
   // Two receipt numbers that are no integers: both receipts are checked all the same.
   {

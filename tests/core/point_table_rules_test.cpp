@@ -13,6 +13,7 @@
 
 #include "app/form1.hpp"
 #include "check/check_settings.hpp"
+#include "check/earlier_claims.hpp"
 #include "check/file_check.hpp"
 #include "check/point_table_rules.hpp"
 #include "check/receipt_check.hpp"
@@ -88,7 +89,10 @@ void WriteTables(const std::filesystem::path& dir) {
             CountRow("170000001", "121", "2") + CountRow("170000002", "138", "2") + CountRow("170000003", "131", "1") +
                 CountRow("170000004", "142", "3") + CountRow("170000005", "146", "1") +
                 CountRow("170000006", "141", "1") + CountRow("170000007", "131", "1", "1") +
-                CountRow("170000008", "131", "1", "0", "20240531"));
+                CountRow("170000008", "131", "1", "0", "20240531") + CountRow("170000009", "143", "1") +
+                CountRow("170000010", "53", "2") + CountRow("170000011", "135", "1") +
+                CountRow("170000012", "147", "1") + CountRow("170000013", "161", "1") +
+                CountRow("170000014", "148", "1"));
 }
 
 // A procedure row of the national master with its 上限回数 (36) and 37.
@@ -264,6 +268,14 @@ TEST_F(PointTableRulesTest, EarlierMonthsCountWhenGiven) {
     earlier.MonthsRead = {c.month};
     EXPECT_EQ(Found(FindingKind::CountLimit, Si("170000005", {{3, 1}}), &earlier).size(), c.found ? 1u : 0u);
   }
+  // Months read, but none before the receipt's (a claim of a month long
+  // past): a per-patient limit counts the month alone, and says so.
+  EarlierCounts later;
+  later.Rows = {{170000010, 202407, 5}};
+  later.MonthsRead = {202407};
+  std::vector<std::string> notes;
+  for (const Finding& f : Check(Si("170000010", {{1, 3}}), &later)) notes.push_back(U(f.Note));
+  EXPECT_EQ(notes, Lines{"算定回数の上限 患者あたり 2回 を超えます: この月だけで 3回（前の月のレセプトは読んでいません）"});
   EXPECT_EQ(EarlierMonthsOfUnit(146), 5);
   EXPECT_EQ(EarlierMonthsOfUnit(143), 1);
   EXPECT_EQ(EarlierMonthsOfUnit(53), -1);
@@ -271,6 +283,142 @@ TEST_F(PointTableRulesTest, EarlierMonthsCountWhenGiven) {
   EXPECT_EQ(MonthsBefore(202406, 5), 202401);
   EXPECT_EQ(MonthsBefore(202401, 1), 202312);
   EXPECT_EQ(MonthsBefore(202406, 59), 201907);  // five years: the month and the 59 before
+}
+
+// The limits longer than a month through the receipt's whole check, with
+// the clinic's earlier claim files as earlier-claims= reads them. The file
+// checked is the claims of July 2024 (treated in June); the folders hold the
+// treatment months 2023/01 to 2024/05 (claimed a month later), all but
+// 2023/10, each with a receipt of chart 9000 at least.
+class PointTableEarlierMonthsTest : public PointTableRulesTest {
+ protected:
+  // An earlier receipt: its treatment month, the patient, a code billed so many times.
+  struct Billed {
+    int month;
+    const char* chart;
+    const char* code;
+    int times;
+    const char* name = nullptr;  // none: "患者" and the chart number
+    const char* birth = "19600101";
+  };
+
+  static std::string ReOf(const std::string& month, const std::string& chart, const char* name, const char* birth) {
+    return "RE,1,1112," + month + "," + (name ? std::string(name) : "患者" + chart) + ",1," + birth +
+           ",70,,,,,," + chart + ",";
+  }
+
+  void WriteHistory(const std::vector<Billed>& billed) {
+    std::map<int, std::string> receipts;  // by treatment month
+    for (int m = 202301; m <= 202405; m = MonthsBefore(m, -1))
+      if (m != 202310) receipts[m] = ReOf(std::to_string(m), "9000", nullptr, "19600101") + "\r\n" + kHo;
+    for (const Billed& b : billed)
+      receipts[b.month] += ReOf(std::to_string(b.month), b.chart, b.name, b.birth) + "\r\n" + kHo +
+                           Si(b.code, {{10, b.times}});
+    for (const auto& [month, text] : receipts) {
+      const std::string claim = std::to_string(MonthsBefore(month, -1));
+      WriteSjis(dir_ / "claims" / claim.substr(2) / "jcsvs.uke",
+                "IR,1,13,1,1234567,,クリニック," + claim + ",00,\r\n" + text + "GO,1,100,99\r\n");
+    }
+  }
+
+  std::shared_ptr<const EarlierClaims> History() {
+    return EarlierClaims::Read(dir_ / "claims", "claims", 202407, "1234567", 2);
+  }
+
+  // "line code note" of each count-limit, through CheckReceipt with the settings' history.
+  Lines CountLimits(const std::string& re, const std::string& lines) {
+    Lines found;
+    for (const Finding& f : CheckReceipt(MakeReceipt(re, kHo + lines), Masters{}, settings_))
+      if (f.Kind == FindingKind::CountLimit || f.Kind == FindingKind::CountLimitWarning)
+        found.push_back(std::to_string(f.Line) + " " + f.Code + " " + U(f.Note));
+    return found;
+  }
+};
+
+TEST_F(PointTableEarlierMonthsTest, TheLongerPeriodsCountTheEarlierMonthsOfTheSamePatient) {
+  WriteHistory({
+      {202401, "2001", "170000005", 1},  // 6月: the sixth month of the period
+      {202312, "2002", "170000005", 1},  // 6月: the seventh
+      {202405, "2003", "170000009", 1},  // 2月: the month before
+      {202404, "2004", "170000009", 1},  // 2月: two months before
+      {202307, "2005", "170000012", 1},  // 12月: the twelfth month
+      {202306, "2006", "170000012", 1},  // 12月: the thirteenth
+      {202301, "2007", "170000014", 1},  // 5年: the first month read
+      {202301, "2008", "170000010", 1},  // 患者あたり 2回: the first month read ...
+      {202403, "2008", "170000010", 1},  // ... and another
+      {202301, "2009", "170000010", 1},  // 患者あたり: once before
+      {202402, "2010", "170000011", 1},  // 初回: billed before
+      {202402, "2012", "170000010", 1},  // 患者あたり: once before, twice now
+      // Another patient of the same name (another birth date), and the same
+      // patient by name and birth date under another chart number.
+      {202405, "3002", "170000005", 1, "田中　一郎", "19700101"},
+      {202405, "3003", "170000005", 1, "鈴木　花子"},
+  });
+  settings_.Earlier = History();
+  ASSERT_EQ(settings_.Earlier->MonthsRead().size(), 16u);
+  const std::string counted = "（うちこの月 1回）";
+  const std::string oct = "（2023/10 のレセプトは読んでいません）";
+  struct EarlierCase {
+    const char* name;
+    std::string re;
+    std::string lines;
+    Lines found;
+  };
+  auto patient = [&](const char* chart, const char* name = nullptr, const char* birth = "19600101") {
+    return ReOf("202406", chart, name, birth);
+  };
+  const EarlierCase cases[] = {
+      {"6月 1回: billed in the sixth month", patient("2001"), Si("170000005", {{3, 1}}),
+       {"3 170000005 算定回数の上限 6月 1回 を超えます: 2024/01～2024/06 に 2回" + counted}},
+      {"6月 1回: billed in the seventh month", patient("2002"), Si("170000005", {{3, 1}}), {}},
+      {"2月 1回: the month before, across the month's boundary", patient("2003"), Si("170000009", {{1, 1}}),
+       {"3 170000009 算定回数の上限 2月 1回 を超えます: 2024/05～2024/06 に 2回" + counted}},
+      {"2月 1回: two months before", patient("2004"), Si("170000009", {{1, 1}}), {}},
+      {"12月 1回: the twelfth month, a month of the period not read", patient("2005"), Si("170000012", {{1, 1}}),
+       {"3 170000012 算定回数の上限 12月 1回 を超えます: 2023/07～2024/06 に 2回" + counted + oct}},
+      {"12月 1回: the thirteenth month", patient("2006"), Si("170000012", {{1, 1}}), {}},
+      {"5年 1回: the months read are fewer than the period", patient("2007"), Si("170000014", {{1, 1}}),
+       {"3 170000014 算定回数の上限 5年 1回 を超えます: 2023/01～2024/06 に 2回" + counted +
+        "（2019/07～2022/12、2023/10 のレセプトは読んでいません）"}},
+      {"患者あたり 2回: every month read", patient("2008"), Si("170000010", {{1, 1}}),
+       {"3 170000010 算定回数の上限 患者あたり 2回 を超えます: 2023/01～2024/06 に 3回" + counted + oct}},
+      {"患者あたり 2回: once before", patient("2009"), Si("170000010", {{1, 1}}), {}},
+      {"患者あたり 2回: once before, on the second line of this month", patient("2012"),
+       Si("170000010", {{1, 1}}) + Si("170000010", {{8, 1}}),
+       {"4 170000010 算定回数の上限 患者あたり 2回 を超えます: 2023/01～2024/06 に 3回（うちこの月 2回）" + oct}},
+      {"初回: billed in an earlier month", patient("2010"), Si("170000011", {{1, 1}}),
+       {"3 170000011 算定回数の上限 初回 1回 を超えます: 2023/01～2024/06 に 2回" + counted + oct}},
+      {"初回: never before", patient("2011"), Si("170000011", {{1, 1}}), {}},
+      {"another patient's billing: the same name, another birth date", patient("3001", "田中　一郎"),
+       Si("170000005", {{1, 1}}), {}},
+      {"the same patient under another chart number", patient("3004", "鈴木　花子"), Si("170000005", {{1, 1}}),
+       {"3 170000005 算定回数の上限 6月 1回 を超えます: 2024/01～2024/06 に 2回" + counted}},
+      {"no earlier billing, twice this month", patient("2011"), Si("170000005", {{1, 1}, {2, 1}}),
+       {"3 170000005 算定回数の上限 6月 1回 を超えます: 2024/01～2024/06 に 2回（うちこの月 2回）"}},
+  };
+  for (const EarlierCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CountLimits(c.re, c.lines), c.found);
+  }
+}
+
+TEST_F(PointTableEarlierMonthsTest, WithoutEarlierMonthsTheMonthAloneCounts) {
+  WriteHistory({{202401, "2001", "170000005", 1}});
+  const std::string alone =
+      "3 170000005 算定回数の上限 6月 1回 を超えます: この月だけで 2回（前の月のレセプトは読んでいません）";
+  const std::string re = ReOf("202406", "2001", nullptr, "19600101");
+  // No earlier-claims=, and a folder that holds no month: the month alone, as told.
+  settings_.Earlier = nullptr;
+  EXPECT_EQ(CountLimits(re, Si("170000005", {{1, 1}})), Lines{});
+  EXPECT_EQ(CountLimits(re, Si("170000005", {{1, 1}, {2, 1}})), Lines{alone});
+  std::filesystem::create_directories(dir_ / "empty");
+  settings_.Earlier = EarlierClaims::Read(dir_ / "empty", "empty", 202407, "1234567");
+  ASSERT_TRUE(settings_.Earlier->MonthsRead().empty());
+  EXPECT_EQ(CountLimits(re, Si("170000005", {{1, 1}})), Lines{});
+  EXPECT_EQ(CountLimits(re, Si("170000005", {{1, 1}, {2, 1}})), Lines{alone});
+  // The limits within a month are judged as ever with the months read.
+  settings_.Earlier = History();
+  EXPECT_EQ(CountLimits(re, Si("170000001", {{3, 3}})), Lines{"3 170000001 算定回数の上限 1日 2回 を超えます: 3日 3回"});
 }
 
 TEST_F(PointTableRulesTest, TheNotesNameBothCodesAndThePeriod) {
@@ -409,6 +557,26 @@ TEST_F(PointTableShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
   EXPECT_EQ(shown.DetailMarks[2], RowMark::Uncoded);
   EXPECT_NE(U(shown.DetailNotes[2]).find("背反（1日につき）: 111000110 と 112007410"), std::string::npos)
       << U(shown.DetailNotes[2]);
+}
+
+// With earlier-claims= as well, the window's row of a limit of two months
+// counts the month before and its note names the months.
+TEST_F(PointTableShown, TheWindowCountsTheEarlierMonthsOfALongerLimit) {
+  clinic_.Standard().Drugs(std::string(ClinicFixture::kDrugs) + "再診料,x73,112007410,0,0\r\n");
+  clinic_.File("tensuhyo/05算定回数テーブル.csv", CountRow("112007410", "143", "1"));
+  clinic_.File("claims/2610/jcsvs.uke", "IR,1,13,1,1234567,,クリニック,202610,00,\r\n"
+                                        "RE,1,1112,202609,山田　太郎,1,19600101,70,,,,,,1001,\r\n" + kHo +
+                                            Si("112007410", {{20, 1}}) + "GO,1,100,99\r\n");
+  clinic_.File("quillet.ini", "point-table=tensuhyo\r\nearlier-claims=claims\r\n");
+  clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,1,1,361,,,,,,0,\r\n"
+                "SY,5319009,20240101,1,,,01,\r\n" + Si("112007410", {{1, 1}}));
+  Form1Model& m = Start();
+  m.ShowReceiptAt(0, 0, 0);
+  const Form1Snapshot shown = m.Snapshot();
+  EXPECT_EQ(shown.DetailMarks[1], RowMark::Uncoded);
+  EXPECT_NE(U(shown.DetailNotes[1]).find("算定回数の上限 2月 1回 を超えます: 2026/09～2026/10 に 2回（うちこの月 1回）"),
+            std::string::npos)
+      << U(shown.DetailNotes[1]);
 }
 
 // The real outpatient claim file against the payers' full masters of 2024:
