@@ -143,11 +143,16 @@ TEST_F(OutsideProgramsCli, AnEditorMissingOnThisSystemIsTold) {
   EXPECT_EQ(s["launches"].size(), 3u);
   EXPECT_EQ(s["messages"], json::array({"プログラムは実行できません", "プログラムは実行できません",
                                         "プログラムは実行できません"}));
-  // Notepad is handed the file alone (it cannot be told a line), and is missing here too.
+  // Notepad is handed the file alone (it cannot be told a line). Every
+  // Windows has it along PATH; elsewhere it is missing, and told.
   WriteIni("notepad.exe");
   s = Run({"key:f"}, "jcsvs.uke");
   EXPECT_EQ(s["launches"], json::array({Launch("notepad.exe", {"C:\\kvz\\work\\jcsvs.uke"}, true)}));
+#ifdef _WIN32
+  EXPECT_EQ(s["messages"], json::array());
+#else
   EXPECT_EQ(s["messages"], json::array({"プログラムは実行できません"}));
+#endif
 }
 
 TEST_F(OutsideProgramsCli, FolderImportCopiesIntoTheWorkingFolder) {

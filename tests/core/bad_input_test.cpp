@@ -299,6 +299,7 @@ TEST_F(SpecialClinicTest, EveryFileInPlaceOfSomethingElseGetsItsOwnMessage) {
       EXPECT_EQ(Messages(), c.messages);
       EXPECT_EQ(m.Snapshot().ReceiptCount, c.receiptShown ? 1 : 0);
       EXPECT_EQ(Edit(5), c.receiptShown ? " 山田　太郎" : "");
+      Stop();
       fs::remove_all(clinic_ / c.file);
     }
   }
@@ -361,6 +362,7 @@ TEST_F(NoCodeSafetyTest, ListNeverEmptiesAnInputAndFollowsNoLink) {
     EXPECT_TRUE(m.Snapshot().ClaimFileOpen);
     EXPECT_EQ(Edit(5), " 山田　太郎");
     for (std::size_t i = 0; i < c.protectedFiles.size(); ++i) EXPECT_EQ(ReadBytes(clinic_ / c.protectedFiles[i]), before[i]);
+    Stop();
   }
   // An ordinary earlier list is replaced as before.
   fs::remove_all(clinic_ / "no_code.txt");

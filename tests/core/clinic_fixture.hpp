@@ -17,6 +17,9 @@ class ClinicTest : public ::testing::Test {
  protected:
   // Starts a fresh model on the clinic with the given first argument.
   Form1Model& Start(const std::string& argument = "work/jcsvs.uke");
+  // Ends the model: it lets go of the claim file and the lists it holds open
+  // (Windows refuses to remove or replace a file that is open).
+  void Stop() { model_.reset(); }
 
   std::vector<std::string> Messages() const;
   std::string NoCodeList() const { return U(ReadBytes(clinic_ / "no_code.txt")); }

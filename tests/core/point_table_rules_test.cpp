@@ -543,7 +543,10 @@ class PointTableShown : public ClinicTest {};
 
 TEST_F(PointTableShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
   clinic_.Standard().Drugs(std::string(ClinicFixture::kDrugs) + "再診料,x73,112007410,0,0\r\n");
-  clinic_.File("tensuhyo/03-1背反テーブル.csv", PairRow("111000110", "112007410", "1"));
+  // The download's Japanese name, made from UTF-8 on every system (a narrow
+  // path is the code page's on Windows).
+  WriteSjis(clinic_.Folder() / "tensuhyo" / std::filesystem::path(u8"03-1背反テーブル.csv"),
+            PairRow("111000110", "112007410", "1"));
   clinic_.File("quillet.ini", "point-table=tensuhyo\r\n");
   clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,1,1,361,,,,,,0,\r\n"
                 "SY,5319009,20240101,1,,,01,\r\n" + Si("111000110", {{1, 1}}) + Si("112007410", {{1, 1}}));
