@@ -64,6 +64,8 @@ constexpr ResultBox kResultBoxes[] = {
 
 constexpr int kLabelW = 76, kEditW = 122;
 constexpr int kMidMinW = 340;
+// The detail grid's narrowest; beside the side panel narrower (it scrolls sideways).
+constexpr int kDetailMinW = 300, kDetailMinWDocked = 200;
 constexpr int kTotalsW = 233, kTotalsMinH = 81, kTotalsMaxH = 124;
 // Viewport widths the grids' column widths were made for (grid less its frame).
 constexpr int kDetailBaseW = 783, kDiseaseBaseW = 375;
@@ -165,7 +167,7 @@ void TForm1::BuildControls() {
   // A coloured row's note as its tip, as the status line says it: no box on a click.
   detailDelegate_->SetTips(&shown_.DetailNotes, -1);
   detailGrid_.View->setParent(content);
-  detailGrid_.View->setMinimumSize(300, 200);
+  detailGrid_.View->setMinimumSize(kDetailMinW, 200);
   detailGrid_.View->SetStretch(kDetailBaseW);
   // Receipts can run past the rows and columns on screen: all must stay reachable.
   detailGrid_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -794,7 +796,7 @@ void TForm1::ChooseSidePanel(SidePanelChoice choice) {
   if (panelStore_) panelStore_->setValue(QString::fromLatin1(kSidePanelKey), SidePanelWord(choice));
   if (choice == SidePanelChoice::Panel) panel_->Dock();
   if (choice == SidePanelChoice::Windows) panel_->Float([this](QWidget& window) { return SideWindowPlace(window); });
-  if (panelAction_) panelAction_->setChecked(panel_->Docked());
+  FitToPanel();
 }
 
 void TForm1::PrepareSideWindow() {
@@ -811,7 +813,14 @@ void TForm1::PrepareSideWindow() {
     panel_->Dock();
   else
     panel_->Float([this](QWidget& window) { return SideWindowPlace(window); });
+  FitToPanel();
+}
+
+void TForm1::FitToPanel() {
   if (panelAction_) panelAction_->setChecked(panel_->Docked());
+  // The panel's room comes out of the detail lines, which scroll sideways by
+  // themselves: the grids' column then needs no scrolling of its own.
+  detailGrid_.View->setMinimumWidth(panel_->Docked() ? kDetailMinWDocked : kDetailMinW);
 }
 
 SideScene TForm1::CurrentScene() const {

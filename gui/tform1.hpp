@@ -176,6 +176,8 @@ class TForm1 : public QWidget {
   // Before a side window shows while neither does: into the panel or out as
   // windows, as the clerk chose or the screen decides.
   void PrepareSideWindow();
+  // The menu's check and the detail grid's narrowest for the panel docked or not.
+  void FitToPanel();
   // Where a floating side window goes.
   QRect SideWindowPlace(QWidget& window) const;
 
