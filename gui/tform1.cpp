@@ -502,17 +502,19 @@ void TForm1::RenderNotes() {
 }
 
 void TForm1::ShowProblemList() {
+  bool created = false;
   if (!problems_) {
     problems_ = new ProblemListWindow(model_, [this] { Render(); }, this);
     // The receipts the clerk marked seen, kept with the program's other settings.
     if (filesStore_) problems_->RememberSeenIn(*filesStore_);
-    PrepareSideWindow();
     panel_->Adopt(*problems_, QStringLiteral("ProblemsDock"), kSideWindowFlags);
-    // Beside the prescription window, where it hides the fewest detail lines.
-    if (!panel_->Docked()) PutWindowAt(*problems_, SideWindowPlaces().Problems, kFrameGuess);
+    created = true;
   }
   if (!problems_->isVisible()) {
     PrepareSideWindow();
+    // Beside the prescription window, where it hides the fewest detail lines;
+    // opened again, where the clerk left it.
+    if (created && !panel_->Docked()) PutWindowAt(*problems_, SideWindowPlaces().Problems, kFrameGuess);
     problems_->show();
   }
   // The list follows the claim file the main window has open.
