@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 #include <cstdlib>
 #include <memory>
@@ -222,6 +223,14 @@ void SidePanelTest::aDockedWindowKeepsItsKeys() {
   QTest::keyClick(window_->windowHandle(), 'x');
   QCOMPARE(search->text(), QStringLiteral("x"));
   QCOMPARE(model_->Snapshot().CurrentReceipt, 0);
+  // The wheel over the docked list scrolls the list, never the detail row.
+  QWidget* table = window_->ProblemList()->findChild<QWidget*>(QStringLiteral("ProblemTable"));
+  const int row = model_->Snapshot().DetailGrid.Row;
+  const QPoint inside = table->rect().center();
+  QWheelEvent wheel(inside, table->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(table, &wheel);
+  QCOMPARE(model_->Snapshot().DetailGrid.Row, row);
   // In the prescriptions' list x is the next receipt, for both windows.
   QListWidget* lines = window_->Form2View().List(1);
   lines->setFocus();
