@@ -178,7 +178,7 @@ bool RunAction(Form1Model& m, RecordingUi& ui, const std::string& action) {
     ui.FolderAnswers.push_back(path.empty() ? std::nullopt : std::optional<std::string>(ToSjis(path)));
     return true;
   }
-  for (const char* prefix : {"click:ListBox", "dblclick:ListBox"}) {
+  for (const char* prefix : {"click:ListBox", "dblclick:ListBox", "explain:ListBox"}) {
     if (!StartsWith(action, prefix)) continue;
     std::string rest = action.substr(std::string(prefix).size());
     std::size_t colon = rest.find(':');
@@ -194,6 +194,8 @@ bool RunAction(Form1Model& m, RecordingUi& ui, const std::string& action) {
     window.SelectLine(*n, *i);
     if (prefix[0] == 'c')
       window.ListBoxClick(*n);
+    else if (prefix[0] == 'e')
+      window.ExplainLine(*n);
     else
       window.ListBoxDblClick(*n);
     return true;

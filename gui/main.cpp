@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
     window.RememberGeometryIn(settings);
     // The recent files and the file dialog's folder, kept across starts.
     window.RememberFilesIn(settings);
+    // The side windows in a panel or as windows, as the clerk last chose; else as the screen allows.
+    window.RememberSidePanelIn(settings);
     // Started where there is no kvz.ini (the unzipped folder, a menu entry):
     // the clinic's folder chosen at a first start, if it still holds one.
     const QString started = QDir::currentPath();

@@ -68,6 +68,14 @@ SidePlaces PlaceSideWindows(const SideScene& scene, const QSize& prescriptions, 
   return best;
 }
 
+bool LeavesNoFreeSide(const SideScene& scene, const SidePlaces& places) {
+  for (const QRect& kept : scene.Keep)
+    if (Covered(places.Prescriptions, kept) + Covered(places.Problems, kept) > 0) return true;
+  const long long detail = static_cast<long long>(scene.Detail.width()) * scene.Detail.height();
+  const long long hidden = Covered(places.Prescriptions, scene.Detail) + Covered(places.Problems, scene.Detail);
+  return detail > 0 && 2 * hidden > detail;
+}
+
 QMargins FrameOf(const QWidget& window, const QMargins& guess) {
   const QRect inner = window.geometry();
   const QRect outer = window.frameGeometry();
@@ -84,6 +92,14 @@ void PutWindowAt(QWidget& window, const QRect& frame, const QMargins& frameGuess
 }
 
 void BringForward(QWidget& window) {
+  // Docked in the main window: shown there, and given the keyboard.
+  if (!window.isWindow()) {
+    window.show();
+    window.window()->activateWindow();
+    QWidget* focus = window.focusWidget();
+    (focus ? focus : &window)->setFocus(Qt::ActiveWindowFocusReason);
+    return;
+  }
   if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
   if (!window.isVisible()) window.show();
   window.raise();

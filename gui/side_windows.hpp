@@ -49,6 +49,13 @@ struct SideScene {
 // narrowest list, the prescriptions are made narrower.
 SidePlaces PlaceSideWindows(const SideScene& scene, const QSize& prescriptions, const QSize& problems);
 
+// Whether `places` (PlaceSideWindows's for `scene`) leave the screen no free
+// side: they hide some of the patient's boxes or the diseases, or more than
+// half of the detail grid's filled columns. The side windows then stand in
+// the main window's side panel instead. Over the right of the lines (the
+// figures beyond a stretched name column) they may stand.
+bool LeavesNoFreeSide(const SideScene& scene, const SidePlaces& places);
+
 // The frame a window manager draws around `window`: as drawn once it was
 // shown, else `guess`.
 QMargins FrameOf(const QWidget& window, const QMargins& guess);

@@ -64,6 +64,8 @@ constexpr ResultBox kResultBoxes[] = {
 
 constexpr int kLabelW = 76, kEditW = 122;
 constexpr int kMidMinW = 340;
+// The detail grid's narrowest; beside the side panel narrower (it scrolls sideways).
+constexpr int kDetailMinW = 300, kDetailMinWDocked = 200;
 constexpr int kTotalsW = 233, kTotalsMinH = 81, kTotalsMaxH = 124;
 // Viewport widths the grids' column widths were made for (grid less its frame).
 constexpr int kDetailBaseW = 783, kDiseaseBaseW = 375;
@@ -84,7 +86,12 @@ TForm1::TForm1(Form1Model& model, QWidget* parent) : QWidget(parent), model_(mod
   BuildControls();
   form2_ = std::make_unique<TForm2>(model_, this);
   form2_->AfterEvent = [this] { Render(); };
-  form2_->Place = [this] { return SideWindowPlaces().Prescriptions; };
+  form2_->Place = [this] {
+    PrepareSideWindow();
+    return SideWindowPlaces().Prescriptions;
+  };
+  panel_->Adopt(*form2_, QStringLiteral("PrescriptionsDock"), kSideWindowFlags);
+  panel_->Undock = [this] { ChooseSidePanel(SidePanelChoice::Windows); };
   // x and z move both windows to the next receipt, p opens the problem list, from here too.
   form2_->MainWindowKey = [this](const QKeyEvent& event) {
     const std::optional<char> key = KeyChar(event);
@@ -127,12 +134,15 @@ void TForm1::BuildControls() {
                                                "border-bottom: 2px solid #d9a400; }"));
   mastersBanner_->hide();
   outer->addWidget(mastersBanner_);
-  auto* scroll = new QScrollArea(this);
+  // The grids, with the side panel at their right when the side windows dock.
+  panel_ = new SidePanel(this);
+  auto* scroll = new QScrollArea(panel_);
   scroll->setObjectName(QStringLiteral("Form1Scroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidgetResizable(true);
-  outer->addWidget(scroll);
+  panel_->setCentralWidget(scroll);
+  outer->addWidget(panel_);
   outer->addWidget(BuildStatusBar());
 
   auto* content = new QWidget(scroll);
@@ -157,7 +167,7 @@ void TForm1::BuildControls() {
   // A coloured row's note as its tip, as the status line says it: no box on a click.
   detailDelegate_->SetTips(&shown_.DetailNotes, -1);
   detailGrid_.View->setParent(content);
-  detailGrid_.View->setMinimumSize(300, 200);
+  detailGrid_.View->setMinimumSize(kDetailMinW, 200);
   detailGrid_.View->SetStretch(kDetailBaseW);
   // Receipts can run past the rows and columns on screen: all must stay reachable.
   detailGrid_.View->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -492,14 +502,21 @@ void TForm1::RenderNotes() {
 }
 
 void TForm1::ShowProblemList() {
+  bool created = false;
   if (!problems_) {
     problems_ = new ProblemListWindow(model_, [this] { Render(); }, this);
     // The receipts the clerk marked seen, kept with the program's other settings.
     if (filesStore_) problems_->RememberSeenIn(*filesStore_);
-    // Beside the prescription window, where it hides the fewest detail lines.
-    PutWindowAt(*problems_, SideWindowPlaces().Problems, kFrameGuess);
+    panel_->Adopt(*problems_, QStringLiteral("ProblemsDock"), kSideWindowFlags);
+    created = true;
   }
-  if (!problems_->isVisible()) problems_->show();
+  if (!problems_->isVisible()) {
+    PrepareSideWindow();
+    // Beside the prescription window, where it hides the fewest detail lines;
+    // opened again, where the clerk left it.
+    if (created && !panel_->Docked()) PutWindowAt(*problems_, SideWindowPlaces().Problems, kFrameGuess);
+    problems_->show();
+  }
   // The list follows the claim file the main window has open.
   problems_->CheckOpenFile();
 }
@@ -628,6 +645,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   }
   const bool ourWindow = watched == windowHandle() && windowHandle() != nullptr;
   if (event->type() == QEvent::KeyPress && ourWindow) {
+    // A docked side window's keys are its own: it hands the main window's on.
+    if (panel_->Holds(QApplication::focusWidget())) return false;
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
     // The chart-number box types what it is given: no shortcut runs there.
     if (boxes_[box::ChartSearch]->hasFocus()) return ChartBoxKey(keyEvent);
@@ -646,6 +665,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (!ourWindow && !(widget && widget->window() == this)) return false;
     // The window sees the wheel first: the control under the pointer says where it turned.
     if (ourWindow) widget = childAt(static_cast<QWheelEvent*>(event)->position().toPoint());
+    // Over a docked side window the wheel scrolls that window.
+    if (widget && panel_->Holds(widget)) return false;
     // Over the column of boxes the wheel scrolls that column, as a reader
     // expects, and never moves the detail row.
     if (widget && leftScroll_->isAncestorOf(widget)) {
@@ -757,6 +778,54 @@ bool TForm1::ChartBoxKey(const QKeyEvent& event) {
 }
 
 SidePlaces TForm1::SideWindowPlaces() const {
+  const QMargins frame = FrameOf(*this, kFrameGuess);
+  const QSize listSize = problems_ && problems_->isWindow() ? problems_->size() : ProblemListWindow::DesignSize();
+  return PlaceSideWindows(CurrentScene(), TForm2::DesignSize().grownBy(frame), listSize.grownBy(frame));
+}
+
+QRect TForm1::SideWindowPlace(QWidget& window) const {
+  const SidePlaces places = SideWindowPlaces();
+  return &window == form2_.get() ? places.Prescriptions : places.Problems;
+}
+
+void TForm1::RememberSidePanelIn(QSettings& settings) {
+  panelStore_ = &settings;
+  panelChoice_ = SidePanelChoiceOf(settings.value(QString::fromLatin1(kSidePanelKey)).toString());
+}
+
+void TForm1::ChooseSidePanel(SidePanelChoice choice) {
+  panelChoice_ = choice;
+  if (panelStore_) panelStore_->setValue(QString::fromLatin1(kSidePanelKey), SidePanelWord(choice));
+  if (choice == SidePanelChoice::Panel) panel_->Dock();
+  if (choice == SidePanelChoice::Windows) panel_->Float([this](QWidget& window) { return SideWindowPlace(window); });
+  FitToPanel();
+}
+
+void TForm1::PrepareSideWindow() {
+  // The other one stands already: this one joins it.
+  if (form2_->isVisible() || (problems_ && problems_->isVisible())) return;
+  bool dock = panelChoice_ == SidePanelChoice::Panel;
+  if (panelChoice_ == SidePanelChoice::Auto) {
+    // Decided with the panel's room given back to the grids.
+    if (panel_->Docked()) panel_->Float([this](QWidget& window) { return SideWindowPlace(window); });
+    const SideScene scene = CurrentScene();
+    dock = LeavesNoFreeSide(scene, SideWindowPlaces());
+  }
+  if (dock)
+    panel_->Dock();
+  else
+    panel_->Float([this](QWidget& window) { return SideWindowPlace(window); });
+  FitToPanel();
+}
+
+void TForm1::FitToPanel() {
+  if (panelAction_) panelAction_->setChecked(panel_->Docked());
+  // The panel's room comes out of the detail lines, which scroll sideways by
+  // themselves: the grids' column then needs no scrolling of its own.
+  detailGrid_.View->setMinimumWidth(panel_->Docked() ? kDetailMinWDocked : kDetailMinW);
+}
+
+SideScene TForm1::CurrentScene() const {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
   const auto onScreen = [](const QWidget* widget) {
@@ -775,9 +844,7 @@ SidePlaces TForm1::SideWindowPlaces() const {
     const QRect row = detail->visualRect(current);
     scene.Current = QRect(QPoint(scene.Detail.left(), view.top() + row.top()), QSize(scene.Detail.width(), row.height()));
   }
-  const QMargins frame = FrameOf(*this, kFrameGuess);
-  const QSize listSize = problems_ ? problems_->size() : ProblemListWindow::DesignSize();
-  return PlaceSideWindows(scene, TForm2::DesignSize().grownBy(frame), listSize.grownBy(frame));
+  return scene;
 }
 
 void TForm1::ShowLastFilledLine() {

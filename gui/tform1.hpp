@@ -14,6 +14,7 @@
 #include "app/actions.hpp"
 #include "app/form1.hpp"
 #include "grid_view.hpp"
+#include "side_panel.hpp"
 #include "side_windows.hpp"
 
 class QKeyEvent;
@@ -22,6 +23,7 @@ class QDropEvent;
 namespace quillet::gui {
 class ProblemListWindow;
 }
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -109,6 +111,19 @@ class TForm1 : public QWidget {
   // Where the side windows stand for this screen and this window: side by
   // side, over the fewest detail lines.
   SidePlaces SideWindowPlaces() const;
+  // The panel beside the grids the side windows dock in where the screen
+  // leaves them no free side (LeavesNoFreeSide), or where the clerk wants them.
+  SidePanel& Panel() { return *panel_; }
+  // Keeps the clerk's choice of the panel or windows in `settings` from now
+  // on, starting from what it holds (none: the screen decides). Until then
+  // the side windows are windows.
+  void RememberSidePanelIn(QSettings& settings);
+  SidePanelChoice SidePanelChosen() const { return panelChoice_; }
+  // The clerk's choice (表示 > 横の窓をパネルに置く, a dock's float button):
+  // kept, and the open side windows moved at once; Auto moves them when next opened.
+  void ChooseSidePanel(SidePanelChoice choice);
+  // The menu item that docks the side windows and undocks them.
+  QAction* SidePanelAction() { return panelAction_; }
   // The status line under the grids: what the current row's mark means, or
   // what the window waits for.
   QLabel* StatusLine() { return statusLine_; }
@@ -156,6 +171,15 @@ class TForm1 : public QWidget {
   void Perform(const WindowAction& action);
   // Shows the problem list beside the window while the model asks for it.
   void ShowProblemList();
+  // What the side windows must leave in sight of this window, on its screen.
+  SideScene CurrentScene() const;
+  // Before a side window shows while neither does: into the panel or out as
+  // windows, as the clerk chose or the screen decides.
+  void PrepareSideWindow();
+  // The menu's check and the detail grid's narrowest for the panel docked or not.
+  void FitToPanel();
+  // Where a floating side window goes.
+  QRect SideWindowPlace(QWidget& window) const;
 
   // Runs `act` on the model and shows the result, then what the action's
   // row of the table asks to follow: a side window comes forward, or the last
@@ -184,6 +208,10 @@ class TForm1 : public QWidget {
   bool rendering_ = false;
   std::unique_ptr<TForm2> form2_;
   QSettings* geometryStore_ = nullptr;
+  SidePanel* panel_ = nullptr;
+  QSettings* panelStore_ = nullptr;
+  SidePanelChoice panelChoice_ = SidePanelChoice::Windows;
+  QAction* panelAction_ = nullptr;
   QScrollArea* leftScroll_ = nullptr;
   // The receipt (claim file, index) the prescription window was last opened
   // for: b there again brings the window forward without loading it again.

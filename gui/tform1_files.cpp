@@ -90,6 +90,15 @@ QMenuBar* TForm1::BuildMenuBar() {
   QMenu* view = bar->addMenu(U("表示(&V)"));
   view->setObjectName(QStringLiteral("ViewMenu"));
   addActions(view, ActionMenu::View);
+  view->addSeparator();
+  // Checked: the prescription window and the problem list stand in a panel
+  // beside the grids; unchecked: as windows of their own.
+  panelAction_ = view->addAction(U("横の窓をパネルに置く(&D)"));
+  panelAction_->setObjectName(QStringLiteral("SidePanelAction"));
+  panelAction_->setCheckable(true);
+  connect(panelAction_, &QAction::triggered, this, [this](bool checked) {
+    ChooseSidePanel(checked ? SidePanelChoice::Panel : SidePanelChoice::Windows);
+  });
   QMenu* check = bar->addMenu(U("点検(&C)"));
   check->setObjectName(QStringLiteral("CheckMenu"));
   addActions(check, ActionMenu::Check);

@@ -75,6 +75,9 @@ void PrescriptionList::keyPressEvent(QKeyEvent* event) {
     OnEnter();
   } else if (plain && event->key() == Qt::Key_Escape && OnEscape) {
     OnEscape();
+  } else if ((plain || event->modifiers() == Qt::ShiftModifier) && event->key() == Qt::Key_I && OnExplain) {
+    // The key, not its text: with Caps Lock or an input method still i.
+    OnExplain();
   } else {
     QListWidget::keyPressEvent(event);
     return;
@@ -112,7 +115,16 @@ TForm2::TForm2(Form1Model& model, QWidget* mainWindow)
   for (const PrescriptionSnapshot::LegendEntry& entry : Form2Model::Legend())
     legendText += QStringLiteral("<span style=\"background-color:%1; color:black\">&nbsp;%2&nbsp;</span> ")
                       .arg(MarkColour(entry.Mark, Qt::white).name(), Q(entry.Text).toHtmlEscaped());
-  legendText += QStringLiteral("<br>") + Q(Form2Model::Caption()).toHtmlEscaped();
+  legendText += QStringLiteral("<br>") + Q(Form2Model::Caption()).toHtmlEscaped() +
+                QString::fromUtf8("　i: 行の注記を箱で").toHtmlEscaped();
+  // What the line selected or clicked means: no box to close for it.
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("StatusLine"));
+  status_->setTextFormat(Qt::PlainText);
+  status_->setWordWrap(true);
+  status_->setContentsMargins(4, 2, 4, 2);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  frame->addWidget(status_);
   legend_ = new QLabel(legendText, this);
   legend_->setObjectName(QStringLiteral("Legend"));
   legend_->setTextFormat(Qt::RichText);
@@ -140,11 +152,21 @@ TForm2::TForm2(Form1Model& model, QWidget* mainWindow)
       if (AfterEvent) AfterEvent();
     };
     list->OnMainWindowKey = [this](const QKeyEvent& event) { return MainWindowKey && MainWindowKey(event); };
+    list->OnExplain = [this, t, list] {
+      if (list->currentRow() < 0) return;
+      model_.PrescriptionWindow().SelectLine(t, list->currentRow());
+      model_.PrescriptionWindow().ExplainLine(t);
+      Render();
+      if (AfterEvent) AfterEvent();
+    };
     list->setItemDelegate(new MarkedLineDelegate(shown_, t, list));
     connect(list, &QListWidget::clicked, this, [this, t](const QModelIndex& i) { Clicked(t, i.row(), false); });
     connect(list, &QListWidget::doubleClicked, this, [this, t](const QModelIndex& i) { Clicked(t, i.row(), true); });
     connect(list, &QListWidget::currentRowChanged, this, [this, t](int row) {
-      if (!rendering_) model_.PrescriptionWindow().SelectLine(t, row);
+      if (rendering_) return;
+      model_.PrescriptionWindow().SelectLine(t, row);
+      // The status line follows the arrow keys.
+      status_->setText(Q(model_.PrescriptionWindow().Status()));
     });
     lists_[static_cast<std::size_t>(t - 1)] = list;
     pages_->addTab(page, Q(Form2Model::TabCaption(t)));
@@ -206,6 +228,7 @@ void TForm2::Render(const PrescriptionSnapshot& shown) {
   setWindowTitle(Q(f.Title.empty() ? Form2Model::Caption() : f.Title));
   notice_->setText(Q(f.Notice));
   notice_->setVisible(!f.Notice.empty());
+  status_->setText(Q(f.Status));
   for (int t = 1; t <= Form2Model::kTabCount; ++t) {
     const std::string& date = f.TabAt(t).Date;
     const QString caption = Q(Form2Model::TabCaption(t)) + (date.empty() ? QString() : QStringLiteral("　") + Q(date));

@@ -1,7 +1,8 @@
 #pragma once
 // The prescription window: a view over the main window model's Form2. Four tabs
-// of owner-drawn lists, each line on its mark's colour; a click names the
-// diseases of a marked line, a double click closes the window.
+// of owner-drawn lists, each line on its mark's colour; a click shows a marked
+// line's note in the window's status line, i in a box; a double click closes
+// the window.
 #include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -34,13 +35,15 @@ class MarkedLineDelegate : public QStyledItemDelegate {
 };
 
 // A list of prescription lines: Enter does what a click does, Escape what a
-// double click does; typed letters do not jump between lines.
+// double click does, i explains the line in a box; typed letters do not jump
+// between lines.
 class PrescriptionList : public QListWidget {
  public:
   using QListWidget::QListWidget;
   void keyboardSearch(const QString&) override {}
   std::function<void()> OnEnter;
   std::function<void()> OnEscape;
+  std::function<void()> OnExplain;
   // A key of the main window's (x, z, p): true when it took it.
   std::function<bool(const QKeyEvent&)> OnMainWindowKey;
 
@@ -70,6 +73,8 @@ class TForm2 : public QWidget {
   // What the window says instead of lines, and the colours' legend.
   QLabel* Notice() const { return notice_; }
   QLabel* Legend() const { return legend_; }
+  // The window's status line: the note of the line selected or clicked.
+  QLabel* StatusLine() const { return status_; }
   QTabWidget* Pages() const { return pages_; }
   // Where the window stands: right of the main window, on the screen.
   QPoint Placement() const;
@@ -97,6 +102,7 @@ class TForm2 : public QWidget {
   QTabWidget* pages_ = nullptr;
   QLabel* notice_ = nullptr;
   QLabel* legend_ = nullptr;
+  QLabel* status_ = nullptr;
   std::array<PrescriptionList*, Form2Model::kTabCount> lists_{};
   // What the lists show: the model window's generation and line counts.
   std::int32_t shownGeneration_ = -1;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/mark_notes.hpp"
 #include "app/ui.hpp"
 #include "check/receipt_check.hpp"
 #include "masters/drug_disease.hpp"
@@ -38,6 +39,7 @@ PrescriptionSnapshot Form2Model::Snapshot() const {
   }
   s.Title = request_.Title;
   s.Notice = notice_;
+  s.Status = Status();
   if (created_) s.Legend = Legend();
   return s;
 }
@@ -102,6 +104,7 @@ RowMark Form2Model::MarkDrugLine(const std::string& line, bool indentFlag) {
   if (verdict == Indication::Indicated) return RowMark::None;
   lastStoredRow_ = static_cast<std::int32_t>(markedDrugs_.size());
   markedDrugs_.push_back(row->DiseaseCodes);
+  markedNames_.push_back(row->DrugName);
   return verdict == Indication::Contraindicated ? RowMark::Contraindicated : RowMark::NotIndicated;
 }
 
@@ -109,33 +112,39 @@ std::string Form2Model::LineNote(RowMark mark, std::int32_t storedRow) const {
   if (mark == RowMark::Uncoded)
     return ToSjis("黄の行: 薬効・病名表(drdisy.csv)に名前の見つからない薬剤です。適応病名を調べられません");
   if (!NamesDiseases(mark) || storedRow < 0) return {};
-  const std::array<std::int32_t, 13>& codes = markedDrugs_[static_cast<std::size_t>(storedRow)];
-  return ToSjis(mark == RowMark::Contraindicated ? "桃色の行: レセプトの病名に禁忌の病名があります　"
-                                                 : "水色の行: 適応病名がレセプトの病名にありません　") +
-         DiseaseNamesMessage(mark, codes, request_.Diseases);
+  // Said as the main window says a drug line's finding: the drug, and the
+  // diseases of this receipt it was judged against.
+  Finding finding;
+  finding.Kind = mark == RowMark::Contraindicated ? FindingKind::Contraindicated : FindingKind::NotIndicated;
+  finding.Name = FindingText(markedNames_[static_cast<std::size_t>(storedRow)]);
+  finding.DiseaseCodes = markedDrugs_[static_cast<std::size_t>(storedRow)];
+  return RowNote(WindowGrid::Detail, mark, {FindingExplanation(finding, request_.Diseases, request_.DiseaseCodes)});
 }
 
 void Form2Model::SelectLine(int list, int item) {
   if (list < 1 || list > kTabCount) return;
   tabs_[static_cast<std::size_t>(list - 1)].ItemIndex = item;
+  noteList_ = list;
+}
+
+std::string Form2Model::Status() const {
+  if (noteList_ < 1 || noteList_ > kTabCount) return {};
+  const Tab& tab = tabs_[static_cast<std::size_t>(noteList_ - 1)];
+  if (tab.ItemIndex < 0 || static_cast<std::size_t>(tab.ItemIndex) >= tab.Notes.size()) return {};
+  return tab.Notes[static_cast<std::size_t>(tab.ItemIndex)];
 }
 
 void Form2Model::ListBoxClick(int list) {
+  if (list < 1 || list > kTabCount) return;
+  // The clicked line's own note (its own drug row, never another drug whose
+  // name also occurs in the line) goes to the status line.
+  noteList_ = list;
+}
+
+void Form2Model::ExplainLine(int list) {
   if (!dialogs_ || list < 1 || list > kTabCount) return;
-  const Tab& tab = tabs_[static_cast<std::size_t>(list - 1)];
-  if (tab.ItemIndex < 0 || static_cast<std::size_t>(tab.ItemIndex) >= tab.Marks.size()) return;
-  const RowMark mark = tab.Marks[static_cast<std::size_t>(tab.ItemIndex)];
-  if (mark == RowMark::Uncoded) {
-    dialogs_->ShowMessage(tab.Notes[static_cast<std::size_t>(tab.ItemIndex)]);
-    return;
-  }
-  if (!NamesDiseases(mark)) return;
-  // The clicked line's own row: another stored drug whose name also occurs in
-  // the line must not lend it its diseases.
-  std::array<std::int32_t, 13> codes{};
-  const std::int32_t stored = tab.DrugRows[static_cast<std::size_t>(tab.ItemIndex)];
-  if (stored >= 0) codes = markedDrugs_[static_cast<std::size_t>(stored)];
-  dialogs_->ShowMessage(DiseaseNamesMessage(mark, codes, request_.Diseases));
+  noteList_ = list;
+  if (const std::string note = Status(); !note.empty()) dialogs_->ShowMessage(note);
 }
 
 void Form2Model::ListBoxDblClick(int list) {

@@ -44,6 +44,9 @@ struct PrescriptionSnapshot {
   // CP932: what the window says instead of lines (no prescription fee, files not
   // found while following the main window); "" for nothing.
   std::string Notice;
+  // CP932: what the window's status line says: the note of the line last
+  // selected or clicked, "" for an unmarked one.
+  std::string Status;
   std::vector<LegendEntry> Legend;
 
   // Tab `tab` (1..4).
@@ -98,11 +101,17 @@ class Form2Model {
   void Close() { visible_ = false; }
   // The user selects line `item` of list `list` (1..4); -1 selects none.
   void SelectLine(int list, int item);
-  // ListBox1..4: a click on the selected line names the diseases of a line
-  // marked NotIndicated or Contraindicated, and says why a line is marked
-  // Uncoded; a double click closes the window.
+  // ListBox1..4: a click on the selected line shows its note in the
+  // window's status line (no box: the note is there and in the line's tip);
+  // a double click closes the window.
   void ListBoxClick(int list);
   void ListBoxDblClick(int list);
+  // The key i on the selected line of list `list`: its note in a box, as the
+  // main window's i says a detail row's (a drug's, the diseases of this
+  // receipt it was judged against).
+  void ExplainLine(int list);
+  // The note of the line last selected or clicked (CP932), "" for none.
+  std::string Status() const;
 
  private:
   // The mark of one prescription line; a marked drug stores its disease codes.
@@ -132,6 +141,10 @@ class Form2Model {
   // The disease codes of each marked drug's row (all tabs, in marking order):
   // 1-10 indicated, 11-13 contraindicated.
   std::vector<std::array<std::int32_t, 13>> markedDrugs_;
+  // The name each marked drug was found by (CP932), as its row has it.
+  std::vector<std::string> markedNames_;
+  // The list whose selected line the status line explains; 0 for none.
+  int noteList_ = 0;
   std::int32_t lastStoredRow_ = -1;  // set by MarkDrugLine
 };
 

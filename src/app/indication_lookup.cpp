@@ -6,13 +6,6 @@
 
 namespace quillet {
 
-std::string DiseaseNamesMessage(RowMark mark, const std::array<std::int32_t, 13>& codes, const DiseaseMaster* diseases) {
-  const FindingKind kind = mark == RowMark::Contraindicated ? FindingKind::Contraindicated : FindingKind::NotIndicated;
-  std::string text = ToSjis(kind == FindingKind::Contraindicated ? "禁忌病名:" : "適応病名:");
-  for (const std::string& name : DiseaseNamesOf(kind, codes, diseases)) text += name + ",";
-  return text;
-}
-
 void Form1Model::ClickDetailRow() {
   // The row's note goes to the status line (and its tip): no box to close.
   noteGrid_ = WindowGrid::Detail;

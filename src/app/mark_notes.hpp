@@ -12,6 +12,8 @@
 
 namespace quillet {
 
+class DiseaseMaster;
+
 // One colour of the window's legend and what it means: the words of the kinds
 // of finding the main window shows in it.
 struct MarkLegendEntry {

@@ -79,19 +79,27 @@ TEST_F(DemoPrescriptions, KeyBOpensThePrescriptionsOfTheBilledDays) {
   EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
 }
 
-// A click on an aqua or magenta line names its diseases; on a yellow one
-// (line 6: a drug the name table lacks) it says why the line is yellow.
+// A click on a marked line opens no box (the window's status line says it);
+// i on it shows its note in a box: a magenta line names the receipt's own
+// disease the drug is contraindicated with, not all of them, an aqua one the
+// drug's indicated diseases beside the receipt's; on a yellow one (line 6: a
+// drug the name table lacks) it says why the line is yellow. A double click closes.
 TEST_F(DemoPrescriptions, ClicksNameTheDiseasesAndADoubleClickCloses) {
+  const char* const missing = "C:\\kvz\\work\\Syoho1026.txtに野口 香織の処方ありません";
+  auto clicked = Run("jcsvs.uke", 6, {"key:b", "click:ListBox1:2", "click:ListBox1:6", "click:ListBox2:2"});
+  ASSERT_EQ(clicked.Status, 0);
+  EXPECT_EQ(clicked.State["messages"], json({missing}));
+  const std::string own = "　レセプトの病名: 気管支喘息、アスピリン喘息、アレルギー性鼻炎、片頭痛、インフルエンザ";
   auto r = Run("jcsvs.uke", 6,
-               {"key:b", "click:ListBox1:2", "click:ListBox1:0", "click:ListBox1:6", "click:ListBox1:8",
-                "click:ListBox2:2", "dblclick:ListBox2:0"});
+               {"key:b", "explain:ListBox1:2", "explain:ListBox1:0", "explain:ListBox1:6", "explain:ListBox1:8",
+                "explain:ListBox2:2", "dblclick:ListBox2:0"});
   ASSERT_EQ(r.Status, 0);
   EXPECT_EQ(r.State["form2"]["tabs"][0]["lines"][2], "１）【般】ロキソプロフェンＮａ錠６０ｍｇ　１錠");
-  EXPECT_EQ(r.State["messages"], json({"C:\\kvz\\work\\Syoho1026.txtに野口 香織の処方ありません",
-                                       "禁忌病名:胃潰瘍,十二指腸潰瘍,アスピリン喘息,",
-                                       "黄の行: 薬効・病名表(drdisy.csv)に名前の見つからない薬剤です。適応病名を調べられません",
-                                       "適応病名:胃潰瘍,急性胃炎,慢性胃炎,胃炎,",
-                                       "適応病名:急性上気道炎,頭痛,腰痛症,変形性膝関節症,"}));
+  EXPECT_EQ(r.State["messages"],
+            json({missing, "桃色の行: 薬剤 ロキソプロフェンＮａ錠６０ｍｇ はレセプトの病名と禁忌です　禁忌の病名: アスピリン喘息",
+                  "黄の行: 薬効・病名表(drdisy.csv)に名前の見つからない薬剤です。適応病名を調べられません",
+                  "水色の行: 薬剤 レバミピド錠１００ｍｇ の適応病名がレセプトの病名にありません　適応病名: 胃潰瘍、急性胃炎、慢性胃炎、胃炎" + own,
+                  "水色の行: 薬剤 カロナール の適応病名がレセプトの病名にありません　適応病名: 急性上気道炎、頭痛、腰痛症、変形性膝関節症" + own}));
   EXPECT_EQ(r.State["form2"]["visible"], false);
   // The window goes along to the next receipt: its title names it, and it
   // says that the receipt bills no prescription fee.
@@ -106,6 +114,7 @@ TEST_F(DemoPrescriptions, ListClicksTheUserCouldNotMakeAreRefused) {
        {std::vector<std::string>{"click:ListBox1:0"},                // no window yet
         std::vector<std::string>{"key:b", "click:ListBox3:0"},       // hidden tab
         std::vector<std::string>{"key:b", "click:ListBox1:10"},      // past the last line
+        std::vector<std::string>{"key:b", "explain:ListBox1:10"},
         std::vector<std::string>{"key:b", "dblclick:ListBox1:0", "dblclick:ListBox1:0"}}) {  // window closed
     EXPECT_EQ(Run("jcsvs.uke", 6, actions).Status, 2) << actions.back();
   }

@@ -153,8 +153,13 @@ TEST_F(DetailLinesTest, ClickNamesTheDiseasesOfTheRowsOwnDrug) {
   // Codes outside the disease range or unknown to the master add nothing.
   std::array<std::int32_t, 13> codes{0, 123456789, 1000000, 7243003, 9999999, 0, 0, 0, 0, 0, 8833421, 0, 5319009};
   const DiseaseMaster* diseases = m.MastersInUse().Diseases;
-  EXPECT_EQ(U(DiseaseNamesMessage(RowMark::NotIndicated, codes, diseases)), "適応病名:腰痛症,");
-  EXPECT_EQ(U(DiseaseNamesMessage(RowMark::Contraindicated, codes, diseases)), "禁忌病名:本態性高血圧症,胃潰瘍,");
+  const auto names = [&](FindingKind kind) {
+    std::vector<std::string> out;
+    for (const std::string& name : DiseaseNamesOf(kind, codes, diseases)) out.push_back(U(name));
+    return out;
+  };
+  EXPECT_EQ(names(FindingKind::NotIndicated), std::vector<std::string>{"腰痛症"});
+  EXPECT_EQ(names(FindingKind::Contraindicated), (std::vector<std::string>{"本態性高血圧症", "胃潰瘍"}));
 }
 
 TEST_F(DetailLinesTest, MoreThanTenFlaggedDrugsAreKept) {

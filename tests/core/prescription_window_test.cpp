@@ -78,11 +78,20 @@ class PrescriptionWindow : public ClinicTest {
     for (const auto& l : shown.TabAt(list).Lines) out.push_back(U(l));
     return out;
   }
-  // The message a click on item `item` of list `list` shows, "" for none.
+  // What the status line says after a click on item `item` of list `list`,
+  // "" for nothing; a click shows no box.
   std::string Click(int list, int item) {
     const std::size_t before = ui_.Messages.size();
     Window().SelectLine(list, item);
     Window().ListBoxClick(list);
+    EXPECT_EQ(ui_.Messages.size(), before) << "a click showed a box";
+    return U(Shown().Status);
+  }
+  // The box the key i on item `item` of list `list` shows, "" for none.
+  std::string Explain(int list, int item) {
+    const std::size_t before = ui_.Messages.size();
+    Window().SelectLine(list, item);
+    Window().ExplainLine(list);
     if (ui_.Messages.size() == before) return "";
     EXPECT_EQ(ui_.Messages.size(), before + 1);
     return U(ui_.Messages.back());
@@ -166,7 +175,16 @@ TEST_F(PrescriptionWindow, DrugNamesAreFoundCharacterByCharacter) {
   EXPECT_EQ(Marks(1), (std::vector<int>{1, 2}));
 }
 
-TEST_F(PrescriptionWindow, ClicksNameTheDiseasesOfMarkedLinesOnly) {
+// A marked line's note, as the main window's status line says a drug row's:
+// the drug, and the diseases of this receipt it was judged against.
+std::string Aqua(const std::string& drug, const std::string& indicated, const std::string& own) {
+  return "水色の行: 薬剤 " + drug + " の適応病名がレセプトの病名にありません　適応病名: " + indicated + "　レセプトの病名: " + own;
+}
+std::string Pink(const std::string& drug, const std::string& met) {
+  return "桃色の行: 薬剤 " + drug + " はレセプトの病名と禁忌です　禁忌の病名: " + met;
+}
+
+TEST_F(PrescriptionWindow, ClicksSayTheNotesOfMarkedLinesAndIShowsThemInABox) {
   Open({Prescription("1006",
                      "令和8年10月6日\r\n"
                      "未登録の薬\r\n"
@@ -175,28 +193,32 @@ TEST_F(PrescriptionWindow, ClicksNameTheDiseasesOfMarkedLinesOnly) {
                      "ムコスタ錠\r\n")},
        {5319009});
   ASSERT_EQ(Marks(1), (std::vector<int>{0, 1, 2, 3, 2}));
-  EXPECT_EQ(Click(1, 0), "");
   // A yellow line says why it is yellow; every marked line carries its note.
+  // A contraindicated drug names only this receipt's diseases among its
+  // contraindicated ones; no list ends in a comma.
   const std::string notFound = "黄の行: 薬効・病名表(drdisy.csv)に名前の見つからない薬剤です。適応病名を調べられません";
-  EXPECT_EQ(Click(1, 1), notFound);
+  const std::vector<std::string> expected = {"", notFound, Aqua("アムロジピン", "本態性高血圧症", "胃潰瘍"),
+                                             Pink("ロキソプロフェン", "胃潰瘍"),
+                                             // no code in the seven-digit range
+                                             Aqua("ムコスタ", "（なし）", "胃潰瘍")};
   std::vector<std::string> notes;
   const PrescriptionSnapshot shown = Shown();
   for (const std::string& note : shown.TabAt(1).Notes) notes.push_back(U(note));
-  EXPECT_EQ(notes, (std::vector<std::string>{"", notFound,
-                                             "水色の行: 適応病名がレセプトの病名にありません　適応病名:本態性高血圧症,",
-                                             "桃色の行: レセプトの病名に禁忌の病名があります　禁忌病名:胃潰瘍,",
-                                             "水色の行: 適応病名がレセプトの病名にありません　適応病名:"}));
-  EXPECT_EQ(Click(1, 2), "適応病名:本態性高血圧症,");
-  EXPECT_EQ(Click(1, 3), "禁忌病名:胃潰瘍,");
-  EXPECT_EQ(Click(1, 4), "適応病名:");  // no code in the seven-digit range
-  EXPECT_EQ(Click(1, -1), "");          // nothing selected
+  EXPECT_EQ(notes, expected);
+  for (int line = 0; line < 5; ++line) {
+    const std::string& note = expected[static_cast<std::size_t>(line)];
+    EXPECT_EQ(Click(1, line), note) << line;
+    EXPECT_EQ(Explain(1, line), note) << line;
+  }
+  EXPECT_EQ(Click(1, -1), "");    // nothing selected
+  EXPECT_EQ(Explain(1, -1), "");
 }
 
 TEST_F(PrescriptionWindow, AClickShowsTheClickedLinesOwnRowAlthoughAnEarlierStoredNameOccursInIt) {
   // Line 2 is marked by レバミピド (first in the table); アムロジピン, stored first, occurs in it too.
   Open({Prescription("1006", "アムロジピン錠\r\nアムロジピン錠 レバミピド錠\r\n")}, {});
-  EXPECT_EQ(Click(1, 0), "適応病名:本態性高血圧症,");
-  EXPECT_EQ(Click(1, 1), "適応病名:胃潰瘍,");
+  EXPECT_EQ(Click(1, 0), Aqua("アムロジピン", "本態性高血圧症", "（なし）"));
+  EXPECT_EQ(Click(1, 1), Aqua("レバミピド", "胃潰瘍", "（なし）"));
 }
 
 TEST_F(PrescriptionWindow, LongPrescriptionsKeepEveryMarkAndEveryRow) {
@@ -208,7 +230,8 @@ TEST_F(PrescriptionWindow, LongPrescriptionsKeepEveryMarkAndEveryRow) {
     EXPECT_EQ(Shown().LineMark(1, i), i % 2 ? RowMark::NotIndicated : RowMark::Contraindicated) << i;
   EXPECT_EQ(Marks(2), std::vector<int>{0});  // other tabs untouched
   // Every marked line keeps its own row.
-  for (int i = 0; i < 30; ++i) EXPECT_EQ(Click(1, i), i % 2 ? "適応病名:本態性高血圧症," : "禁忌病名:胃潰瘍,") << i;
+  for (int i = 0; i < 30; ++i)
+    EXPECT_EQ(Click(1, i), i % 2 ? Aqua("アムロジピン", "本態性高血圧症", "胃潰瘍") : Pink("ロキソプロフェン", "胃潰瘍")) << i;
 }
 
 TEST_F(PrescriptionWindow, ADoubleClickClosesTheWindow) {

@@ -1453,23 +1453,30 @@ void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines_data() {
   QTest::addColumn<QRect>("main");          // the main window's frame
   QTest::addColumn<int>("scale");           // the screen's scaling in per cent: the window's parts grow with it
   QTest::addColumn<QString>("uncovered");   // what stays in sight: b boxes, d diseases, r the current row, m the main window
+  QTest::addColumn<int>("detailEnd");       // where the detail grid's filled columns end at 100 %, from the window's left
+  QTest::addColumn<bool>("docks");          // no free side: the windows go into the main window's panel
   // The main window's parts at 100 %, from its top left: the patient's boxes,
   // the diseases, the detail grid's filled columns and its current row.
   // Maximised: the side windows take the room right of the filled columns
   // (one above the other where side by side they would hide lines), never
   // the patient or the diseases.
-  QTest::newRow("1920x1080 maximised") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1920, 1050) << 100 << "bd";
-  QTest::newRow("2560x1440 maximised") << QRect(0, 0, 2560, 1410) << QRect(0, 0, 2560, 1410) << 100 << "bdr";
-  QTest::newRow("3840x2160 at 150 %, maximised") << QRect(0, 0, 2560, 1410) << QRect(0, 0, 2560, 1410) << 150 << "bd";
+  QTest::newRow("1920x1080 maximised") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1920, 1050) << 100 << "bd" << 1382 << false;
+  // The name column stretched to the screen's edge: the windows stand over
+  // the figures at the right, not over the lines' names.
+  QTest::newRow("1920x1080 maximised, names stretched") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1920, 1050) << 100 << "bd"
+                                                      << 1920 << false;
+  QTest::newRow("2560x1440 maximised") << QRect(0, 0, 2560, 1410) << QRect(0, 0, 2560, 1410) << 100 << "bdr" << 1382 << false;
+  QTest::newRow("3840x2160 at 150 %, maximised") << QRect(0, 0, 2560, 1410) << QRect(0, 0, 2560, 1410) << 150 << "bd" << 1382 << false;
   // The designed window at the top left: beside it where there is room.
-  QTest::newRow("1920x1080 designed size") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1387, 785) << 100 << "bd";
-  QTest::newRow("3840x2160 designed size") << QRect(0, 0, 3840, 2130) << QRect(0, 0, 1387, 785) << 100 << "bdrm";
-  QTest::newRow("second screen") << QRect(1920, 0, 2560, 1440) << QRect(1920, 0, 1387, 790) << 100 << "bd";
+  QTest::newRow("1920x1080 designed size") << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1387, 785) << 100 << "bd" << 1382 << false;
+  QTest::newRow("3840x2160 designed size") << QRect(0, 0, 3840, 2130) << QRect(0, 0, 1387, 785) << 100 << "bdrm" << 1382 << false;
+  QTest::newRow("second screen") << QRect(1920, 0, 2560, 1440) << QRect(1920, 0, 1387, 790) << 100 << "bd" << 1382 << false;
   // No room beside the patient and the diseases for both side by side: one
-  // above the other right of the diseases, over the detail lines.
-  QTest::newRow("1366x768 maximised") << QRect(0, 0, 1366, 738) << QRect(0, 0, 1366, 738) << 100 << "bd";
-  QTest::newRow("1280x720 at 125 %") << QRect(0, 0, 1024, 546) << QRect(0, 0, 1024, 546) << 125 << "";
-  QTest::newRow("too narrow for both") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << 100 << "";
+  // above the other right of the diseases, over most of the detail lines (or
+  // over the patient): no free side, they dock.
+  QTest::newRow("1366x768 maximised") << QRect(0, 0, 1366, 738) << QRect(0, 0, 1366, 738) << 100 << "bd" << 1382 << true;
+  QTest::newRow("1280x720 at 125 %") << QRect(0, 0, 1024, 546) << QRect(0, 0, 1024, 546) << 125 << "" << 1382 << true;
+  QTest::newRow("too narrow for both") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << 100 << "" << 1382 << true;
 }
 
 void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines() {
@@ -1477,6 +1484,8 @@ void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines() {
   QFETCH(QRect, main);
   QFETCH(int, scale);
   QFETCH(QString, uncovered);
+  QFETCH(int, detailEnd);
+  QFETCH(bool, docks);
   const auto scaled = [scale](int v) { return v * scale / 100; };
   const QPoint at = main.topLeft();
   gui::SideScene scene;
@@ -1484,7 +1493,8 @@ void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines() {
   scene.Main = main;
   const QRect boxes(at + QPoint(0, scaled(40)), QSize(scaled(210), scaled(660)));
   const QRect diseases(at + QPoint(scaled(212), scaled(40)), QSize(scaled(388), scaled(420)));
-  scene.Detail = QRect(at + QPoint(scaled(602), scaled(40)), QSize(std::min(scaled(780), main.width() - scaled(602)), scaled(680)));
+  scene.Detail = QRect(at + QPoint(scaled(602), scaled(40)),
+                       QSize(std::min(scaled(detailEnd - 602), main.width() - scaled(602)), scaled(680)));
   const QRect row(scene.Detail.topLeft() + QPoint(0, scaled(23) * 3), QSize(scene.Detail.width(), scaled(23)));
   scene.Keep = {boxes, diseases};
   scene.Current = row;
@@ -1508,6 +1518,7 @@ void TForm1Test::sideWindowsStandSideBySideOffTheDetailLines() {
     QVERIFY2(!places.Prescriptions.intersects(part), qPrintable(QString(name)));
     QVERIFY2(!places.Problems.intersects(part), qPrintable(QString(name)));
   }
+  QCOMPARE(gui::LeavesNoFreeSide(scene, places), docks);
 }
 
 // The current row is framed in every grid, with the focus or without; Ctrl+End

@@ -61,11 +61,11 @@ class TForm2Test : public QObject {
 
   void opensBesideTheMainWindowWithItsTabs();
   void linesKeepTheirMarkColourAlsoWhenSelected();
-  void clickNamesDiseasesAndDoubleClickCloses();
+  void clickShowsTheNoteInTheWindowAndDoubleClickCloses();
   void mainWindowCommandClosesIt();
   void fitsTheScreenAndItsListsFillIt();
   void longLineEndsInEllipsisAndShowsWholeAsTooltip();
-  void enterNamesDiseasesAndEscapeCloses();
+  void enterShowsTheNoteAndIBoxesItAndEscapeCloses();
   void theMovesFromItTakeBothWindowsAlong();
 
  private:
@@ -170,15 +170,23 @@ void TForm2Test::linesKeepTheirMarkColourAlsoWhenSelected() {
   QCOMPARE(model_->Snapshot().Prescriptions.TabAt(1).Selected, 4);
 }
 
-void TForm2Test::clickNamesDiseasesAndDoubleClickCloses() {
+void TForm2Test::clickShowsTheNoteInTheWindowAndDoubleClickCloses() {
   QListWidget* l = List(1);
   auto centre = [&](int row) { return l->visualItemRect(l->item(row)).center(); };
-  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centre(0));
-  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centre(1));
-  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centre(3));
-  QCOMPARE(ui_->Messages.size(), 2u);
-  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), U("禁忌病名:胃潰瘍,"));
-  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[1])), U("適応病名:本態性高血圧症,"));
+  QLabel* status = window_->Form2View().StatusLine();
+  // No box: the clicked line's note stands in the window's status line, with
+  // the diseases of this receipt only and no list ending in a comma.
+  const std::pair<int, const char*> clicks[] = {
+      {1, "桃色の行: 薬剤 ロキソプロフェン はレセプトの病名と禁忌です　禁忌の病名: 胃潰瘍"},
+      {0, ""},
+      {3, "水色の行: 薬剤 アムロジピン の適応病名がレセプトの病名にありません　適応病名: 本態性高血圧症　レセプトの病名: 胃潰瘍"},
+      {2, "黄の行: 薬効・病名表(drdisy.csv)に名前の見つからない薬剤です。適応病名を調べられません"}};
+  for (const auto& [row, note] : clicks) {
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centre(row));
+    QCOMPARE(status->text(), U(note));
+    QCOMPARE(status->isVisible(), true);
+  }
+  QCOMPARE(ui_->Messages.size(), 0u);
   // A double click is a press and release, then the double-click press.
   QTest::mousePress(l->viewport(), Qt::LeftButton, {}, centre(0));
   QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, centre(0));
@@ -248,7 +256,7 @@ void TForm2Test::longLineEndsInEllipsisAndShowsWholeAsTooltip() {
   QCOMPARE(tooltipAt(shortLine.center()), QString());
 }
 
-void TForm2Test::enterNamesDiseasesAndEscapeCloses() {
+void TForm2Test::enterShowsTheNoteAndIBoxesItAndEscapeCloses() {
   gui::TForm2& f = window_->Form2View();
   f.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&f));
@@ -260,9 +268,15 @@ void TForm2Test::enterNamesDiseasesAndEscapeCloses() {
   QCOMPARE(model_->Snapshot().Prescriptions.TabAt(1).Selected, 0);
   for (int i = 0; i < 3; ++i) QTest::keyClick(f.windowHandle(), Qt::Key_Down);
   QCOMPARE(model_->Snapshot().Prescriptions.TabAt(1).Selected, 3);
+  const QString note = U("水色の行: 薬剤 アムロジピン の適応病名がレセプトの病名にありません　適応病名: 本態性高血圧症　レセプトの病名: 胃潰瘍");
+  // The status line follows the arrows; Enter opens no box, i does.
+  QCOMPARE(f.StatusLine()->text(), note);
   QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+  QCOMPARE(ui_->Messages.size(), 0u);
+  QTest::keyClick(f.windowHandle(), Qt::Key_I);
   QCOMPARE(ui_->Messages.size(), 1u);
-  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), U("適応病名:本態性高血圧症,"));
+  QCOMPARE(QString::fromStdString(ToUtf8(ui_->Messages[0])), note);
+  QCOMPARE(l->currentRow(), 3);
   // A letter is not a search: the selected line stays.
   QTest::keyClick(l, 'a');
   QCOMPARE(l->currentRow(), 3);
