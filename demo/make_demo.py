@@ -14,10 +14,14 @@ All files are written as CP932 bytes with CR LF line ends.
 Layout written (relative to this script's folder or FOLDER):
 
     kvz.ini                             settings: wpath= and editor=
+    quillet.ini                         the checks' settings: the three folders below
     c/kvz/work/                         working folder (C:\\kvz\\work\\)
         yak.csv drdi.csv drdisy.csv diag.ref comment.yak      masters
         jcsvs.uke jcsvk.uke jcsvkou.uke jcsvkk.uke            claim files
         SyohoMMDD.txt                                         prescription files
+    c/kvz/national/                     the payers' national masters (s_ALL y_ALL t_ALL b_ z_ c_ALL)
+    c/kvz/tensuhyo/                     the electronic point table (01 02 03-1..03-4 05)
+    c/kvz/claims/YYMM/                  claim files of earlier months
     c/YYMM/<first char of chart>/<chart>                      patient month files
 
 This file holds the data and the writers of the file layouts only.  What the
