@@ -14,10 +14,14 @@ All files are written as CP932 bytes with CR LF line ends.
 Layout written (relative to this script's folder or FOLDER):
 
     kvz.ini                             settings: wpath= and editor=
+    quillet.ini                         the checks' settings: the three folders below
     c/kvz/work/                         working folder (C:\\kvz\\work\\)
         yak.csv drdi.csv drdisy.csv diag.ref comment.yak      masters
         jcsvs.uke jcsvk.uke jcsvkou.uke jcsvkk.uke            claim files
         SyohoMMDD.txt                                         prescription files
+    c/kvz/national/                     the payers' national masters (s_ALL y_ALL t_ALL b_ z_ c_ALL)
+    c/kvz/tensuhyo/                     the electronic point table (01 02 03-1..03-4 05)
+    c/kvz/claims/YYMM/                  claim files of earlier months
     c/YYMM/<first char of chart>/<chart>                      patient month files
 
 This file holds the data and the writers of the file layouts only.  What the
@@ -151,6 +155,15 @@ YAK = [
     ("皮膚欠損用創傷被覆材（真皮に至る創傷用）", "Y6", "710010136", 41, 0),
     ("インスリン製剤等注射用ディスポーザブル注射器（標準型）", "Y17", "737810000", 10, 0),
     ("液体酸素・可搬式液化酸素容器（ＬＧＣ）", "Y0.32", "739210000", 37, 0),
+    # procedures of the receipts that show the payers' rules (appended at the
+    # ends of the claim files)
+    ("外来診療料", "P76", "112011310", 0, 0),
+    ("乳幼児育児栄養指導料", "P130", "111000470", 0, 0),
+    ("乳幼児加算（処方箋料）", "P3", "120002470", 0, 0),
+    ("麻薬等加算（処方料）", "P1", "120001310", 0, 0),
+    ("麻薬等加算（調剤料）（入院）", "P1", "120000410", 0, 0),
+    ("小児科外来診療料（処方箋を交付）再診時", "P410", "113003610", 0, 0),
+    ("骨塩定量検査（ＤＥＸＡ法による腰椎撮影）", "P360", "160091310", 0, 0),
     # Extra last row: the program never examines the last row of yak.csv.
     # Nothing uses this code.
     ("ダミー（最終行・未使用）", "Y0", "999999999", 0, 0),
@@ -459,8 +472,8 @@ PREF = "13"
 CLAIM_YM = "202611"
 
 
-def ir_line(payer):
-    f = ["IR", payer, PREF, "1", CLINIC_CODE, "", CLINIC, CLAIM_YM, "00", "0312345678"]
+def ir_line(payer, claim_ym=CLAIM_YM):
+    f = ["IR", payer, PREF, "1", CLINIC_CODE, "", CLINIC, claim_ym, "00", "0312345678"]
     assert len(f) == 10
     return ",".join(f)
 
@@ -637,10 +650,10 @@ class Receipt:
         return out
 
 
-def claim_file(payer, receipts):
+def claim_file(payer, receipts, claim_ym=CLAIM_YM):
     # GO, as its layout counts: a receipt once for its HO and once for each
     # KO; the points of its HO line, or of its first KO line without an HO.
-    lines = [ir_line(payer)]
+    lines = [ir_line(payer, claim_ym)]
     count = 0
     total = 0
     for r in receipts:
@@ -1075,6 +1088,252 @@ def build_kokugo():
 
 
 # ---------------------------------------------------------------------------
+# Receipts that show the payers' rules (the national masters, the electronic
+# point table and the earlier months): appended after the receipts above, which
+# keep their numbers. Each is a small receipt with one fault; `feature` names
+# the kind that tells it (demo/README.md lists them).
+# ---------------------------------------------------------------------------
+
+def payers_rules_shaho(first):
+    rs = []
+
+    def new(feature, rtype, name, kana, sex, birth, chart, ratio=""):
+        r = Receipt(first + len(rs), rtype, TM, name, kana, sex, birth, chart, ratio=ratio, feature=feature)
+        rs.append(r)
+        return r
+
+    # an inpatient's code (麻薬等加算（調剤料）（入院）) on an outpatient receipt
+    r = new("care-setting: 麻薬等加算（調剤料）（入院） on an outpatient receipt",
+            "1112", "佐藤　美咲", "サトウ　ミサキ", "2", "19781103", "1009")
+    r.set_ho("06131239", "１２３", "９０１", 0.3)
+    r.sy = [SYL("8839792", "20250910", "1", main="01"), SYL("3000010", "20250910", "1")]
+    r.details = (revisit([4, 18])
+                 + [IY("21", "610412026", "1", 1, {4: 14, 18: 14})]
+                 + in_house_rx([4, 18], 4)
+                 + [SI("21", "120000410", 1, {4: 1, 18: 1})])
+
+    # a drug the national drug master holds as abolished (its last day 2026/03/31)
+    r = new("retired-code: タケプロンカプセル１５, abolished in the national drug master on 2026/03/31",
+            "1112", "渡辺　直樹", "ワタナベ　ナオキ", "1", "19660221", "1010")
+    r.set_ho("06131239", "１２３", "９０２", 0.3)
+    r.sy = [SYL("5301002", "20240520", "1", main="01")]
+    r.details = (revisit([7])
+                 + [IY("21", "612320549", "1", 2, {7: 28})]
+                 + in_house_rx([7], 7))
+
+    # 再診料 three times on two visit days (twice on day 19)
+    r = new("visit-count: 再診料 3 times, 2 visit days",
+            "1112", "小林　誠", "コバヤシ　マコト", "1", "19710830", "1011")
+    r.set_ho("01130012", "４４０７", "３１", 0.3)
+    r.sy = [SYL("8840829", "20260905", "1", main="01")]
+    r.details = [SI("12", "112007410", 75, {5: 1, 19: 2}),
+                 SI("12", "112011010", 52, {5: 1, 19: 1}),
+                 SI("12", "112015770", 1, {5: 1, 19: 1}),
+                 SI("12", "180725810", 2, {5: 1, 19: 1}),
+                 IY("23", "620007812", "14", 24, {5: 1})]
+
+    # a clinic bills 外来診療料 (hospitals of 200 beds or more) instead of 再診料
+    r = new("institution-kind: 外来診療料 (hospitals only) billed by the clinic",
+            "1112", "加藤　和也", "カトウ　カズヤ", "1", "19590412", "1012")
+    r.set_ho("06131239", "１２３", "９０３", 0.3)
+    r.sy = [SYL("8833421", "20200301", "1", main="01")]
+    r.details = ([SI("12", "112011310", 76, {6: 1, 20: 1}),
+                  SI("12", "180725810", 2, {6: 1, 20: 1}),
+                  IY("21", "620007870", "1", 1, {6: 28})]
+                 + in_house_rx([6], 6))
+
+    # 明細書発行体制等加算 belongs to 再診料: billed on the day of a 初診
+    r = new("addition-base: 明細書発行体制等加算 (an add-on of 再診料) on a 初診 day",
+            "1112", "吉田　彩", "ヨシダ　アヤ", "2", "19920707", "1013")
+    r.set_ho("01130012", "４４０７", "３２", 0.3)
+    r.sy = [SYL("4659007", "20261003", "1", main="01")]
+    r.details = ([SI("11", "111000110", 291, {3: 1}),
+                  SI("12", "112015770", 1, {3: 1}),
+                  IY("21", "620099301", "3", 3, {3: 5})]
+                 + in_house_rx([3], 3))
+
+    # 尿・糞便等検査判断料 without any test of its group (a blood count was done)
+    r = new("judgement-fee: 尿・糞便等検査判断料 without a urine test",
+            "1112", "山本　大輔", "ヤマモト　ダイスケ", "1", "19630119", "1014")
+    r.set_ho("06131239", "１２３", "９０４", 0.3)
+    r.sy = [SYL("8840107", "20190601", "1", main="01")]
+    r.details = (revisit([10])
+                 + labs(10, [("160008010", 21), ("160095710", 40), ("160061710", 34)]))
+
+    # 外来管理加算 on the day of a 湿布処置, which excludes it
+    r = new("management-addition: 外来管理加算 and 消炎鎮痛等処置 on day 9",
+            "1112", "中島　恵子", "ナカジマ　ケイコ", "2", "19570526", "1015")
+    r.set_ho("06131239", "１２３", "９０５", 0.3)
+    r.sy = [SYL("8840829", "20260801", "1", main="01")]
+    r.details = (revisit([9, 23])
+                 + [SI("40", "140002210", 35, {9: 1}),
+                    IY("23", "620007812", "14", 24, {9: 1})])
+
+    # 特定疾患療養管理料 for 高血圧症 alone (no 特定疾患 since the 2024 revision)
+    r = new("disease-requirement: 特定疾患療養管理料 with 高血圧症 alone",
+            "1112", "石井　隆", "イシイ　タカシ", "1", "19540315", "1016")
+    r.set_ho("01130012", "４４０７", "３３", 0.3)
+    r.sy = [SYL("8833421", "20180401", "1", main="01")]
+    r.details = (revisit([8, 22])
+                 + [SI("13", "113001810", 225, {8: 1, 22: 1}),
+                    IY("21", "620007870", "1", 1, {8: 28})]
+                 + in_house_rx([8], 8))
+
+    # 麻薬等加算（処方料） with no 麻薬・向精神薬 on the receipt
+    r = new("drug-requirement: 麻薬等加算（処方料） without a 麻薬・向精神薬",
+            "1112", "前田　久美子", "マエダ　クミコ", "2", "19690918", "1017")
+    r.set_ho("06131239", "１２３", "９０６", 0.3)
+    r.sy = [SYL("8840829", "20261002", "1", main="01")]
+    r.details = (revisit([2])
+                 + [IY("21", "620099301", "3", 3, {2: 7})]
+                 + in_house_rx([2], 2)
+                 + [SI("25", "120001310", 1, {2: 1})])
+
+    # 打撲傷 is recorded only with a body-site modifier (単独使用禁止区分 01)
+    r = new("disease-master: 打撲傷 without the modifier it needs",
+            "1112", "藤田　翼", "フジタ　ツバサ", "1", "19950203", "1018")
+    r.set_ho("01130012", "４４０７", "３４", 0.3)
+    r.sy = [SYL("9249021", "20261015", "1", main="01")]
+    r.details = (revisit([15], extra_mgmt=False)
+                 + [SI("40", "140002210", 35, {15: 1}),
+                    IY("23", "620007787", "25", 12, {15: 1})])
+
+    # 外来迅速検体検査加算 needs its quantity (the number of items)
+    r = new("quantity: 外来迅速検体検査加算 without its quantity",
+            "1112", "岡本　優子", "オカモト　ユウコ", "2", "19860112", "1019")
+    r.set_ho("06131239", "１２３", "９０７", 0.3)
+    r.sy = [SYL("4660009", "20261014", "1", main="01")]
+    r.details = (revisit([14])
+                 + labs(14, [("160008010", 21), ("160054710", 16), ("160095710", 40),
+                             ("160061810", 125), ("160062110", 144), ("160177770", 10)]))
+
+    # 処方料 and 処方箋料 on one day (背反, 1日につき)
+    r = new("exclusive-pair: 処方料 and 処方箋料 on day 12",
+            "1112", "村上　浩", "ムラカミ　ヒロシ", "1", "19610624", "1020")
+    r.set_ho("01130012", "４４０７", "３５", 0.3)
+    r.sy = [SYL("8840829", "20261012", "1", main="01")]
+    r.details = (revisit([12])
+                 + [IY("21", "620099301", "3", 3, {12: 5})]
+                 + in_house_rx([12], 12)
+                 + outside_rx([12]))
+    r.prescription_days = [12]
+
+    # 特定疾患療養管理料 three times in the month (at most twice, 算定回数テーブル)
+    r = new("count-limit: 特定疾患療養管理料 3 times in the month (limit 2)",
+            "1116", "清水　理恵", "シミズ　リエ", "2", "19800409", "1021")
+    r.set_ho("06131239", "１２３", "９０８", 0.3)
+    r.sy = [SYL("4939008", "20160510", "1", main="01")]
+    r.details = (revisit([5, 12, 26])
+                 + [SI("13", "113001810", 225, {5: 1, 12: 1, 26: 1})])
+
+    # 検体検査管理加算（１） twice in the month (上限回数 1 of the procedure master)
+    r = new("count-limit-warning: 検体検査管理加算（１） twice (上限回数 1, no period)",
+            "1112", "森　健太郎", "モリ　ケンタロウ", "1", "19680730", "1022")
+    r.set_ho("06131239", "１２３", "９０９", 0.3)
+    r.sy = [SYL("5738002", "20260910", "1", main="01")]
+    r.details = (revisit([7, 21])
+                 + labs(7, [("160022510", 17), ("160022610", 17), ("160020410", 11), ("160061910", 144),
+                            ("160170170", 40)])
+                 + labs(21, [("160022510", 17), ("160022610", 17), ("160170170", 40)]))
+
+    # 初診料 while September's receipt left 急性上気道炎 open (C:\kvz\claims\2610\jcsvs.uke)
+    r = new("first-visit: 初診料 while the receipt of 2026/09 left 急性上気道炎 open",
+            "1112", "池田　明美", "イケダ　アケミ", "2", "19880514", "1023")
+    r.set_ho("01130012", "４４０７", "３６", 0.3)
+    r.sy = [SYL("8832280", "20261006", "1", main="01")]
+    r.details = [SI("11", "111000110", 291, {6: 1})]
+    return rs
+
+
+def payers_rules_kokuho(first):
+    rs = []
+
+    def new(feature, rtype, name, kana, sex, birth, chart, ratio=""):
+        r = Receipt(first + len(rs), rtype, TM, name, kana, sex, birth, chart, ratio=ratio, feature=feature)
+        rs.append(r)
+        return r
+
+    # 乳幼児育児栄養指導料 is for children under 3: she is 4
+    r = new("age-limit: 乳幼児育児栄養指導料 (under 3) for a child of 4",
+            "1114", "長谷川　陽菜", "ハセガワ　ヒナ", "2", "20220615", "2005", ratio="80")
+    r.set_ho("138016", "０１２", "７８９０１", 0.2)
+    r.sy = [SYL("4659007", "20261003", "1", main="01")]
+    r.details = [SI("11", "111000110", 291, {3: 1}),
+                 SI("13", "111000470", 130, {3: 1})]
+
+    # 乳幼児加算（処方箋料） (under 3) for a boy of 7
+    r = new("age-addition (and age-limit): 乳幼児加算（処方箋料） (under 3) for a boy of 7",
+            "1116", "松井　蓮", "マツイ　レン", "1", "20190302", "2006", ratio="70")
+    r.set_ho("138016", "０１２", "８９０１２", 0.3)
+    r.sy = [SYL("4779004", "20240410", "1", main="01")]
+    r.details = (revisit([16])
+                 + outside_rx([16])
+                 + [SI("80", "120002470", 3, {16: 1})])
+    r.prescription_days = [16]
+
+    # a blood count bundled into 小児科外来診療料 (包括, one day)
+    r = new("bundled-item: 末梢血液一般検査 on the day of 小児科外来診療料",
+            "1114", "井上　湊", "イノウエ　ミナト", "1", "20230111", "2007", ratio="80")
+    r.set_ho("138016", "０１２", "９０１２３", 0.2)
+    r.sy = [SYL("8832280", "20261020", "1", main="01")]
+    r.details = [SI("12", "113003610", 410, {20: 1}),
+                 SI("60", "160008010", 21, {20: 1})]
+    return rs
+
+
+def payers_rules_kouki(first):
+    rs = []
+    # 骨塩定量検査 is billed once in 4 months: also in 2026/08 (C:\kvz\claims\2609\jcsvkou.uke)
+    r = Receipt(first, "1318", TM, "斎藤　キヨ", "サイトウ　キヨ", "2", "19440820", "3004",
+                feature="count-limit across months: 骨塩定量検査 (once in 4 months) in 2026/10 and 2026/08")
+    r.set_ho("39131016", "", "00456780", 0.1)
+    r.sy = [SYL("7330006", "20210315", "1", main="01")]
+    r.details = (revisit([15], extra_mgmt=False)
+                 + [SI("60", "160091310", 360, {15: 1})])
+    rs.append(r)
+    return rs
+
+
+# ---------------------------------------------------------------------------
+# Claim files of earlier months: C:\kvz\claims\YYMM\ (the claim month), read
+# with earlier-claims= of quillet.ini. The receipts of a few demo patients.
+# ---------------------------------------------------------------------------
+
+def earlier_claim_files():
+    """{(claim month YYMM, file name): (payer, claim month YYYYMM, receipts)}"""
+    files = {}
+
+    # claim month 2026/09: treatment month 2026/08
+    r = Receipt(1, "1318", "202608", "斎藤　キヨ", "サイトウ　キヨ", "2", "19440820", "3004")
+    r.set_ho("39131016", "", "00456780", 0.1)
+    r.sy = [SYL("7330006", "20210315", "1", main="01")]
+    r.details = (revisit([18], extra_mgmt=False) + [SI("60", "160091310", 360, {18: 1})])
+    r2 = Receipt(2, "1318", "202608", "大西　千代子", "オオニシ　チヨコ", "2", "19410305", "3001")
+    r2.set_ho("39131016", "", "00123456", 0.1)
+    r2.sy = [SYL("8833421", "20100415", "1", main="01"), SYL("4289018", "20180720", "1")]
+    r2.details = revisit([6]) + [SI("13", "113001810", 225, {6: 1})]
+    files[("2609", "jcsvkou.uke")] = ("2", "202609", [r, r2])
+
+    # claim month 2026/10: treatment month 2026/09
+    r = Receipt(1, "1112", "202609", "青木　健一", "アオキ　ケンイチ", "1", "19620512", "1001")
+    r.set_ho("06131239", "１２３", "４５６", 0.3)
+    r.sy = [SYL("8833421", "20150401", "1", main="01"), SYL("8844446", "20180910", "1")]
+    r.details = revisit([8]) + [IY("21", "620007870", "1", 1, {8: 28})] + in_house_rx([8], 8)
+    r2 = Receipt(2, "1112", "202609", "池田　明美", "イケダ　アケミ", "2", "19880514", "1023")
+    r2.set_ho("01130012", "４４０７", "３６", 0.3)
+    r2.sy = [SYL("4659007", "20260914", "1", main="01")]      # left open: no outcome given
+    r2.details = ([SI("11", "111000110", 291, {14: 1}), IY("21", "620099301", "3", 3, {14: 5})]
+                  + in_house_rx([14], 14))
+    files[("2610", "jcsvs.uke")] = ("1", "202610", [r, r2])
+    r = Receipt(1, "1318", "202609", "斎藤　キヨ", "サイトウ　キヨ", "2", "19440820", "3004")
+    r.set_ho("39131016", "", "00456780", 0.1)
+    r.sy = [SYL("7330006", "20210315", "1", main="01")]
+    r.details = revisit([17])
+    files[("2610", "jcsvkou.uke")] = ("2", "202610", [r])
+    return files
+
+
+# ---------------------------------------------------------------------------
 # Prescription files SyohoMMDD.txt
 # ---------------------------------------------------------------------------
 
@@ -1324,6 +1583,303 @@ def patient_files():
 
 
 # ---------------------------------------------------------------------------
+# The payers' national masters of the demo (C:\kvz\national\), in the layout
+# of the files the payers publish: every field quoted, CP932, CR LF, the
+# column count of each master. A row for every code the demo's claim files
+# use. The columns the rules read hold the values the payers' files of 2024
+# give these codes, but for one date of the demo's own (タケプロンカプセル's
+# last day, 2026/03/31); the other columns are 0 but the name, the points and
+# the dates.
+# ---------------------------------------------------------------------------
+
+NATIONAL_DATE = "20260601"     # the date in the files' names and their 変更年月日
+COLUMNS = {"s": 150, "y": 40, "t": 38, "b": 46, "z": 19, "c": 30}
+
+
+def quoted_row(columns, values, default="0"):
+    """A row of `columns` quoted fields: values by 1-based column, the others `default`."""
+    assert all(1 <= c <= columns for c in values), values
+    fields = [str(values.get(c, default)) for c in range(1, columns + 1)]
+    assert not any('"' in f for f in fields)
+    return ",".join('"' + f + '"' for f in fields)
+
+
+# Procedure columns by code: 8 データ規格, 13 入院・入院外, 19 病院・診療所, 25 傷病名関連,
+# 27/28 実日数・初再診, 29 医薬品関連, 31/33/35 きざみ, 36/37 上限回数, 38/39 注加算コード・通番,
+# 41/42 年齢, 50/51 検査等実施判断, 56 外来管理加算, 68 告示等識別 (1 unless given);
+# bands: the age add-ons of columns 100-111 (lower, upper, code).
+S_COLUMNS = {
+    "111000110": ({27: "2", 28: "1", 38: "1101"}, [("00", "06", "111000370")]),
+    "111000470": ({13: "2", 42: "03"}, []),
+    "112001210": ({13: "2"}, []),
+    "112007410": ({13: "2", 27: "2", 28: "2", 38: "1201"}, [("00", "06", "112000970")]),
+    "112011010": ({13: "2", 56: "2"}, []),
+    "112011310": ({13: "2", 19: "1", 27: "2", 28: "2", 38: "1202", 56: "1"}, [("00", "06", "112006270")]),
+    "112015770": ({13: "2", 19: "2", 38: "1201", 39: "3", 68: "7"}, []),
+    "113001810": ({13: "2", 19: "2", 25: "5", 36: "2"}, []),
+    "113003610": ({13: "2", 27: "2", 28: "2", 42: "B6"}, []),
+    "120000410": ({13: "1", 27: "1", 29: "1"}, []),
+    "120000710": ({13: "2"}, []),
+    "120001210": ({13: "2", 38: "2001"}, [("00", "03", "120002170")]),
+    "120001310": ({13: "2", 29: "1"}, []),
+    "120001810": ({13: "2", 36: "1", 37: "1"}, []),
+    "120002370": ({13: "2"}, []),
+    "120002470": ({13: "2", 38: "2002", 39: "2", 42: "03", 68: "7"}, []),
+    "120002910": ({13: "2", 38: "2002"}, [("00", "03", "120002470")]),
+    "120003570": ({13: "2"}, []),
+    "120005610": ({13: "2", 25: "5", 36: "1", 37: "1"}, []),
+    "120005710": ({13: "2", 25: "5", 36: "1", 37: "1"}, []),
+    "130000510": ({13: "2"}, []),
+    "130003510": ({13: "2", 38: "3001"}, [("00", "06", "130003670")]),
+    "140000610": ({56: "1"}, []),
+    "140002210": ({13: "2", 19: "2", 27: "1", 56: "1"}, []),
+    "140005610": ({27: "1", 56: "1"}, []),
+    "160000310": ({}, []),
+    "160008010": ({50: "1", 51: "2"}, []),
+    "160010010": ({36: "2", 50: "1", 51: "2"}, []),
+    "160019210": ({50: "1", 51: "3"}, []),
+    "160019310": ({50: "1", 51: "3"}, []),
+    "160019410": ({50: "1", 51: "3"}, []),
+    "160020410": ({50: "1", 51: "3"}, []),
+    "160020910": ({50: "1", 51: "3"}, []),
+    "160022510": ({50: "1", 51: "3"}, []),
+    "160022610": ({50: "1", 51: "3"}, []),
+    "160023410": ({50: "1", 51: "3"}, []),
+    "160054710": ({50: "1", 51: "5"}, []),
+    "160061710": ({36: "1", 37: "1", 50: "2", 51: "1"}, []),
+    "160061810": ({36: "1", 37: "1", 50: "2", 51: "2"}, []),
+    "160061910": ({36: "1", 37: "1", 50: "2", 51: "3"}, []),
+    "160062110": ({36: "1", 37: "1", 50: "2", 51: "5"}, []),
+    "160072210": ({38: "6011", 56: "1"},
+                  [("00", "AA", "160155290"), ("AA", "03", "160155390"), ("03", "06", "160185890")]),
+    "160091310": ({36: "1", 38: "6044", 56: "1"},
+                  [("00", "AA", "160155290"), ("AA", "03", "160155390"), ("03", "06", "160185890")]),
+    "160095710": ({13: "2", 27: "1", 38: "6001"}, [("00", "06", "160095970")]),
+    "160167250": ({50: "1", 51: "3"}, []),
+    "160169450": ({50: "1", 51: "5"}, []),
+    "160170170": ({36: "1"}, []),
+    "160177770": ({8: "125", 27: "1", 31: "1", 33: "1", 35: "1"}, []),
+    "160208510": ({27: "1"}, []),
+    "170000210": ({}, []),
+    "170000410": ({8: "6", 31: "1", 33: "1", 35: "1", 38: "7001"}, []),
+    "170027910": ({8: "6", 31: "1", 33: "1", 35: "1", 38: "7001"},
+                  [("00", "AA", "170017170"), ("AA", "03", "170017270"), ("03", "06", "170034170")]),
+    "180725810": ({13: "2", 27: "1"}, []),
+}
+# Codes of the claim files that yak.csv leaves out (name, points).
+S_NOT_IN_YAK = {"160072210": ("超音波検査（断層撮影法）（胸腹部）", 530)}
+Y_NOT_IN_YAK = {"622080801": ("ネキシウムカプセル２０ｍｇ", 15, "72.40")}
+Y_NARCOTIC = {"610412026": "5", "611170513": "5"}      # column 14: 5 向精神薬
+Y_ABOLISHED = {"612320549": "20260331"}                # column 31 (the demo's own date)
+B_SPECIFIC = {code: "05" for code in ("8830247", "8830417", "5319009", "2720001", "4939008", "5350004",
+                                        "4139007", "8834632", "4289015", "4273006", "5329002", "8838708",
+                                        "5351003", "4289018")}
+B_SPECIFIC["0531012"] = "04"                              # column 21 特定疾患等対象区分
+B_NEEDS_MODIFIER = {"9249021"}                            # column 19 = 01 単独使用禁止区分
+B_INTRACTABLE = {"3580006"}                               # column 43 = 09 難病外来対象区分
+B_NOT_IN_DIAG = {"2503005": "糖尿病性腎症"}
+Z_NOT_IN_DIAG = {"5124": "陳旧性", "1081": "殿部"}
+C_NOT_IN_YAK = {"830000024": "複初算定診療科；", "890000001": ""}
+
+
+def name_len(name):
+    return str(len(name))
+
+
+def yak_by_code():
+    return {code: (name, num) for name, num, code, unit, gen in YAK}
+
+
+def s_lines():
+    yak = yak_by_code()
+    out = []
+    for code in sorted(S_COLUMNS):
+        if code in yak:
+            name, num = yak[code]
+            points = int(num[1:])
+        else:
+            name, points = S_NOT_IN_YAK[code]
+        cols, bands = S_COLUMNS[code]
+        v = {1: "0", 2: "S", 3: code, 4: name_len(name), 5: name, 11: "3", 12: f"{points}.00",
+             32: "99999999", 41: "00", 42: "00", 68: "1", 87: NATIONAL_DATE, 88: "99999999"}
+        v.update(cols)
+        assert len(bands) <= 4
+        for b in range(4):
+            low, up, addon = bands[b] if b < len(bands) else ("00", "00", "0")
+            v[100 + 3 * b], v[101 + 3 * b], v[102 + 3 * b] = low, up, addon
+        out.append(quoted_row(COLUMNS["s"], v))
+    return out
+
+
+def y_lines():
+    rows = {code: (name, unit, num[1:]) for name, num, code, unit, gen in YAK
+            if unit != 0 and code.startswith("6")}
+    rows.update({c: v for c, v in Y_NOT_IN_YAK.items()})
+    out = []
+    for code in sorted(rows):
+        name, unit, price = rows[code]
+        v = {1: "0", 2: "Y", 3: code, 4: name_len(name), 5: name, 8: str(unit), 11: "1", 12: price,
+             14: Y_NARCOTIC.get(code, "0"), 30: NATIONAL_DATE, 31: Y_ABOLISHED.get(code, "99999999")}
+        out.append(quoted_row(COLUMNS["y"], v))
+    return out
+
+
+def t_lines():
+    out = []
+    for name, num, code, unit, gen in sorted(YAK, key=lambda r: r[2]):
+        if not code.startswith("7"):
+            continue
+        v = {1: "0", 2: "T", 3: code, 4: name_len(name), 5: name, 8: str(unit), 12: num[1:],
+             28: NATIONAL_DATE, 30: "99999999"}
+        out.append(quoted_row(COLUMNS["t"], v))
+    return out
+
+
+def b_lines():
+    rows = dict(DISEASES)
+    rows.update(B_NOT_IN_DIAG)
+    out = []
+    for code in sorted(rows):
+        name = rows[code]
+        v = {1: "0", 2: "B", 3: code, 4: code, 5: name_len(name), 6: name,
+             19: "01" if code in B_NEEDS_MODIFIER else "00", 20: "0", 21: B_SPECIFIC.get(code, "00"),
+             22: "20020601", 23: NATIONAL_DATE, 24: "99999999",
+             43: "09" if code in B_INTRACTABLE else "00"}
+        out.append(quoted_row(COLUMNS["b"], v))
+    return out
+
+
+def z_lines():
+    rows = dict(MODIFIERS)
+    rows.update(Z_NOT_IN_DIAG)
+    out = []
+    for code in sorted(rows):
+        name = rows[code]
+        v = {1: "0", 2: "Z", 3: code, 6: name_len(name), 7: name, 16: "99999999"}
+        out.append(quoted_row(COLUMNS["z"], v))
+    return out
+
+
+def c_lines():
+    rows = {code: text for text, code in COMMENTS}
+    rows.update(C_NOT_IN_YAK)
+    out = []
+    for code in sorted(rows):
+        text = rows[code]
+        v = {1: "0", 2: "C", 3: code[0], 4: code[1:3], 5: str(int(code[3:])), 6: name_len(text), 7: text,
+             21: NATIONAL_DATE, 22: "99999999", 23: code}
+        out.append(quoted_row(COLUMNS["c"], v))
+    return out
+
+
+NATIONAL_FILES = [("s_ALL" + NATIONAL_DATE + ".csv", s_lines), ("y_ALL" + NATIONAL_DATE + ".csv", y_lines),
+                  ("t_ALL" + NATIONAL_DATE + ".csv", t_lines), ("b_" + NATIONAL_DATE + ".txt", b_lines),
+                  ("z_" + NATIONAL_DATE + ".txt", z_lines), ("c_ALL" + NATIONAL_DATE + ".csv", c_lines)]
+
+
+def check_national(claim_lines):
+    """Every code the claim files use is held by the national masters: no
+    retired-code but the one meant."""
+    held = {"SI": set(S_COLUMNS), "IY": {l.split('","')[2] for l in y_lines()},
+            "TO": {l.split('","')[2] for l in t_lines()}, "CO": {l.split('","')[22] for l in c_lines()},
+            "SY": {l.split('","')[2] for l in b_lines()}, "MOD": {l.split('","')[2] for l in z_lines()}}
+    for fname, lines in claim_lines:
+        for ln in lines:
+            f = ln.split(",")
+            if f[0] in ("SI", "IY", "TO"):
+                assert f[3] in held[f[0]], (fname, f[3])
+                first = 11 if f[0] == "TO" else 7       # the comment pairs
+                for c in (f[first], f[first + 2], f[first + 4]):
+                    assert not c or c in held["CO"], (fname, c)
+            elif f[0] == "CO":
+                assert f[3] in held["CO"], (fname, f[3])
+            elif f[0] == "SY":
+                assert f[1] in held["SY"], (fname, f[1])
+                mods = f[4]
+                for i in range(0, len(mods), 4):
+                    assert mods[i:i + 4] in held["MOD"], (fname, mods)
+
+
+# ---------------------------------------------------------------------------
+# The electronic point table of the demo (C:\kvz\tensuhyo\): a few rows for
+# its own codes in the table's layout (01 27 columns, 02 7, 03-1 … 03-4 10,
+# 05 14), each file with a header line, every field quoted.
+# ---------------------------------------------------------------------------
+
+TABLE_FROM = "20240601"   # 新設年月日 of the rows
+
+# 01 補助マスター: code, name, (包括単位, group) of ①
+HOJO = [("112011310", "外来診療料", 1, "10002"),
+        ("113003610", "小児科外来診療料（処方箋を交付）再診時", 1, "10001")]
+# 02 包括: group, code, name
+HOUKATSU = [("10001", "160000310", "尿一般"), ("10001", "160008010", "末梢血液一般検査"),
+            ("10001", "160095710", "Ｂ－Ｖ"), ("10001", "160061710", "尿・糞便等検査判断料"),
+            ("10001", "160061810", "血液学的検査判断料"),
+            ("10002", "160000310", "尿一般"), ("10002", "160008010", "末梢血液一般検査"),
+            ("10002", "140000610", "創傷処置（１００ｃｍ２未満）"),
+            ("10002", "140002210", "消炎鎮痛等処置（湿布処置）")]
+# 03-n 背反: (code ①, name ①, code ②, name ②, 背反区分) per table
+HAIHAN = {
+    "03-1": [("111000110", "初診料", "112007410", "再診料", "1"),
+             ("120001210", "処方料（その他）", "120002910", "処方箋料（リフィル以外・その他）", "3")],
+    "03-2": [("113001810", "特定疾患療養管理料（診療所）", "113707110", "生活習慣病管理料２", "3")],
+    "03-3": [],
+    "03-4": [],
+}
+HAIHAN_NAMES = {"03-1": "03-1_haihan_1day.csv", "03-2": "03-2_haihan_month.csv",
+                "03-3": "03-3_haihan_sametime.csv", "03-4": "03-4_haihan_week.csv"}
+# 05 算定回数: code, name, unit code, unit name, count
+SANTEI = [("113001810", "特定疾患療養管理料（診療所）", "131", "月", 2),
+          ("160010010", "ＨｂＡ１ｃ", "131", "月", 1),
+          ("160091310", "骨塩定量検査（ＤＥＸＡ法による腰椎撮影）", "145", "４月", 1)]
+
+
+def point_table_files():
+    files = {}
+    head01 = {1: "変更区分", 2: "診療行為コード", 3: "省略名称", 4: "包括単位１", 5: "グループ番号１",
+              6: "包括単位２", 7: "グループ番号２", 8: "包括単位３", 9: "グループ番号３",
+              10: "背反識別（１日）", 11: "背反識別（同一月）", 12: "背反識別（同時）", 13: "背反識別（１週間）",
+              21: "算定回数限度", 26: "新設年月日", 27: "廃止年月日"}
+    rows = [quoted_row(27, head01, "")]
+    pair_codes = {c for t in HAIHAN.values() for r in t for c in (r[0], r[2])}
+    count_codes = {r[0] for r in SANTEI}
+    for code, name, unit, group in HOJO:
+        v = {1: "0", 2: code, 3: name, 4: str(unit), 5: group, 6: "0", 7: "0", 8: "0", 9: "0",
+             10: "1" if code in pair_codes else "0", 21: "1" if code in count_codes else "0",
+             26: TABLE_FROM, 27: "99999999"}
+        rows.append(quoted_row(27, v))
+    files["01_hojo_master.csv"] = rows
+    rows = [quoted_row(7, {1: "変更区分", 2: "グループ番号", 3: "診療行為コード", 4: "省略名称",
+                           5: "特例条件", 6: "新設年月日", 7: "廃止年月日"}, "")]
+    for group, code, name in HOUKATSU:
+        rows.append(quoted_row(7, {1: "0", 2: group, 3: code, 4: name, 5: "0", 6: TABLE_FROM, 7: "99999999"}))
+    files["02_houkatsu.csv"] = rows
+    for number, pairs in HAIHAN.items():
+        rows = [quoted_row(10, {1: "変更区分", 2: "診療行為コード１", 3: "省略名称１", 4: "診療行為コード２",
+                                5: "省略名称２", 6: "背反区分", 7: "特例条件", 8: "予備", 9: "新設年月日",
+                                10: "廃止年月日"}, "")]
+        for a, an, b, bn, keeps in pairs:
+            rows.append(quoted_row(10, {1: "0", 2: a, 3: an, 4: b, 5: bn, 6: keeps, 7: "0", 8: "",
+                                        9: TABLE_FROM, 10: "99999999"}))
+        files[HAIHAN_NAMES[number]] = rows
+    rows = [quoted_row(14, {1: "変更区分", 2: "診療行為コード", 3: "省略名称", 4: "算定単位コード",
+                            5: "算定単位名称", 6: "算定回数", 7: "特例条件", 13: "新設年月日", 14: "廃止年月日"}, "")]
+    for code, name, unit, unit_name, count in SANTEI:
+        rows.append(quoted_row(14, {1: "0", 2: code, 3: name, 4: unit, 5: unit_name, 6: str(count), 7: "0",
+                                    13: TABLE_FROM, 14: "99999999"}))
+    files["05_santei_kaisu.csv"] = rows
+    return files
+
+
+# The checks' settings of the demo (quillet.ini, beside kvz.ini).
+QUILLET_INI = ["; 青葉内科クリニック（デモ）の確認の設定",
+               "; 全国マスタ・電子点数表・前の月の請求の置き場（デモのドライブ C）",
+               "national-masters=C:\\kvz\\national\\",
+               "point-table=C:\\kvz\\tensuhyo\\",
+               "earlier-claims=C:\\kvz\\claims\\"]
+
+
+# ---------------------------------------------------------------------------
 # Writing the tree
 # ---------------------------------------------------------------------------
 
@@ -1356,13 +1912,37 @@ def main():
     write_lines(os.path.join(work, "diag.ref"), diag_lines())
     write_lines(os.path.join(work, "comment.yak"), comment_lines())
 
-    for fname, payer, receipts in (("jcsvs.uke", "1", build_shaho()),
-                                   ("jcsvk.uke", "2", build_kokuho()),
-                                   ("jcsvkou.uke", "2", build_kouki()),
-                                   ("jcsvkk.uke", "2", build_kokugo())):
+    write_lines(os.path.join(root, "quillet.ini"), QUILLET_INI)
+
+    written = []
+    for fname, payer, receipts, more in (("jcsvs.uke", "1", build_shaho(), payers_rules_shaho),
+                                         ("jcsvk.uke", "2", build_kokuho(), payers_rules_kokuho),
+                                         ("jcsvkou.uke", "2", build_kouki(), payers_rules_kouki),
+                                         ("jcsvkk.uke", "2", build_kokugo(), None)):
+        if more:
+            receipts += more(len(receipts) + 1)
         lines = claim_file(payer, receipts)
         check_fields(fname, lines)
         write_lines(os.path.join(work, fname), lines)
+        written.append((fname, lines))
+
+    claims = os.path.join(c_root, "kvz", "claims")
+    for (month, fname), (payer, claim_ym, receipts) in earlier_claim_files().items():
+        lines = claim_file(payer, receipts, claim_ym)
+        check_fields(fname, lines)
+        write_lines(os.path.join(claims, month, fname), lines)
+        written.append((month + "/" + fname, lines))
+
+    check_national(written)
+    national = os.path.join(c_root, "kvz", "national")
+    for fname, rows in NATIONAL_FILES:
+        lines = rows()
+        kind = fname[0]
+        assert all(l.count('","') == COLUMNS[kind] - 1 for l in lines), fname
+        write_lines(os.path.join(national, fname), lines)
+    tensuhyo = os.path.join(c_root, "kvz", "tensuhyo")
+    for fname, lines in point_table_files().items():
+        write_lines(os.path.join(tensuhyo, fname), lines)
 
     for md, lines in rx_files().items():
         write_lines(os.path.join(work, f"Syoho{md}.txt"), lines)

@@ -53,7 +53,7 @@ PY
   [ -n "$mime" ] && grep -q "^MimeType=.*$mime;" "$desktop" ||
     { echo "package: no MIME type for *.uke that the menu entry opens ($mime)" >&2; bad=1; }
   # The demo clinic is whole.
-  cmp -s <(cd "$QUILLET_ROOT/demo" && find kvz.ini c -type f | sort) \
+  cmp -s <(cd "$QUILLET_ROOT/demo" && find kvz.ini quillet.ini c -type f | sort) \
          <(cd "$root/usr/share/quillet/demo" && find . -type f | sed 's|^\./||' | sort) ||
     { echo "package: the demo clinic is not whole" >&2; bad=1; }
   local depends
@@ -64,10 +64,10 @@ PY
   rm -rf "$clinic"
   mkdir -p "$clinic"
   local demo="$root/usr/share/quillet/demo"
-  cp "$demo/kvz.ini" "$clinic/"
+  cp "$demo/kvz.ini" "$demo/quillet.ini" "$clinic/"
   (cd "$clinic" && QUILLET_DRIVE_C="$demo/c" "$root/usr/bin/quillet-cli" check 'C:\kvz\work\jcsvs.uke' \
      > check.txt) || status=$?
-  if [ "$status" -ne 1 ] || ! grep -q '^C:\\kvz\\work\\jcsvs.uke: 8 receipts' "$clinic/check.txt"; then
+  if [ "$status" -ne 1 ] || ! grep -q '^C:\\kvz\\work\\jcsvs.uke: 23 receipts' "$clinic/check.txt"; then
     echo "package: quillet-cli check failed (status $status)" >&2; bad=1
   fi
   (cd "$clinic" && QT_QPA_PLATFORM=offscreen QUILLET_DRIVE_C="$demo/c" \

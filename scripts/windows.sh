@@ -68,8 +68,8 @@ quillet_windows_compare_demo() {
   local claim count i k keys
   rm -rf "$out"
   mkdir -p "$out/linux" "$out/windows"
-  cp "$demo/kvz.ini" "$out/linux/"
-  cp "$demo/kvz.ini" "$out/windows/"
+  cp "$demo/kvz.ini" "$demo/quillet.ini" "$out/linux/"
+  cp "$demo/kvz.ini" "$demo/quillet.ini" "$out/windows/"
   for claim in jcsvs.uke jcsvk.uke jcsvkou.uke jcsvkk.uke; do
     count=$(cd "$out/linux" && QUILLET_DRIVE_C="$demo/c" "$linux_cli" --json "C:\\kvz\\work\\$claim" |
             sed -n 's/.*"FReceiptCount": \([0-9]*\).*/\1/p')
@@ -233,7 +233,7 @@ quillet_windows_zip() {
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime-copyright.txt"
   cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-copyright.txt"
   mkdir -p "$stage/demo"
-  cp -r "$QUILLET_ROOT/demo/kvz.ini" "$QUILLET_ROOT/demo/c" "$stage/demo/"
+  cp -r "$QUILLET_ROOT/demo/kvz.ini" "$QUILLET_ROOT/demo/quillet.ini" "$QUILLET_ROOT/demo/c" "$stage/demo/"
   cp -r "$QUILLET_ROOT/docs/guide" "$stage/guide"
   quillet_windows_zip_check "$stage"
   # A UTF-8 locale: the zip then marks its names as UTF-8, so Explorer shows the Japanese name.
@@ -254,7 +254,7 @@ quillet_windows_zip_check() {
     diff <(echo "$expected") <(echo "$actual") >&2
     bad=1
   fi
-  cmp -s <(cd "$QUILLET_ROOT/demo" && find kvz.ini c -type f | sort) <(cd "$stage/demo" && find . -type f | sed 's|^\./||' | sort) ||
+  cmp -s <(cd "$QUILLET_ROOT/demo" && find kvz.ini quillet.ini c -type f | sort) <(cd "$stage/demo" && find . -type f | sed 's|^\./||' | sort) ||
     { echo "zip: the demo clinic is not whole" >&2; bad=1; }
   [ -f "$stage/guide/README.md" ] || { echo "zip: no guide" >&2; bad=1; }
   local shipped
@@ -323,7 +323,7 @@ quillet_windows_zip_test() {
     > "$QUILLET_BUILD_WINDOWS/zip-check.txt" 2>&1 || status=$?
   tr -d '\r' < "$QUILLET_BUILD_WINDOWS/zip-check.txt" | tail -n 1
   # Status 1: the demo clinic's claim file has findings, which the check lists.
-  if [ "$status" -ne 1 ] || ! tr -d '\r' < "$QUILLET_BUILD_WINDOWS/zip-check.txt" | grep -q '^C:\\kvz\\work\\jcsvs.uke: 8 receipts'; then
+  if [ "$status" -ne 1 ] || ! tr -d '\r' < "$QUILLET_BUILD_WINDOWS/zip-check.txt" | grep -q '^C:\\kvz\\work\\jcsvs.uke: 23 receipts'; then
     echo "the zip's quillet-cli.exe check failed (status $status)" >&2
     cat "$QUILLET_BUILD_WINDOWS/zip-check.txt" >&2
     return 1

@@ -217,13 +217,15 @@ void ExpectDriverGolden(const std::string& name, const quillet::test::CliResult&
 
 std::string Stem(const std::string& claim) { return claim.substr(0, claim.find('.')); }
 
-// Each test runs the driver in a folder of its own holding the demo's kvz.ini,
-// with drive C: on the demo's c/ folder: the outputs name only C:\ paths, alike
-// on every machine and under wine.
+// Each test runs the driver in a folder of its own holding the demo's kvz.ini
+// and quillet.ini (the payers' tables and the earlier months on the demo's
+// drive C), with drive C: on the demo's c/ folder: the outputs name only
+// C:\ paths, alike on every machine and under wine.
 class GoldenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    quillet::test::WriteBytes(folder_ / "kvz.ini", quillet::test::ReadBytes(fs::path(QUILLET_DEMO_DIR) / "kvz.ini"));
+    for (const char* settings : {"kvz.ini", "quillet.ini"})
+      quillet::test::WriteBytes(folder_ / settings, quillet::test::ReadBytes(fs::path(QUILLET_DEMO_DIR) / settings));
   }
 
   quillet::test::CliResult Run(const std::vector<std::string>& args) {

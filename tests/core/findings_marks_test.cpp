@@ -42,17 +42,28 @@ Tally CompareEveryReceipt(const fs::path& folder, const std::string& claim) {
   Form1Model m(ui, ui);
   m.SetCurrentFolder(folder);
   m.FormCreate(ToSjis(claim));
-  EXPECT_TRUE(ui.Messages.empty()) << claim;
+  // Nothing is told but, with a quillet.ini, which tables and months are used.
+  for (const std::string& said : ui.Messages)
+    for (std::size_t from = 0; from < said.size();) {
+      const std::size_t to = std::min(said.find('\n', from), said.size());
+      EXPECT_TRUE(U(said.substr(from, to - from)).ends_with("を使います")) << claim << ": " << U(said);
+      from = to + 1;
+    }
+  ui.Messages.clear();
   const Masters masters = m.MastersInUse();
   ClaimFile file;
   EXPECT_TRUE(file.OpenIndexed(m.ReceiptFilePath()));
   EXPECT_EQ(file.ReceiptCount(), m.Snapshot().ReceiptCount) << claim;
-  // The whole-file check's findings, duplicates of earlier receipts included.
+  // The whole-file check's findings, duplicates of earlier receipts included,
+  // with the checks the window uses for the file.
   std::vector<std::vector<Finding>> fileFindings;
-  EXPECT_TRUE(CheckEveryReceipt(file, masters, [&](const Receipt&, const std::vector<Finding>& found) {
-    fileFindings.push_back(found);
-    return true;
-  }));
+  EXPECT_TRUE(CheckEveryReceipt(
+      file, masters,
+      [&](const Receipt&, const std::vector<Finding>& found) {
+        fileFindings.push_back(found);
+        return true;
+      },
+      nullptr, m.Checks()));
   EXPECT_TRUE(file.OpenIndexed(m.ReceiptFilePath()));
   Receipt receipt;
   // Shown from the last receipt back: the window walks the file as far as it
@@ -284,6 +295,10 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
   TempDir dir;
   const std::string work = (DemoDir() / "c" / "kvz" / "work").generic_string() + "/";
   WriteBytes(dir / "kvz.ini", "wpath=" + work + "\r\neditor=ed\r\n");
+  // The demo's quillet.ini, its folders on the demo's drive C as this system names them.
+  const std::string kvz = (DemoDir() / "c" / "kvz").generic_string() + "/";
+  WriteBytes(dir / "quillet.ini", "national-masters=" + kvz + "national/\r\npoint-table=" + kvz +
+                                      "tensuhyo/\r\nearlier-claims=" + kvz + "claims/\r\n");
   Tally all;
   for (const char* claim : {"jcsvs.uke", "jcsvk.uke", "jcsvkou.uke", "jcsvkk.uke"}) {
     const Tally t = CompareEveryReceipt(dir.path(), work + claim);
@@ -295,14 +310,13 @@ TEST(FindingsAndMarks, AgreeOnEveryReceiptOfTheDemoClinic) {
   // something; the small receipts above show each of the others.
   for (const ShownCase& c : ShownCases())
     for (const auto& [kind, count] : c.findings) all.findings[kind] += count;
-  // The file's own kinds are no receipt's: their cases are the file check's (claim_rules_test.cpp).
-  // The payers' tables' rules need their tables (national_rules_test.cpp,
-  // point_table_rules_test.cpp), the rules across months earlier months
-  // (earlier_claims_test.cpp): those files have their cases.
+  // The file's own kinds are no receipt's: their cases are the file check's
+  // (claim_rules_test.cpp). The payers' tables' rules and the rules across
+  // months are the demo's too: it carries the tables and earlier months.
   for (FindingKind kind : kFindingKinds)
-    if (KindRow(kind).Place != KindPlace::File && !NeedsNationalMasters(kind) && !NeedsPointTable(kind) &&
-        !NeedsPointTableOrNationalMasters(kind) && !NeedsEarlierClaims(kind))
+    if (KindRow(kind).Place != KindPlace::File) {
       EXPECT_GT(all.findings[kind], 0) << FindingKindName(kind);
+    }
 }
 
 // Counts and days are numbers: a count written "07" with seven days adds up,
