@@ -22,6 +22,8 @@ namespace {
 struct Batch {
   ClaimFile::ReceiptBlock block;
   std::vector<Receipt> receipts;  // storage reused from batch to batch
+  // Without a formatter, each receipt's findings for the reading thread; with
+  // one, they never leave the checking thread (CheckRoom::findings).
   std::vector<std::vector<Finding>> findings;
   std::vector<PatientKeys> keys;
   // With a formatter: what it made of the batch's findings, one receipt after
@@ -65,15 +67,25 @@ std::size_t FormatReceipt(const FormatFindings& format, const Receipt& receipt, 
   return middle;
 }
 
+// What a checking thread works in, its own from batch to batch.
+struct CheckRoom {
+  CheckScratch scratch;
+  // With a formatter, the findings of the receipt being checked: made,
+  // formatted and let go on this one thread, so that the heap a finding's
+  // texts take is given back where it was taken, and used again for the next
+  // receipt's (a finding let go on another thread costs the allocator far more).
+  std::vector<Finding> findings;
+};
+
 void CheckBatch(const ClaimFile& file, Batch& batch, const Masters& masters, const CheckSettings& settings,
-                CheckScratch& scratch, const FormatFindings* format) {
+                CheckRoom& room, const FormatFindings* format) {
   std::size_t i = 0;
   const bool keys = settings.On(FindingKind::DuplicatePatient);
   batch.text.clear();
   try {
     batch.cut = file.CutReceipts(batch.block, batch.receipts, batch.count);
-    if (batch.findings.size() < batch.count) {
-      batch.findings.resize(batch.count);
+    if (batch.keys.size() < batch.count) {
+      if (!format) batch.findings.resize(batch.count);
       batch.keys.resize(batch.count);
       batch.middles.resize(batch.count);
       batch.ends.resize(batch.count);
@@ -86,13 +98,14 @@ void CheckBatch(const ClaimFile& file, Batch& batch, const Masters& masters, con
       batch.receipts[i].Finish();
       ClaimFile::GatherRecordLines(batch.receipts[i], batch.records);
       batch.recordEnds[i] = batch.records.size();
-      batch.findings[i].clear();
-      CheckReceipt(batch.receipts[i], masters, batch.findings[i], scratch, settings);
-      for (const Finding& f : batch.findings[i]) batch.kinds.push_back(f.Kind);
+      std::vector<Finding>& findings = format ? room.findings : batch.findings[i];
+      findings.clear();
+      CheckReceipt(batch.receipts[i], masters, findings, room.scratch, settings);
+      for (const Finding& f : findings) batch.kinds.push_back(f.Kind);
       batch.kindEnds[i] = batch.kinds.size();
       if (keys) MakePatientKeys(batch.receipts[i], batch.keys[i]);
       if (format) {
-        batch.middles[i] = FormatReceipt(*format, batch.receipts[i], batch.findings[i], batch.text);
+        batch.middles[i] = FormatReceipt(*format, batch.receipts[i], findings, batch.text);
         batch.ends[i] = batch.text.size();
       }
     }
@@ -144,7 +157,7 @@ class CheckerPool {
       Batch* other = todo_.front();
       todo_.pop_front();
       lock.unlock();
-      CheckBatch(file_, *other, masters_, settings_, waiterScratch_, format_);
+      CheckBatch(file_, *other, masters_, settings_, waiterRoom_, format_);
       lock.lock();
       other->checked = true;
     }
@@ -152,7 +165,7 @@ class CheckerPool {
 
  private:
   void Work() {
-    CheckScratch scratch;  // this thread's own
+    CheckRoom room;  // this thread's own
     for (;;) {
       Batch* batch = nullptr;
       {
@@ -162,7 +175,7 @@ class CheckerPool {
         batch = todo_.front();
         todo_.pop_front();
       }
-      CheckBatch(file_, *batch, masters_, settings_, scratch, format_);
+      CheckBatch(file_, *batch, masters_, settings_, room, format_);
       {
         std::lock_guard lock(mutex_);
         batch->checked = true;
@@ -179,7 +192,7 @@ class CheckerPool {
   std::condition_variable wake_, done_;
   std::deque<Batch*> todo_;
   bool closing_ = false;
-  CheckScratch waiterScratch_;  // the waiting thread's, which checks too (one thread waits)
+  CheckRoom waiterRoom_;  // the waiting thread's, which checks too (one thread waits)
   std::vector<std::thread> threads_;
 };
 
@@ -197,7 +210,8 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 // a formatter, and its DuplicatePatient finding (null when it has none).
 // `textEnds`: the text of the next receipt does not follow this one's in memory,
 // which does not outlive the call.
-using Hand = std::function<bool(Receipt&, std::vector<Finding>&, std::span<const FindingKind> kinds,
+// `findings` is null with a formatter: they stayed on the checking thread.
+using Hand = std::function<bool(Receipt&, std::vector<Finding>* findings, std::span<const FindingKind> kinds,
                                 std::string_view before, const Finding* duplicate, std::string_view after,
                                 bool textEnds)>;
 
@@ -245,7 +259,7 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
       }
       const std::span<const FindingKind> receiptKinds = kinds.subspan(kindsFrom, batch.kindEnds[i] - kindsFrom);
       if (Cancelled(cancel) ||
-          !hand(receipt, batch.findings[i], receiptKinds, before, found, after, i + 1 == batch.count))
+          !hand(receipt, format ? nullptr : &batch.findings[i], receiptKinds, before, found, after, i + 1 == batch.count))
         return false;
     }
     if (batch.error) std::rethrow_exception(batch.error);
@@ -260,9 +274,9 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
   if (threads == 0) threads = CheckThreads();
   if (threads == 1) {
     Batch batch;
-    CheckScratch scratch;
+    CheckRoom room;
     while (!Cancelled(cancel) && file.NextBlock(batch.block)) {
-      CheckBatch(file, batch, masters, settings, scratch, format);
+      CheckBatch(file, batch, masters, settings, room, format);
       if (!handBatch(batch)) return ended;
     }
     return Cancelled(cancel) ? Status{} : file.PassStatus();
@@ -311,11 +325,11 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   return Pass(
       file, masters, nullptr,
-      [&](Receipt& receipt, std::vector<Finding>& findings, std::span<const FindingKind>, std::string_view,
+      [&](Receipt& receipt, std::vector<Finding>* findings, std::span<const FindingKind>, std::string_view,
           const Finding* duplicate, std::string_view, bool) {
         // Among the receipt's findings where its RE line stands.
-        if (duplicate) findings.insert(findings.begin() + DuplicateAt(receipt, findings), *duplicate);
-        return visit(receipt, findings);
+        if (duplicate) findings->insert(findings->begin() + DuplicateAt(receipt, *findings), *duplicate);
+        return visit(receipt, *findings);
       },
       cancel, settings, threads);
 }
@@ -325,9 +339,9 @@ Status CheckAndFormatEveryReceipt(ClaimFile& file, const Masters& masters, const
                                   const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   return Pass(
       file, masters, &format,
-      [&](Receipt& receipt, std::vector<Finding>& findings, std::span<const FindingKind> kinds,
-          std::string_view before, const Finding* duplicate, std::string_view after, bool textEnds) {
-        return write(FormattedReceipt{&receipt, &findings, kinds, before, duplicate, after, textEnds});
+      [&](Receipt& receipt, std::vector<Finding>*, std::span<const FindingKind> kinds, std::string_view before,
+          const Finding* duplicate, std::string_view after, bool textEnds) {
+        return write(FormattedReceipt{&receipt, kinds, before, duplicate, after, textEnds});
       },
       cancel, settings, threads);
 }
