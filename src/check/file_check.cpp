@@ -306,7 +306,8 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
   // Room for four batches a thread: while this thread is away (checking a
   // batch itself, or not run at all on a busy machine) the checkers go on
   // with batches already read (bench: BM_HospitalCliCheck, twice the room
-  // gave 1.4 times the speed under load; the heap grows by about 0.4 MB a batch).
+  // gave 1.4 times the speed under load). The heap grows with every batch:
+  // its block and its text, and without a formatter its receipts and findings.
   std::vector<Batch> ring(4 * threads + 1);
   // The reading thread checks too while it waits: one checker fewer than cores.
   CheckerPool pool(threads - 1, file, masters, settings, format);
