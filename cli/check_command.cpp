@@ -128,13 +128,23 @@ class Formatter {
   // Findings of one receipt (null: of the file as a whole). A JSON finding
   // starts with the comma that parts it from the one before.
   void Append(std::string& out, const Receipt* receipt, std::span<const Finding> findings) const {
+    if (!receipt) return Append(out, static_cast<const Owner*>(nullptr), findings);
+    const Owner owner{receipt->Position, receipt->ChartNumber(), receipt->PatientName()};
+    Append(out, &owner, findings);
+  }
+  // What the findings tell of the receipt they belong to.
+  struct Owner {
+    std::int32_t Position = 0;
+    std::string_view ChartNumber, PatientName;  // CP932, as the RE line has them
+  };
+  void Append(std::string& out, const Owner* receipt, std::span<const Finding> findings) const {
     // The receipt's chart number and patient, made once for all its findings.
     thread_local std::string chart, patient;
     chart.clear();
     patient.clear();
     if (receipt) {
-      Field(chart, receipt->ChartNumber());
-      Field(patient, receipt->PatientName());
+      Field(chart, receipt->ChartNumber);
+      Field(patient, receipt->PatientName);
     } else if (format_ == CheckFormat::Json) {
       chart = patient = "\"\"";
     }
@@ -174,7 +184,7 @@ class Formatter {
     return DiseaseNamesOf(f.Kind, f.DiseaseCodes, masters_.Diseases);
   }
 
-  void Text(std::string& out, const Receipt* receipt, const Finding& f, const std::string& chart,
+  void Text(std::string& out, const Owner* receipt, const Finding& f, const std::string& chart,
             const std::string& patient) const {
     out += visibleFile_;
     out += ':';
@@ -229,7 +239,7 @@ class Formatter {
     out += '\n';
   }
 
-  void Json(std::string& out, const Receipt* receipt, const Finding& f, const std::string& chart,
+  void Json(std::string& out, const Owner* receipt, const Finding& f, const std::string& chart,
             const std::string& patient) const {
     out += ",\n  ";
     JsonWriter j(out);
@@ -267,7 +277,7 @@ class Formatter {
     j.EndObject();
   }
 
-  void Csv(std::string& out, const Receipt* receipt, const Finding& f, const std::string& chart,
+  void Csv(std::string& out, const Owner* receipt, const Finding& f, const std::string& chart,
            const std::string& patient) const {
     // Fields of the program's own: CsvInPlace(..., false) where they could hold a separator.
     auto own = [&](std::string_view text) {
@@ -617,7 +627,8 @@ Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const Ch
         if (r.Duplicate) {
           writer.Count(r.Duplicate->Kind);
           duplicate.clear();
-          formatter.Append(duplicate, r.Checked, std::span<const Finding>(r.Duplicate, 1));
+          const Formatter::Owner owner{r.Position, r.ChartNumber, r.PatientName};
+          formatter.Append(duplicate, &owner, std::span<const Finding>(r.Duplicate, 1));
           writer.Put(duplicate);
           writer.Release();  // `duplicate` is made again for the next
         }
@@ -635,7 +646,7 @@ Result<CheckCounts> WriteCheck(ClaimFile& file, const Masters& masters, const Ch
   const std::vector<Finding> fileFindings = CheckFileRecords(file.Records());
   std::string text;
   for (const Finding& f : fileFindings) writer.Count(f.Kind);
-  formatter.Append(text, nullptr, fileFindings);
+  formatter.Append(text, static_cast<const Formatter::Owner*>(nullptr), fileFindings);
   writer.Put(text);
   writer.Release();
   writer.End(receipts, file.BadValues(), file.Returned());

@@ -21,7 +21,18 @@ namespace {
 // into receipts that view its bytes.
 struct Batch {
   ClaimFile::ReceiptBlock block;
+  // Without a formatter, the receipts cut from the block, for the reading
+  // thread (with one, they stay on the checking thread: CheckRoom::receipts).
   std::vector<Receipt> receipts;  // storage reused from batch to batch
+  // What the reading thread needs of each receipt for its duplicate: gathered
+  // here, side by side, so that it reads no receipt another thread made.
+  struct Tag {
+    std::int64_t ReLine = 0, FilePosition = 0;  // of its RE line
+    std::string_view ChartNumber, PatientName;  // views of the block
+  };
+  std::vector<Tag> tags;
+  // Without a formatter, each receipt's findings for the reading thread; with
+  // one, they never leave the checking thread (CheckRoom::findings).
   std::vector<std::vector<Finding>> findings;
   std::vector<PatientKeys> keys;
   // With a formatter: what it made of the batch's findings, one receipt after
@@ -65,16 +76,31 @@ std::size_t FormatReceipt(const FormatFindings& format, const Receipt& receipt, 
   return middle;
 }
 
+// What a checking thread works in, its own from batch to batch.
+struct CheckRoom {
+  CheckScratch scratch;
+  // With a formatter, the receipts of the batch being checked: storage that
+  // stays in this thread's cache from batch to batch.
+  std::vector<Receipt> receipts;
+  // With a formatter, the findings of the receipt being checked: made,
+  // formatted and let go on this one thread, so that the heap a finding's
+  // texts take is given back where it was taken, and used again for the next
+  // receipt's (a finding let go on another thread costs the allocator far more).
+  std::vector<Finding> findings;
+};
+
 void CheckBatch(const ClaimFile& file, Batch& batch, const Masters& masters, const CheckSettings& settings,
-                CheckScratch& scratch, const FormatFindings* format) {
+                CheckRoom& room, const FormatFindings* format) {
   std::size_t i = 0;
   const bool keys = settings.On(FindingKind::DuplicatePatient);
   batch.text.clear();
   try {
-    batch.cut = file.CutReceipts(batch.block, batch.receipts, batch.count);
-    if (batch.findings.size() < batch.count) {
-      batch.findings.resize(batch.count);
+    std::vector<Receipt>& receipts = format ? room.receipts : batch.receipts;
+    batch.cut = file.CutReceipts(batch.block, receipts, batch.count);
+    if (batch.keys.size() < batch.count) {
+      if (!format) batch.findings.resize(batch.count);
       batch.keys.resize(batch.count);
+      batch.tags.resize(batch.count);
       batch.middles.resize(batch.count);
       batch.ends.resize(batch.count);
       batch.recordEnds.resize(batch.count);
@@ -83,16 +109,22 @@ void CheckBatch(const ClaimFile& file, Batch& batch, const Masters& masters, con
     batch.records.clear();
     batch.kinds.clear();
     for (; i < batch.count; ++i) {
-      batch.receipts[i].Finish();
-      ClaimFile::GatherRecordLines(batch.receipts[i], batch.records);
+      Receipt& receipt = receipts[i];
+      receipt.Finish();
+      ClaimFile::GatherRecordLines(receipt, batch.records);
       batch.recordEnds[i] = batch.records.size();
-      batch.findings[i].clear();
-      CheckReceipt(batch.receipts[i], masters, batch.findings[i], scratch, settings);
-      for (const Finding& f : batch.findings[i]) batch.kinds.push_back(f.Kind);
+      std::vector<Finding>& findings = format ? room.findings : batch.findings[i];
+      findings.clear();
+      CheckReceipt(receipt, masters, findings, room.scratch, settings);
+      for (const Finding& f : findings) batch.kinds.push_back(f.Kind);
       batch.kindEnds[i] = batch.kinds.size();
-      if (keys) MakePatientKeys(batch.receipts[i], batch.keys[i]);
+      if (keys) MakePatientKeys(receipt, batch.keys[i]);
+      // Where its RE line stands in the file: its place in the block.
+      const ClaimRecord& re = receipt.Lines().front();
+      batch.tags[i] = {receipt.RE().LineNumber(), batch.block.FilePosition + (re.Text().data() - batch.block.Data.get()),
+                       receipt.ChartNumber(), receipt.PatientName()};
       if (format) {
-        batch.middles[i] = FormatReceipt(*format, batch.receipts[i], batch.findings[i], batch.text);
+        batch.middles[i] = FormatReceipt(*format, receipt, findings, batch.text);
         batch.ends[i] = batch.text.size();
       }
     }
@@ -144,7 +176,7 @@ class CheckerPool {
       Batch* other = todo_.front();
       todo_.pop_front();
       lock.unlock();
-      CheckBatch(file_, *other, masters_, settings_, waiterScratch_, format_);
+      CheckBatch(file_, *other, masters_, settings_, waiterRoom_, format_);
       lock.lock();
       other->checked = true;
     }
@@ -152,7 +184,7 @@ class CheckerPool {
 
  private:
   void Work() {
-    CheckScratch scratch;  // this thread's own
+    CheckRoom room;  // this thread's own
     for (;;) {
       Batch* batch = nullptr;
       {
@@ -162,7 +194,7 @@ class CheckerPool {
         batch = todo_.front();
         todo_.pop_front();
       }
-      CheckBatch(file_, *batch, masters_, settings_, scratch, format_);
+      CheckBatch(file_, *batch, masters_, settings_, room, format_);
       {
         std::lock_guard lock(mutex_);
         batch->checked = true;
@@ -179,7 +211,7 @@ class CheckerPool {
   std::condition_variable wake_, done_;
   std::deque<Batch*> todo_;
   bool closing_ = false;
-  CheckScratch waiterScratch_;  // the waiting thread's, which checks too (one thread waits)
+  CheckRoom waiterRoom_;  // the waiting thread's, which checks too (one thread waits)
   std::vector<std::thread> threads_;
 };
 
@@ -197,7 +229,10 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 // a formatter, and its DuplicatePatient finding (null when it has none).
 // `textEnds`: the text of the next receipt does not follow this one's in memory,
 // which does not outlive the call.
-using Hand = std::function<bool(Receipt&, std::vector<Finding>&, std::span<const FindingKind> kinds,
+// `receipt` and `findings` are null with a formatter: they stayed on the
+// checking thread.
+using Hand = std::function<bool(std::int32_t position, const Batch::Tag& tag, Receipt* receipt,
+                                std::vector<Finding>* findings, std::span<const FindingKind> kinds,
                                 std::string_view before, const Finding* duplicate, std::string_view after,
                                 bool textEnds)>;
 
@@ -212,11 +247,11 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
   Finding duplicate;
   auto duplicateOf = [&](const Batch& batch, std::size_t i) -> const Finding* {
     if (!duplicatesOn) return nullptr;
-    const Receipt& receipt = batch.receipts[i];
-    // Where its RE line stands in the file: its place in the block.
-    const std::int64_t position =
-        batch.block.FilePosition + (receipt.Lines().front().Text().data() - batch.block.Data.get());
-    return duplicates.Check(receipt, position, batch.keys[i], duplicate) ? &duplicate : nullptr;
+    const Batch::Tag& tag = batch.tags[i];
+    return duplicates.Check(batch.block.FirstPosition + static_cast<std::int32_t>(i), tag.ReLine, tag.FilePosition,
+                            tag.ChartNumber, tag.PatientName, batch.keys[i], duplicate)
+               ? &duplicate
+               : nullptr;
   };
   // Hands on a checked batch in file order; false when the pass ends with it
   // (`ended` then says how: Ok for a stop asked for).
@@ -230,10 +265,10 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
     for (std::size_t i = 0; i < batch.count; ++i) {
       if (batch.error && i == batch.errorAt) std::rethrow_exception(batch.error);
       if (duplicatesOn && i + kAhead < usable) duplicates.Prefetch(batch.keys[i + kAhead]);
-      Receipt& receipt = batch.receipts[i];
+      const std::int32_t position = batch.block.FirstPosition + static_cast<std::int32_t>(i);
       const std::span<const ClaimFile::RecordLine> records(batch.records);
       const std::size_t recordsFrom = i == 0 ? 0 : batch.recordEnds[i - 1];
-      file.NoteReceipt(receipt.Position, records.subspan(recordsFrom, batch.recordEnds[i] - recordsFrom));
+      file.NoteReceipt(position, records.subspan(recordsFrom, batch.recordEnds[i] - recordsFrom));
       const std::span<const FindingKind> kinds(batch.kinds);
       const std::size_t kindsFrom = i == 0 ? 0 : batch.kindEnds[i - 1];
       const Finding* found = duplicateOf(batch, i);
@@ -245,7 +280,8 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
       }
       const std::span<const FindingKind> receiptKinds = kinds.subspan(kindsFrom, batch.kindEnds[i] - kindsFrom);
       if (Cancelled(cancel) ||
-          !hand(receipt, batch.findings[i], receiptKinds, before, found, after, i + 1 == batch.count))
+          !hand(position, batch.tags[i], format ? nullptr : &batch.receipts[i], format ? nullptr : &batch.findings[i],
+                receiptKinds, before, found, after, i + 1 == batch.count))
         return false;
     }
     if (batch.error) std::rethrow_exception(batch.error);
@@ -260,9 +296,9 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
   if (threads == 0) threads = CheckThreads();
   if (threads == 1) {
     Batch batch;
-    CheckScratch scratch;
+    CheckRoom room;
     while (!Cancelled(cancel) && file.NextBlock(batch.block)) {
-      CheckBatch(file, batch, masters, settings, scratch, format);
+      CheckBatch(file, batch, masters, settings, room, format);
       if (!handBatch(batch)) return ended;
     }
     return Cancelled(cancel) ? Status{} : file.PassStatus();
@@ -270,7 +306,8 @@ Status Pass(ClaimFile& file, const Masters& masters, const FormatFindings* forma
   // Room for four batches a thread: while this thread is away (checking a
   // batch itself, or not run at all on a busy machine) the checkers go on
   // with batches already read (bench: BM_HospitalCliCheck, twice the room
-  // gave 1.4 times the speed under load; the heap grows by about 0.4 MB a batch).
+  // gave 1.4 times the speed under load). The heap grows with every batch:
+  // its block and its text, and without a formatter its receipts and findings.
   std::vector<Batch> ring(4 * threads + 1);
   // The reading thread checks too while it waits: one checker fewer than cores.
   CheckerPool pool(threads - 1, file, masters, settings, format);
@@ -311,11 +348,11 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   return Pass(
       file, masters, nullptr,
-      [&](Receipt& receipt, std::vector<Finding>& findings, std::span<const FindingKind>, std::string_view,
-          const Finding* duplicate, std::string_view, bool) {
+      [&](std::int32_t, const Batch::Tag&, Receipt* receipt, std::vector<Finding>* findings,
+          std::span<const FindingKind>, std::string_view, const Finding* duplicate, std::string_view, bool) {
         // Among the receipt's findings where its RE line stands.
-        if (duplicate) findings.insert(findings.begin() + DuplicateAt(receipt, findings), *duplicate);
-        return visit(receipt, findings);
+        if (duplicate) findings->insert(findings->begin() + DuplicateAt(*receipt, *findings), *duplicate);
+        return visit(*receipt, *findings);
       },
       cancel, settings, threads);
 }
@@ -325,9 +362,11 @@ Status CheckAndFormatEveryReceipt(ClaimFile& file, const Masters& masters, const
                                   const std::atomic<bool>* cancel, const CheckSettings& settings, unsigned threads) {
   return Pass(
       file, masters, &format,
-      [&](Receipt& receipt, std::vector<Finding>& findings, std::span<const FindingKind> kinds,
-          std::string_view before, const Finding* duplicate, std::string_view after, bool textEnds) {
-        return write(FormattedReceipt{&receipt, &findings, kinds, before, duplicate, after, textEnds});
+      [&](std::int32_t position, const Batch::Tag& tag, Receipt*, std::vector<Finding>*,
+          std::span<const FindingKind> kinds, std::string_view before, const Finding* duplicate, std::string_view after,
+          bool textEnds) {
+        return write(FormattedReceipt{position, tag.ChartNumber, tag.PatientName, kinds, before, duplicate, after,
+                                      textEnds});
       },
       cancel, settings, threads);
 }

@@ -29,14 +29,17 @@ Status CheckEveryReceipt(ClaimFile& file, const Masters& masters,
                          const std::atomic<bool>* cancel = nullptr,
                          const CheckSettings& settings = DefaultCheckSettings(), unsigned threads = 0);
 
-// A receipt as CheckAndFormatEveryReceipt hands it on: its findings, what the
-// checking thread made of them, and its DuplicatePatient finding, which only
-// the file order can tell and so is left to the caller. In file order the
-// findings go Before, Duplicate, After.
+// A receipt as CheckAndFormatEveryReceipt hands it on: the kinds of its
+// findings, what the checking thread made of them (the findings themselves
+// stay on that thread), and its DuplicatePatient finding, which only the file
+// order can tell and so is left to the caller. In file order the findings go
+// Before, Duplicate, After.
 struct FormattedReceipt {
-  const Receipt* Checked = nullptr;
-  const std::vector<Finding>* Findings = nullptr;  // the receipt's own, in file order, the duplicate aside
-  std::span<const FindingKind> Kinds;              // their kinds, side by side: for counting them
+  // Of the receipt itself only what its duplicate's finding tells: the
+  // receipt stays on its checking thread, too.
+  std::int32_t Position = 0;                  // 0-based, in the file
+  std::string_view ChartNumber, PatientName;  // CP932, as its RE line has them
+  std::span<const FindingKind> Kinds;  // of the receipt's own findings, in file order, the duplicate aside
   std::string_view Before;                         // `format` of the findings on lines up to the RE line
   const Finding* Duplicate = nullptr;              // null when no earlier receipt has the patient
   std::string_view After;                          // `format` of the findings after it

@@ -95,7 +95,7 @@ class FileCheckThreadsTest : public ::testing::Test {
         },
         [&](const FormattedReceipt& r) {
           out += r.Before;
-          if (r.Duplicate) out += Describe(*r.Checked, *r.Duplicate);
+          if (r.Duplicate) out += Describe(r.Position, *r.Duplicate);
           out += r.After;
           return true;
         },
@@ -103,8 +103,9 @@ class FileCheckThreadsTest : public ::testing::Test {
     return out;
   }
 
-  static std::string Describe(const Receipt& receipt, const Finding& f) {
-    return std::to_string(receipt.Position) + ":" + std::string(FindingKindName(f.Kind)) + " " + f.Record + " " +
+  static std::string Describe(const Receipt& receipt, const Finding& f) { return Describe(receipt.Position, f); }
+  static std::string Describe(std::int32_t position, const Finding& f) {
+    return std::to_string(position) + ":" + std::string(FindingKindName(f.Kind)) + " " + f.Record + " " +
            f.Code + " " + std::to_string(f.Line) + " " + f.Note + ";";
   }
 
