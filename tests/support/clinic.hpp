@@ -70,7 +70,7 @@ class ClinicFixture {
   explicit ClinicFixture(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   const std::filesystem::path& Folder() const { return folder_; }
-  std::filesystem::path operator/(std::string_view relative) const { return folder_ / std::string(relative); }
+  std::filesystem::path operator/(std::string_view relative) const { return folder_ / RelativeName(relative); }
 
   // kvz.ini naming the working folder (relative to the current folder, or a
   // Windows path such as C:\kvz\work\) and the editor.

@@ -1,5 +1,7 @@
 #include "support/files.hpp"
 
+#include "text/encoding.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -10,6 +12,13 @@
 #include "text/cp932.hpp"
 
 namespace quillet::test {
+
+std::filesystem::path RelativeName(std::string_view name) {
+  bool ascii = true;
+  for (const char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii || GuessEncoding(name) != TextEncoding::Utf8) return std::filesystem::path(std::string(name));
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
 
 TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};

@@ -6,6 +6,11 @@
 
 namespace quillet::test {
 
+// A relative name as the tests write it: UTF-8 text (a Japanese file name) is
+// taken as UTF-8 on every system (a narrow path is the code page's on
+// Windows); other bytes (a name in CP932 on purpose) as they stand.
+std::filesystem::path RelativeName(std::string_view name);
+
 // A folder of its own under the system's temporary folder (unique per process,
 // object and call, so tests running at the same time never share one), removed
 // with everything in it when the object goes away.
@@ -16,7 +21,7 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / std::string(name); }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / RelativeName(name); }
 
  private:
   std::filesystem::path path_;
