@@ -556,6 +556,7 @@ int RunCheckCommand(int argc, char** argv) {
   // The program's own settings beside kvz.ini; a bad value is told and its default used.
   const LoadedCheckSettings checkSettings =
       ReadCheckSettings(folders.Resolve(kCheckSettingsFile), std::string(kCheckSettingsFile));
+  for (const FileError& note : checkSettings.InUse) std::cerr << Visible(ToUtf8(Describe(note))) << "\n";
   for (const FileError& problem : checkSettings.Problems) std::cerr << Visible(ToUtf8(Describe(problem))) << "\n";
   if (const std::vector<std::string_view> off = TurnedOff(checkSettings.Settings); !off.empty()) {
     std::cerr << kCheckSettingsFile << "で止めている確認（数えず、出しません）:";

@@ -490,7 +490,7 @@ void TForm1::RenderNotes() {
   const std::string& status = !shown_.Waiting.empty()                            ? shown_.Waiting
                               : !shown_.Notice.empty()                           ? shown_.Notice
                               : !shown_.RowNote.empty() || !shown_.ClaimFileOpen ? shown_.RowNote
-                                                                                 : shown_.EarlierMonthsNote;
+                                                                                 : shown_.TablesInUseNote;
   // Without a claim file: how to open one.
   if (status.empty() && !shown_.ClaimFileOpen)
     statusLine_->setText(U("レセファイルが開かれていません。ファイル > 開く (Ctrl+O) で選ぶか、ファイルをこの画面へドロップしてください"

@@ -218,7 +218,10 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.ClaimFileOpen = claim_.IsOpen();
   s.ClaimKindOfFile = claim_.Kind();
   s.FileNote = claim_.FileNote();
-  s.EarlierMonthsNote = earlierMonthsNote_;
+  // The payers' files in use and the earlier months read, one line each.
+  s.TablesInUseNote = startup_.TablesInUse();
+  if (!earlierMonthsNote_.empty())
+    s.TablesInUseNote += (s.TablesInUseNote.empty() ? "" : "\n") + earlierMonthsNote_;
   s.ReceiptCount = claim_.Count();
   s.CurrentReceipt = claim_.Current();
   s.ChartNumber = cells_.ChartNumber;

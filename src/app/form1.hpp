@@ -89,9 +89,10 @@ struct Form1Snapshot {
   // What the check finds of the open claim file as a whole (its header and
   // its closing record), one line each (CP932); empty when they are right.
   std::string FileNote;
-  // With earlier-claims=: which earlier months the checks of the open file
-  // read (CP932), for the status line while no row note stands there.
-  std::string EarlierMonthsNote;
+  // The payers' files the checks read (the national masters, the point
+  // table) and, with earlier-claims=, the earlier months read for the open
+  // file: one line each (CP932), for the status line while no row note stands there.
+  std::string TablesInUseNote;
   std::int32_t ReceiptCount = 0;
   std::int32_t CurrentReceipt = 0;
 

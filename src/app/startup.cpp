@@ -51,6 +51,8 @@ bool StartupFiles::Load(const std::filesystem::path& currentFolder, UserDialogs&
   std::string told;
   for (const FileError& problem : checks.Problems) told += (told.empty() ? "" : "\n") + Describe(problem);
   if (!told.empty()) dialogs.ShowMessage(told);
+  tablesInUse_.clear();
+  for (const FileError& note : checks.InUse) tablesInUse_ += (tablesInUse_.empty() ? "" : "\n") + Describe(note);
   readFiles_.push_back(ini);
 
   masters_ = LoadMasters({currentFolder, workPath_}, MissingMaster::GoesOn);

@@ -40,6 +40,8 @@ class StartupFiles {
   const std::string& WorkPath() const { return workPath_; }
   const std::string& EditorPath() const { return editorPath_; }
   const CheckSettings& Checks() const { return checks_; }
+  // The payers' files in use, one line each (CP932): the status line says them.
+  const std::string& TablesInUse() const { return tablesInUse_; }
   // Every file read at start-up: the uncoded-items list must never be one of them.
   const std::vector<std::filesystem::path>& ReadFiles() const { return readFiles_; }
 
@@ -51,6 +53,7 @@ class StartupFiles {
   std::vector<std::filesystem::path> readFiles_;
   std::filesystem::path settingsMissingAt_;
   std::string missingMasters_;
+  std::string tablesInUse_;
 };
 
 // What the window leaves unmarked, or does not do, without the master `name`

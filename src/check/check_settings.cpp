@@ -85,7 +85,7 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
                  ToSjis("（" + date.substr(0, 4) + "/" + date.substr(4, 2) + "/" + date.substr(6, 2) + " 版）");
       }
       if (!inUse.empty())
-        loaded.Problems.push_back({std::string(value), 0, 0, ToSjis("全国マスタ ") + inUse + ToSjis(" を使います")});
+        loaded.InUse.push_back({std::string(value), 0, 0, ToSjis("全国マスタ ") + inUse + ToSjis(" を使います")});
       loaded.Settings.National = std::move(national);
       continue;
     }
@@ -108,7 +108,7 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
       std::string inUse;
       for (const PointTableFile& f : table->Files()) inUse += (inUse.empty() ? "" : ToSjis("、")) + f.Name;
       if (!inUse.empty())
-        loaded.Problems.push_back({std::string(value), 0, 0, ToSjis("電子点数表 ") + inUse + ToSjis(" を使います")});
+        loaded.InUse.push_back({std::string(value), 0, 0, ToSjis("電子点数表 ") + inUse + ToSjis(" を使います")});
       // A folder without any table turns the rules off, as no line does.
       if (!table->Files().empty()) loaded.Settings.ElectronicPointTable = std::move(table);
       continue;

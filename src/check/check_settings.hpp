@@ -92,6 +92,10 @@ bool KindRuns(const CheckSettings& settings, FindingKind kind);
 struct LoadedCheckSettings {
   CheckSettings Settings;
   std::vector<FileError> Problems;
+  // The payers' files in use (the national masters, the point table), each
+  // named with its folder: no problem, said where it stays in sight (the
+  // window's status line, the check's first lines), never in a box.
+  std::vector<FileError> InUse;
 };
 LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::string_view sjisName);
 

@@ -289,7 +289,7 @@ TEST_F(EarlierClaimsShown, TheWindowMarksTheRowAndSaysTheMonthsRead) {
                             "claims\\misc: フォルダ名が請求年月（YYMM、例えば 2303）ではありません。読み飛ばします"}));
   m.ShowReceiptAt(0, 0, 0);
   const Form1Snapshot shown = m.Snapshot();
-  EXPECT_EQ(U(shown.EarlierMonthsNote), "claims: 縦覧に 2026/05 の請求（1か月、1ファイル）を使います");
+  EXPECT_EQ(U(shown.TablesInUseNote), "claims: 縦覧に 2026/05 の請求（1か月、1ファイル）を使います");
   EXPECT_EQ(shown.DetailMarks[1], RowMark::SuspectedDisease);
   EXPECT_EQ(U(shown.DetailNotes[1]),
             "橙の行: 前月（2026/04 診療）のレセプトに継続中の傷病名（本態性高血圧症）があります。"

@@ -1007,8 +1007,10 @@ TEST(NationalMastersLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
                           "national: b_*.txt がありません。この表による確認はしません",
                           "national: z_*.txt がありません。この表による確認はしません",
                           "national: c_ALL*.csv がありません。この表による確認はしません",
-                          "national: 全国マスタ s_ALL20240531.csv（2024/05/31 版） を使います",
                       }));
+  // The files in use are no problem: they are said where they stay in sight.
+  ASSERT_EQ(loaded.InUse.size(), 1u);
+  EXPECT_EQ(U(Describe(loaded.InUse[0])), "national: 全国マスタ s_ALL20240531.csv（2024/05/31 版） を使います");
   WriteSjis(dir / "quillet.ini", "national-masters=C:\\none\\\r\n");
   const LoadedCheckSettings none = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
   ASSERT_EQ(none.Problems.size(), 1u);
@@ -1043,10 +1045,12 @@ TEST_F(NationalRulesShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
                 "SY,5319009,20240101,1,,,01,\r\n" + Line("SI", "111000110", 1, 1) + Line("IY", "620000001", 1, 1) +
                 Line("SI", "113001810", 1, 1));
   Form1Model& m = Start();
-  EXPECT_EQ(Messages(), (std::vector<std::string>{
-                            "national: 全国マスタ s_ALL20240531.csv（2024/05/31 版）、y_ALL20240321.csv（2024/03/21 "
-                            "版）、t_ALL20240315.csv（2024/03/15 版）、b_20240601.txt（2024/06/01 版）、z_20250601.txt（2025/06/01 "
-                            "版）、c_ALL20230801.csv（2023/08/01 版） を使います"}));
+  // No box: the status line says which files are in use.
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(U(m.Snapshot().TablesInUseNote),
+            "national: 全国マスタ s_ALL20240531.csv（2024/05/31 版）、y_ALL20240321.csv（2024/03/21 "
+            "版）、t_ALL20240315.csv（2024/03/15 版）、b_20240601.txt（2024/06/01 版）、z_20250601.txt（2025/06/01 "
+            "版）、c_ALL20230801.csv（2023/08/01 版） を使います");
   m.ShowReceiptAt(0, 0, 0);
   const Form1Snapshot shown = m.Snapshot();
   EXPECT_EQ(shown.DetailMarks[1], RowMark::Uncoded);

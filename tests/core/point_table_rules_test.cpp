@@ -519,8 +519,9 @@ TEST(PointTableLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
   ASSERT_NE(loaded.Settings.ElectronicPointTable, nullptr);
   std::vector<std::string> messages;
   for (const FileError& p : loaded.Problems) messages.push_back(U(Describe(p)));
-  ASSERT_EQ(messages.size(), 7u);
-  EXPECT_EQ(messages.back(), "tensuhyo: 電子点数表 03-2背反.csv を使います");
+  ASSERT_EQ(messages.size(), 6u);
+  ASSERT_EQ(loaded.InUse.size(), 1u);
+  EXPECT_EQ(U(Describe(loaded.InUse[0])), "tensuhyo: 電子点数表 03-2背反.csv を使います");
   EXPECT_EQ(messages[0], "tensuhyo: 01 で始まる名前のファイルがありません。この表による確認はしません");
   // A missing folder: said once, and the rules are off.
   WriteSjis(dir / "quillet.ini", "point-table=C:\\none\\\r\n");
@@ -551,9 +552,11 @@ TEST_F(PointTableShown, TheWindowMarksTheRowAndSaysTheFilesOnce) {
   clinic_.Claim("RE,1,1112,202610,山田　太郎,1,19600101,70,,,,,,1001,\r\nHO,06131239,,1,1,361,,,,,,0,\r\n"
                 "SY,5319009,20240101,1,,,01,\r\n" + Si("111000110", {{1, 1}}) + Si("112007410", {{1, 1}}));
   Form1Model& m = Start();
+  // Said in the status line, not in a box: each table missing beside the one in use is.
   const std::vector<std::string> messages = Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("tensuhyo: 電子点数表 03-1背反テーブル.csv を使います"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[0].find("を使います"), std::string::npos) << messages[0];
+  EXPECT_NE(U(m.Snapshot().TablesInUseNote).find("tensuhyo: 電子点数表 03-1背反テーブル.csv を使います"), std::string::npos);
   m.ShowReceiptAt(0, 0, 0);
   const Form1Snapshot shown = m.Snapshot();
   EXPECT_EQ(shown.DetailMarks[1], RowMark::None);  // 初診料, the one kept
