@@ -90,7 +90,7 @@ QVariant ProblemTableModel::data(const QModelIndex& index, int role) const {
   const WorklistCells c = list_.Cells(row, index_);
   const ProblemFinding* f = list_.FindingOf(row);
   if (role == Qt::BackgroundRole) {
-    if (col == kKindColumn && f) return RoleColour(KindRow(f->Kind).Colour, QColor(Qt::white));
+    if (col == kKindColumn && f) return RoleColour(KindRow(f->Kind()).Colour, QColor(Qt::white));
     if (col == kSeverityColumn && f) return RoleColour(c.Error ? MarkRole::Wrong : MarkRole::Doubt, QColor(Qt::white));
     return {};
   }

@@ -16,17 +16,113 @@
 
 namespace quillet {
 
-std::int32_t ProblemReceipt::Total() const {
-  std::int32_t total = 0;
-  for (std::int32_t c : Counts) total += c;
-  return total;
+TextBlocks::Place TextBlocks::Add(std::string_view text) {
+  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+    blocks_.emplace_back().reserve(std::max(kBlock, text.size()));
+  }
+  std::string& block = blocks_.back();
+  const Place place{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.size())};
+  block.append(text);
+  return place;
 }
 
-std::int32_t ProblemReceipt::Count(Severity severity) const {
-  std::int32_t total = 0;
-  for (std::size_t k = 0; k < kFindingKinds.size(); ++k)
-    if (SeverityOf(kFindingKinds[k]) == severity) total += Counts[k];
-  return total;
+std::size_t TextBlocks::MemoryBytes() const {
+  std::size_t bytes = blocks_.capacity() * sizeof(std::string);
+  for (const std::string& b : blocks_) bytes += b.capacity();
+  return bytes;
+}
+
+namespace {
+
+// FNV-1a, for the note table's lookup.
+std::uint32_t NoteHash(std::string_view text) {
+  std::uint32_t h = 2166136261u;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
+std::uint32_t NoteTable::Add(std::string_view note) {
+  if (2 * (used_ + 1) > slots_.size()) {  // at most half full
+    std::vector<std::uint32_t> grown(std::max<std::size_t>(1024, 2 * slots_.size()));
+    for (std::uint32_t id : slots_) {
+      if (id == 0) continue;
+      std::size_t i = entries_[id - 1].Hash & (grown.size() - 1);
+      while (grown[i] != 0) i = (i + 1) & (grown.size() - 1);
+      grown[i] = id;
+    }
+    slots_.swap(grown);
+  }
+  const std::uint32_t hash = NoteHash(note);
+  for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+    const std::uint32_t id = slots_[i];
+    if (id == 0) {
+      Entry& e = entries_.emplace_back();
+      e.At = texts_.Add(note);
+      e.Size = static_cast<std::uint32_t>(note.size());
+      e.Hash = hash;
+      slots_[i] = static_cast<std::uint32_t>(entries_.size());
+      ++used_;
+      return static_cast<std::uint32_t>(entries_.size() - 1);
+    }
+    const Entry& e = entries_[id - 1];
+    if (e.Hash == hash && texts_.View(e.At, e.Size) == note) return id - 1;
+  }
+}
+
+ProblemListModel::FindingRange ProblemListModel::FindingsOf(std::size_t problem) const {
+  const std::size_t first = receipts_[problem].FirstFinding;
+  const std::size_t end = problem + 1 < receipts_.size() ? receipts_[problem + 1].FirstFinding : findings_.size();
+  return {first, end};
+}
+
+namespace {
+
+std::size_t ProblemOf(const BlockVector<ProblemReceipt>& receipts, const ProblemReceipt& r) {
+  // The receipt is one of the list's: found by its position, the list being in file order.
+  std::size_t low = 0, high = receipts.size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (receipts[mid].Position < r.Position) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
+
+}  // namespace
+
+std::int32_t ProblemListModel::CountOf(const ProblemReceipt& r, FindingKind kind) const {
+  const FindingRange range = FindingsOf(ProblemOf(receipts_, r));
+  std::int32_t n = 0;
+  for (std::size_t i = range.First; i < range.End; ++i) n += findings_[i].Kind() == kind;
+  return n;
+}
+
+std::int32_t ProblemListModel::CountOf(const ProblemReceipt& r, Severity severity) const {
+  const FindingRange range = FindingsOf(ProblemOf(receipts_, r));
+  std::int32_t n = 0;
+  for (std::size_t i = range.First; i < range.End; ++i) n += SeverityOf(findings_[i].Kind()) == severity;
+  return n;
+}
+
+std::int32_t ProblemListModel::TotalOf(const ProblemReceipt& r) const {
+  const FindingRange range = FindingsOf(ProblemOf(receipts_, r));
+  return static_cast<std::int32_t>(range.End - range.First);
+}
+
+std::int32_t ProblemListModel::FirstDetailRowOf(const ProblemReceipt& r) const {
+  const FindingRange range = FindingsOf(ProblemOf(receipts_, r));
+  for (std::size_t i = range.First; i < range.End; ++i)
+    if (const std::int32_t row = findings_[i].DetailRow()) return row;
+  return 0;
+}
+
+std::int32_t ProblemListModel::FirstDiseaseRowOf(const ProblemReceipt& r) const {
+  const FindingRange range = FindingsOf(ProblemOf(receipts_, r));
+  for (std::size_t i = range.First; i < range.End; ++i)
+    if (const std::int32_t row = findings_[i].DiseaseRow()) return row;
+  return 0;
 }
 
 bool MatchesSearch(std::string_view chartNumber, std::string_view patientName, std::string_view search) {
@@ -57,6 +153,8 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
   bytesDone_ = 0;
   bytesTotal_ = 0;
   receipts_.clear();
+  texts_.clear();
+  totals_ = {};
   checked_ = 0;
   fileFindings_.clear();
   error_.clear();
@@ -68,6 +166,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
   seenFile_ = fileName;
   worker_ = std::thread([this, path, masters, settings] {
     Outcome outcome;
+    std::string texts;  // a receipt's texts, one after another
     try {
       ClaimFile file;
       if (!file.Open(path)) {
@@ -85,19 +184,32 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
               if (findings.empty()) return true;  // counted only
               ProblemReceipt& r = outcome.Receipts.emplace_back();
               r.Position = receipt.Position;
-              r.ReceiptNumber = std::string(receipt.RE().Field(re::ReceiptNumber));
-              r.ChartNumber = std::string(receipt.ChartNumber());
-              r.PatientName = std::string(receipt.PatientName());
+              r.FirstFinding = static_cast<std::uint32_t>(outcome.Findings.size());
+              r.ReLine = receipt.RE().LineNumber();
+              {
+                // Cut to what their sizes hold (a field is shorter than a line anyway).
+                constexpr std::size_t kMost = 0xFFFF;
+                const std::string_view number = CutChars(receipt.RE().Field(re::ReceiptNumber), kMost);
+                const std::string_view chart = CutChars(receipt.ChartNumber(), kMost);
+                const std::string_view name = CutChars(receipt.PatientName(), kMost);
+                texts.assign(number).append(chart).append(name);
+                r.Texts = outcome.Texts.Add(texts);
+                r.NumberSize = static_cast<std::uint16_t>(number.size());
+                r.ChartSize = static_cast<std::uint16_t>(chart.size());
+                r.NameSize = static_cast<std::uint16_t>(name.size());
+              }
               std::optional<ReceiptLayout> layout;  // made for a receipt with findings only
               // The diseases a flagged drug was judged against, for its note.
               std::optional<ReceiptJudgement> judged;
               const auto problem = static_cast<std::int32_t>(outcome.Receipts.size() - 1);
               for (const Finding& f : findings) {
-                ++r.Counts[static_cast<std::size_t>(f.Kind)];
+                ++outcome.Totals[static_cast<std::size_t>(f.Kind)];
                 ProblemFinding& listed = outcome.Findings.emplace_back();
                 listed.Problem = problem;
-                listed.Kind = f.Kind;
-                listed.Line = f.Line;
+                listed.KindAndRow = static_cast<std::uint32_t>(f.Kind);
+                // A finding lies in its receipt, of at most ClaimFile::kMaxReceiptLines lines.
+                const std::int64_t fromRe = f.Line - r.ReLine;
+                listed.FromReLine = fromRe >= INT32_MIN && fromRe <= INT32_MAX ? static_cast<std::int32_t>(fromRe) : 0;
                 static const std::vector<std::int32_t> none;
                 const std::vector<std::int32_t>* diseases = &none;
                 if (f.Kind == FindingKind::NotIndicated || f.Kind == FindingKind::Contraindicated) {
@@ -106,18 +218,15 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
                              : !judged->DonorCodedDiseases.empty() ? &judged->DonorCodedDiseases.front()
                                                                    : &none;
                 }
-                const std::string note = FindingExplanation(f, masters.Diseases, *diseases);
-                listed.NoteAt = outcome.Notes.size();
-                listed.NoteSize = static_cast<std::uint32_t>(note.size());
-                outcome.Notes += note;
+                listed.Note = outcome.Notes.Add(FindingExplanation(f, masters.Diseases, *diseases));
                 // The totals grid and the boxes show with any receipt.
                 if (f.OnHeader()) continue;
                 if (!layout) layout.emplace(receipt);
                 const FindingPlace at = PlaceOf(*layout, f);
                 if (at.Grid != LayoutGrid::Disease && at.Grid != LayoutGrid::Detail) continue;
-                (at.Grid == LayoutGrid::Disease ? listed.DiseaseRow : listed.DetailRow) = at.Row;
-                std::int32_t& first = at.Grid == LayoutGrid::Disease ? r.FirstDiseaseRow : r.FirstDetailRow;
-                if (first == 0) first = at.Row;
+                // A row the bits cannot hold is left out: no grid has that many rows.
+                if (at.Row <= 0 || at.Row >= (1 << 23)) continue;
+                listed.KindAndRow |= (at.Grid == LayoutGrid::Disease ? 0x100u : 0u) | (static_cast<std::uint32_t>(at.Row) << 9);
               }
               return true;
             },
@@ -131,6 +240,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
           // The file as a whole, known once it is read to its end.
           outcome.FileFindings = CheckFileRecords(file.Records());
         }
+        outcome.Notes.Finish();
       }
     } catch (const std::exception& e) {
       outcome.End = State::Failed;
@@ -147,11 +257,10 @@ bool ProblemListModel::Poll() {
   Join();
   std::lock_guard<std::mutex> lock(mutex_);
   receipts_ = std::move(outcome_.Receipts);
+  texts_ = std::move(outcome_.Texts);
   findings_ = std::move(outcome_.Findings);
   notes_ = std::move(outcome_.Notes);
-  // Held for as long as the list is open: no growth slack.
-  findings_.shrink_to_fit();
-  notes_.shrink_to_fit();
+  totals_ = outcome_.Totals;
   checked_ = outcome_.Checked;
   fileFindings_ = std::move(outcome_.FileFindings);
   error_ = std::move(outcome_.Error);
@@ -192,9 +301,14 @@ std::vector<ProblemListRow> ProblemListModel::Visible(const ReceiptIndex* index)
     const ProblemReceipt& r = receipts_[i];
     cleanUpTo(r.Position);
     next = r.Position + 1;
-    if (Severities == SeverityFilter::Errors && r.Count(Severity::Error) == 0) continue;
-    if (Severities == SeverityFilter::Warnings && r.Count(Severity::Warning) == 0) continue;
-    if (!MatchesSearch(r.ChartNumber, r.PatientName, Search)) continue;
+    if (Severities != SeverityFilter::Any) {
+      const Severity wanted = Severities == SeverityFilter::Errors ? Severity::Error : Severity::Warning;
+      const FindingRange range = FindingsOf(i);
+      bool any = false;
+      for (std::size_t f = range.First; f < range.End && !any; ++f) any = SeverityOf(findings_[f].Kind()) == wanted;
+      if (!any) continue;
+    }
+    if (!MatchesSearch(ChartOf(r), PatientOf(r), Search)) continue;
     rows.push_back({r.Position, static_cast<std::int32_t>(i)});
   }
   cleanUpTo(checked_);
@@ -204,9 +318,7 @@ std::vector<ProblemListRow> ProblemListModel::Visible(const ReceiptIndex* index)
 std::string ProblemListModel::FileNote() const { return FileFindingsNote(fileFindings_); }
 
 std::array<std::int64_t, kFindingKinds.size()> ProblemListModel::Totals() const {
-  std::array<std::int64_t, kFindingKinds.size()> totals{};
-  for (const ProblemReceipt& r : receipts_)
-    for (std::size_t k = 0; k < totals.size(); ++k) totals[k] += r.Counts[k];
+  std::array<std::int64_t, kFindingKinds.size()> totals = totals_;
   for (const Finding& f : fileFindings_) ++totals[static_cast<std::size_t>(f.Kind)];
   return totals;
 }
@@ -217,10 +329,11 @@ bool ProblemListModel::ShowIn(Form1Model& form, std::int32_t position) const {
   if (position < 0 || position >= checked_) return false;
   const Form1Snapshot shown = form.Snapshot();
   if (shown.ReceiptFileName != fileName_ || position >= shown.ReceiptCount) return false;
-  const auto it = std::lower_bound(receipts_.begin(), receipts_.end(), position,
-                                   [](const ProblemReceipt& r, std::int32_t p) { return r.Position < p; });
-  if (it != receipts_.end() && it->Position == position)
-    form.ShowReceiptAt(position, it->FirstDetailRow, it->FirstDiseaseRow);
+  ProblemReceipt wanted;
+  wanted.Position = position;
+  const std::size_t at = ProblemOf(receipts_, wanted);
+  if (at < receipts_.size() && receipts_[at].Position == position)
+    form.ShowReceiptAt(position, FirstDetailRowOf(receipts_[at]), FirstDiseaseRowOf(receipts_[at]));
   else
     form.ShowReceiptAt(position, 0, 0);  // a clean receipt: no row is concerned
   return true;
@@ -298,10 +411,10 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
       problem = f.Problem;
       cleanUpTo(r.Position);
       next = r.Position + 1;
-      receiptMatches = MatchesSearch(r.ChartNumber, r.PatientName, Search);
+      receiptMatches = MatchesSearch(ChartOf(r), PatientOf(r), Search);
     }
-    if (!ShownKinds[static_cast<std::size_t>(f.Kind)]) continue;
-    const Severity level = SeverityOf(f.Kind);
+    if (!ShownKinds[static_cast<std::size_t>(f.Kind())]) continue;
+    const Severity level = SeverityOf(f.Kind());
     if (Severities == SeverityFilter::Errors && level != Severity::Error) continue;
     if (Severities == SeverityFilter::Warnings && level != Severity::Warning) continue;
     if (!receiptMatches && (Search.empty() || !ContainsChars(NoteOf(f), Search))) continue;
@@ -314,7 +427,7 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
   auto names = [&](const WorklistRow& row) -> RowNames {
     if (const ProblemFinding* f = FindingOf(row)) {
       const ProblemReceipt& r = receipts_[static_cast<std::size_t>(f->Problem)];
-      return {r.ChartNumber, r.PatientName, r.ReceiptNumber};
+      return {ChartOf(r), PatientOf(r), NumberOf(r)};
     }
     if (named) {
       const ReceiptIndexEntry e = (*index)[static_cast<std::size_t>(row.Position)];
@@ -341,11 +454,14 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
       }
       case WorklistColumn::Patient: return three(names(a).Patient, names(b).Patient);
       case WorklistColumn::Kind:
-        return three(fa ? static_cast<int>(fa->Kind) : -1, fb ? static_cast<int>(fb->Kind) : -1);
+        return three(fa ? static_cast<int>(fa->Kind()) : -1, fb ? static_cast<int>(fb->Kind()) : -1);
       case WorklistColumn::Severity:
-        return three(fa ? static_cast<int>(SeverityOf(fa->Kind)) : 2, fb ? static_cast<int>(SeverityOf(fb->Kind)) : 2);
-      case WorklistColumn::Line: return three(fa ? fa->Line : 0, fb ? fb->Line : 0);
+        return three(fa ? static_cast<int>(SeverityOf(fa->Kind())) : 2,
+                     fb ? static_cast<int>(SeverityOf(fb->Kind())) : 2);
+      case WorklistColumn::Line: return three(fa ? LineOf(*fa) : 0, fb ? LineOf(*fb) : 0);
       case WorklistColumn::Note:
+        // The same note is the same text: kept once, named by one number.
+        if (fa && fb && fa->Note == fb->Note) return 0;
         return three(fa ? NoteOf(*fa) : std::string_view(), fb ? NoteOf(*fb) : std::string_view());
     }
     return 0;
@@ -364,15 +480,15 @@ WorklistCells ProblemListModel::Cells(const WorklistRow& row, const ReceiptIndex
   const std::string position = std::to_string(row.Position + 1);
   if (const ProblemFinding* f = FindingOf(row)) {
     const ProblemReceipt& r = receipts_[static_cast<std::size_t>(f->Problem)];
-    if (r.ReceiptNumber != position) cells.ReceiptNumber = ToUtf8(r.ReceiptNumber);
-    cells.Chart = ToUtf8(r.ChartNumber);
-    cells.Patient = ToUtf8(r.PatientName);
-    const FindingKindRow& kind = KindRow(f->Kind);
+    if (NumberOf(r) != position) cells.ReceiptNumber = ToUtf8(NumberOf(r));
+    cells.Chart = ToUtf8(ChartOf(r));
+    cells.Patient = ToUtf8(PatientOf(r));
+    const FindingKindRow& kind = KindRow(f->Kind());
     cells.KindText = std::string(kind.Column);
     cells.KindTip = std::string(kind.ColumnTip);
     cells.Error = kind.Level == Severity::Error;
     cells.SeverityText = cells.Error ? "エラー" : "警告";
-    cells.Line = std::to_string(f->Line);
+    cells.Line = std::to_string(LineOf(*f));
     cells.Note = ToUtf8(NoteOf(*f));
   } else if (index && static_cast<std::size_t>(row.Position) < index->size()) {
     const ReceiptIndexEntry e = (*index)[static_cast<std::size_t>(row.Position)];
@@ -385,14 +501,14 @@ WorklistCells ProblemListModel::Cells(const WorklistRow& row, const ReceiptIndex
 
 bool ProblemListModel::ShowIn(Form1Model& form, const WorklistRow& row) const {
   const ProblemFinding* f = FindingOf(row);
-  if (!f || (f->DetailRow == 0 && f->DiseaseRow == 0)) return ShowIn(form, row.Position);
+  if (!f || (f->DetailRow() == 0 && f->DiseaseRow() == 0)) return ShowIn(form, row.Position);
   if (row.Position < 0 || row.Position >= checked_) return false;
   const Form1Snapshot shown = form.Snapshot();
   if (shown.ReceiptFileName != fileName_ || row.Position >= shown.ReceiptCount) return false;
   // The finding's own row current; the other grid at the receipt's first concerned row.
   const ProblemReceipt& r = receipts_[static_cast<std::size_t>(f->Problem)];
-  form.ShowReceiptAt(row.Position, f->DetailRow ? f->DetailRow : r.FirstDetailRow,
-                     f->DiseaseRow ? f->DiseaseRow : r.FirstDiseaseRow);
+  form.ShowReceiptAt(row.Position, f->DetailRow() ? f->DetailRow() : FirstDetailRowOf(r),
+                     f->DiseaseRow() ? f->DiseaseRow() : FirstDiseaseRowOf(r));
   return true;
 }
 
@@ -418,9 +534,9 @@ std::string WorklistCsv(const ProblemListModel& list, const std::vector<Worklist
     out += ',';
     out += c.Line;
     out += ',';
-    if (f) cell(std::string(FindingKindName(f->Kind)), false);
+    if (f) cell(std::string(FindingKindName(f->Kind())), false);
     out += ',';
-    if (f) out += SeverityName(SeverityOf(f->Kind));
+    if (f) out += SeverityName(SeverityOf(f->Kind()));
     out += ',';
     out += c.Seen ? "1" : "0";
     out += ',';

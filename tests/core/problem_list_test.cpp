@@ -72,23 +72,23 @@ TEST_F(ProblemListTest, CountsEveryReceiptsFindingsByKind) {
   // r(n): the receipt at position n
   const auto r = [&](std::size_t n) -> const ProblemReceipt& { return listed.at(n - 1); };
   for (std::int32_t n = 1; n <= 3; ++n) EXPECT_EQ(r(n).Position, n);
-  EXPECT_EQ(U(r(1).PatientName), "鈴木　一郎");
-  EXPECT_EQ(r(1).ChartNumber, "1002");
-  EXPECT_EQ(r(1).ReceiptNumber, "2");
-  EXPECT_EQ(r(1).Count(FindingKind::UnknownDisease), 1);
-  EXPECT_EQ(r(1).Count(FindingKind::UnknownCode), 1);
-  EXPECT_EQ(r(1).FirstDiseaseRow, 2);
-  EXPECT_EQ(r(1).FirstDetailRow, 2);
-  EXPECT_EQ(r(2).Count(FindingKind::Contraindicated), 1);
-  EXPECT_EQ(r(2).Count(FindingKind::DayCount), 1);
-  EXPECT_EQ(r(2).Count(FindingKind::PointsTotal), 1);
-  EXPECT_EQ(r(2).FirstDetailRow, 2);  // the day count: the totals row is no detail row
-  EXPECT_EQ(r(2).FirstDiseaseRow, 0);
-  EXPECT_EQ(r(3).Count(FindingKind::SuspectedDisease), 1);
-  EXPECT_EQ(r(3).FirstDiseaseRow, 1);
-  EXPECT_EQ(r(2).Count(Severity::Error), 3);
-  EXPECT_EQ(r(3).Count(Severity::Error), 0);
-  EXPECT_EQ(r(3).Count(Severity::Warning), 1);
+  EXPECT_EQ(U(list_.PatientOf(r(1))), "鈴木　一郎");
+  EXPECT_EQ(list_.ChartOf(r(1)), "1002");
+  EXPECT_EQ(list_.NumberOf(r(1)), "2");
+  EXPECT_EQ(list_.CountOf(r(1), FindingKind::UnknownDisease), 1);
+  EXPECT_EQ(list_.CountOf(r(1), FindingKind::UnknownCode), 1);
+  EXPECT_EQ(list_.FirstDiseaseRowOf(r(1)), 2);
+  EXPECT_EQ(list_.FirstDetailRowOf(r(1)), 2);
+  EXPECT_EQ(list_.CountOf(r(2), FindingKind::Contraindicated), 1);
+  EXPECT_EQ(list_.CountOf(r(2), FindingKind::DayCount), 1);
+  EXPECT_EQ(list_.CountOf(r(2), FindingKind::PointsTotal), 1);
+  EXPECT_EQ(list_.FirstDetailRowOf(r(2)), 2);  // the day count: the totals row is no detail row
+  EXPECT_EQ(list_.FirstDiseaseRowOf(r(2)), 0);
+  EXPECT_EQ(list_.CountOf(r(3), FindingKind::SuspectedDisease), 1);
+  EXPECT_EQ(list_.FirstDiseaseRowOf(r(3)), 1);
+  EXPECT_EQ(list_.CountOf(r(2), Severity::Error), 3);
+  EXPECT_EQ(list_.CountOf(r(3), Severity::Error), 0);
+  EXPECT_EQ(list_.CountOf(r(3), Severity::Warning), 1);
   EXPECT_EQ(list_.ReceiptsWithProblems(), 3);
   EXPECT_EQ(list_.Totals(), (std::array<std::int64_t, kFindingKinds.size()>{1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 1, 0}));
 }
@@ -216,7 +216,7 @@ TEST_F(ProblemListTest, AFileThatCannotBeReadSaysWhy) {
   EXPECT_EQ(list.CheckedReceipts(), 2);
   ASSERT_FALSE(list.Receipts().empty());
   EXPECT_EQ(list.Receipts().back().Position, 1);
-  EXPECT_EQ(list.Receipts().back().ReceiptNumber, "2A");
+  EXPECT_EQ(list.NumberOf(list.Receipts().back()), "2A");
 }
 
 TEST_F(ProblemListTest, ACancelledCheckKeepsWhatItChecked) {
@@ -267,7 +267,7 @@ class WorklistTest : public ProblemListTest {
   std::vector<std::pair<std::int32_t, std::int64_t>> Rows() {
     std::vector<std::pair<std::int32_t, std::int64_t>> rows;
     for (const WorklistRow& row : list_.Worklist(&model_->Index()))
-      rows.emplace_back(row.Position, list_.FindingOf(row) ? list_.FindingOf(row)->Line : 0);
+      rows.emplace_back(row.Position, list_.FindingOf(row) ? list_.LineOf(*list_.FindingOf(row)) : 0);
     return rows;
   }
 };
@@ -282,19 +282,19 @@ TEST_F(WorklistTest, ARowPerFindingWithItsNoteAndRows) {
   for (const WorklistRow& row : list_.Worklist()) {
     const ProblemFinding* f = list_.FindingOf(row);
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(list_.NoteOf(*f).empty()) << FindingKindName(f->Kind);
+    EXPECT_FALSE(list_.NoteOf(*f).empty()) << FindingKindName(f->Kind());
     const WorklistCells c = list_.Cells(row);
     EXPECT_EQ(c.Receipt, row.Position + 1);
     EXPECT_EQ(c.ReceiptNumber, "");  // the RE number is the position: not said twice
-    EXPECT_EQ(c.Line, std::to_string(f->Line));
-    EXPECT_EQ(c.Error, SeverityOf(f->Kind) == Severity::Error);
-    if (f->Kind == FindingKind::Contraindicated) {
+    EXPECT_EQ(c.Line, std::to_string(list_.LineOf(*f)));
+    EXPECT_EQ(c.Error, SeverityOf(f->Kind()) == Severity::Error);
+    if (f->Kind() == FindingKind::Contraindicated) {
       // The receipt's own disease the drug is contraindicated with, as the status line says it.
       EXPECT_NE(c.Note.find("禁忌の病名: 胃潰瘍"), std::string::npos) << c.Note;
-      EXPECT_EQ(f->DetailRow, 3);
+      EXPECT_EQ(f->DetailRow(), 3);
     }
-    if (f->Kind == FindingKind::UnknownDisease) {
-      EXPECT_EQ(f->DiseaseRow, 2);
+    if (f->Kind() == FindingKind::UnknownDisease) {
+      EXPECT_EQ(f->DiseaseRow(), 2);
     }
   }
 }
