@@ -136,6 +136,7 @@ void ProblemTableModel::sort(int column, Qt::SortOrder order) {
   const QModelIndexList before = persistentIndexList();
   std::vector<WorklistRow> kept;
   for (const QModelIndex& i : before) kept.push_back(rows_.at(static_cast<std::size_t>(i.row())));
+  rows_ = {};  // let go before the new rows are made: a hospital's list holds millions
   rows_ = list_.Worklist(index_);
   QModelIndexList after;
   for (int i = 0; i < before.size(); ++i) {
@@ -149,6 +150,7 @@ void ProblemTableModel::sort(int column, Qt::SortOrder order) {
 void ProblemTableModel::Refresh(const ReceiptIndex* index) {
   beginResetModel();
   index_ = index;
+  rows_ = {};  // let go before the new rows are made: a hospital's list holds millions
   rows_ = list_.Worklist(index);
   endResetModel();
 }
@@ -457,9 +459,11 @@ void ProblemListWindow::StartCheck() {
 }
 
 void ProblemListWindow::StopCheck() {
+  // Only a check that was running leaves rows the table does not show yet.
+  const bool running = list_.CurrentState() == ProblemListModel::State::Running;
   list_.Cancel();
   timer_->stop();
-  RefreshTable();
+  if (running) RefreshTable();
   ShowState();
 }
 

@@ -402,6 +402,10 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
       if (passes(next)) rows.push_back({next, -1});
     }
   };
+  // Room for every row the filters may leave, taken once: a hospital's file
+  // lists millions, and growing by doubling would hold twice them for a while.
+  const bool filtered = !allKinds || Severities != SeverityFilter::Any || !Search.empty() || OnlyUnseen;
+  rows.reserve(findings_.size() + (clean ? static_cast<std::size_t>(checked_) - receipts_.size() : 0));
   std::int32_t problem = -1;
   bool receiptMatches = false;
   for (std::size_t i = 0; i < findings_.size(); ++i) {
@@ -422,6 +426,7 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
     rows.push_back({r.Position, static_cast<std::int32_t>(i)});
   }
   cleanUpTo(checked_);
+  if (filtered && rows.size() < rows.capacity() / 2) rows.shrink_to_fit();
 
   if (sortColumn_ == WorklistColumn::Receipt && !sortDescending_) return rows;  // file order already
   auto names = [&](const WorklistRow& row) -> RowNames {
