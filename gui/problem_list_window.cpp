@@ -71,19 +71,16 @@ int ProblemTableModel::ReceiptAt(int row) const {
 }
 
 int ProblemTableModel::RowOf(int receipt) const {
-  for (std::size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].Position == receipt) return static_cast<int>(i);
-  return -1;
+  return static_cast<int>(rows_.FirstOf(receipt));
 }
 
 int ProblemTableModel::RowOf(const WorklistRow& row) const {
-  const auto it = std::find(rows_.begin(), rows_.end(), row);
-  return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
+  return static_cast<int>(rows_.Find(row));
 }
 
 QVariant ProblemTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= static_cast<int>(rows_.size())) return {};
-  const WorklistRow& row = rows_[static_cast<std::size_t>(index.row())];
+  const WorklistRow row = rows_[static_cast<std::size_t>(index.row())];
   const int col = index.column();
   if (role == Qt::TextAlignmentRole)
     return col == kReceiptColumn || col == kLineColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
@@ -135,9 +132,9 @@ void ProblemTableModel::sort(int column, Qt::SortOrder order) {
   // The current row stays on its finding wherever the order puts it.
   const QModelIndexList before = persistentIndexList();
   std::vector<WorklistRow> kept;
-  for (const QModelIndex& i : before) kept.push_back(rows_.at(static_cast<std::size_t>(i.row())));
+  for (const QModelIndex& i : before) kept.push_back(rows_[static_cast<std::size_t>(i.row())]);
   rows_ = {};  // let go before the new rows are made: a hospital's list holds millions
-  rows_ = list_.Worklist(index_);
+  rows_ = list_.Rows(index_);
   QModelIndexList after;
   for (int i = 0; i < before.size(); ++i) {
     const int row = RowOf(kept[static_cast<std::size_t>(i)]);
@@ -151,14 +148,19 @@ void ProblemTableModel::Refresh(const ReceiptIndex* index) {
   beginResetModel();
   index_ = index;
   rows_ = {};  // let go before the new rows are made: a hospital's list holds millions
-  rows_ = list_.Worklist(index);
+  rows_ = list_.Rows(index);
   endResetModel();
 }
 
 void ProblemTableModel::SeenChanged(int receipt) {
-  for (std::size_t i = 0; i < rows_.size(); ++i)
+  const std::ptrdiff_t first = rows_.FirstOf(receipt);
+  if (first < 0) return;
+  for (std::size_t i = static_cast<std::size_t>(first); i < rows_.size(); ++i) {
     if (rows_[i].Position == receipt)
       emit dataChanged(this->index(static_cast<int>(i), 0), this->index(static_cast<int>(i), kWorklistColumns - 1));
+    else if (rows_.EveryFinding())
+      break;  // a receipt's rows stand together
+  }
 }
 
 ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> afterJump, QWidget* parent)
@@ -651,7 +653,7 @@ void ProblemListWindow::ToggleSeen() {
 
 void ProblemListWindow::PrintReport() {
   if (list_.CurrentState() != ProblemListModel::State::Done) return;
-  const report::ReportData data = report::FromWorklist(list_, table_->Rows(), table_->Index(), ClaimFileShownName(),
+  const report::ReportData data = report::FromWorklist(list_, table_->Rows().All(), table_->Index(), ClaimFileShownName(),
                                                        QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
   const QString pdfName = QFileInfo(ClaimFileShownName()).completeBaseName() + U("_問題一覧.pdf");
 #ifdef QUILLET_PRINT
@@ -675,7 +677,7 @@ void ProblemListWindow::ExportCsv() {
   const QString suggested = QFileInfo(ClaimFileShownName()).completeBaseName() + U("_問題一覧.csv");
   const QString path = AskSaveFile(suggested, U("CSV (*.csv)"));
   if (path.isEmpty()) return;
-  const std::string csv = WorklistCsv(list_, table_->Rows(), table_->Index());
+  const std::string csv = WorklistCsv(list_, table_->Rows().All(), table_->Index());
   QFile out(path);
   const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                        out.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size());

@@ -49,7 +49,7 @@ class ProblemTableModel : public QAbstractTableModel {
   int RowOf(int receipt) const;
   // View row of a worklist row, or -1.
   int RowOf(const WorklistRow& row) const;
-  const std::vector<WorklistRow>& Rows() const { return rows_; }
+  const WorklistRows& Rows() const { return rows_; }
   const ReceiptIndex* Index() const { return index_; }
   // The seen column of every row of a receipt has changed.
   void SeenChanged(int receipt);
@@ -57,7 +57,7 @@ class ProblemTableModel : public QAbstractTableModel {
  private:
   ProblemListModel& list_;
   const ReceiptIndex* index_ = nullptr;
-  std::vector<WorklistRow> rows_;
+  WorklistRows rows_;
 };
 
 class ProblemListWindow : public QWidget {

@@ -478,6 +478,67 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
   return rows;
 }
 
+WorklistRows ProblemListModel::Rows(const ReceiptIndex* index) const {
+  WorklistRows rows;
+  rows.list_ = this;
+  const bool allKinds = std::all_of(ShownKinds.begin(), ShownKinds.end(), [](bool on) { return on; });
+  // What Worklist gives then: each finding once, in file order.
+  const bool clean = !OnlyWithProblems && Severities == SeverityFilter::Any && allKinds &&
+                     (Search.empty() || (index && index->size() >= static_cast<std::size_t>(checked_)));
+  const bool cleanRows = clean && checked_ > static_cast<std::int32_t>(receipts_.size());
+  if (allKinds && Severities == SeverityFilter::Any && Search.empty() && !OnlyUnseen && !cleanRows &&
+      sortColumn_ == WorklistColumn::Receipt && !sortDescending_) {
+    rows.everyFinding_ = true;
+    rows.count_ = findings_.size();
+  } else {
+    rows.rows_ = Worklist(index);
+  }
+  return rows;
+}
+
+WorklistRow WorklistRows::operator[](std::size_t i) const {
+  if (!everyFinding_) return rows_[i];
+  // A list checked again since (its findings cleared) until the view takes its rows afresh.
+  if (i >= list_->Findings().size()) return {-1, -1};
+  const ProblemFinding& f = list_->Findings()[i];
+  return {list_->Receipts()[static_cast<std::size_t>(f.Problem)].Position, static_cast<std::int32_t>(i)};
+}
+
+std::ptrdiff_t WorklistRows::Find(const WorklistRow& row) const {
+  if (!everyFinding_) {
+    const auto it = std::find(rows_.begin(), rows_.end(), row);
+    return it == rows_.end() ? -1 : it - rows_.begin();
+  }
+  if (row.Finding < 0 || static_cast<std::size_t>(row.Finding) >= size()) return -1;
+  return (*this)[static_cast<std::size_t>(row.Finding)] == row ? row.Finding : -1;
+}
+
+std::ptrdiff_t WorklistRows::FirstOf(std::int32_t position) const {
+  if (!everyFinding_) {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+      if (rows_[i].Position == position) return static_cast<std::ptrdiff_t>(i);
+    return -1;
+  }
+  // The receipts are in file order, each with its findings in a run.
+  const BlockVector<ProblemReceipt>& receipts = list_->Receipts();
+  std::size_t low = 0, high = receipts.size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (receipts[mid].Position < position) low = mid + 1;
+    else high = mid;
+  }
+  if (low == receipts.size() || receipts[low].Position != position) return -1;
+  return static_cast<std::ptrdiff_t>(receipts[low].FirstFinding);
+}
+
+std::vector<WorklistRow> WorklistRows::All() const {
+  if (!everyFinding_) return rows_;
+  std::vector<WorklistRow> all;
+  all.reserve(count_);
+  for (std::size_t i = 0; i < count_; ++i) all.push_back((*this)[i]);
+  return all;
+}
+
 WorklistCells ProblemListModel::Cells(const WorklistRow& row, const ReceiptIndex* index) const {
   WorklistCells cells;
   cells.Seen = IsSeen(row.Position);

@@ -206,6 +206,34 @@ struct WorklistCells {
   bool Error = false;  // the finding is an error (else a warning; neither for a clean receipt)
 };
 
+class ProblemListModel;
+
+// The worklist's rows as a view holds them: a list of their own, or, with
+// nothing filtered out and in file order, the list's findings themselves,
+// which then need no list (a hospital's file lists millions).
+class WorklistRows {
+ public:
+  WorklistRows() = default;
+  std::size_t size() const { return everyFinding_ ? count_ : rows_.size(); }
+  bool empty() const { return size() == 0; }
+  WorklistRow operator[](std::size_t i) const;
+  // The row of `row`, or -1.
+  std::ptrdiff_t Find(const WorklistRow& row) const;
+  // The first row of the receipt at `position`, or -1.
+  std::ptrdiff_t FirstOf(std::int32_t position) const;
+  // The rows are every finding in file order (a receipt's rows stand together).
+  bool EveryFinding() const { return everyFinding_; }
+  // Every row, as a list of its own (for a report of them).
+  std::vector<WorklistRow> All() const;
+
+ private:
+  friend class ProblemListModel;
+  const ProblemListModel* list_ = nullptr;
+  bool everyFinding_ = false;  // the rows are Findings() in order
+  std::size_t count_ = 0;
+  std::vector<WorklistRow> rows_;
+};
+
 class ProblemListModel {
  public:
   enum class State { Idle, Running, Done, Cancelled, Failed };
@@ -306,6 +334,9 @@ class ProblemListModel {
   // for; with OnlyWithProblems off, the clean receipts too (named by `index`,
   // as in Visible).
   std::vector<WorklistRow> Worklist(const ReceiptIndex* index = nullptr) const;
+  // The same rows, as a view keeps them (no list of its own when they are
+  // every finding in file order). Valid until the list changes.
+  WorklistRows Rows(const ReceiptIndex* index = nullptr) const;
   WorklistCells Cells(const WorklistRow& row, const ReceiptIndex* index = nullptr) const;
   // The receipt's finding, or null for a clean receipt's row.
   const ProblemFinding* FindingOf(const WorklistRow& row) const;

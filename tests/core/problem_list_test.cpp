@@ -3,6 +3,7 @@
 // cancelled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -264,9 +265,24 @@ namespace {
 class WorklistTest : public ProblemListTest {
  protected:
   // Receipt position and line of each row.
+  // The rows as a view keeps them are the worklist's, whether they are kept
+  // as a list of their own or read from the findings.
   std::vector<std::pair<std::int32_t, std::int64_t>> Rows() {
+    const std::vector<WorklistRow> worklist = list_.Worklist(&model_->Index());
+    const WorklistRows kept = list_.Rows(&model_->Index());
+    EXPECT_EQ(kept.All(), worklist);
+    EXPECT_EQ(kept.size(), worklist.size());
+    for (std::size_t i = 0; i < worklist.size(); ++i) {
+      const auto first = std::find(worklist.begin(), worklist.end(), worklist[i]) - worklist.begin();
+      EXPECT_EQ(kept.Find(worklist[i]), first);
+      const auto firstOfReceipt =
+          std::find_if(worklist.begin(), worklist.end(), [&](const WorklistRow& r) { return r.Position == worklist[i].Position; }) -
+          worklist.begin();
+      EXPECT_EQ(kept.FirstOf(worklist[i].Position), firstOfReceipt);
+    }
+    EXPECT_EQ(kept.Find({0, 99}), -1);
     std::vector<std::pair<std::int32_t, std::int64_t>> rows;
-    for (const WorklistRow& row : list_.Worklist(&model_->Index()))
+    for (const WorklistRow& row : worklist)
       rows.emplace_back(row.Position, list_.FindingOf(row) ? list_.LineOf(*list_.FindingOf(row)) : 0);
     return rows;
   }
@@ -334,7 +350,18 @@ TEST_F(WorklistTest, FiltersByKindSeveritySearchAndSeen) {
     std::vector<std::int32_t> receipts;
     for (const auto& [position, line] : Rows()) receipts.push_back(position);
     EXPECT_EQ(receipts, c.receipts);
+    // Nothing filtered out: the view keeps no list of rows, it reads the findings.
+    EXPECT_EQ(list_.Rows(&model_->Index()).EveryFinding(), c.kinds.empty() && c.severity == SeverityFilter::Any &&
+                                                              !*c.search && !c.onlyUnseen);
   }
+  // The clean receipts listed too: rows of their own.
+  list_.ShownKinds = ProblemListModel::AllKinds();
+  list_.Severities = SeverityFilter::Any;
+  list_.Search.clear();
+  list_.OnlyUnseen = false;
+  list_.OnlyWithProblems = false;
+  EXPECT_EQ(Rows().size(), 7u);
+  EXPECT_FALSE(list_.Rows(&model_->Index()).EveryFinding());
 }
 
 TEST_F(WorklistTest, SortsByEveryColumnTiesInFileOrder) {
