@@ -10,6 +10,7 @@
 // order, so the earlier receipt is always the one named.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,19 @@ class DuplicatePatients {
   // (without one, a hash match is taken for another patient).
   DuplicatePatients();
   explicit DuplicatePatients(std::filesystem::path file);
+  // Where a receipt's RE line stands and its line number, by its 0-based
+  // position: for a pass over a file whose index knows them, so that the
+  // table keeps no place of its own (16 bytes a receipt less).
+  struct ReceiptPlace {
+    std::int64_t FilePosition = -1;  // -1: not known
+    std::int64_t Line = 0;
+  };
+  using PlaceLookup = std::function<ReceiptPlace(std::int32_t position)>;
+  DuplicatePatients(std::filesystem::path file, PlaceLookup places);
+  // Makes room for the keys of `receipts` receipts at once, for a pass that
+  // knows how many it will take: no growth (each a rehash of every key, and
+  // the old and the new table held side by side meanwhile).
+  void Expect(std::size_t receipts);
   ~DuplicatePatients();
   DuplicatePatients(DuplicatePatients&&) noexcept;
   DuplicatePatients& operator=(DuplicatePatients&&) noexcept;
@@ -96,10 +110,16 @@ class DuplicatePatients {
   std::int32_t FirstWith(std::string_view key, std::uint64_t hash, std::int32_t now);
   // Whether the earlier receipt has the key, read again from the file.
   bool Has(std::int32_t receipt, std::string_view key);
-  const Place& PlaceOf(std::int32_t receipt) const {
+  // The place of a receipt (1-based) that Check has taken.
+  Place PlaceOf(std::int32_t receipt) const {
+    if (lookup_) {
+      const ReceiptPlace p = lookup_(receipt - 1);
+      return {p.FilePosition, p.Line};
+    }
     const auto i = static_cast<std::size_t>(receipt - 1);
     return places_[i / kPlacesBlock][i % kPlacesBlock];
   }
+  void Grow(std::size_t slots);
 
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
@@ -108,6 +128,7 @@ class DuplicatePatients {
   std::vector<std::unique_ptr<Place[]>> places_;
   std::int32_t receipts_ = 0;
   std::filesystem::path file_;
+  PlaceLookup lookup_;  // set: places_ stays empty
   struct Reader;  // the file read again, and the keys of the receipts read last
   std::unique_ptr<Reader> reader_;
 };
