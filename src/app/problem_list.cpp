@@ -71,6 +71,16 @@ std::uint32_t NoteTable::Add(std::string_view note) {
   }
 }
 
+std::string_view ProblemListModel::TextOf(const ProblemReceipt& r, int n) const {
+  const std::string_view sizes = texts_.View(r.Texts, 6);
+  std::size_t at = 6, size = 0;
+  for (int i = 0; i <= n; ++i) {
+    at += size;
+    size = static_cast<unsigned char>(sizes[2 * i]) | static_cast<std::size_t>(static_cast<unsigned char>(sizes[2 * i + 1])) << 8;
+  }
+  return texts_.View(r.Texts, at + size).substr(at);
+}
+
 ProblemListModel::FindingRange ProblemListModel::FindingsOf(std::size_t problem) const {
   const std::size_t first = receipts_[problem].FirstFinding;
   const std::size_t end = problem + 1 < receipts_.size() ? receipts_[problem + 1].FirstFinding : findings_.size();
@@ -192,11 +202,13 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
                 const std::string_view number = CutChars(receipt.RE().Field(re::ReceiptNumber), kMost);
                 const std::string_view chart = CutChars(receipt.ChartNumber(), kMost);
                 const std::string_view name = CutChars(receipt.PatientName(), kMost);
-                texts.assign(number).append(chart).append(name);
+                texts.clear();
+                for (const std::string_view part : {number, chart, name}) {
+                  texts += static_cast<char>(part.size() & 0xFF);
+                  texts += static_cast<char>(part.size() >> 8);
+                }
+                texts.append(number).append(chart).append(name);
                 r.Texts = outcome.Texts.Add(texts);
-                r.NumberSize = static_cast<std::uint16_t>(number.size());
-                r.ChartSize = static_cast<std::uint16_t>(chart.size());
-                r.NameSize = static_cast<std::uint16_t>(name.size());
               }
               std::optional<ReceiptLayout> layout;  // made for a receipt with findings only
               // The diseases a flagged drug was judged against, for its note.

@@ -146,15 +146,16 @@ class NoteTable {
   std::size_t used_ = 0;
 };
 
-// A receipt with findings, as the list keeps it (32 bytes): its texts in the
+// A receipt with findings, as the list keeps it (24 bytes): its texts in the
 // list's text blocks (ProblemListModel::ChartOf, PatientOf, NumberOf), its
 // findings in Findings() from FirstFinding up to the next receipt's first.
 struct ProblemReceipt {
   std::int32_t Position = 0;       // 0-based position in the file
   std::uint32_t FirstFinding = 0;  // its first finding's index in Findings()
   std::int64_t ReLine = 0;         // its RE line: the findings' lines are kept from there
-  TextBlocks::Place Texts;         // RE field 2 as written, the chart number and the name (CP932), one after another
-  std::uint16_t NumberSize = 0, ChartSize = 0, NameSize = 0;
+  // RE field 2 as written, the chart number and the name (CP932), one after
+  // another, after their three sizes (2 bytes each, low byte first).
+  TextBlocks::Place Texts;
 };
 
 // A row the list shows: a receipt with findings (Problem: its index in
@@ -270,13 +271,9 @@ class ProblemListModel {
   // The receipts with findings, in file order.
   const BlockVector<ProblemReceipt>& Receipts() const { return receipts_; }
   // A receipt's RE field 2 as written, chart number and name (CP932).
-  std::string_view NumberOf(const ProblemReceipt& r) const { return texts_.View(r.Texts, r.NumberSize); }
-  std::string_view ChartOf(const ProblemReceipt& r) const {
-    return texts_.View(r.Texts, r.NumberSize + r.ChartSize).substr(r.NumberSize);
-  }
-  std::string_view PatientOf(const ProblemReceipt& r) const {
-    return texts_.View(r.Texts, r.NumberSize + r.ChartSize + r.NameSize).substr(r.NumberSize + r.ChartSize);
-  }
+  std::string_view NumberOf(const ProblemReceipt& r) const { return TextOf(r, 0); }
+  std::string_view ChartOf(const ProblemReceipt& r) const { return TextOf(r, 1); }
+  std::string_view PatientOf(const ProblemReceipt& r) const { return TextOf(r, 2); }
   // Its findings: indices in Findings() from `first` up to `end`.
   struct FindingRange {
     std::size_t First = 0, End = 0;
@@ -370,6 +367,8 @@ class ProblemListModel {
     std::string Error;
   };
   void Join();
+  // The receipt's n-th text (0 its number, 1 its chart number, 2 its name).
+  std::string_view TextOf(const ProblemReceipt& r, int n) const;
 
   std::thread worker_;
   std::atomic<bool> cancel_{false};

@@ -218,6 +218,15 @@ TEST_F(ProblemListTest, AFileThatCannotBeReadSaysWhy) {
   ASSERT_FALSE(list.Receipts().empty());
   EXPECT_EQ(list.Receipts().back().Position, 1);
   EXPECT_EQ(list.NumberOf(list.Receipts().back()), "2A");
+
+  // The receipt's texts come back whole whatever their size (a name of 300 bytes).
+  const std::string longName(300, 'x');
+  clinic_.Claim("RE,7,1112,202610," + longName + ",1,19600101,70,,,,,,C-1,\r\nSY,9999999,20240401,1,,,,\r\n", "long.uke");
+  list.RunNow("long.uke", clinic_ / "work" / "long.uke", model_->MastersInUse());
+  ASSERT_EQ(list.Receipts().size(), 1u);
+  EXPECT_EQ(list.NumberOf(list.Receipts()[0]), "7");
+  EXPECT_EQ(list.ChartOf(list.Receipts()[0]), "C-1");
+  EXPECT_EQ(list.PatientOf(list.Receipts()[0]), longName);
 }
 
 TEST_F(ProblemListTest, ACancelledCheckKeepsWhatItChecked) {
