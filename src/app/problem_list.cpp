@@ -16,6 +16,10 @@
 
 namespace quillet {
 
+// What a hospital's list costs a finding and a receipt with findings.
+static_assert(sizeof(ProblemFinding) == 12);
+static_assert(sizeof(ProblemReceipt) == 24);
+
 TextBlocks::Place TextBlocks::Add(std::string_view text) {
   if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
     blocks_.emplace_back().reserve(std::max(kBlock, text.size()));
@@ -79,6 +83,17 @@ std::string_view ProblemListModel::TextOf(const ProblemReceipt& r, int n) const 
     size = static_cast<unsigned char>(sizes[2 * i]) | static_cast<std::size_t>(static_cast<unsigned char>(sizes[2 * i + 1])) << 8;
   }
   return texts_.View(r.Texts, at + size).substr(at);
+}
+
+std::size_t ProblemListModel::ReceiptOf(std::size_t finding) const {
+  // The last receipt whose findings start at or before it.
+  std::size_t low = 0, high = receipts_.size();
+  while (high - low > 1) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (receipts_[mid].FirstFinding <= finding) low = mid;
+    else high = mid;
+  }
+  return low;
 }
 
 ProblemListModel::FindingRange ProblemListModel::FindingsOf(std::size_t problem) const {
@@ -213,11 +228,9 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
               std::optional<ReceiptLayout> layout;  // made for a receipt with findings only
               // The diseases a flagged drug was judged against, for its note.
               std::optional<ReceiptJudgement> judged;
-              const auto problem = static_cast<std::int32_t>(outcome.Receipts.size() - 1);
               for (const Finding& f : findings) {
                 ++outcome.Totals[static_cast<std::size_t>(f.Kind)];
                 ProblemFinding& listed = outcome.Findings.emplace_back();
-                listed.Problem = problem;
                 listed.KindAndRow = static_cast<std::uint32_t>(f.Kind);
                 // A finding lies in its receipt, of at most ClaimFile::kMaxReceiptLines lines.
                 const std::int64_t fromRe = f.Line - r.ReLine;
@@ -404,6 +417,19 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
   const bool named = index && index->size() >= static_cast<std::size_t>(checked_);
   const bool clean = !OnlyWithProblems && Severities == SeverityFilter::Any && allKinds && (named || Search.empty());
   auto passes = [&](std::int32_t position) { return !OnlyUnseen || !IsSeen(position); };
+  // Room for every row the filters may leave, taken once: a hospital's file
+  // lists millions, and growing by doubling would hold twice them for a while.
+  const bool filtered = !allKinds || Severities != SeverityFilter::Any || !Search.empty() || OnlyUnseen;
+  rows.reserve(findings_.size() + (clean ? static_cast<std::size_t>(checked_) - receipts_.size() : 0));
+  // The receipt of each row (kNone for a clean one), for an order asked for.
+  const bool sorting = !(sortColumn_ == WorklistColumn::Receipt && !sortDescending_);
+  constexpr std::uint32_t kNone = UINT32_MAX;
+  std::vector<std::uint32_t> problems;
+  if (sorting) problems.reserve(rows.capacity());
+  const auto add = [&](WorklistRow row, std::uint32_t problem) {
+    rows.push_back(row);
+    if (sorting) problems.push_back(problem);
+  };
   std::int32_t next = 0;
   auto cleanUpTo = [&](std::int32_t end) {
     for (; clean && next < end; ++next) {
@@ -411,49 +437,57 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
         const ReceiptIndexEntry e = (*index)[static_cast<std::size_t>(next)];
         if (!MatchesSearch(e.ChartNumber, e.PatientName, Search)) continue;
       }
-      if (passes(next)) rows.push_back({next, -1});
+      if (passes(next)) add({next, -1}, kNone);
     }
   };
-  // Room for every row the filters may leave, taken once: a hospital's file
-  // lists millions, and growing by doubling would hold twice them for a while.
-  const bool filtered = !allKinds || Severities != SeverityFilter::Any || !Search.empty() || OnlyUnseen;
-  rows.reserve(findings_.size() + (clean ? static_cast<std::size_t>(checked_) - receipts_.size() : 0));
-  std::int32_t problem = -1;
-  bool receiptMatches = false;
-  for (std::size_t i = 0; i < findings_.size(); ++i) {
-    const ProblemFinding& f = findings_[i];
-    const ProblemReceipt& r = receipts_[static_cast<std::size_t>(f.Problem)];
-    if (f.Problem != problem) {
-      problem = f.Problem;
-      cleanUpTo(r.Position);
-      next = r.Position + 1;
-      receiptMatches = MatchesSearch(ChartOf(r), PatientOf(r), Search);
+  for (std::size_t p = 0; p < receipts_.size(); ++p) {
+    const ProblemReceipt& r = receipts_[p];
+    cleanUpTo(r.Position);
+    next = r.Position + 1;
+    const bool receiptMatches = MatchesSearch(ChartOf(r), PatientOf(r), Search);
+    const bool receiptPasses = passes(r.Position);
+    const FindingRange range = FindingsOf(p);
+    for (std::size_t i = range.First; i < range.End; ++i) {
+      const ProblemFinding& f = findings_[i];
+      if (!ShownKinds[static_cast<std::size_t>(f.Kind())]) continue;
+      const Severity level = SeverityOf(f.Kind());
+      if (Severities == SeverityFilter::Errors && level != Severity::Error) continue;
+      if (Severities == SeverityFilter::Warnings && level != Severity::Warning) continue;
+      if (!receiptMatches && (Search.empty() || !ContainsChars(NoteOf(f), Search))) continue;
+      if (!receiptPasses) continue;
+      add({r.Position, static_cast<std::int32_t>(i)}, static_cast<std::uint32_t>(p));
     }
-    if (!ShownKinds[static_cast<std::size_t>(f.Kind())]) continue;
-    const Severity level = SeverityOf(f.Kind());
-    if (Severities == SeverityFilter::Errors && level != Severity::Error) continue;
-    if (Severities == SeverityFilter::Warnings && level != Severity::Warning) continue;
-    if (!receiptMatches && (Search.empty() || !ContainsChars(NoteOf(f), Search))) continue;
-    if (!passes(r.Position)) continue;
-    rows.push_back({r.Position, static_cast<std::int32_t>(i)});
   }
   cleanUpTo(checked_);
   if (filtered && rows.size() < rows.capacity() / 2) rows.shrink_to_fit();
 
-  if (sortColumn_ == WorklistColumn::Receipt && !sortDescending_) return rows;  // file order already
-  auto names = [&](const WorklistRow& row) -> RowNames {
-    if (const ProblemFinding* f = FindingOf(row)) {
-      const ProblemReceipt& r = receipts_[static_cast<std::size_t>(f->Problem)];
+  if (!sorting) return rows;  // file order already
+  struct Sorted {
+    WorklistRow Row;
+    std::uint32_t Problem;
+  };
+  std::vector<Sorted> sorted(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) sorted[i] = {rows[i], problems[i]};
+  problems = {};
+  auto names = [&](const Sorted& row) -> RowNames {
+    if (row.Problem != kNone) {
+      const ProblemReceipt& r = receipts_[row.Problem];
       return {ChartOf(r), PatientOf(r), NumberOf(r)};
     }
     if (named) {
-      const ReceiptIndexEntry e = (*index)[static_cast<std::size_t>(row.Position)];
+      const ReceiptIndexEntry e = (*index)[static_cast<std::size_t>(row.Row.Position)];
       return {e.ChartNumber, e.PatientName, {}};
     }
     return {};
   };
+  auto lineOf = [&](const Sorted& row) -> std::int64_t {
+    if (row.Problem == kNone) return 0;
+    return receipts_[row.Problem].ReLine + findings_[static_cast<std::size_t>(row.Row.Finding)].FromReLine;
+  };
   // -1, 0, 1 as a is before, beside or after b in the column, ascending.
-  auto compare = [&](const WorklistRow& a, const WorklistRow& b) -> int {
+  auto compare = [&](const Sorted& sa, const Sorted& sb) -> int {
+    const WorklistRow& a = sa.Row;
+    const WorklistRow& b = sb.Row;
     const ProblemFinding* fa = FindingOf(a);
     const ProblemFinding* fb = FindingOf(b);
     auto three = [](auto x, auto y) { return x < y ? -1 : y < x ? 1 : 0; };
@@ -462,20 +496,20 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
       case WorklistColumn::Receipt: return three(a.Position, b.Position);
       case WorklistColumn::Chart: {
         // Chart numbers as numbers where both are digits, so 9 goes before 10.
-        const std::string_view ca = names(a).Chart, cb = names(b).Chart;
+        const std::string_view ca = names(sa).Chart, cb = names(sb).Chart;
         const bool digits = !ca.empty() && !cb.empty() &&
                             ca.find_first_not_of("0123456789") == std::string_view::npos &&
                             cb.find_first_not_of("0123456789") == std::string_view::npos;
         if (digits && ca.size() != cb.size()) return three(ca.size(), cb.size());
         return three(ca, cb);
       }
-      case WorklistColumn::Patient: return three(names(a).Patient, names(b).Patient);
+      case WorklistColumn::Patient: return three(names(sa).Patient, names(sb).Patient);
       case WorklistColumn::Kind:
         return three(fa ? static_cast<int>(fa->Kind()) : -1, fb ? static_cast<int>(fb->Kind()) : -1);
       case WorklistColumn::Severity:
         return three(fa ? static_cast<int>(SeverityOf(fa->Kind())) : 2,
                      fb ? static_cast<int>(SeverityOf(fb->Kind())) : 2);
-      case WorklistColumn::Line: return three(fa ? LineOf(*fa) : 0, fb ? LineOf(*fb) : 0);
+      case WorklistColumn::Line: return three(lineOf(sa), lineOf(sb));
       case WorklistColumn::Note:
         // The same note is the same text: kept once, named by one number.
         if (fa && fb && fa->Note == fb->Note) return 0;
@@ -483,10 +517,11 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
     }
     return 0;
   };
-  std::stable_sort(rows.begin(), rows.end(), [&](const WorklistRow& a, const WorklistRow& b) {
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
     const int c = compare(a, b);
     return sortDescending_ ? c > 0 : c < 0;
   });
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = sorted[i].Row;
   return rows;
 }
 
@@ -512,8 +547,7 @@ WorklistRow WorklistRows::operator[](std::size_t i) const {
   if (!everyFinding_) return rows_[i];
   // A list checked again since (its findings cleared) until the view takes its rows afresh.
   if (i >= list_->Findings().size()) return {-1, -1};
-  const ProblemFinding& f = list_->Findings()[i];
-  return {list_->Receipts()[static_cast<std::size_t>(f.Problem)].Position, static_cast<std::int32_t>(i)};
+  return {list_->Receipts()[list_->ReceiptOf(i)].Position, static_cast<std::int32_t>(i)};
 }
 
 std::ptrdiff_t WorklistRows::Find(const WorklistRow& row) const {
@@ -547,7 +581,13 @@ std::vector<WorklistRow> WorklistRows::All() const {
   if (!everyFinding_) return rows_;
   std::vector<WorklistRow> all;
   all.reserve(count_);
-  for (std::size_t i = 0; i < count_; ++i) all.push_back((*this)[i]);
+  // Receipt by receipt: each finding's receipt without a search.
+  const BlockVector<ProblemReceipt>& receipts = list_->Receipts();
+  for (std::size_t p = 0; p < receipts.size(); ++p) {
+    const ProblemListModel::FindingRange range = list_->FindingsOf(p);
+    for (std::size_t i = range.First; i < range.End && i < count_; ++i)
+      all.push_back({receipts[p].Position, static_cast<std::int32_t>(i)});
+  }
   return all;
 }
 
@@ -557,7 +597,7 @@ WorklistCells ProblemListModel::Cells(const WorklistRow& row, const ReceiptIndex
   cells.Receipt = row.Position + 1;
   const std::string position = std::to_string(row.Position + 1);
   if (const ProblemFinding* f = FindingOf(row)) {
-    const ProblemReceipt& r = receipts_[static_cast<std::size_t>(f->Problem)];
+    const ProblemReceipt& r = receipts_[ReceiptOf(static_cast<std::size_t>(row.Finding))];
     if (NumberOf(r) != position) cells.ReceiptNumber = ToUtf8(NumberOf(r));
     cells.Chart = ToUtf8(ChartOf(r));
     cells.Patient = ToUtf8(PatientOf(r));
@@ -566,7 +606,7 @@ WorklistCells ProblemListModel::Cells(const WorklistRow& row, const ReceiptIndex
     cells.KindTip = std::string(kind.ColumnTip);
     cells.Error = kind.Level == Severity::Error;
     cells.SeverityText = cells.Error ? "エラー" : "警告";
-    cells.Line = std::to_string(LineOf(*f));
+    cells.Line = std::to_string(LineOf(static_cast<std::size_t>(row.Finding)));
     cells.Note = ToUtf8(NoteOf(*f));
   } else if (index && static_cast<std::size_t>(row.Position) < index->size()) {
     const ReceiptIndexEntry e = (*index)[static_cast<std::size_t>(row.Position)];
@@ -584,7 +624,7 @@ bool ProblemListModel::ShowIn(Form1Model& form, const WorklistRow& row) const {
   const Form1Snapshot shown = form.Snapshot();
   if (shown.ReceiptFileName != fileName_ || row.Position >= shown.ReceiptCount) return false;
   // The finding's own row current; the other grid at the receipt's first concerned row.
-  const ProblemReceipt& r = receipts_[static_cast<std::size_t>(f->Problem)];
+  const ProblemReceipt& r = receipts_[ReceiptOf(static_cast<std::size_t>(row.Finding))];
   form.ShowReceiptAt(row.Position, f->DetailRow() ? f->DetailRow() : FirstDetailRowOf(r),
                      f->DiseaseRow() ? f->DiseaseRow() : FirstDiseaseRowOf(r));
   return true;

@@ -170,10 +170,10 @@ struct ProblemListRow {
 enum class SeverityFilter { Any, Errors, Warnings };
 
 // One finding of a receipt as the worklist lists it: what the check judged,
-// kept as the few values the list shows, in 16 bytes, so that a file costs
-// memory by its findings and the window judges nothing.
+// kept as the few values the list shows, in 12 bytes, so that a file costs
+// memory by its findings and the window judges nothing. Its receipt is the
+// one whose findings' run holds it (ProblemListModel::ReceiptOf).
 struct ProblemFinding {
-  std::int32_t Problem = 0;     // its receipt: index in Receipts()
   std::uint32_t Note = 0;       // what the main window's status line says of it: ProblemListModel::NoteOf
   std::int32_t FromReLine = 0;  // its line after its receipt's RE line (ProblemListModel::LineOf)
   // Its kind (the low 8 bits), then its row: of the disease grid when bit 8
@@ -313,9 +313,11 @@ class ProblemListModel {
   const BlockVector<ProblemFinding>& Findings() const { return findings_; }
   // A finding's note (CP932), as the status line says it.
   std::string_view NoteOf(const ProblemFinding& finding) const { return notes_[finding.Note]; }
-  // A finding's line (1-based) in the claim file.
-  std::int64_t LineOf(const ProblemFinding& finding) const {
-    return receipts_[static_cast<std::size_t>(finding.Problem)].ReLine + finding.FromReLine;
+  // The receipt (index in Receipts()) of the finding at `finding` in Findings().
+  std::size_t ReceiptOf(std::size_t finding) const;
+  // That finding's line (1-based) in the claim file.
+  std::int64_t LineOf(std::size_t finding) const {
+    return receipts_[ReceiptOf(finding)].ReLine + findings_[finding].FromReLine;
   }
   // The kinds listed; all at first.
   std::array<bool, kFindingKinds.size()> ShownKinds = AllKinds();

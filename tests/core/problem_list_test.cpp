@@ -292,7 +292,7 @@ class WorklistTest : public ProblemListTest {
     EXPECT_EQ(kept.Find({0, 99}), -1);
     std::vector<std::pair<std::int32_t, std::int64_t>> rows;
     for (const WorklistRow& row : worklist)
-      rows.emplace_back(row.Position, list_.FindingOf(row) ? list_.LineOf(*list_.FindingOf(row)) : 0);
+      rows.emplace_back(row.Position, list_.FindingOf(row) ? list_.LineOf(static_cast<std::size_t>(row.Finding)) : 0);
     return rows;
   }
 };
@@ -311,7 +311,7 @@ TEST_F(WorklistTest, ARowPerFindingWithItsNoteAndRows) {
     const WorklistCells c = list_.Cells(row);
     EXPECT_EQ(c.Receipt, row.Position + 1);
     EXPECT_EQ(c.ReceiptNumber, "");  // the RE number is the position: not said twice
-    EXPECT_EQ(c.Line, std::to_string(list_.LineOf(*f)));
+    EXPECT_EQ(c.Line, std::to_string(list_.LineOf(static_cast<std::size_t>(row.Finding))));
     EXPECT_EQ(c.Error, SeverityOf(f->Kind()) == Severity::Error);
     if (f->Kind() == FindingKind::Contraindicated) {
       // The receipt's own disease the drug is contraindicated with, as the status line says it.
