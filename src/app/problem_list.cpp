@@ -420,15 +420,20 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
   // Room for every row the filters may leave, taken once: a hospital's file
   // lists millions, and growing by doubling would hold twice them for a while.
   const bool filtered = !allKinds || Severities != SeverityFilter::Any || !Search.empty() || OnlyUnseen;
-  rows.reserve(findings_.size() + (clean ? static_cast<std::size_t>(checked_) - receipts_.size() : 0));
-  // The receipt of each row (kNone for a clean one), for an order asked for.
+  const std::size_t most = findings_.size() + (clean ? static_cast<std::size_t>(checked_) - receipts_.size() : 0);
+  // For an order asked for, each row with its receipt (index in Receipts())
+  // for a finding, or its position for a clean receipt: 8 bytes, as a row.
   const bool sorting = !(sortColumn_ == WorklistColumn::Receipt && !sortDescending_);
-  constexpr std::uint32_t kNone = UINT32_MAX;
-  std::vector<std::uint32_t> problems;
-  if (sorting) problems.reserve(rows.capacity());
+  struct Sorted {
+    std::int32_t Finding;
+    std::uint32_t Key;
+  };
+  std::vector<Sorted> sorted;
+  if (sorting) sorted.reserve(most);
+  else rows.reserve(most);
   const auto add = [&](WorklistRow row, std::uint32_t problem) {
-    rows.push_back(row);
-    if (sorting) problems.push_back(problem);
+    if (sorting) sorted.push_back({row.Finding, row.Finding >= 0 ? problem : static_cast<std::uint32_t>(row.Position)});
+    else rows.push_back(row);
   };
   std::int32_t next = 0;
   auto cleanUpTo = [&](std::int32_t end) {
@@ -437,7 +442,7 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
         const ReceiptIndexEntry e = (*index)[static_cast<std::size_t>(next)];
         if (!MatchesSearch(e.ChartNumber, e.PatientName, Search)) continue;
       }
-      if (passes(next)) add({next, -1}, kNone);
+      if (passes(next)) add({next, -1}, 0);
     }
   };
   for (std::size_t p = 0; p < receipts_.size(); ++p) {
@@ -460,34 +465,31 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
   }
   cleanUpTo(checked_);
   if (filtered && rows.size() < rows.capacity() / 2) rows.shrink_to_fit();
+  if (filtered && sorted.size() < sorted.capacity() / 2) sorted.shrink_to_fit();
 
   if (!sorting) return rows;  // file order already
-  struct Sorted {
-    WorklistRow Row;
-    std::uint32_t Problem;
+  const auto rowOf = [&](const Sorted& s) -> WorklistRow {
+    return {s.Finding >= 0 ? receipts_[s.Key].Position : static_cast<std::int32_t>(s.Key), s.Finding};
   };
-  std::vector<Sorted> sorted(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) sorted[i] = {rows[i], problems[i]};
-  problems = {};
   auto names = [&](const Sorted& row) -> RowNames {
-    if (row.Problem != kNone) {
-      const ProblemReceipt& r = receipts_[row.Problem];
+    if (row.Finding >= 0) {
+      const ProblemReceipt& r = receipts_[row.Key];
       return {ChartOf(r), PatientOf(r), NumberOf(r)};
     }
     if (named) {
-      const ReceiptIndexEntry e = (*index)[static_cast<std::size_t>(row.Row.Position)];
+      const ReceiptIndexEntry e = (*index)[row.Key];
       return {e.ChartNumber, e.PatientName, {}};
     }
     return {};
   };
   auto lineOf = [&](const Sorted& row) -> std::int64_t {
-    if (row.Problem == kNone) return 0;
-    return receipts_[row.Problem].ReLine + findings_[static_cast<std::size_t>(row.Row.Finding)].FromReLine;
+    if (row.Finding < 0) return 0;
+    return receipts_[row.Key].ReLine + findings_[static_cast<std::size_t>(row.Finding)].FromReLine;
   };
   // -1, 0, 1 as a is before, beside or after b in the column, ascending.
   auto compare = [&](const Sorted& sa, const Sorted& sb) -> int {
-    const WorklistRow& a = sa.Row;
-    const WorklistRow& b = sb.Row;
+    const WorklistRow a = rowOf(sa);
+    const WorklistRow b = rowOf(sb);
     const ProblemFinding* fa = FindingOf(a);
     const ProblemFinding* fb = FindingOf(b);
     auto three = [](auto x, auto y) { return x < y ? -1 : y < x ? 1 : 0; };
@@ -521,7 +523,8 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
     const int c = compare(a, b);
     return sortDescending_ ? c > 0 : c < 0;
   });
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = sorted[i].Row;
+  rows.reserve(sorted.size());
+  for (const Sorted& s : sorted) rows.push_back(rowOf(s));
   return rows;
 }
 
