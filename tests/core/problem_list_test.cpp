@@ -447,3 +447,53 @@ TEST_F(WorklistTest, TheCsvMakesItsCellsSafeAsTheCheckDoes) {
 
 }  // namespace
 }  // namespace quillet::test
+
+namespace quillet::test {
+namespace {
+
+// The list's storage: notes kept once and read back by number, texts of any
+// size in blocks that never move, and storage grown by blocks read across them.
+TEST(ProblemListStorage, NotesKeptOnceTextsAndBlocksReadBack) {
+  NoteTable notes;
+  std::vector<std::uint32_t> first;
+  // Each note twice, the second time after every other: the table grows meanwhile.
+  for (int round = 0; round < 2; ++round)
+    for (int n = 0; n < 3000; ++n) {
+      const std::string note = "note " + std::to_string(n) + (n % 7 == 0 ? std::string(300, 'x') : "");
+      const std::uint32_t id = notes.Add(note);
+      if (round == 0) first.push_back(id);
+      else EXPECT_EQ(id, first[static_cast<std::size_t>(n)]) << note;
+    }
+  EXPECT_EQ(notes.size(), 3000u);
+  notes.Finish();  // read as before without its lookup
+  for (int n = 0; n < 3000; n += 499)
+    EXPECT_EQ(notes[first[static_cast<std::size_t>(n)]],
+              "note " + std::to_string(n) + (n % 7 == 0 ? std::string(300, 'x') : ""));
+
+  TextBlocks texts;
+  const std::string big(3 << 20, 'b');  // more than a block
+  const TextBlocks::Place a = texts.Add("before");
+  const TextBlocks::Place b = texts.Add(big);
+  const TextBlocks::Place c = texts.Add("after");
+  EXPECT_EQ(texts.View(a, 6), "before");
+  EXPECT_EQ(texts.View(b, big.size()), big);
+  EXPECT_EQ(texts.View(c, 5), "after");
+
+  BlockVector<std::int32_t, 16> blocks;
+  for (std::int32_t i = 0; i < 100; ++i) blocks.emplace_back() = i * 3;
+  ASSERT_EQ(blocks.size(), 100u);
+  EXPECT_EQ(blocks.at(99), 297);
+  EXPECT_THROW(blocks.at(100), std::out_of_range);
+  std::int32_t expected = 0;
+  for (const std::int32_t v : blocks) {
+    EXPECT_EQ(v, expected);
+    expected += 3;
+  }
+  EXPECT_EQ(expected, 300);
+  blocks.clear();
+  EXPECT_TRUE(blocks.empty());
+  EXPECT_EQ(blocks.emplace_back(), 0);  // a fresh element after a clear
+}
+
+}  // namespace
+}  // namespace quillet::test
