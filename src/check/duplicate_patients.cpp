@@ -104,7 +104,43 @@ DuplicatePatients::DuplicatePatients(DuplicatePatients&&) noexcept = default;
 DuplicatePatients& DuplicatePatients::operator=(DuplicatePatients&&) noexcept = default;
 
 std::size_t DuplicatePatients::MemoryBytes() const {
-  return slots_.capacity() * sizeof(Slot) + places_.size() * (kPlacesBlock * sizeof(Place) + sizeof(places_[0]));
+  std::size_t bytes = slots_.capacity() * sizeof(Slot) + places_.capacity() * sizeof(PlacesBlock);
+  for (const PlacesBlock& b : places_) bytes += kPlacesBlock * (b.Whole ? sizeof(Place) : sizeof(Near));
+  return bytes;
+}
+
+void DuplicatePatients::AddPlace(Place place) {
+  const auto i = static_cast<std::size_t>(receipts_);
+  const std::size_t k = i % kPlacesBlock;
+  if (k == 0) {
+    PlacesBlock& fresh = places_.emplace_back();
+    fresh.Base = place;
+    // A first receipt not taken gives no base to count from.
+    if (place.FilePosition < 0) fresh.Whole = std::make_unique<Place[]>(kPlacesBlock);
+    else fresh.Nears = std::make_unique<Near[]>(kPlacesBlock);
+  }
+  PlacesBlock& block = places_.back();
+  if (!block.Whole) {
+    const std::int64_t position = place.FilePosition - block.Base.FilePosition;
+    const std::int64_t line = place.Line - block.Base.Line;
+    if (place.FilePosition < 0) {
+      block.Nears[k] = {kUnknown, 0};
+    } else if (position >= 0 && position < kUnknown && line >= 0 && line <= 0xFFFFFFFF) {
+      block.Nears[k] = {static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(line)};
+    } else {
+      // Too far for 32 bits: the block's places kept whole from here on.
+      auto whole = std::make_unique<Place[]>(kPlacesBlock);
+      for (std::size_t j = 0; j < k; ++j) {
+        const Near& near = block.Nears[j];
+        whole[j] = near.Position == kUnknown ? Place{-1, 0}
+                                              : Place{block.Base.FilePosition + near.Position, block.Base.Line + near.Line};
+      }
+      block.Nears.reset();
+      block.Whole = std::move(whole);
+    }
+  }
+  if (block.Whole) block.Whole[k] = place;
+  ++receipts_;
 }
 
 bool DuplicatePatients::Has(std::int32_t receipt, std::string_view key) {
@@ -168,9 +204,7 @@ bool DuplicatePatients::Check(std::int32_t position, std::int64_t reLine, std::i
   // unreadable; none kept where the places are looked up.
   if (lookup_) receipts_ = std::max(receipts_, now);
   while (receipts_ < now) {
-    const auto i = static_cast<std::size_t>(receipts_++);
-    if (i % kPlacesBlock == 0) places_.push_back(std::make_unique<Place[]>(kPlacesBlock));
-    places_.back()[i % kPlacesBlock] = receipts_ == now ? Place{filePosition, reLine} : Place{-1, 0};
+    AddPlace(receipts_ + 1 == now ? Place{filePosition, reLine} : Place{-1, 0});
   }
   static const std::string byChart = ToSjis("とカルテ番号"), byName = ToSjis("と氏名と生年月日"),
                            receiptText = ToSjis("レセ "), lineText = ToSjis("（"), lineEnd = ToSjis("行目）"),

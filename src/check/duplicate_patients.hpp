@@ -36,7 +36,8 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys);
 
 // The table keeps no key text: for every key a hash and the receipt that
 // first had it (8 bytes a slot), and for every receipt where it stands in
-// the file and its RE line (16 bytes): under 48 bytes a distinct patient. On
+// the file and its RE line (8 bytes, after the first of a block of them):
+// under 40 bytes a distinct patient. On
 // a hash match the earlier receipt is read again from the file and its keys
 // compared whole; the last few read are kept, so a patient billed many times
 // is read once.
@@ -117,15 +118,33 @@ class DuplicatePatients {
       return {p.FilePosition, p.Line};
     }
     const auto i = static_cast<std::size_t>(receipt - 1);
-    return places_[i / kPlacesBlock][i % kPlacesBlock];
+    const PlacesBlock& block = places_[i / kPlacesBlock];
+    if (block.Whole) return block.Whole[i % kPlacesBlock];
+    const Near& near = block.Nears[i % kPlacesBlock];
+    if (near.Position == kUnknown) return {-1, 0};
+    return {block.Base.FilePosition + near.Position, block.Base.Line + near.Line};
   }
+  // Keeps the place of the next receipt (Check, in file order).
+  void AddPlace(Place place);
   void Grow(std::size_t slots);
 
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
   // Every receipt's place, in blocks: no growth copies, and no room beyond a block.
+  // A block's places after its first (8 bytes each); a block with one too far
+  // for that (a receipt of gigabytes) keeps all of its places whole.
   static constexpr std::size_t kPlacesBlock = 4096;
-  std::vector<std::unique_ptr<Place[]>> places_;
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;  // Near::Position of a receipt not taken
+  struct Near {
+    std::uint32_t Position;  // bytes after the block's first RE line
+    std::uint32_t Line;      // lines after it
+  };
+  struct PlacesBlock {
+    Place Base;
+    std::unique_ptr<Near[]> Nears;
+    std::unique_ptr<Place[]> Whole;  // set: Nears is not
+  };
+  std::vector<PlacesBlock> places_;
   std::int32_t receipts_ = 0;
   std::filesystem::path file_;
   PlaceLookup lookup_;  // set: places_ stays empty

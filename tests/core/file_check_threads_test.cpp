@@ -364,7 +364,7 @@ TEST(DuplicatePatientsTable, NamesTheReceiptATableOfWholeKeysNamesInFewBytesAPat
     keys.NameHash = std::hash<std::string>{}(keys.ByName) * 0x9E3779B97F4A7C15ull;
     ASSERT_FALSE(distinct.Check(p, 2 * p + 2, 100 * p, "", "", keys, found));
   }
-  EXPECT_LE(distinct.MemoryBytes() / kPatients, 48u) << distinct.MemoryBytes() / kPatients;
+  EXPECT_LE(distinct.MemoryBytes() / kPatients, 40u) << distinct.MemoryBytes() / kPatients;
   // Over an index, room made at once: the slots alone, under 24 bytes a patient.
   DuplicatePatients overIndex({}, [](std::int32_t) { return DuplicatePatients::ReceiptPlace{}; });
   overIndex.Expect(kPatients);
@@ -376,6 +376,36 @@ TEST(DuplicatePatientsTable, NamesTheReceiptATableOfWholeKeysNamesInFewBytesAPat
     ASSERT_FALSE(overIndex.Check(p, 2 * p + 2, 100 * p, "", "", keys, found));
   }
   EXPECT_LE(overIndex.MemoryBytes() / kPatients, 24u) << overIndex.MemoryBytes() / kPatients;
+}
+
+// A pass that does not take every receipt (the first left out): the places
+// of that block are kept whole, and the receipts taken are still named with
+// their lines; the one left out is no earlier patient.
+TEST(DuplicatePatientsTable, ReceiptsNotTakenAreNoEarlierPatients) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "f.uke",
+                   "IR,1,13,1,1234567,,clinic,202610,00,\r\n"
+                   "RE,1,1112,202610,a,1,19600101,70,,,,,,A,\r\nHO,06123450,1,2,3,0,\r\n"
+                   "RE,2,1112,202610,b,1,19600101,70,,,,,,B,\r\nHO,06123450,1,2,3,0,\r\n"
+                   "RE,3,1112,202610,b,1,19600101,70,,,,,,B,\r\nHO,06123450,1,2,3,0,\r\n"
+                   "RE,4,1112,202610,a,1,19600101,70,,,,,,A,\r\nHO,06123450,1,2,3,0,\r\n");
+  ClaimFile file;
+  ASSERT_TRUE(file.Open(dir / "f.uke"));
+  file.StartPass();
+  DuplicatePatients table(dir / "f.uke");
+  Receipt receipt;
+  PatientKeys keys;
+  Finding found;
+  std::vector<std::int32_t> earlier;
+  std::vector<std::int64_t> lines;
+  while (file.NextReceipt(receipt)) {
+    if (receipt.Position == 0) continue;  // not taken
+    MakePatientKeys(receipt, keys);
+    earlier.push_back(table.Check(receipt, file.PassReceiptPosition(), keys, found) ? found.EarlierReceipt : 0);
+    lines.push_back(earlier.back() ? found.EarlierLine : 0);
+  }
+  EXPECT_EQ(earlier, (std::vector<std::int32_t>{0, 2, 0}));
+  EXPECT_EQ(lines, (std::vector<std::int64_t>{0, 4, 0}));  // receipt 2's RE line
 }
 
 #ifdef __linux__
