@@ -81,8 +81,15 @@ std::string_view ProblemListModel::TextOf(const ProblemReceipt& r, int n) const 
   for (int i = 0; i <= n; ++i) {
     at += size;
     size = static_cast<unsigned char>(sizes[2 * i]) | static_cast<std::size_t>(static_cast<unsigned char>(sizes[2 * i + 1])) << 8;
+    if (size == kNumberIsPlace) size = 0;  // not kept
   }
   return texts_.View(r.Texts, at + size).substr(at);
+}
+
+std::string ProblemListModel::NumberOf(const ProblemReceipt& r) const {
+  const std::string_view sizes = texts_.View(r.Texts, 2);
+  if (sizes == "\xFF\xFF") return std::to_string(r.Position + 1);
+  return std::string(TextOf(r, 0));
 }
 
 std::size_t ProblemListModel::ReceiptOf(std::size_t finding) const {
@@ -213,8 +220,10 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
               r.ReLine = receipt.RE().LineNumber();
               {
                 // Cut to what their sizes hold (a field is shorter than a line anyway).
-                constexpr std::size_t kMost = 0xFFFF;
-                const std::string_view number = CutChars(receipt.RE().Field(re::ReceiptNumber), kMost);
+                constexpr std::size_t kMost = kNumberIsPlace - 1;
+                std::string_view number = CutChars(receipt.RE().Field(re::ReceiptNumber), kMost);
+                const bool place = number == std::to_string(receipt.Position + 1);
+                if (place) number = {};
                 const std::string_view chart = CutChars(receipt.ChartNumber(), kMost);
                 const std::string_view name = CutChars(receipt.PatientName(), kMost);
                 texts.clear();
@@ -222,6 +231,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
                   texts += static_cast<char>(part.size() & 0xFF);
                   texts += static_cast<char>(part.size() >> 8);
                 }
+                if (place) texts[0] = texts[1] = static_cast<char>(0xFF);
                 texts.append(number).append(chart).append(name);
                 r.Texts = outcome.Texts.Add(texts);
               }
@@ -406,7 +416,7 @@ namespace {
 // The chart number and name of a row's receipt, CP932: its own for a
 // receipt with findings, the index's for a clean one.
 struct RowNames {
-  std::string_view Chart, Patient, Number;
+  std::string_view Chart, Patient;
 };
 
 }  // namespace
@@ -474,11 +484,11 @@ std::vector<WorklistRow> ProblemListModel::Worklist(const ReceiptIndex* index) c
   auto names = [&](const Sorted& row) -> RowNames {
     if (row.Finding >= 0) {
       const ProblemReceipt& r = receipts_[row.Key];
-      return {ChartOf(r), PatientOf(r), NumberOf(r)};
+      return {ChartOf(r), PatientOf(r)};
     }
     if (named) {
       const ReceiptIndexEntry e = (*index)[row.Key];
-      return {e.ChartNumber, e.PatientName, {}};
+      return {e.ChartNumber, e.PatientName};
     }
     return {};
   };
@@ -601,7 +611,7 @@ WorklistCells ProblemListModel::Cells(const WorklistRow& row, const ReceiptIndex
   const std::string position = std::to_string(row.Position + 1);
   if (const ProblemFinding* f = FindingOf(row)) {
     const ProblemReceipt& r = receipts_[ReceiptOf(static_cast<std::size_t>(row.Finding))];
-    if (NumberOf(r) != position) cells.ReceiptNumber = ToUtf8(NumberOf(r));
+    if (const std::string number = NumberOf(r); number != position) cells.ReceiptNumber = ToUtf8(number);
     cells.Chart = ToUtf8(ChartOf(r));
     cells.Patient = ToUtf8(PatientOf(r));
     const FindingKindRow& kind = KindRow(f->Kind());

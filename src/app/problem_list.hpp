@@ -149,12 +149,17 @@ class NoteTable {
 // A receipt with findings, as the list keeps it (24 bytes): its texts in the
 // list's text blocks (ProblemListModel::ChartOf, PatientOf, NumberOf), its
 // findings in Findings() from FirstFinding up to the next receipt's first.
+// The size before a receipt's texts that says RE field 2 is not kept.
+inline constexpr std::size_t kNumberIsPlace = 0xFFFF;
+
 struct ProblemReceipt {
   std::int32_t Position = 0;       // 0-based position in the file
   std::uint32_t FirstFinding = 0;  // its first finding's index in Findings()
   std::int64_t ReLine = 0;         // its RE line: the findings' lines are kept from there
   // RE field 2 as written, the chart number and the name (CP932), one after
-  // another, after their three sizes (2 bytes each, low byte first).
+  // another, after their three sizes (2 bytes each, low byte first). RE
+  // field 2 is not kept where it is the receipt's place in the file, as in
+  // most files (its size then kNumberIsPlace).
   TextBlocks::Place Texts;
 };
 
@@ -271,7 +276,7 @@ class ProblemListModel {
   // The receipts with findings, in file order.
   const BlockVector<ProblemReceipt>& Receipts() const { return receipts_; }
   // A receipt's RE field 2 as written, chart number and name (CP932).
-  std::string_view NumberOf(const ProblemReceipt& r) const { return TextOf(r, 0); }
+  std::string NumberOf(const ProblemReceipt& r) const;
   std::string_view ChartOf(const ProblemReceipt& r) const { return TextOf(r, 1); }
   std::string_view PatientOf(const ProblemReceipt& r) const { return TextOf(r, 2); }
   // Its findings: indices in Findings() from `first` up to `end`.
