@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "app/form1.hpp"
 #include "app/problem_list.hpp"
@@ -23,12 +24,15 @@
 
 namespace {
 
-std::string PeakResident() {
+std::string StatusLine(const char* key) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return line.substr(6);
+    if (line.rfind(key, 0) == 0) return line.substr(std::string_view(key).size());
   return " (unknown)";
 }
+std::string PeakResident() { return StatusLine("VmHWM:"); }
+// Resident now: what a step keeps, beside the peak it passed through.
+std::string Resident() { return StatusLine("VmRSS:"); }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
   window.show();
   app.processEvents();
   std::printf("first receipt shown: %.3f s (%d receipts)\n", Seconds(start), model.Snapshot().ReceiptCount);
+  std::printf("resident then:%s, peak:%s\n", Resident().c_str(), PeakResident().c_str());
   if (mode == "last") {
     start = std::chrono::steady_clock::now();
     model.ShowReceiptAt(model.Snapshot().ReceiptCount - 1, 1, 1);
@@ -69,9 +74,10 @@ int main(int argc, char** argv) {
       app.processEvents(QEventLoop::AllEvents, 50);
     }
     app.processEvents();
-    std::printf("problem list checked: %.3f s\n", Seconds(start));
+    std::printf("problem list checked: %.3f s (%zu findings)\n", Seconds(start), list->List().Findings().size());
   }
   for (const std::string& m : ui.Messages) std::printf("message: %s\n", quillet::ToUtf8(m).c_str());
+  std::printf("resident at the end:%s\n", Resident().c_str());
   std::printf("peak resident:%s\n", PeakResident().c_str());
   window.close();
   return 0;

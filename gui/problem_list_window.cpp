@@ -60,8 +60,28 @@ const char* const kSeenGroup = "ProblemListSeen";
 
 ProblemTableModel::ProblemTableModel(ProblemListModel& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
 
-int ProblemTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+namespace {
+// Rows handed to the view at a time.
+constexpr int kFetchedRows = 50000;
+}  // namespace
+
+int ProblemTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : fetched_; }
+
+bool ProblemTableModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && fetched_ < Total(); }
+
+void ProblemTableModel::fetchMore(const QModelIndex& parent) {
+  if (parent.isValid() || fetched_ >= Total()) return;
+  Reach(std::min(Total(), fetched_ + kFetchedRows) - 1);
+}
+
+int ProblemTableModel::Reach(int row) {
+  if (row < 0 || row >= Total()) return -1;
+  if (row < fetched_) return row;
+  const int upTo = std::min(Total(), std::max(row + 1, fetched_ + kFetchedRows));
+  beginInsertRows({}, fetched_, upTo - 1);
+  fetched_ = upTo;
+  endInsertRows();
+  return row;
 }
 
 int ProblemTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kWorklistColumns; }
@@ -71,26 +91,23 @@ int ProblemTableModel::ReceiptAt(int row) const {
 }
 
 int ProblemTableModel::RowOf(int receipt) const {
-  for (std::size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].Position == receipt) return static_cast<int>(i);
-  return -1;
+  return static_cast<int>(rows_.FirstOf(receipt));
 }
 
 int ProblemTableModel::RowOf(const WorklistRow& row) const {
-  const auto it = std::find(rows_.begin(), rows_.end(), row);
-  return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
+  return static_cast<int>(rows_.Find(row));
 }
 
 QVariant ProblemTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= static_cast<int>(rows_.size())) return {};
-  const WorklistRow& row = rows_[static_cast<std::size_t>(index.row())];
+  if (!index.isValid() || index.row() < 0 || index.row() >= fetched_) return {};
+  const WorklistRow row = rows_[static_cast<std::size_t>(index.row())];
   const int col = index.column();
   if (role == Qt::TextAlignmentRole)
     return col == kReceiptColumn || col == kLineColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   const WorklistCells c = list_.Cells(row, index_);
   const ProblemFinding* f = list_.FindingOf(row);
   if (role == Qt::BackgroundRole) {
-    if (col == kKindColumn && f) return RoleColour(KindRow(f->Kind).Colour, QColor(Qt::white));
+    if (col == kKindColumn && f) return RoleColour(KindRow(f->Kind()).Colour, QColor(Qt::white));
     if (col == kSeverityColumn && f) return RoleColour(c.Error ? MarkRole::Wrong : MarkRole::Doubt, QColor(Qt::white));
     return {};
   }
@@ -135,12 +152,14 @@ void ProblemTableModel::sort(int column, Qt::SortOrder order) {
   // The current row stays on its finding wherever the order puts it.
   const QModelIndexList before = persistentIndexList();
   std::vector<WorklistRow> kept;
-  for (const QModelIndex& i : before) kept.push_back(rows_.at(static_cast<std::size_t>(i.row())));
-  rows_ = list_.Worklist(index_);
+  for (const QModelIndex& i : before) kept.push_back(rows_[static_cast<std::size_t>(i.row())]);
+  rows_ = {};  // let go before the new rows are made: a hospital's list holds millions
+  rows_ = list_.Rows(index_);
   QModelIndexList after;
   for (int i = 0; i < before.size(); ++i) {
+    // The same rows in another order: those moved past the rows fetched are let go.
     const int row = RowOf(kept[static_cast<std::size_t>(i)]);
-    after.push_back(row < 0 ? QModelIndex() : this->index(row, before[i].column()));
+    after.push_back(row < 0 || row >= fetched_ ? QModelIndex() : this->index(row, before[i].column()));
   }
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -149,14 +168,21 @@ void ProblemTableModel::sort(int column, Qt::SortOrder order) {
 void ProblemTableModel::Refresh(const ReceiptIndex* index) {
   beginResetModel();
   index_ = index;
-  rows_ = list_.Worklist(index);
+  rows_ = {};  // let go before the new rows are made: a hospital's list holds millions
+  rows_ = list_.Rows(index);
+  fetched_ = std::min(Total(), kFetchedRows);
   endResetModel();
 }
 
 void ProblemTableModel::SeenChanged(int receipt) {
-  for (std::size_t i = 0; i < rows_.size(); ++i)
+  const std::ptrdiff_t first = rows_.FirstOf(receipt);
+  if (first < 0) return;
+  for (std::size_t i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(fetched_); ++i) {
     if (rows_[i].Position == receipt)
       emit dataChanged(this->index(static_cast<int>(i), 0), this->index(static_cast<int>(i), kWorklistColumns - 1));
+    else if (rows_.EveryFinding())
+      break;  // a receipt's rows stand together
+  }
 }
 
 ProblemListWindow::ProblemListWindow(Form1Model& form, std::function<void()> afterJump, QWidget* parent)
@@ -457,9 +483,11 @@ void ProblemListWindow::StartCheck() {
 }
 
 void ProblemListWindow::StopCheck() {
+  // Only a check that was running leaves rows the table does not show yet.
+  const bool running = list_.CurrentState() == ProblemListModel::State::Running;
   list_.Cancel();
   timer_->stop();
-  RefreshTable();
+  if (running) RefreshTable();
   ShowState();
 }
 
@@ -504,7 +532,7 @@ void ProblemListWindow::ShowState() {
       QString text = U("%1件中 %2件に問題（%3項目）").arg(receipts).arg(list_.ReceiptsWithProblems()).arg(findings);
       text += U("　確認済 %1件").arg(list_.SeenReceipts().size());
       // What the search leaves in the table.
-      if (!search_->text().isEmpty()) text += U("　検索に合う %1件").arg(table_->rowCount());
+      if (!search_->text().isEmpty()) text += U("　検索に合う %1件").arg(table_->Total());
       status_->setText(text);
       break;
     }
@@ -516,7 +544,7 @@ void ProblemListWindow::ShowState() {
 
 void ProblemListWindow::SetCurrentQuietly(int row) {
   quiet_ = true;
-  if (row >= 0 && row < table_->rowCount()) {
+  if (table_->Reach(row) >= 0) {
     const int column = std::max(0, view_->currentIndex().column());
     view_->setCurrentIndex(table_->index(row, column));
     view_->scrollTo(table_->index(row, column));
@@ -551,9 +579,9 @@ void ProblemListWindow::RefreshTable() {
   table_->Refresh(same ? &form_.Index() : nullptr);
   quiet_ = false;
   ShowNote();
-  if (table_->rowCount() == 0) return;
+  if (table_->Total() == 0) return;
   int row = kept.Position >= 0 ? table_->RowOf(kept) : -1;
-  if (row < 0) row = std::clamp(before, 0, table_->rowCount() - 1);
+  if (row < 0) row = std::clamp(before, 0, table_->Total() - 1);
   SetCurrentQuietly(row);
 }
 
@@ -630,8 +658,8 @@ void ProblemListWindow::ToggleSeen() {
     quiet_ = true;
     table_->Refresh(table_->Index());
     quiet_ = false;
-    if (table_->rowCount() > 0) {
-      SetCurrentQuietly(std::min(row, table_->rowCount() - 1));
+    if (table_->Total() > 0) {
+      SetCurrentQuietly(std::min(row, table_->Total() - 1));
       Choose(view_->currentIndex().row());
     }
   } else {
@@ -639,15 +667,15 @@ void ProblemListWindow::ToggleSeen() {
     ShowNote();
     // On to the next receipt's first row.
     int next = row + 1;
-    while (next < table_->rowCount() && table_->ReceiptAt(next) == receipt) ++next;
-    if (next < table_->rowCount()) view_->setCurrentIndex(table_->index(next, std::max(0, view_->currentIndex().column())));
+    while (next < table_->Total() && table_->ReceiptAt(next) == receipt) ++next;
+    if (table_->Reach(next) >= 0) view_->setCurrentIndex(table_->index(next, std::max(0, view_->currentIndex().column())));
   }
   ShowState();
 }
 
 void ProblemListWindow::PrintReport() {
   if (list_.CurrentState() != ProblemListModel::State::Done) return;
-  const report::ReportData data = report::FromWorklist(list_, table_->Rows(), table_->Index(), ClaimFileShownName(),
+  const report::ReportData data = report::FromWorklist(list_, table_->Rows().All(), table_->Index(), ClaimFileShownName(),
                                                        QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
   const QString pdfName = QFileInfo(ClaimFileShownName()).completeBaseName() + U("_問題一覧.pdf");
 #ifdef QUILLET_PRINT
@@ -671,7 +699,7 @@ void ProblemListWindow::ExportCsv() {
   const QString suggested = QFileInfo(ClaimFileShownName()).completeBaseName() + U("_問題一覧.csv");
   const QString path = AskSaveFile(suggested, U("CSV (*.csv)"));
   if (path.isEmpty()) return;
-  const std::string csv = WorklistCsv(list_, table_->Rows(), table_->Index());
+  const std::string csv = WorklistCsv(list_, table_->Rows().All(), table_->Index());
   QFile out(path);
   const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                        out.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size());

@@ -40,6 +40,15 @@ class ProblemTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   // A click on a header: the list orders its rows by that column.
   void sort(int column, Qt::SortOrder order) override;
+  // The table holds the first rows and more as the view scrolls to them
+  // (canFetchMore, fetchMore): a view keeps a header section for every row it
+  // has, 12 bytes each, and a hospital's list holds millions.
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+  // Every row of the worklist, those not fetched yet too.
+  int Total() const { return static_cast<int>(rows_.size()); }
+  // Makes the view hold rows up to `row` (a row of Total()); gives it back, or -1.
+  int Reach(int row);
   // Takes the list's worklist afresh; `index` (the claim file's, or null)
   // names the clean receipts and must stay until the next Refresh.
   void Refresh(const ReceiptIndex* index);
@@ -49,7 +58,7 @@ class ProblemTableModel : public QAbstractTableModel {
   int RowOf(int receipt) const;
   // View row of a worklist row, or -1.
   int RowOf(const WorklistRow& row) const;
-  const std::vector<WorklistRow>& Rows() const { return rows_; }
+  const WorklistRows& Rows() const { return rows_; }
   const ReceiptIndex* Index() const { return index_; }
   // The seen column of every row of a receipt has changed.
   void SeenChanged(int receipt);
@@ -57,7 +66,8 @@ class ProblemTableModel : public QAbstractTableModel {
  private:
   ProblemListModel& list_;
   const ReceiptIndex* index_ = nullptr;
-  std::vector<WorklistRow> rows_;
+  WorklistRows rows_;
+  int fetched_ = 0;  // the rows the view holds: the first ones of rows_
 };
 
 class ProblemListWindow : public QWidget {

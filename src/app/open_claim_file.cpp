@@ -15,12 +15,23 @@
 namespace quillet {
 namespace {
 
+// The places of the receipts as the index knows them, for a duplicate table
+// over the indexed file: the table then keeps none of its own.
+DuplicatePatients::PlaceLookup PlacesOf(const ReceiptIndex& index) {
+  return [&index](std::int32_t position) -> DuplicatePatients::ReceiptPlace {
+    if (position < 0 || static_cast<std::size_t>(position) >= index.size()) return {};
+    const ReceiptIndexEntry e = index[static_cast<std::size_t>(position)];
+    return {e.FilePosition, e.LineNumber};
+  };
+}
+
 // The duplicate-patient findings of the whole file, in file order; false when
 // the file could not be read to its end or the pass was cancelled. Two
 // threads: one reads the receipts and makes their keys, the other matches
 // them in file order (a lookup in a table of every patient is a cache miss
 // each), a batch of receipts apart.
-bool FindDuplicates(const std::filesystem::path& path, const std::atomic<bool>& cancel, std::vector<Finding>& found) {
+bool FindDuplicates(const std::filesystem::path& path, const ReceiptIndex& index, const std::atomic<bool>& cancel,
+                    std::vector<Finding>& found) {
   ClaimFile file;
   if (!file.Open(path)) return false;
   constexpr std::size_t kBatch = 512;
@@ -71,7 +82,9 @@ bool FindDuplicates(const std::filesystem::path& path, const std::atomic<bool>& 
       if (batch.Last) return;
     }
   });
-  DuplicatePatients seen(path);
+  // Sized for the receipts the index counted: no growth on the way.
+  DuplicatePatients seen(path, PlacesOf(index));
+  seen.Expect(index.size());
   Finding finding;
   for (std::size_t b = 0;; b ^= 1) {
     Batch& batch = batches[b];
@@ -160,7 +173,7 @@ bool OpenClaim::Open(const std::filesystem::path& currentFolder, const std::file
   fileNote_.clear();
   const std::filesystem::path path = Path(currentFolder);
   duplicateWalk_ = {};
-  duplicateWalk_.Seen = DuplicatePatients(path);
+  duplicateWalk_.Seen = DuplicatePatients(path, PlacesOf(file_.Index()));
   path_ = path;
   if (const Status opened = file_.Open(path); !opened) {
     // A file that is there but cannot be read as a claim file says why.
@@ -249,8 +262,8 @@ std::optional<Finding> OpenClaim::DuplicateFinding(std::int32_t n, std::int64_t 
   if (!duplicatePass_) {
     duplicatePass_ = std::make_unique<DuplicatePass>();
     DuplicatePass& pass = *duplicatePass_;
-    pass.Worker = std::thread([&pass, path = path_] {
-      pass.Ok = FindDuplicates(path, pass.Cancel, pass.Found);
+    pass.Worker = std::thread([&pass, path = path_, &index = file_.Index()] {
+      pass.Ok = FindDuplicates(path, index, pass.Cancel, pass.Found);
       pass.Finished = true;
     });
   }

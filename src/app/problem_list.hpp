@@ -9,7 +9,10 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,19 +27,140 @@ namespace quillet {
 
 class Form1Model;
 
-struct ProblemReceipt {
-  std::int32_t Position = 0;      // 0-based position in the file
-  std::string ReceiptNumber;      // RE field 2 as written
-  std::string ChartNumber;        // CP932
-  std::string PatientName;        // CP932
-  std::array<std::int32_t, kFindingKinds.size()> Counts{};
-  std::int32_t FirstDetailRow = 0;   // first concerned row of the detail grid; 0 when none
-  std::int32_t FirstDiseaseRow = 0;  // first concerned row of the disease grid; 0 when none
+// Storage that grows by blocks: nothing is copied as it grows, and no more
+// room is held than its last block's. A hospital's file lists millions of
+// findings: a vector's doubling would hold twice that for a moment, and its
+// growth copies them all.
+template <class T, std::size_t kBlock = 8192>
+class BlockVector {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  T& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const T& at(std::size_t i) const {
+    if (i >= size_) throw std::out_of_range("BlockVector::at");
+    return (*this)[i];
+  }
+  const T& back() const { return (*this)[size_ - 1]; }
+  T& emplace_back() {
+    if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
+    T& added = (*this)[size_++];
+    added = T{};
+    return added;
+  }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+  // Heap bytes held, for measuring.
+  std::size_t MemoryBytes() const { return blocks_.size() * kBlock * sizeof(T) + blocks_.capacity() * sizeof(void*); }
 
-  std::int32_t Total() const;
-  std::int32_t Count(FindingKind kind) const { return Counts[static_cast<std::size_t>(kind)]; }
-  // The findings of one severity.
-  std::int32_t Count(Severity severity) const;
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = const T&;
+    const_iterator() = default;
+    const_iterator(const BlockVector* of, std::size_t at) : of_(of), at_(at) {}
+    const T& operator*() const { return (*of_)[at_]; }
+    const T* operator->() const { return &(*of_)[at_]; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++at_;
+      return was;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+   private:
+    const BlockVector* of_ = nullptr;
+    std::size_t at_ = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
+// Texts kept one after another in blocks that never move: a text is named by
+// its block and where it starts there (TextBlocks::Place), 8 bytes.
+class TextBlocks {
+ public:
+  struct Place {
+    std::uint32_t Block = 0;
+    std::uint32_t At = 0;
+  };
+  Place Add(std::string_view text);
+  std::string_view View(Place place, std::size_t size) const {
+    return std::string_view(blocks_[place.Block]).substr(place.At, size);
+  }
+  void clear() { blocks_.clear(); }
+  std::size_t MemoryBytes() const;
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+  std::vector<std::string> blocks_;  // each filled within the room reserved for it: its text stays put
+};
+
+// The notes of a list's findings, each text kept once: a whole-file check
+// says the same few things of thousands of receipts (the same drug, the same
+// payer), and a finding names its note by a number.
+class NoteTable {
+ public:
+  // The note's number; the same text gets the same number.
+  std::uint32_t Add(std::string_view note);
+  std::string_view operator[](std::uint32_t note) const {
+    const Entry& e = entries_[note];
+    return texts_.View(e.At, e.Size);
+  }
+  std::size_t size() const { return entries_.size(); }
+  // No more notes are added: the lookup's table is let go.
+  void Finish() { slots_ = {}; }
+  void clear() {
+    texts_.clear();
+    entries_.clear();
+    slots_ = {};
+    used_ = 0;
+  }
+  std::size_t MemoryBytes() const {
+    return texts_.MemoryBytes() + entries_.MemoryBytes() + slots_.capacity() * sizeof(std::uint32_t);
+  }
+
+ private:
+  struct Entry {
+    TextBlocks::Place At;
+    std::uint32_t Size = 0;
+    std::uint32_t Hash = 0;
+  };
+  TextBlocks texts_;
+  BlockVector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;  // note number + 1; 0: free
+  std::size_t used_ = 0;
+};
+
+// A receipt with findings, as the list keeps it (24 bytes): its texts in the
+// list's text blocks (ProblemListModel::ChartOf, PatientOf, NumberOf), its
+// findings in Findings() from FirstFinding up to the next receipt's first.
+// The size before a receipt's texts that says RE field 2 is not kept.
+inline constexpr std::size_t kNumberIsPlace = 0xFFFF;
+
+struct ProblemReceipt {
+  std::int32_t Position = 0;       // 0-based position in the file
+  std::uint32_t FirstFinding = 0;  // its first finding's index in Findings()
+  std::int64_t ReLine = 0;         // its RE line: the findings' lines are kept from there
+  // RE field 2 as written, the chart number and the name (CP932), one after
+  // another, after their three sizes (2 bytes each, low byte first). RE
+  // field 2 is not kept where it is the receipt's place in the file, as in
+  // most files (its size then kNumberIsPlace).
+  TextBlocks::Place Texts;
 };
 
 // A row the list shows: a receipt with findings (Problem: its index in
@@ -51,19 +175,19 @@ struct ProblemListRow {
 enum class SeverityFilter { Any, Errors, Warnings };
 
 // One finding of a receipt as the worklist lists it: what the check judged,
-// kept as the few values the list shows, so that a file costs memory by its
-// findings and the window judges nothing.
+// kept as the few values the list shows, in 12 bytes, so that a file costs
+// memory by its findings and the window judges nothing. Its receipt is the
+// one whose findings' run holds it (ProblemListModel::ReceiptOf).
 struct ProblemFinding {
-  std::int32_t Problem = 0;  // its receipt: index in Receipts()
-  FindingKind Kind = FindingKind::UnknownCode;
-  std::int64_t Line = 0;     // 1-based line of the claim file
-  std::int32_t DetailRow = 0;   // its row of the detail grid; 0 when none
-  std::int32_t DiseaseRow = 0;  // its row of the disease grid; 0 when none
-  // What the main window's status line says of it (CP932): its place in the
-  // list's one text of notes (ProblemListModel::NoteOf), so that a finding
-  // costs no allocation of its own.
-  std::uint64_t NoteAt = 0;
-  std::uint32_t NoteSize = 0;
+  std::uint32_t Note = 0;       // what the main window's status line says of it: ProblemListModel::NoteOf
+  std::int32_t FromReLine = 0;  // its line after its receipt's RE line (ProblemListModel::LineOf)
+  // Its kind (the low 8 bits), then its row: of the disease grid when bit 8
+  // is set, else of the detail grid; 0 for none.
+  std::uint32_t KindAndRow = 0;
+
+  FindingKind Kind() const { return static_cast<FindingKind>(KindAndRow & 0xFF); }
+  std::int32_t DetailRow() const { return (KindAndRow & 0x100) ? 0 : static_cast<std::int32_t>(KindAndRow >> 9); }
+  std::int32_t DiseaseRow() const { return (KindAndRow & 0x100) ? static_cast<std::int32_t>(KindAndRow >> 9) : 0; }
 };
 
 // The columns of the worklist, in the order the window shows them.
@@ -86,6 +210,34 @@ struct WorklistCells {
   std::string ReceiptNumber;  // RE field 2, when it is not the position
   std::string Chart, Patient, KindText, KindTip, SeverityText, Line, Note;
   bool Error = false;  // the finding is an error (else a warning; neither for a clean receipt)
+};
+
+class ProblemListModel;
+
+// The worklist's rows as a view holds them: a list of their own, or, with
+// nothing filtered out and in file order, the list's findings themselves,
+// which then need no list (a hospital's file lists millions).
+class WorklistRows {
+ public:
+  WorklistRows() = default;
+  std::size_t size() const { return everyFinding_ ? count_ : rows_.size(); }
+  bool empty() const { return size() == 0; }
+  WorklistRow operator[](std::size_t i) const;
+  // The row of `row`, or -1.
+  std::ptrdiff_t Find(const WorklistRow& row) const;
+  // The first row of the receipt at `position`, or -1.
+  std::ptrdiff_t FirstOf(std::int32_t position) const;
+  // The rows are every finding in file order (a receipt's rows stand together).
+  bool EveryFinding() const { return everyFinding_; }
+  // Every row, as a list of its own (for a report of them).
+  std::vector<WorklistRow> All() const;
+
+ private:
+  friend class ProblemListModel;
+  const ProblemListModel* list_ = nullptr;
+  bool everyFinding_ = false;  // the rows are Findings() in order
+  std::size_t count_ = 0;
+  std::vector<WorklistRow> rows_;
 };
 
 class ProblemListModel {
@@ -122,7 +274,24 @@ class ProblemListModel {
 
   // ---- The list.
   // The receipts with findings, in file order.
-  const std::vector<ProblemReceipt>& Receipts() const { return receipts_; }
+  const BlockVector<ProblemReceipt>& Receipts() const { return receipts_; }
+  // A receipt's RE field 2 as written, chart number and name (CP932).
+  std::string NumberOf(const ProblemReceipt& r) const;
+  std::string_view ChartOf(const ProblemReceipt& r) const { return TextOf(r, 1); }
+  std::string_view PatientOf(const ProblemReceipt& r) const { return TextOf(r, 2); }
+  // Its findings: indices in Findings() from `first` up to `end`.
+  struct FindingRange {
+    std::size_t First = 0, End = 0;
+  };
+  FindingRange FindingsOf(std::size_t problem) const;
+  // Its findings of a kind, of a severity, and in all.
+  std::int32_t CountOf(const ProblemReceipt& r, FindingKind kind) const;
+  std::int32_t CountOf(const ProblemReceipt& r, Severity severity) const;
+  std::int32_t TotalOf(const ProblemReceipt& r) const;
+  // The first concerned rows of its detail grid and disease grid (those of
+  // its first findings that have one); 0 when none.
+  std::int32_t FirstDetailRowOf(const ProblemReceipt& r) const;
+  std::int32_t FirstDiseaseRowOf(const ProblemReceipt& r) const;
   // Receipts checked, and those of them without a finding.
   std::int32_t CheckedReceipts() const { return checked_; }
   std::int32_t CleanReceipts() const { return checked_ - static_cast<std::int32_t>(receipts_.size()); }
@@ -146,10 +315,14 @@ class ProblemListModel {
 
   // ---- The worklist: one row per finding of a receipt.
   // Every finding of the receipts, in file order (by receipt, then as the check gave them).
-  const std::vector<ProblemFinding>& Findings() const { return findings_; }
+  const BlockVector<ProblemFinding>& Findings() const { return findings_; }
   // A finding's note (CP932), as the status line says it.
-  std::string_view NoteOf(const ProblemFinding& finding) const {
-    return std::string_view(notes_).substr(finding.NoteAt, finding.NoteSize);
+  std::string_view NoteOf(const ProblemFinding& finding) const { return notes_[finding.Note]; }
+  // The receipt (index in Receipts()) of the finding at `finding` in Findings().
+  std::size_t ReceiptOf(std::size_t finding) const;
+  // That finding's line (1-based) in the claim file.
+  std::int64_t LineOf(std::size_t finding) const {
+    return receipts_[ReceiptOf(finding)].ReLine + findings_[finding].FromReLine;
   }
   // The kinds listed; all at first.
   std::array<bool, kFindingKinds.size()> ShownKinds = AllKinds();
@@ -165,6 +338,9 @@ class ProblemListModel {
   // for; with OnlyWithProblems off, the clean receipts too (named by `index`,
   // as in Visible).
   std::vector<WorklistRow> Worklist(const ReceiptIndex* index = nullptr) const;
+  // The same rows, as a view keeps them (no list of its own when they are
+  // every finding in file order). Valid until the list changes.
+  WorklistRows Rows(const ReceiptIndex* index = nullptr) const;
   WorklistCells Cells(const WorklistRow& row, const ReceiptIndex* index = nullptr) const;
   // The receipt's finding, or null for a clean receipt's row.
   const ProblemFinding* FindingOf(const WorklistRow& row) const;
@@ -187,15 +363,19 @@ class ProblemListModel {
 
  private:
   struct Outcome {
-    std::vector<ProblemReceipt> Receipts;
-    std::vector<ProblemFinding> Findings;
-    std::string Notes;
+    BlockVector<ProblemReceipt> Receipts;
+    BlockVector<ProblemFinding> Findings;
+    TextBlocks Texts;
+    NoteTable Notes;
+    std::array<std::int64_t, kFindingKinds.size()> Totals{};
     std::int32_t Checked = 0;
     std::vector<Finding> FileFindings;
     State End = State::Done;
     std::string Error;
   };
   void Join();
+  // The receipt's n-th text (0 its number, 1 its chart number, 2 its name).
+  std::string_view TextOf(const ProblemReceipt& r, int n) const;
 
   std::thread worker_;
   std::atomic<bool> cancel_{false};
@@ -208,11 +388,13 @@ class ProblemListModel {
   State state_ = State::Idle;
   std::string error_;
   std::string fileName_;
-  std::vector<ProblemReceipt> receipts_;
+  BlockVector<ProblemReceipt> receipts_;
+  TextBlocks texts_;  // the receipts' numbers, chart numbers and names
   std::int32_t checked_ = 0;
   std::vector<Finding> fileFindings_;
-  std::vector<ProblemFinding> findings_;
-  std::string notes_;  // the findings' notes, one after another
+  BlockVector<ProblemFinding> findings_;
+  NoteTable notes_;
+  std::array<std::int64_t, kFindingKinds.size()> totals_{};  // of the receipts' findings
   std::vector<std::int32_t> seen_;  // sorted
   std::string seenFile_;            // the claim file seen_ belongs to
   WorklistColumn sortColumn_ = WorklistColumn::Receipt;

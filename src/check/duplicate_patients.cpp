@@ -80,12 +80,67 @@ struct DuplicatePatients::Reader {
 
 DuplicatePatients::DuplicatePatients() = default;
 DuplicatePatients::DuplicatePatients(std::filesystem::path file) : file_(std::move(file)) {}
+DuplicatePatients::DuplicatePatients(std::filesystem::path file, PlaceLookup places)
+    : file_(std::move(file)), lookup_(std::move(places)) {}
+
+void DuplicatePatients::Expect(std::size_t receipts) {
+  // Two keys a receipt, the table at most three quarters full after them.
+  const std::size_t wanted = (2 * receipts * 4) / 3 + 2;
+  if (wanted > slots_.size()) Grow(wanted);
+}
+
+void DuplicatePatients::Grow(std::size_t size) {
+  std::vector<Slot> old(size);
+  old.swap(slots_);
+  for (const Slot& s : old) {
+    if (s.Receipt == 0) continue;
+    std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(s.Tag) * slots_.size()) >> 32);
+    while (slots_[i].Receipt != 0) i = i + 1 == slots_.size() ? 0 : i + 1;
+    slots_[i] = s;
+  }
+}
 DuplicatePatients::~DuplicatePatients() = default;
 DuplicatePatients::DuplicatePatients(DuplicatePatients&&) noexcept = default;
 DuplicatePatients& DuplicatePatients::operator=(DuplicatePatients&&) noexcept = default;
 
 std::size_t DuplicatePatients::MemoryBytes() const {
-  return slots_.capacity() * sizeof(Slot) + places_.size() * (kPlacesBlock * sizeof(Place) + sizeof(places_[0]));
+  std::size_t bytes = slots_.capacity() * sizeof(Slot) + places_.capacity() * sizeof(PlacesBlock);
+  for (const PlacesBlock& b : places_) bytes += kPlacesBlock * (b.Whole ? sizeof(Place) : sizeof(Near));
+  return bytes;
+}
+
+void DuplicatePatients::AddPlace(Place place) {
+  const auto i = static_cast<std::size_t>(receipts_);
+  const std::size_t k = i % kPlacesBlock;
+  if (k == 0) {
+    PlacesBlock& fresh = places_.emplace_back();
+    fresh.Base = place;
+    // A first receipt not taken gives no base to count from.
+    if (place.FilePosition < 0) fresh.Whole = std::make_unique<Place[]>(kPlacesBlock);
+    else fresh.Nears = std::make_unique<Near[]>(kPlacesBlock);
+  }
+  PlacesBlock& block = places_.back();
+  if (!block.Whole) {
+    const std::int64_t position = place.FilePosition - block.Base.FilePosition;
+    const std::int64_t line = place.Line - block.Base.Line;
+    if (place.FilePosition < 0) {
+      block.Nears[k] = {kUnknown, 0};
+    } else if (position >= 0 && position < kUnknown && line >= 0 && line <= 0xFFFFFFFF) {
+      block.Nears[k] = {static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(line)};
+    } else {
+      // Too far for 32 bits: the block's places kept whole from here on.
+      auto whole = std::make_unique<Place[]>(kPlacesBlock);
+      for (std::size_t j = 0; j < k; ++j) {
+        const Near& near = block.Nears[j];
+        whole[j] = near.Position == kUnknown ? Place{-1, 0}
+                                              : Place{block.Base.FilePosition + near.Position, block.Base.Line + near.Line};
+      }
+      block.Nears.reset();
+      block.Whole = std::move(whole);
+    }
+  }
+  if (block.Whole) block.Whole[k] = place;
+  ++receipts_;
 }
 
 bool DuplicatePatients::Has(std::int32_t receipt, std::string_view key) {
@@ -93,7 +148,7 @@ bool DuplicatePatients::Has(std::int32_t receipt, std::string_view key) {
   Reader::Kept& kept = reader_->kept[static_cast<std::size_t>(receipt) % Reader::kKept];
   if (kept.Receipt != receipt) {
     // Read again as the pass read it: from its RE line to the next.
-    const Place& place = PlaceOf(receipt);
+    const Place place = PlaceOf(receipt);
     kept.Receipt = 0;
     if (place.FilePosition < 0) return false;
     LineReader& file = reader_->file;
@@ -121,14 +176,7 @@ bool DuplicatePatients::Has(std::int32_t receipt, std::string_view key) {
 std::int32_t DuplicatePatients::FirstWith(std::string_view key, std::uint64_t hash, std::int32_t now) {
   if (4 * (used_ + 1) > 3 * slots_.size()) {  // at most three quarters full: probes stay short
     // Grown by half: less room unused after a growth than by doubling.
-    std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() + slots_.size() / 2));
-    old.swap(slots_);
-    for (const Slot& s : old) {
-      if (s.Receipt == 0) continue;
-      std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(s.Tag) * slots_.size()) >> 32);
-      while (slots_[i].Receipt != 0) i = i + 1 == slots_.size() ? 0 : i + 1;
-      slots_[i] = s;
-    }
+    Grow(std::max<std::size_t>(1024, slots_.size() + slots_.size() / 2));
   }
   const std::uint32_t tag = TagOf(hash);
   for (std::size_t i = SlotOf(hash);; i = i + 1 == slots_.size() ? 0 : i + 1) {
@@ -152,11 +200,11 @@ bool DuplicatePatients::Check(std::int32_t position, std::int64_t reLine, std::i
                               std::string_view chartNumber, std::string_view patientName, const PatientKeys& keys,
                               Finding& out) {
   const std::int32_t now = position + 1;
-  // Every receipt's place, those not taken (none in a pass in file order) unreadable.
+  // Every receipt's place, those not taken (none in a pass in file order)
+  // unreadable; none kept where the places are looked up.
+  if (lookup_) receipts_ = std::max(receipts_, now);
   while (receipts_ < now) {
-    const auto i = static_cast<std::size_t>(receipts_++);
-    if (i % kPlacesBlock == 0) places_.push_back(std::make_unique<Place[]>(kPlacesBlock));
-    places_.back()[i % kPlacesBlock] = receipts_ == now ? Place{filePosition, reLine} : Place{-1, 0};
+    AddPlace(receipts_ + 1 == now ? Place{filePosition, reLine} : Place{-1, 0});
   }
   static const std::string byChart = ToSjis("とカルテ番号"), byName = ToSjis("と氏名と生年月日"),
                            receiptText = ToSjis("レセ "), lineText = ToSjis("（"), lineEnd = ToSjis("行目）"),

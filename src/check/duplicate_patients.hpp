@@ -10,6 +10,7 @@
 // order, so the earlier receipt is always the one named.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +36,8 @@ void MakePatientKeys(const Receipt& receipt, PatientKeys& keys);
 
 // The table keeps no key text: for every key a hash and the receipt that
 // first had it (8 bytes a slot), and for every receipt where it stands in
-// the file and its RE line (16 bytes): under 48 bytes a distinct patient. On
+// the file and its RE line (8 bytes, after the first of a block of them):
+// under 40 bytes a distinct patient. On
 // a hash match the earlier receipt is read again from the file and its keys
 // compared whole; the last few read are kept, so a patient billed many times
 // is read once.
@@ -45,6 +47,19 @@ class DuplicatePatients {
   // (without one, a hash match is taken for another patient).
   DuplicatePatients();
   explicit DuplicatePatients(std::filesystem::path file);
+  // Where a receipt's RE line stands and its line number, by its 0-based
+  // position: for a pass over a file whose index knows them, so that the
+  // table keeps no place of its own (16 bytes a receipt less).
+  struct ReceiptPlace {
+    std::int64_t FilePosition = -1;  // -1: not known
+    std::int64_t Line = 0;
+  };
+  using PlaceLookup = std::function<ReceiptPlace(std::int32_t position)>;
+  DuplicatePatients(std::filesystem::path file, PlaceLookup places);
+  // Makes room for the keys of `receipts` receipts at once, for a pass that
+  // knows how many it will take: no growth (each a rehash of every key, and
+  // the old and the new table held side by side meanwhile).
+  void Expect(std::size_t receipts);
   ~DuplicatePatients();
   DuplicatePatients(DuplicatePatients&&) noexcept;
   DuplicatePatients& operator=(DuplicatePatients&&) noexcept;
@@ -96,18 +111,43 @@ class DuplicatePatients {
   std::int32_t FirstWith(std::string_view key, std::uint64_t hash, std::int32_t now);
   // Whether the earlier receipt has the key, read again from the file.
   bool Has(std::int32_t receipt, std::string_view key);
-  const Place& PlaceOf(std::int32_t receipt) const {
+  // The place of a receipt (1-based) that Check has taken.
+  Place PlaceOf(std::int32_t receipt) const {
+    if (lookup_) {
+      const ReceiptPlace p = lookup_(receipt - 1);
+      return {p.FilePosition, p.Line};
+    }
     const auto i = static_cast<std::size_t>(receipt - 1);
-    return places_[i / kPlacesBlock][i % kPlacesBlock];
+    const PlacesBlock& block = places_[i / kPlacesBlock];
+    if (block.Whole) return block.Whole[i % kPlacesBlock];
+    const Near& near = block.Nears[i % kPlacesBlock];
+    if (near.Position == kUnknown) return {-1, 0};
+    return {block.Base.FilePosition + near.Position, block.Base.Line + near.Line};
   }
+  // Keeps the place of the next receipt (Check, in file order).
+  void AddPlace(Place place);
+  void Grow(std::size_t slots);
 
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
   // Every receipt's place, in blocks: no growth copies, and no room beyond a block.
+  // A block's places after its first (8 bytes each); a block with one too far
+  // for that (a receipt of gigabytes) keeps all of its places whole.
   static constexpr std::size_t kPlacesBlock = 4096;
-  std::vector<std::unique_ptr<Place[]>> places_;
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;  // Near::Position of a receipt not taken
+  struct Near {
+    std::uint32_t Position;  // bytes after the block's first RE line
+    std::uint32_t Line;      // lines after it
+  };
+  struct PlacesBlock {
+    Place Base;
+    std::unique_ptr<Near[]> Nears;
+    std::unique_ptr<Place[]> Whole;  // set: Nears is not
+  };
+  std::vector<PlacesBlock> places_;
   std::int32_t receipts_ = 0;
   std::filesystem::path file_;
+  PlaceLookup lookup_;  // set: places_ stays empty
   struct Reader;  // the file read again, and the keys of the receipts read last
   std::unique_ptr<Reader> reader_;
 };

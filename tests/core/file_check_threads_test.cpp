@@ -309,15 +309,28 @@ TEST(DuplicatePatientsTable, NamesTheReceiptATableOfWholeKeysNamesInFewBytesAPat
   Receipt receipt;
   PatientKeys keys;
   Finding found;
+  // The places of the receipts as an index knows them, for a table that keeps none.
+  ClaimFile indexed;
+  ASSERT_TRUE(indexed.OpenIndexed(dir / "f.uke"));
+  const ReceiptIndex& index = indexed.Index();
+  const auto lookup = [&index](std::int32_t position) -> DuplicatePatients::ReceiptPlace {
+    if (position < 0 || static_cast<std::size_t>(position) >= index.size()) return {};
+    return {index[static_cast<std::size_t>(position)].FilePosition, index[static_cast<std::size_t>(position)].LineNumber};
+  };
   // With the keys' own hashes, and with hashes of a few bits: then most
   // matches are of other patients, told apart only by the receipt read again.
-  for (const bool fewBits : {false, true}) {
-  SCOPED_TRACE(fewBits);
+  // The places kept by the table, or looked up in the index with room made at once.
+  for (const bool fewBits : {false, true})
+  for (const bool lookedUp : {false, true}) {
+  SCOPED_TRACE(std::string(fewBits ? "few bits" : "whole hashes") + (lookedUp ? ", places looked up" : ""));
   ClaimFile file;
   ASSERT_TRUE(file.Open(dir / "f.uke"));
   file.StartPass();
-  DuplicatePatients table(dir / "f.uke");
+  DuplicatePatients table = lookedUp ? DuplicatePatients(dir / "f.uke", lookup) : DuplicatePatients(dir / "f.uke");
+  if (lookedUp) table.Expect(index.size());
+  const std::size_t room = table.MemoryBytes();
   std::map<std::string, std::int32_t> whole;  // key -> 1-based receipt
+  std::vector<std::int64_t> reLines;          // by receipt
   int duplicates = 0;
   while (file.NextReceipt(receipt)) {
     MakePatientKeys(receipt, keys);
@@ -331,11 +344,15 @@ TEST(DuplicatePatientsTable, NamesTheReceiptATableOfWholeKeysNamesInFewBytesAPat
       const auto [at, added] = whole.emplace(*key, receipt.Position + 1);
       if (!added && expected == 0) expected = at->second;
     }
+    reLines.push_back(receipt.RE().LineNumber());
     const bool duplicate = table.Check(receipt, file.PassReceiptPosition(), keys, found);
     ASSERT_EQ(duplicate ? found.EarlierReceipt : 0, expected) << "receipt " << receipt.Position + 1;
+    if (duplicate) ASSERT_EQ(found.EarlierLine, reLines.at(static_cast<std::size_t>(expected - 1)));
     duplicates += duplicate;
   }
   EXPECT_GT(duplicates, 700);
+  // Room made for every receipt at once is not grown, and no place is kept.
+  if (lookedUp) EXPECT_EQ(table.MemoryBytes(), room);
   }
 
   // A million distinct patients' worth of memory, measured on 200,000.
@@ -348,7 +365,48 @@ TEST(DuplicatePatientsTable, NamesTheReceiptATableOfWholeKeysNamesInFewBytesAPat
     keys.NameHash = std::hash<std::string>{}(keys.ByName) * 0x9E3779B97F4A7C15ull;
     ASSERT_FALSE(distinct.Check(p, 2 * p + 2, 100 * p, "", "", keys, found));
   }
-  EXPECT_LE(distinct.MemoryBytes() / kPatients, 48u) << distinct.MemoryBytes() / kPatients;
+  EXPECT_LE(distinct.MemoryBytes() / kPatients, 40u) << distinct.MemoryBytes() / kPatients;
+  // Over an index, room made at once: the slots alone, under 24 bytes a patient.
+  DuplicatePatients overIndex({}, [](std::int32_t) { return DuplicatePatients::ReceiptPlace{}; });
+  overIndex.Expect(kPatients);
+  for (int p = 0; p < kPatients; ++p) {
+    keys.ByChart = "C1112\x1f" "06123456\x1f" + std::to_string(p);
+    keys.ByName = "N1112\x1f" "06123456\x1fname" + std::to_string(p) + "\x1f" "19600101";
+    keys.ChartHash = std::hash<std::string>{}(keys.ByChart) * 0x9E3779B97F4A7C15ull;
+    keys.NameHash = std::hash<std::string>{}(keys.ByName) * 0x9E3779B97F4A7C15ull;
+    ASSERT_FALSE(overIndex.Check(p, 2 * p + 2, 100 * p, "", "", keys, found));
+  }
+  EXPECT_LE(overIndex.MemoryBytes() / kPatients, 24u) << overIndex.MemoryBytes() / kPatients;
+}
+
+// A pass that does not take every receipt (the first left out): the places
+// of that block are kept whole, and the receipts taken are still named with
+// their lines; the one left out is no earlier patient.
+TEST(DuplicatePatientsTable, ReceiptsNotTakenAreNoEarlierPatients) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "f.uke",
+                   "IR,1,13,1,1234567,,clinic,202610,00,\r\n"
+                   "RE,1,1112,202610,a,1,19600101,70,,,,,,A,\r\nHO,06123450,1,2,3,0,\r\n"
+                   "RE,2,1112,202610,b,1,19600101,70,,,,,,B,\r\nHO,06123450,1,2,3,0,\r\n"
+                   "RE,3,1112,202610,b,1,19600101,70,,,,,,B,\r\nHO,06123450,1,2,3,0,\r\n"
+                   "RE,4,1112,202610,a,1,19600101,70,,,,,,A,\r\nHO,06123450,1,2,3,0,\r\n");
+  ClaimFile file;
+  ASSERT_TRUE(file.Open(dir / "f.uke"));
+  file.StartPass();
+  DuplicatePatients table(dir / "f.uke");
+  Receipt receipt;
+  PatientKeys keys;
+  Finding found;
+  std::vector<std::int32_t> earlier;
+  std::vector<std::int64_t> lines;
+  while (file.NextReceipt(receipt)) {
+    if (receipt.Position == 0) continue;  // not taken
+    MakePatientKeys(receipt, keys);
+    earlier.push_back(table.Check(receipt, file.PassReceiptPosition(), keys, found) ? found.EarlierReceipt : 0);
+    lines.push_back(earlier.back() ? found.EarlierLine : 0);
+  }
+  EXPECT_EQ(earlier, (std::vector<std::int32_t>{0, 2, 0}));
+  EXPECT_EQ(lines, (std::vector<std::int64_t>{0, 4, 0}));  // receipt 2's RE line
 }
 
 #ifdef __linux__

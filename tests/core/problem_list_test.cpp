@@ -3,6 +3,7 @@
 // cancelled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -72,23 +73,23 @@ TEST_F(ProblemListTest, CountsEveryReceiptsFindingsByKind) {
   // r(n): the receipt at position n
   const auto r = [&](std::size_t n) -> const ProblemReceipt& { return listed.at(n - 1); };
   for (std::int32_t n = 1; n <= 3; ++n) EXPECT_EQ(r(n).Position, n);
-  EXPECT_EQ(U(r(1).PatientName), "鈴木　一郎");
-  EXPECT_EQ(r(1).ChartNumber, "1002");
-  EXPECT_EQ(r(1).ReceiptNumber, "2");
-  EXPECT_EQ(r(1).Count(FindingKind::UnknownDisease), 1);
-  EXPECT_EQ(r(1).Count(FindingKind::UnknownCode), 1);
-  EXPECT_EQ(r(1).FirstDiseaseRow, 2);
-  EXPECT_EQ(r(1).FirstDetailRow, 2);
-  EXPECT_EQ(r(2).Count(FindingKind::Contraindicated), 1);
-  EXPECT_EQ(r(2).Count(FindingKind::DayCount), 1);
-  EXPECT_EQ(r(2).Count(FindingKind::PointsTotal), 1);
-  EXPECT_EQ(r(2).FirstDetailRow, 2);  // the day count: the totals row is no detail row
-  EXPECT_EQ(r(2).FirstDiseaseRow, 0);
-  EXPECT_EQ(r(3).Count(FindingKind::SuspectedDisease), 1);
-  EXPECT_EQ(r(3).FirstDiseaseRow, 1);
-  EXPECT_EQ(r(2).Count(Severity::Error), 3);
-  EXPECT_EQ(r(3).Count(Severity::Error), 0);
-  EXPECT_EQ(r(3).Count(Severity::Warning), 1);
+  EXPECT_EQ(U(list_.PatientOf(r(1))), "鈴木　一郎");
+  EXPECT_EQ(list_.ChartOf(r(1)), "1002");
+  EXPECT_EQ(list_.NumberOf(r(1)), "2");
+  EXPECT_EQ(list_.CountOf(r(1), FindingKind::UnknownDisease), 1);
+  EXPECT_EQ(list_.CountOf(r(1), FindingKind::UnknownCode), 1);
+  EXPECT_EQ(list_.FirstDiseaseRowOf(r(1)), 2);
+  EXPECT_EQ(list_.FirstDetailRowOf(r(1)), 2);
+  EXPECT_EQ(list_.CountOf(r(2), FindingKind::Contraindicated), 1);
+  EXPECT_EQ(list_.CountOf(r(2), FindingKind::DayCount), 1);
+  EXPECT_EQ(list_.CountOf(r(2), FindingKind::PointsTotal), 1);
+  EXPECT_EQ(list_.FirstDetailRowOf(r(2)), 2);  // the day count: the totals row is no detail row
+  EXPECT_EQ(list_.FirstDiseaseRowOf(r(2)), 0);
+  EXPECT_EQ(list_.CountOf(r(3), FindingKind::SuspectedDisease), 1);
+  EXPECT_EQ(list_.FirstDiseaseRowOf(r(3)), 1);
+  EXPECT_EQ(list_.CountOf(r(2), Severity::Error), 3);
+  EXPECT_EQ(list_.CountOf(r(3), Severity::Error), 0);
+  EXPECT_EQ(list_.CountOf(r(3), Severity::Warning), 1);
   EXPECT_EQ(list_.ReceiptsWithProblems(), 3);
   EXPECT_EQ(list_.Totals(), (std::array<std::int64_t, kFindingKinds.size()>{1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 1, 0}));
 }
@@ -216,7 +217,16 @@ TEST_F(ProblemListTest, AFileThatCannotBeReadSaysWhy) {
   EXPECT_EQ(list.CheckedReceipts(), 2);
   ASSERT_FALSE(list.Receipts().empty());
   EXPECT_EQ(list.Receipts().back().Position, 1);
-  EXPECT_EQ(list.Receipts().back().ReceiptNumber, "2A");
+  EXPECT_EQ(list.NumberOf(list.Receipts().back()), "2A");
+
+  // The receipt's texts come back whole whatever their size (a name of 300 bytes).
+  const std::string longName(300, 'x');
+  clinic_.Claim("RE,7,1112,202610," + longName + ",1,19600101,70,,,,,,C-1,\r\nSY,9999999,20240401,1,,,,\r\n", "long.uke");
+  list.RunNow("long.uke", clinic_ / "work" / "long.uke", model_->MastersInUse());
+  ASSERT_EQ(list.Receipts().size(), 1u);
+  EXPECT_EQ(list.NumberOf(list.Receipts()[0]), "7");
+  EXPECT_EQ(list.ChartOf(list.Receipts()[0]), "C-1");
+  EXPECT_EQ(list.PatientOf(list.Receipts()[0]), longName);
 }
 
 TEST_F(ProblemListTest, ACancelledCheckKeepsWhatItChecked) {
@@ -264,10 +274,25 @@ namespace {
 class WorklistTest : public ProblemListTest {
  protected:
   // Receipt position and line of each row.
+  // The rows as a view keeps them are the worklist's, whether they are kept
+  // as a list of their own or read from the findings.
   std::vector<std::pair<std::int32_t, std::int64_t>> Rows() {
+    const std::vector<WorklistRow> worklist = list_.Worklist(&model_->Index());
+    const WorklistRows kept = list_.Rows(&model_->Index());
+    EXPECT_EQ(kept.All(), worklist);
+    EXPECT_EQ(kept.size(), worklist.size());
+    for (std::size_t i = 0; i < worklist.size(); ++i) {
+      const auto first = std::find(worklist.begin(), worklist.end(), worklist[i]) - worklist.begin();
+      EXPECT_EQ(kept.Find(worklist[i]), first);
+      const auto firstOfReceipt =
+          std::find_if(worklist.begin(), worklist.end(), [&](const WorklistRow& r) { return r.Position == worklist[i].Position; }) -
+          worklist.begin();
+      EXPECT_EQ(kept.FirstOf(worklist[i].Position), firstOfReceipt);
+    }
+    EXPECT_EQ(kept.Find({0, 99}), -1);
     std::vector<std::pair<std::int32_t, std::int64_t>> rows;
-    for (const WorklistRow& row : list_.Worklist(&model_->Index()))
-      rows.emplace_back(row.Position, list_.FindingOf(row) ? list_.FindingOf(row)->Line : 0);
+    for (const WorklistRow& row : worklist)
+      rows.emplace_back(row.Position, list_.FindingOf(row) ? list_.LineOf(static_cast<std::size_t>(row.Finding)) : 0);
     return rows;
   }
 };
@@ -282,19 +307,19 @@ TEST_F(WorklistTest, ARowPerFindingWithItsNoteAndRows) {
   for (const WorklistRow& row : list_.Worklist()) {
     const ProblemFinding* f = list_.FindingOf(row);
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(list_.NoteOf(*f).empty()) << FindingKindName(f->Kind);
+    EXPECT_FALSE(list_.NoteOf(*f).empty()) << FindingKindName(f->Kind());
     const WorklistCells c = list_.Cells(row);
     EXPECT_EQ(c.Receipt, row.Position + 1);
     EXPECT_EQ(c.ReceiptNumber, "");  // the RE number is the position: not said twice
-    EXPECT_EQ(c.Line, std::to_string(f->Line));
-    EXPECT_EQ(c.Error, SeverityOf(f->Kind) == Severity::Error);
-    if (f->Kind == FindingKind::Contraindicated) {
+    EXPECT_EQ(c.Line, std::to_string(list_.LineOf(static_cast<std::size_t>(row.Finding))));
+    EXPECT_EQ(c.Error, SeverityOf(f->Kind()) == Severity::Error);
+    if (f->Kind() == FindingKind::Contraindicated) {
       // The receipt's own disease the drug is contraindicated with, as the status line says it.
       EXPECT_NE(c.Note.find("禁忌の病名: 胃潰瘍"), std::string::npos) << c.Note;
-      EXPECT_EQ(f->DetailRow, 3);
+      EXPECT_EQ(f->DetailRow(), 3);
     }
-    if (f->Kind == FindingKind::UnknownDisease) {
-      EXPECT_EQ(f->DiseaseRow, 2);
+    if (f->Kind() == FindingKind::UnknownDisease) {
+      EXPECT_EQ(f->DiseaseRow(), 2);
     }
   }
 }
@@ -334,7 +359,18 @@ TEST_F(WorklistTest, FiltersByKindSeveritySearchAndSeen) {
     std::vector<std::int32_t> receipts;
     for (const auto& [position, line] : Rows()) receipts.push_back(position);
     EXPECT_EQ(receipts, c.receipts);
+    // Nothing filtered out: the view keeps no list of rows, it reads the findings.
+    EXPECT_EQ(list_.Rows(&model_->Index()).EveryFinding(), c.kinds.empty() && c.severity == SeverityFilter::Any &&
+                                                              !*c.search && !c.onlyUnseen);
   }
+  // The clean receipts listed too: rows of their own.
+  list_.ShownKinds = ProblemListModel::AllKinds();
+  list_.Severities = SeverityFilter::Any;
+  list_.Search.clear();
+  list_.OnlyUnseen = false;
+  list_.OnlyWithProblems = false;
+  EXPECT_EQ(Rows().size(), 7u);
+  EXPECT_FALSE(list_.Rows(&model_->Index()).EveryFinding());
 }
 
 TEST_F(WorklistTest, SortsByEveryColumnTiesInFileOrder) {
@@ -407,6 +443,56 @@ TEST_F(WorklistTest, TheCsvMakesItsCellsSafeAsTheCheckDoes) {
     if (line.find(",田中　次郎,") != std::string::npos) {
       EXPECT_NE(line.find(",error,1,"), std::string::npos) << line;
     }
+}
+
+}  // namespace
+}  // namespace quillet::test
+
+namespace quillet::test {
+namespace {
+
+// The list's storage: notes kept once and read back by number, texts of any
+// size in blocks that never move, and storage grown by blocks read across them.
+TEST(ProblemListStorage, NotesKeptOnceTextsAndBlocksReadBack) {
+  NoteTable notes;
+  std::vector<std::uint32_t> first;
+  // Each note twice, the second time after every other: the table grows meanwhile.
+  for (int round = 0; round < 2; ++round)
+    for (int n = 0; n < 3000; ++n) {
+      const std::string note = "note " + std::to_string(n) + (n % 7 == 0 ? std::string(300, 'x') : "");
+      const std::uint32_t id = notes.Add(note);
+      if (round == 0) first.push_back(id);
+      else EXPECT_EQ(id, first[static_cast<std::size_t>(n)]) << note;
+    }
+  EXPECT_EQ(notes.size(), 3000u);
+  notes.Finish();  // read as before without its lookup
+  for (int n = 0; n < 3000; n += 499)
+    EXPECT_EQ(notes[first[static_cast<std::size_t>(n)]],
+              "note " + std::to_string(n) + (n % 7 == 0 ? std::string(300, 'x') : ""));
+
+  TextBlocks texts;
+  const std::string big(3 << 20, 'b');  // more than a block
+  const TextBlocks::Place a = texts.Add("before");
+  const TextBlocks::Place b = texts.Add(big);
+  const TextBlocks::Place c = texts.Add("after");
+  EXPECT_EQ(texts.View(a, 6), "before");
+  EXPECT_EQ(texts.View(b, big.size()), big);
+  EXPECT_EQ(texts.View(c, 5), "after");
+
+  BlockVector<std::int32_t, 16> blocks;
+  for (std::int32_t i = 0; i < 100; ++i) blocks.emplace_back() = i * 3;
+  ASSERT_EQ(blocks.size(), 100u);
+  EXPECT_EQ(blocks.at(99), 297);
+  EXPECT_THROW(blocks.at(100), std::out_of_range);
+  std::int32_t expected = 0;
+  for (const std::int32_t v : blocks) {
+    EXPECT_EQ(v, expected);
+    expected += 3;
+  }
+  EXPECT_EQ(expected, 300);
+  blocks.clear();
+  EXPECT_TRUE(blocks.empty());
+  EXPECT_EQ(blocks.emplace_back(), 0);  // a fresh element after a clear
 }
 
 }  // namespace

@@ -88,6 +88,22 @@ void WriteWalkClinic(const QString& dir) {
       .Claim(claims);
 }
 
+// `receipts` receipts of other patients, each with an unknown disease and an
+// unknown drug: two rows each.
+void WriteLongClinic(const QString& dir, int receipts) {
+  std::string claims = "IR,1,13,1,1234567,,医院,202611,00,\r\n";
+  for (int i = 1; i <= receipts; ++i)
+    claims += "RE," + std::to_string(i) + ",1112,202610,患者" + std::to_string(i) + ",1,19600101,70,,,,,," +
+              std::to_string(i) + ",\r\nSY,9999999,20260105,1,,,,\r\nIY,21,1,629999999,1,10,,\r\n";
+  quillet::test::ClinicFixture(dir.toStdString())
+      .Settings()
+      .Drugs("初診料,x288,111000110,0,0\r\n")
+      .DrugDiseases("")
+      .Diseases("本態性高血圧症                   8833421\r\n")
+      .Comments("%\r\n")
+      .Claim(claims);
+}
+
 QString ReadText(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -110,13 +126,15 @@ class ProblemListWindowTest : public QObject {
   void keysReachTheSearchAndCloseTheList();
   void theClerksWalkByKeyboard();
   void theSeverityBoxAndTheSearchKeys();
+  void aLongListIsHandedToTheViewAsItIsReached();
 
  private:
-  void Start(int clean, bool walk = false) {
+  void Start(int clean, bool walk = false, int longList = 0) {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QVERIFY(QDir(dir_->path()).mkpath("work"));
     if (walk) WriteWalkClinic(dir_->path());
+    else if (longList > 0) WriteLongClinic(dir_->path(), longList);
     else WriteClinic(dir_->path(), clean);
     ui_ = std::make_unique<RecordingUi>();
     model_ = std::make_unique<Form1Model>(*ui_, *ui_);
@@ -399,6 +417,45 @@ void ProblemListWindowTest::theSeverityBoxAndTheSearchKeys() {
   QTest::keyClick(search, Qt::Key_Return);
   QCOMPARE(model_->Snapshot().CurrentReceipt, 1);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table));
+}
+
+// A hospital's list has millions of rows, and a view keeps a header section
+// for each row it holds: the view gets the first rows, and more as it scrolls
+// to them or a row beyond is made current.
+void ProblemListWindowTest::aLongListIsHandedToTheViewAsItIsReached() {
+  constexpr int kReceipts = 30000;  // 60,000 rows
+  Start(0, false, kReceipts);
+  QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("Button18")), Qt::LeftButton);
+  gui::ProblemListWindow* list = window_->ProblemList();
+  QVERIFY(list);
+  QTRY_VERIFY_WITH_TIMEOUT(list->List().CurrentState() == ProblemListModel::State::Done, 60000);
+  gui::ProblemTableModel& table = list->Table();
+  auto* view = list->findChild<QTableView*>(QStringLiteral("ProblemTable"));
+  QVERIFY(view);
+  QTRY_COMPARE(table.Total(), 2 * kReceipts);
+  QVERIFY(table.rowCount() < table.Total());
+  QVERIFY(table.canFetchMore({}));
+  const int first = table.rowCount();
+  // The last row the view holds, marked seen: on to the next receipt's first
+  // row, which the view is handed then.
+  view->setCurrentIndex(table.index(first - 1, 3));
+  const int receipt = table.ReceiptAt(first - 1);
+  list->ToggleSeen();
+  QVERIFY(list->List().IsSeen(receipt));
+  QVERIFY(table.rowCount() > first);
+  QCOMPARE(view->currentIndex().row(), first);
+  QCOMPARE(table.index(first, 1).data().toString(), QString::number(receipt + 2));
+  // Scrolled down to its end, the view gets every row.
+  for (int i = 0; i < 10 && table.rowCount() < table.Total(); ++i) {
+    view->scrollToBottom();
+    QCoreApplication::processEvents();
+  }
+  QCOMPARE(table.rowCount(), table.Total());
+  QVERIFY(!table.canFetchMore({}));
+  QCOMPARE(table.index(table.Total() - 1, 1).data().toString(), QString::number(kReceipts));
+  // Taken afresh (the kinds shown changed back and forth), it starts again from the first rows.
+  table.Refresh(table.Index());
+  QCOMPARE(table.rowCount(), first);
 }
 
 QTEST_MAIN(ProblemListWindowTest)
