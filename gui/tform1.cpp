@@ -492,11 +492,21 @@ void TForm1::RenderNotes() {
                               : !shown_.RowNote.empty() || !shown_.ClaimFileOpen ? shown_.RowNote
                                                                                  : shown_.TablesInUseNote;
   // Without a claim file: how to open one.
-  if (status.empty() && !shown_.ClaimFileOpen)
+  statusLine_->setToolTip(QString());
+  if (status.empty() && !shown_.ClaimFileOpen) {
     statusLine_->setText(U("レセファイルが開かれていません。ファイル > 開く (Ctrl+O) で選ぶか、ファイルをこの画面へドロップしてください"
                            "（社保・国保・後期・国後のボタンでは作業フォルダーの今月のファイルが開きます）"));
-  else
+  } else if (&status == &shown_.TablesInUseNote && !status.empty()) {
+    // The payers' files in use: one line, whole in its tip, so that the grids keep their room.
+    const QString whole = FromSjis(status);
+    QString line = whole;
+    line.replace(u'\n', QStringLiteral("　／　"));
+    const int room = std::max(200, statusLine_->width() - 8);
+    statusLine_->setText(statusLine_->fontMetrics().elidedText(line, Qt::ElideRight, room));
+    statusLine_->setToolTip(whole);
+  } else {
     statusLine_->setText(FromSjis(status));
+  }
   pointsSums_->setText(FromSjis(shown_.PointsSums));
   pointsSums_->setVisible(!shown_.PointsSums.empty());
 }
