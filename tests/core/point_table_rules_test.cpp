@@ -513,7 +513,7 @@ TEST(PointTableLoad, FilesByTheirNumberAndTheRowsThatCannotBeRead) {
 
 TEST(PointTableLoad, QuilletIniNamesTheFolderAndTellsTheFilesInUse) {
   TempDir dir;
-  WriteSjis(dir / "tensuhyo" / "03-2背反.csv", PairRow("190000001", "190000004", "1"));
+  WriteSjis(dir / "tensuhyo/03-2背反.csv", PairRow("190000001", "190000004", "1"));
   WriteSjis(dir / "quillet.ini", "point-table=tensuhyo\r\n");
   const LoadedCheckSettings loaded = ReadCheckSettings(dir / "quillet.ini", "quillet.ini");
   ASSERT_NE(loaded.Settings.ElectronicPointTable, nullptr);
