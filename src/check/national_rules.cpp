@@ -12,6 +12,19 @@
 #include "text/number.hpp"
 
 namespace quillet {
+
+Finding& AddBilledLineFinding(std::vector<Finding>& out, FindingKind kind, const ClaimRecord& line,
+                              const Masters& masters) {
+  const std::string_view code = BilledLine(line).ItemCode();
+  Finding& f = out.emplace_back();
+  f.Kind = kind;
+  f.Line = line.LineNumber();
+  f.Record.assign(line.Kind());
+  f.Code.assign(code);
+  f.Part = FindingPart::Line;
+  if (const DrugEntry* drug = masters.FindDrug(code)) f.Name = masters.DrugName(*drug);
+  return f;
+}
 namespace {
 
 std::string ShownDate(std::int32_t ymd) {
@@ -388,17 +401,7 @@ class NationalRules {
     }
   }
 
-  Finding& Add(FindingKind kind, const ClaimRecord& line) {
-    const std::string_view code = BilledLine(line).ItemCode();
-    Finding& f = out_.emplace_back();
-    f.Kind = kind;
-    f.Line = line.LineNumber();
-    f.Record.assign(line.Kind());
-    f.Code.assign(code);
-    f.Part = FindingPart::Line;
-    if (const DrugEntry* drug = masters_.FindDrug(code)) f.Name = masters_.DrugName(*drug);
-    return f;
-  }
+  Finding& Add(FindingKind kind, const ClaimRecord& line) { return AddBilledLineFinding(out_, kind, line, masters_); }
 
   // A finding on a line's part other than its billed code: an SY line, a comment.
   Finding& AddAt(FindingKind kind, const ClaimRecord& line, std::string_view record, std::string_view code,

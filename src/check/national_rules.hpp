@@ -23,6 +23,11 @@ namespace quillet {
 // a type that is none of the medical ones.
 std::optional<bool> IsInpatientReceipt(std::string_view receiptType);
 
+// A finding of `kind` on a billed line (SI, IY, TO) of the payers' rules: its
+// line, record kind and item code, and a drug's name; the caller adds the note.
+Finding& AddBilledLineFinding(std::vector<Finding>& out, FindingKind kind, const ClaimRecord& line,
+                              const Masters& masters);
+
 // Appends the receipt's findings of the kinds NeedsNationalMasters names
 // (those the settings leave on), on its SI, IY, TO, CO and SY lines; an organ
 // donor's lines are left alone. `masters` names the codes.

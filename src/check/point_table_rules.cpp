@@ -6,6 +6,7 @@
 
 #include "check/disease_dates.hpp"
 #include "check/earlier_claims.hpp"
+#include "check/national_rules.hpp"
 #include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
@@ -233,17 +234,7 @@ class PointTableRules {
   }
   std::int64_t FirstLineNumber(const BilledCode& code) const { return lines_[code.First].Line->LineNumber(); }
 
-  Finding& Add(FindingKind kind, const ClaimRecord& line) {
-    const std::string_view code = BilledLine(line).ItemCode();
-    Finding& f = out_.emplace_back();
-    f.Kind = kind;
-    f.Line = line.LineNumber();
-    f.Record.assign(line.Kind());
-    f.Code.assign(code);
-    f.Part = FindingPart::Line;
-    if (const DrugEntry* drug = masters_.FindDrug(code)) f.Name = masters_.DrugName(*drug);
-    return f;
-  }
+  Finding& Add(FindingKind kind, const ClaimRecord& line) { return AddBilledLineFinding(out_, kind, line, masters_); }
 
   // Two codes of a 背反 row billed within its period: told on the line of the
   // one the payer cuts. Each pair of codes is told once, by the first table
