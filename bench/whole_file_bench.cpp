@@ -512,66 +512,6 @@ void BM_PointTableLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_PointTableLoad)->Unit(benchmark::kMillisecond);
 
-// The payers' full masters as national-masters= loads them, beside a plain
-// read of the same files (what cat does): the newest s_ALL, y_ALL and b_
-// files, and of all six masters of the folder.
-std::vector<fs::path> NationalFiles(bool allSix) {
-  const fs::path dir = quillet::test::FullNationalMastersDir(SharedData());
-  std::vector<fs::path> files;
-  std::error_code ec;
-  const std::vector<std::pair<const char*, const char*>> names =
-      allSix ? std::vector<std::pair<const char*, const char*>>{{"s_ALL", ".csv"}, {"y_ALL", ".csv"}, {"b_", ".txt"},
-                                                                {"t_ALL", ".csv"}, {"z_", ".txt"}, {"c_ALL", ".csv"}}
-             : std::vector<std::pair<const char*, const char*>>{{"s_ALL", ".csv"}, {"y_ALL", ".csv"}, {"b_", ".txt"}};
-  for (const auto& [prefix, suffix] : names) {
-    const quillet::NationalFile f = quillet::NewestMasterFile(dir, prefix, suffix);
-    if (f.Date != 0) files.push_back(dir / f.Name);
-  }
-  return files;
-}
-
-void RawReadNational(benchmark::State& state, bool allSix) {
-  const std::vector<fs::path> files = NationalFiles(allSix);
-  if (files.size() != (allSix ? 6u : 3u)) {
-    state.SkipWithError("the full national masters are not in the shared data folder");
-    return;
-  }
-  std::vector<char> buffer(128 * 1024);
-  std::int64_t bytes = 0;
-  for (auto _ : state) {
-    bytes = 0;
-    for (const fs::path& path : files) {
-      std::FILE* f = std::fopen(path.string().c_str(), "rb");
-      std::size_t n = 0;
-      while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) bytes += static_cast<std::int64_t>(n);
-      std::fclose(f);
-    }
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetBytesProcessed(state.iterations() * bytes);
-}
-void BM_NationalMastersRawRead(benchmark::State& state) { RawReadNational(state, false); }
-void BM_NationalMastersRawReadAllSix(benchmark::State& state) { RawReadNational(state, true); }
-BENCHMARK(BM_NationalMastersRawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NationalMastersRawReadAllSix)->Unit(benchmark::kMillisecond);
-
-void BM_NationalMastersLoad(benchmark::State& state) {
-  const fs::path dir = quillet::test::FullNationalMastersDir(SharedData());
-  std::size_t rows = 0;
-  for (auto _ : state) {
-    quillet::NationalMasters national;
-    national.Load(dir, "national");
-    if (!national.HasProcedures() || !national.HasDrugs() || !national.HasDiseases()) {
-      state.SkipWithError("the full national masters are not in the shared data folder");
-      return;
-    }
-    rows = national.ProcedureCount() + national.DrugCount() + national.DiseaseCount();
-    benchmark::DoNotOptimize(rows);
-  }
-  state.counters["rows"] = static_cast<double>(rows);
-}
-BENCHMARK(BM_NationalMastersLoad)->Unit(benchmark::kMillisecond);
-
 // The check with the twelve months before it on (earlier-claims=), against
 // BM_HospitalCheckOnly of the month alone: the history read for the file
 // (every earlier receipt of the same patients) and the rules across months,
