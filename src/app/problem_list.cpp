@@ -249,9 +249,7 @@ void ProblemListModel::Start(const std::string& fileName, const std::filesystem:
                 const std::vector<std::int32_t>* diseases = &none;
                 if (f.Kind == FindingKind::NotIndicated || f.Kind == FindingKind::Contraindicated) {
                   if (!judged) judged.emplace(JudgeReceipt(receipt, masters, settings));
-                  diseases = !f.Donor ? &judged->CodedDiseases
-                             : !judged->DonorCodedDiseases.empty() ? &judged->DonorCodedDiseases.front()
-                                                                   : &none;
+                  diseases = &judged->DiseasesFor(receipt, f);
                 }
                 listed.Note = outcome.Notes.Add(FindingExplanation(f, masters.Diseases, *diseases));
                 // The totals grid and the boxes show with any receipt.

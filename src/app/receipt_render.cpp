@@ -143,24 +143,12 @@ void ReceiptRenderer::EnsureDiseaseRow(int row) {
   }
 }
 
-const std::vector<std::int32_t>& ReceiptRenderer::DiseasesJudgedFor(const Finding& f) const {
-  if (!f.Donor) return in_.Judgement.CodedDiseases;
-  // The donor part the finding's line stands in.
-  const std::span<const ClaimRecord> lines = in_.Shown.Lines();
-  const auto at = std::lower_bound(lines.begin(), lines.end(), f.Line,
-                                   [](const ClaimRecord& r, std::int64_t line) { return r.LineNumber() < line; });
-  const DonorPart* part = at != lines.end() ? in_.Shown.DonorPartOf(*at) : nullptr;
-  const auto n = part ? static_cast<std::size_t>(part - in_.Shown.Donors().data()) : 0;
-  static const std::vector<std::int32_t> none;
-  return part && n < in_.Judgement.DonorCodedDiseases.size() ? in_.Judgement.DonorCodedDiseases[n] : none;
-}
-
 void ReceiptRenderer::ApplyFindings(int diseaseRows) {
   // What each marked row's findings say, by grid and row, for the row notes.
   std::map<std::pair<WindowGrid, std::int32_t>, std::vector<std::string>> said;
   const Masters masters = in_.Using;
   auto explain = [&](WindowGrid grid, std::int32_t row, const Finding& f) {
-    said[{grid, row}].push_back(FindingExplanation(f, masters.Diseases, DiseasesJudgedFor(f)));
+    said[{grid, row}].push_back(FindingExplanation(f, masters.Diseases, in_.Judgement.DiseasesFor(in_.Shown, f)));
   };
   for (const Finding& f : in_.Judgement.Findings) {
     // Where the layout puts the finding's line.

@@ -46,9 +46,6 @@ class ReceiptRenderer {
   void ShowCommentLine(const ClaimRecord& f, int row, std::int64_t line, bool continuation);
   void EnsureDetailRow(int row);
   void EnsureDiseaseRow(int row);
-  // The coded diseases a finding's drug was judged against: the recipient's,
-  // or those of the organ donor whose line it is.
-  const std::vector<std::int32_t>& DiseasesJudgedFor(const Finding& f) const;
 
   // Field `field` of the claim line being shown, for the error of a bad value.
   Place ShowingField(int field) const { return {in_.FileName, showingLine_, field}; }

@@ -287,6 +287,18 @@ const ComposedComment* ReceiptJudgement::CommentOf(std::int64_t line, bool conti
   return it != Comments.end() && it->Line == line && it->Continuation == continuation ? &it->Comment : nullptr;
 }
 
+const std::vector<std::int32_t>& ReceiptJudgement::DiseasesFor(const Receipt& receipt, const Finding& f) const {
+  if (!f.Donor) return CodedDiseases;
+  // The donor part the finding's line stands in.
+  const std::span<const ClaimRecord> lines = receipt.Lines();
+  const auto at = std::lower_bound(lines.begin(), lines.end(), f.Line,
+                                   [](const ClaimRecord& r, std::int64_t line) { return r.LineNumber() < line; });
+  const DonorPart* part = at != lines.end() ? receipt.DonorPartOf(*at) : nullptr;
+  const auto n = part ? static_cast<std::size_t>(part - receipt.Donors().data()) : 0;
+  static const std::vector<std::int32_t> none;
+  return part && n < DonorCodedDiseases.size() ? DonorCodedDiseases[n] : none;
+}
+
 const Finding* ReceiptJudgement::DayCountFindingOf(std::int64_t line) const {
   const auto it = std::find_if(Findings.begin(), Findings.end(),
                                [line](const Finding& f) { return f.Kind == FindingKind::DayCount && f.Line == line; });

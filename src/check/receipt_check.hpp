@@ -70,6 +70,9 @@ struct ReceiptJudgement {
   const ComposedComment* CommentOf(std::int64_t line, bool continuation) const;
   // The finding that the day counts of a line do not add up; null when they do.
   const Finding* DayCountFindingOf(std::int64_t line) const;
+  // The coded diseases finding `f` of `receipt` was weighed against: the
+  // receipt's, or those of the organ donor part its line stands in.
+  const std::vector<std::int32_t>& DiseasesFor(const Receipt& receipt, const Finding& f) const;
 };
 ReceiptJudgement JudgeReceipt(const Receipt& receipt, const Masters& masters,
                               const CheckSettings& settings = DefaultCheckSettings());
