@@ -484,19 +484,13 @@ QWidget* TForm1::BuildStatusBar() {
 }
 
 void TForm1::RenderNotes() {
-  // While a program is waited for, that is what the clerk needs to know.
-  // Then what the last action had to say, then the current row's mark; with
-  // none, which earlier months the checks read.
-  const std::string& status = !shown_.Waiting.empty()                            ? shown_.Waiting
-                              : !shown_.Notice.empty()                           ? shown_.Notice
-                              : !shown_.RowNote.empty() || !shown_.ClaimFileOpen ? shown_.RowNote
-                                                                                 : shown_.TablesInUseNote;
+  const std::string& status = shown_.StatusLine;
   // Without a claim file: how to open one.
   statusLine_->setToolTip(QString());
   if (status.empty() && !shown_.ClaimFileOpen) {
     statusLine_->setText(U("レセファイルが開かれていません。ファイル > 開く (Ctrl+O) で選ぶか、ファイルをこの画面へドロップしてください"
                            "（社保・国保・後期・国後のボタンでは作業フォルダーの今月のファイルが開きます）"));
-  } else if (&status == &shown_.TablesInUseNote && !status.empty()) {
+  } else if (shown_.StatusIsTables) {
     // The payers' files in use: one line, whole in its tip, so that the grids keep their room.
     const QString whole = FromSjis(status);
     QString line = whole;

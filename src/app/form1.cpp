@@ -222,6 +222,12 @@ Form1Snapshot Form1Model::Snapshot() const {
   s.TablesInUseNote = startup_.TablesInUse();
   if (!earlierMonthsNote_.empty())
     s.TablesInUseNote += (s.TablesInUseNote.empty() ? "" : "\n") + earlierMonthsNote_;
+  s.StatusIsTables = s.Waiting.empty() && s.Notice.empty() && s.RowNote.empty() && s.ClaimFileOpen;
+  s.StatusLine = !s.Waiting.empty()  ? s.Waiting
+                 : !s.Notice.empty() ? s.Notice
+                 : s.StatusIsTables  ? s.TablesInUseNote
+                                     : s.RowNote;
+  s.StatusIsTables = s.StatusIsTables && !s.StatusLine.empty();
   s.ReceiptCount = claim_.Count();
   s.CurrentReceipt = claim_.Current();
   s.ChartNumber = cells_.ChartNumber;

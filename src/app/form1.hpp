@@ -75,6 +75,11 @@ struct Form1Snapshot {
   // claim file at its top, not at the receipt's line), CP932; shown in the
   // status line until a receipt is shown or a cell chosen. Else empty.
   std::string Notice;
+  // What the status line says (CP932): the program waited for, else what the
+  // last action had to say, else the current row's note; with none, and a
+  // claim file open, the payers' files in use (StatusIsTables). Empty: nothing.
+  std::string StatusLine;
+  bool StatusIsTables = false;
   bool DayViewShown = false;
   // Rows of the detail grid the receipt filled, plus one.
   std::int32_t DetailRowCount = 1;
