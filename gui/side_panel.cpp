@@ -8,12 +8,13 @@
 #include <algorithm>
 
 #include "side_windows.hpp"
+#include "tform2.hpp"
 
 namespace quillet::gui {
 namespace {
 
 // The prescription window's designed width: the panel grows no wider.
-constexpr int kWidestPanel = 547;
+const int kWidestPanel = TForm2::DesignSize().width();
 
 }  // namespace
 

@@ -57,9 +57,12 @@ Form2Model Form2Model::Saying(std::string title, std::string notice, UserDialogs
 std::vector<std::string> Form2Model::TakeMessages() { return std::exchange(messages_, {}); }
 
 std::vector<PrescriptionSnapshot::LegendEntry> Form2Model::Legend() {
-  return {{RowMark::Uncoded, ToSjis("黄: 薬効・病名表にない薬剤")},
-          {RowMark::NotIndicated, ToSjis("水色: 適応病名がない")},
-          {RowMark::Contraindicated, ToSjis("桃色: 禁忌の病名がある")}};
+  // Each colour by the name the main window's legend gives it.
+  const auto entry = [](RowMark mark, const char* words) {
+    return PrescriptionSnapshot::LegendEntry{mark, MarkColourName(mark) + ToSjis(": ") + ToSjis(words)};
+  };
+  return {entry(RowMark::Uncoded, "薬効・病名表にない薬剤"), entry(RowMark::NotIndicated, "適応病名がない"),
+          entry(RowMark::Contraindicated, "禁忌の病名がある")};
 }
 
 Form2Model::Form2Model(const PrescriptionRequest& request, UserDialogs& dialogs, std::int32_t generation)
