@@ -13,6 +13,7 @@
 #include "check_command.hpp"
 #include "report.hpp"
 #include "text/cp932.hpp"
+#include "text/visible.hpp"
 
 namespace quillet::cli {
 namespace {
@@ -33,14 +34,19 @@ int WritePdfReport(const std::string& name, const std::filesystem::path& path, c
     static char* argv[] = {program, nullptr};
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
+  // Names from the command line and the file reach the terminal with their controls shown, as check's do.
+  const auto visible = [](std::string text) {
+    VisibleInPlace(text, 0);
+    return text;
+  };
   ProblemListModel list;
   list.RunNow(ToSjis(name), path, masters, settings);
   if (list.CurrentState() != ProblemListModel::State::Done) {
-    std::cerr << name << ": " << ToUtf8(list.Error()) << "\n";
+    std::cerr << visible(name + ": " + ToUtf8(list.Error())) << "\n";
     return 2;
   }
   if (list.CheckedReceipts() == 0) {
-    std::cerr << name << ": レセプト(RE)がありません。請求ファイルではありません\n";
+    std::cerr << visible(name) << ": レセプト(RE)がありません。請求ファイルではありません\n";
     return 2;
   }
   // The file's own name, whichever way its folders are written.
@@ -49,7 +55,7 @@ int WritePdfReport(const std::string& name, const std::filesystem::path& path, c
   const report::ReportData data = report::FromWorklist(list, list.Worklist(), nullptr, shownName,
                                                        QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
   if (!report::WritePdf(QString::fromStdString(output), data)) {
-    std::cerr << output << ": 書き込めません\n";
+    std::cerr << visible(output) << ": 書き込めません\n";
     return 2;
   }
   std::int64_t findings = 0;
