@@ -17,6 +17,7 @@
 #include "text/line_reader.hpp"
 #include "text/number.hpp"
 #include "text/regular_file.hpp"
+#include "view/dates.hpp"
 
 namespace quillet {
 namespace {
@@ -119,11 +120,6 @@ std::optional<int> MonthOf(std::string_view field) {
   return ReadClaimMonth(field);
 }
 
-std::string ShownMonth(std::int32_t ym) {
-  const std::string m = std::to_string(ym);
-  return m.size() == 6 ? m.substr(0, 4) + "/" + m.substr(4, 2) : m;
-}
-
 bool IsClaimFileName(std::string name, bool inMonthFolder) {
   for (char& c : name)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -150,7 +146,6 @@ struct Source {
   std::optional<std::int32_t> FolderMonth;
 };
 
-#define QUILLET_SJIS(utf8) ([]() -> const std::string& { static const std::string s = ToSjis(utf8); return s; }())
 
 }  // namespace
 
@@ -196,8 +191,8 @@ struct EarlierClaimsBuilder {
     if (source.FolderMonth) {
       month = *source.FolderMonth;
       if (irMonth && *irMonth != month)
-        told(header->Line, QUILLET_SJIS("IRの請求年月 ") + ShownMonth(*irMonth) + QUILLET_SJIS(" がフォルダの月 ") +
-                               ShownMonth(month) + QUILLET_SJIS(" と違います。フォルダの月の請求として使います"));
+        told(header->Line, QUILLET_SJIS("IRの請求年月 ") + SlashedMonth(*irMonth) + QUILLET_SJIS(" がフォルダの月 ") +
+                               SlashedMonth(month) + QUILLET_SJIS(" と違います。フォルダの月の請求として使います"));
     } else {
       if (!irMonth) {
         told(header ? header->Line : 0, QUILLET_SJIS("IRの請求年月が読めないので、どの月の請求か分かりません。このファイルは使いません"));
@@ -619,8 +614,8 @@ std::string EarlierClaims::MonthsNote() const {
   for (std::size_t i = 0; i < claimMonths_.size();) {
     std::size_t j = i;
     while (j + 1 < claimMonths_.size() && claimMonths_[j + 1] == AddMonths(claimMonths_[j], 1)) ++j;
-    runs += (runs.empty() ? std::string() : QUILLET_SJIS("、")) + ShownMonth(claimMonths_[i]);
-    if (j > i) runs += QUILLET_SJIS("～") + ShownMonth(claimMonths_[j]);
+    runs += (runs.empty() ? std::string() : QUILLET_SJIS("、")) + SlashedMonth(claimMonths_[i]);
+    if (j > i) runs += QUILLET_SJIS("～") + SlashedMonth(claimMonths_[j]);
     i = j + 1;
   }
   return QUILLET_SJIS("縦覧に ") + runs + QUILLET_SJIS(" の請求（") + std::to_string(claimMonths_.size()) +
@@ -654,6 +649,5 @@ std::shared_ptr<const EarlierClaims> ReadEarlierClaimsFor(ClaimFile& file, const
   return claims;
 }
 
-#undef QUILLET_SJIS
 
 }  // namespace quillet

@@ -9,6 +9,7 @@
 #include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
+#include "view/dates.hpp"
 
 namespace quillet {
 namespace {
@@ -18,12 +19,6 @@ constexpr std::array<std::int32_t, 12> kFirstVisitFees = {111000110, 111011810, 
                                                           111012710, 111012810, 111014210, 111014310,
                                                           111014410, 111014510, 111014610, 111014710};
 
-#define QUILLET_SJIS(utf8) ([]() -> const std::string& { static const std::string s = ToSjis(utf8); return s; }())
-
-std::string ShownMonth(std::int32_t ym) {
-  const std::string m = std::to_string(ym);
-  return m.size() == 6 ? m.substr(0, 4) + "/" + m.substr(4, 2) : m;
-}
 
 }  // namespace
 
@@ -72,10 +67,9 @@ void CheckFirstVisit(const Receipt& receipt, const EarlierClaims& earlier, const
   f.Code.assign(billed.ItemCode());
   f.Part = FindingPart::Line;
   if (const DrugEntry* entry = masters.FindDrug(billed.ItemCode())) f.Name = masters.DrugName(*entry);
-  f.Note = QUILLET_SJIS("前月（") + ShownMonth(before) + QUILLET_SJIS(" 診療）のレセプトに継続中の傷病名（") + diseases +
+  f.Note = QUILLET_SJIS("前月（") + SlashedMonth(before) + QUILLET_SJIS(" 診療）のレセプトに継続中の傷病名（") + diseases +
            QUILLET_SJIS("）があります。治療が続いていれば初診料は算定できません");
 }
 
-#undef QUILLET_SJIS
 
 }  // namespace quillet

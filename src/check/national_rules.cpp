@@ -10,6 +10,7 @@
 #include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
+#include "view/dates.hpp"
 
 namespace quillet {
 
@@ -30,11 +31,6 @@ namespace {
 std::string ShownDate(std::int32_t ymd) {
   const std::string d = std::to_string(ymd);
   return d.size() == 8 ? d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6, 2) : d;
-}
-
-std::string ShownMonth(int ym) {
-  const std::string m = std::to_string(ym);
-  return m.size() == 6 ? m.substr(0, 4) + "/" + m.substr(4, 2) : m;
 }
 
 // What a bound of columns 41 and 42 means, for the note (CP932).
@@ -59,8 +55,6 @@ std::string AgeBoundText(std::array<char, 2> bound) {
   return code;
 }
 
-// A fixed text of the notes in CP932, converted once per text.
-#define QUILLET_SJIS(utf8) ([]() -> const std::string& { static const std::string s = ToSjis(utf8); return s; }())
 
 bool NoBound(std::array<char, 2> bound) { return bound[0] == '0' && bound[1] == '0'; }
 
@@ -430,7 +424,7 @@ class NationalRules {
 
   std::string RetiredNote(const std::string& master, std::int32_t abolishedOn) const {
     return master + QUILLET_SJIS("コードは ") + ShownDate(abolishedOn) + QUILLET_SJIS(" までで廃止されています（診療月 ") +
-           ShownMonth(*month_) + QUILLET_SJIS("）");
+           SlashedMonth(*month_) + QUILLET_SJIS("）");
   }
 
   // The comment codes of a line against the comment master: a CO line's, and
@@ -633,7 +627,6 @@ class NationalRules {
   std::vector<Needing> needing_;
 };
 
-#undef QUILLET_SJIS
 
 }  // namespace
 

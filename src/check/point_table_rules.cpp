@@ -10,12 +10,11 @@
 #include "receipt/record_views.hpp"
 #include "text/cp932.hpp"
 #include "text/number.hpp"
+#include "view/dates.hpp"
 
 namespace quillet {
 namespace {
 
-// A fixed text of the notes in CP932, converted once per text.
-#define QUILLET_SJIS(utf8) ([]() -> const std::string& { static const std::string s = ToSjis(utf8); return s; }())
 
 using DayMask = std::uint32_t;  // bit d - 1: billed on day d
 constexpr DayMask kAllDays = (DayMask{1} << kMonthDays) - 1;
@@ -43,12 +42,6 @@ std::string DayList(DayMask days) {
 
 std::string CodeText(std::int32_t code) { return std::to_string(code); }
 
-// A treatment month YYYYMM as the notes show it: 2024/06.
-std::string MonthText(std::int32_t month) {
-  const std::string m = std::to_string(month);
-  return m.size() == 6 ? m.substr(0, 4) + "/" + m.substr(4, 2) : m;
-}
-
 // Months from `first` to `last` (YYYYMM) that `read` (ascending) lacks, as
 // runs: "2023/07～2023/12、2024/03".
 std::string MonthsNotRead(std::int32_t first, std::int32_t last, const std::vector<std::int32_t>& read) {
@@ -56,8 +49,8 @@ std::string MonthsNotRead(std::int32_t first, std::int32_t last, const std::vect
   std::int32_t runFirst = 0, runLast = 0;
   auto endRun = [&] {
     if (runFirst == 0) return;
-    out += (out.empty() ? std::string() : QUILLET_SJIS("、")) + MonthText(runFirst) +
-           (runLast != runFirst ? QUILLET_SJIS("～") + MonthText(runLast) : std::string());
+    out += (out.empty() ? std::string() : QUILLET_SJIS("、")) + SlashedMonth(runFirst) +
+           (runLast != runFirst ? QUILLET_SJIS("～") + SlashedMonth(runLast) : std::string());
     runFirst = 0;
   };
   for (std::int32_t m = first; m <= last; m = MonthsBefore(m, -1)) {
@@ -423,7 +416,7 @@ class PointTableRules {
       const std::int64_t before = earlier->CountIn(c.Code, first, last);
       if (before + c.Count <= limit) return;
       const std::vector<std::int32_t>& read = earlier->MonthsRead;
-      std::string note = head + MonthText(from) + (from != month_ ? QUILLET_SJIS("～") + MonthText(month_) : std::string()) +
+      std::string note = head + SlashedMonth(from) + (from != month_ ? QUILLET_SJIS("～") + SlashedMonth(month_) : std::string()) +
                          QUILLET_SJIS(" に ") + std::to_string(before + c.Count) + QUILLET_SJIS("回（うちこの月 ") +
                          std::to_string(c.Count) + QUILLET_SJIS("回）") + special;
       // A period longer than the months read can hold more.
@@ -475,7 +468,6 @@ class PointTableRules {
   }
 };
 
-#undef QUILLET_SJIS
 
 }  // namespace
 
@@ -494,10 +486,7 @@ int EarlierMonthsOfUnit(int unit) {
   return 0;
 }
 
-int MonthsBefore(int month, int back) {
-  const int index = (month / 100) * 12 + (month % 100 - 1) - back;
-  return (index / 12) * 100 + index % 12 + 1;
-}
+int MonthsBefore(int month, int back) { return AddMonths(month, -back); }
 
 void CheckPointTableRules(const Receipt& receipt, const PointTable* table, const NationalMasters* national,
                           const Masters& masters, const CheckSettings& settings, std::vector<Finding>& out,

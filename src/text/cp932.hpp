@@ -45,6 +45,10 @@ void AppendUtf8(std::string& out, std::string_view sjis);
 // 〜 ‖ − — ¢ £ ¬ become ～ ∥ － ― ￠ ￡ ￢; nothing non-ASCII becomes ASCII (¥ and ‾ are "?").
 SjisString ToSjis(std::string_view utf8);
 
+// A fixed text (a UTF-8 literal) in CP932, converted once where it stands:
+// the notes of the checks repeat their words for every finding.
+#define QUILLET_SJIS(utf8) ([]() -> const std::string& { static const std::string s = ToSjis(utf8); return s; }())
+
 // Character-aware search: the byte offset of the first occurrence of `needle`
 // in `text` at or after `from` that starts on a character boundary, or npos.
 // A match never starts on the second byte of a two-byte character.

@@ -44,4 +44,9 @@ std::string FormatDate(std::string_view t) {
   return FormatYearMonth(t) + Chars(t, 6, 2) + day;
 }
 
+std::string SlashedMonth(std::int32_t yyyymm) {
+  const std::string m = std::to_string(yyyymm);
+  return m.size() == 6 ? m.substr(0, 4) + "/" + m.substr(4, 2) : m;
+}
+
 }  // namespace quillet
