@@ -115,8 +115,7 @@ LoadedCheckSettings ReadCheckSettings(const std::filesystem::path& path, std::st
     }
     if (key == "earlier-claims") {
       // Only where the folder is: its files are read for each file checked.
-      std::filesystem::path folder = NativePath(value);
-      if (folder.is_relative() && !value.empty()) folder = path.parent_path() / folder;
+      const std::filesystem::path folder = NativePathFrom(value, path.parent_path());
       std::error_code missing;
       if (value.empty()) {
         problem(line.Number, "「" + shown + "」にフォルダが書かれていません。前の月の請求による確認はしません");

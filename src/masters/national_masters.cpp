@@ -385,9 +385,7 @@ void NationalMasters::Load(const std::filesystem::path& folder, std::string_view
 }
 
 void NationalMasters::LoadFrom(std::string_view sjisFolder, const std::filesystem::path& base) {
-  std::filesystem::path folder = NativePath(sjisFolder);
-  if (folder.is_relative() && !base.empty()) folder = base / folder;
-  Load(folder, sjisFolder);
+  Load(NativePathFrom(sjisFolder, base), sjisFolder);
 }
 
 void NationalMasters::IndexProcedures() {

@@ -267,9 +267,7 @@ CodeTables PointTable::Lookup(std::int32_t code) const {
 }
 
 void PointTable::LoadFrom(std::string_view sjisFolder, const std::filesystem::path& base) {
-  std::filesystem::path folder = NativePath(sjisFolder);
-  if (folder.is_relative() && !base.empty()) folder = base / folder;
-  Load(folder, sjisFolder);
+  Load(NativePathFrom(sjisFolder, base), sjisFolder);
 }
 
 std::span<const PairRow> PointTable::PairsOf(PairPeriod period, std::int32_t first) const {

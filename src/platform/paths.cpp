@@ -64,6 +64,12 @@ std::filesystem::path FileNamedOutsideCp932(std::string_view argument) {
   return std::filesystem::is_regular_file(direct, ec) ? direct : std::filesystem::path();
 }
 
+std::filesystem::path NativePathFrom(std::string_view sjisPath, const std::filesystem::path& base) {
+  std::filesystem::path native = NativePath(sjisPath);
+  if (native.is_relative() && !base.empty() && !sjisPath.empty()) native = base / native;
+  return native;
+}
+
 std::filesystem::path NativePath(std::string_view sjisPath) {
   // Convert first: in CP932 the byte 5C can be the second byte of a character.
   std::string utf8 = ToUtf8(sjisPath);

@@ -18,6 +18,9 @@ namespace quillet {
 // The CP932 bytes are converted before separators are looked at (ソ and 表 end in
 // the byte 5C); on other systems backslashes become slashes.
 std::filesystem::path NativePath(std::string_view sjisPath);
+// The same, a relative path taken from `base` (the folder of the settings
+// that name it); `base` empty: as NativePath.
+std::filesystem::path NativePathFrom(std::string_view sjisPath, const std::filesystem::path& base);
 
 // The file a command-line argument (UTF-8; on Linux the bytes as given) names
 // when CP932 cannot write its name (an emoji, 𠮷, Korean, bytes that are no
